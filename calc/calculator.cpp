@@ -1,0 +1,198 @@
+#include "calc/calculator.h"
+
+#include "worktime/convert.h"
+#include "worktime/text.h"
+
+namespace movrelta {
+
+TCalculator::TCalculator(CalcView& view, bool rpnmode)
+    : view_(view), rpnmode_(rpnmode), cvalue_(view), evalue_(view) {
+    view_.setResultText(cvalue_.tostr());
+    view_.setEntryText(evalue_.tostr());
+    sepcounter_ = 0;
+    tmpstr_.clear();
+    setope(key::none);
+    view_.setModeIndex(0);
+    view_.setMemoryMark(u"");
+    entflag_ = false;
+}
+
+void TCalculator::setope(char16_t op) {
+    if (op != key::none && op != u'+' && op != u'-') {
+        return;
+    }
+    ope_ = op;
+    view_.setOperatorMark(op == key::none ? std::u16string() : std::u16string(1, op));
+}
+
+void TCalculator::keyproc(char16_t key) {
+    switch (key) {
+    case u'0':
+    case u'1':
+    case u'2':
+    case u'3':
+    case u'4':
+    case u'5':
+    case u'6':
+    case u'7':
+    case u'8':
+    case u'9':
+        digit(key);
+        break;
+    case u'.':
+    case u':':
+        separator();
+        break;
+    case key::backspace:
+        deletedigit();
+        break;
+    case u'+':
+    case u'-':
+    case u'=':
+    case key::enter:
+        operate(key);
+        break;
+    case u'a':
+        allclear();
+        break;
+    case u'c':
+        clearentry();
+        break;
+    case u'm':
+        memorystore();
+        break;
+    case u'r':
+        memoryrecall();
+        break;
+    default:
+        break;
+    }
+}
+
+std::u16string TCalculator::storedform() const {
+    return field4(evalue_.day) + u"日" + field4(evalue_.hour) + u"時" + field4(evalue_.minute) +
+           u"分";
+}
+
+std::u16string TCalculator::typingform() const {
+    return storedform() + u"    " + tmpstr_;
+}
+
+void TCalculator::digit(char16_t key) {
+    // tmpstr never starts with a zero.
+    if (tmpstr_.empty() && key == u'0') {
+        return;
+    }
+    tmpstr_.push_back(key);
+    view_.setEntryText(typingform());
+}
+
+void TCalculator::separator() {
+    entflag_ = true;
+    if (tmpstr_.empty()) {
+        tmpstr_ = u"0";
+    }
+    // A failed conversion keeps the digits, so BS can shorten them.
+    const std::int32_t part = strtoint(tmpstr_);
+    switch (sepcounter_) {
+    case 0:
+        evalue_.day = part;
+        sepcounter_ = 1;
+        break;
+    case 1:
+        evalue_.hour = part;
+        sepcounter_ = 2;
+        break;
+    default:
+        // Further separators keep overwriting the minutes.
+        evalue_.minute = part;
+        break;
+    }
+    tmpstr_.clear();
+    view_.setEntryText(storedform());
+}
+
+void TCalculator::deletedigit() {
+    if (!tmpstr_.empty()) {
+        tmpstr_.pop_back();
+    }
+    view_.setEntryText(typingform());
+}
+
+void TCalculator::copyentry() {
+    cvalue_.value = evalue_.value;
+    cvalue_.split();
+}
+
+void TCalculator::operate(char16_t key) {
+    evalue_.adjust();
+    const bool equals = key == u'=' || key == key::enter;
+
+    if (rpnmode_) {
+        if (equals) {
+            copyentry();
+        } else {
+            cvalue_.calc(evalue_.value, key);
+        }
+    } else if (equals && ope_ == key::none) {
+        copyentry();
+    } else {
+        // Immediate execution: the operator pending before this key applies.
+        const char16_t op = ope_ == key::none ? u'+' : ope_;
+        if (entflag_) {
+            cvalue_.calc(evalue_.value, op);
+        } else {
+            copyentry();
+        }
+        setope(equals ? key::none : key);
+    }
+
+    view_.setResultText(cvalue_.tostr());
+    tmpstr_.clear();
+    sepcounter_ = 0;
+    if (!rpnmode_) {
+        evalue_.reset();
+    }
+    view_.setEntryText(evalue_.tostr());
+
+    // The first entry of a calculation is rounded down, later ones up.
+    if (view_.modeIndex() == 0) {
+        view_.setModeIndex(1);
+    }
+}
+
+void TCalculator::allclear() {
+    cvalue_.reset();
+    view_.setResultText(cvalue_.tostr());
+    evalue_.reset();
+    view_.setEntryText(evalue_.tostr());
+    sepcounter_ = 0;
+    tmpstr_.clear();
+    entflag_ = false;
+    view_.setModeIndex(0);
+    setope(key::none);
+}
+
+void TCalculator::clearentry() {
+    evalue_.reset();
+    view_.setEntryText(evalue_.tostr());
+    sepcounter_ = 0;
+    tmpstr_.clear();
+    entflag_ = false;
+}
+
+void TCalculator::memorystore() {
+    m_ = cvalue_.value;
+    view_.setMemoryMark(m_ != 0 ? u"M" : u"");
+}
+
+void TCalculator::memoryrecall() {
+    evalue_.value = m_;
+    evalue_.split();
+    view_.setEntryText(evalue_.tostr());
+    sepcounter_ = 2;
+    tmpstr_.clear();
+    entflag_ = true;
+}
+
+} // namespace movrelta

@@ -1,0 +1,82 @@
+// The calculator: its state and the key processor. Every input, a click or
+// a typed character, arrives as one key code at `keyproc`; the calculator
+// changes its fields, works on the two registers and writes what the user
+// sees through CalcView, which the window implements (tests use a recording
+// fake, the terminal front end a plain one). Failures are thrown out of
+// `keyproc` as movrelta::Error; whatever the key did before failing stays done.
+#pragma once
+
+#include "worktime/worktime.h"
+
+#include <cstdint>
+#include <string>
+
+namespace movrelta {
+
+class CalcView : public RoundingSettings {
+public:
+    virtual void setResultText(const std::u16string& text) = 0;
+    virtual void setEntryText(const std::u16string& text) = 0;
+    virtual void setMemoryMark(const std::u16string& text) = 0;
+    virtual void setOperatorMark(const std::u16string& text) = 0;
+    virtual void setModeIndex(int index) = 0;
+
+protected:
+    ~CalcView() = default;
+};
+
+namespace key {
+inline constexpr char16_t none = 0;
+inline constexpr char16_t backspace = 8;
+inline constexpr char16_t enter = 13;
+} // namespace key
+
+class TCalculator {
+public:
+    // Prepares the calculator as the window does when it is created: both
+    // registers 0 and shown, no operator pending, round down selected, no
+    // memory mark. The view must already hold its initial unit text.
+    TCalculator(CalcView& view, bool rpnmode);
+
+    void keyproc(char16_t key);
+    void setope(char16_t op);
+
+    // The day, hour and minute buttons choose the part the next separator
+    // stores (0, 1 or 2) before they send ".".
+    void setsepcounter(std::int32_t part) { sepcounter_ = part; }
+
+    bool rpnmode() const { return rpnmode_; }
+    char16_t ope() const { return ope_; }
+    std::int32_t sepcounter() const { return sepcounter_; }
+    const std::u16string& tmpstr() const { return tmpstr_; }
+    bool entflag() const { return entflag_; }
+    const TWorkTime& cvalue() const { return cvalue_; }
+    const TWorkTime& evalue() const { return evalue_; }
+    std::int32_t m() const { return m_; }
+
+private:
+    void digit(char16_t key);
+    void separator();
+    void deletedigit();
+    void operate(char16_t key);
+    void allclear();
+    void clearentry();
+    void memorystore();
+    void memoryrecall();
+
+    std::u16string typingform() const;
+    std::u16string storedform() const;
+    void copyentry();
+
+    CalcView& view_;
+    bool rpnmode_;
+    char16_t ope_ = key::none;
+    std::int32_t sepcounter_ = 0;
+    std::u16string tmpstr_;
+    bool entflag_ = false;
+    TWorkTime cvalue_;
+    TWorkTime evalue_;
+    std::int32_t m_ = 0;
+};
+
+} // namespace movrelta

@@ -1,0 +1,226 @@
+#include "cli/app.h"
+
+#include "calc/calculator.h"
+#include "calc/stateview.h"
+#include "cli/keys.h"
+#include "worktime/errors.h"
+#include "worktime/text.h"
+
+#include <algorithm>
+#include <istream>
+#include <optional>
+#include <ostream>
+
+namespace movrelta::cli {
+
+namespace {
+
+constexpr const char* programName = "movrelta-cli";
+
+constexpr const char* helpText =
+    R"(Usage: movrelta-cli [-rpn] [--unit TEXT] [--mode N] [--trace] [--] [KEYS ...]
+Add and subtract working time (1 day = 7 h 45 min) from a terminal or script.
+
+Each KEYS argument is a string of keys, one key per character, as typed at
+the calculator window: digits, "." or ":" (separator), "+", "-", "=",
+"a" (all clear), "c" (clear entry), "m" (memory store), "r" (memory recall).
+日, 時 and 分 stand for the day, hour and minute buttons.
+Escapes: \b Backspace, \r Enter, \e Escape, \t Tab, \\ a backslash,
+\uXXXX the key with that 16-bit code.
+Without KEYS, each line of standard input is a string of keys.
+
+Options:
+  -rpn          RPN mode (any letter case): "=" loads the entry, "+" and "-"
+                apply at once
+  --unit TEXT   the rounding unit text (default 15)
+  --mode N      rounding: 0 round down (default), 1 round up, 2 none
+  --trace       after every key print one JSON object with every display
+  --help        display this help and exit
+  --version     output version information and exit
+
+After each argument or line the result display is printed. A key that fails
+prints its error to standard error and processing goes on.
+
+Exit status: 0 if no key failed, 1 if a key failed, 2 for a usage error.
+
+Example:
+  movrelta-cli '2時37分+5時10分='
+)";
+
+constexpr const char* versionText = "movrelta-cli (Movrelta) 1.0.0.0\n";
+
+struct Options {
+    bool rpn = false;
+    bool trace = false;
+    std::optional<std::u16string> unit;
+    std::optional<int> mode;
+    std::vector<std::string> keys;
+    bool help = false;
+    bool version = false;
+};
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return text;
+}
+
+// GNU-style: options may stand anywhere before "--"; "-" alone is a key.
+Options parseOptions(const std::vector<std::string>& args) {
+    Options options;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg == "-" || !arg.starts_with("-")) {
+            options.keys.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help") {
+            options.help = true;
+            return options;
+        } else if (arg == "--version") {
+            options.version = true;
+            return options;
+        } else if (lower(arg) == "-rpn") {
+            options.rpn = true;
+        } else if (arg == "--trace") {
+            options.trace = true;
+        } else if (arg == "--unit" || arg == "--mode" || arg.starts_with("--unit=") ||
+                   arg.starts_with("--mode=")) {
+            const std::string name = arg.substr(0, 6);
+            std::string value;
+            if (arg.size() > 6) {
+                value = arg.substr(7);
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                throw UsageError("option '" + name + "' requires an argument");
+            }
+            if (name == "--unit") {
+                if (!decodeUtf8(value)) {
+                    throw UsageError("the unit text is not valid UTF-8");
+                }
+                options.unit = fromUtf8(value);
+            } else if (value == "0" || value == "1" || value == "2") {
+                options.mode = value[0] - '0';
+            } else {
+                throw UsageError("invalid mode '" + value + "': expected 0, 1 or 2");
+            }
+        } else {
+            throw UsageError("unrecognized option '" + arg + "'");
+        }
+    }
+    return options;
+}
+
+class Session {
+public:
+    Session(const Options& options, std::ostream& out, std::ostream& err)
+        : out_(out), err_(err), trace_(options.trace), calc_(view_, options.rpn) {
+        // As a user would set them right after the window opened.
+        if (options.unit) {
+            view_.unit = *options.unit;
+        }
+        if (options.mode) {
+            view_.mode = *options.mode;
+        }
+    }
+
+    // One argument or line; the whole string is checked before any key runs.
+    void process(std::string_view line) {
+        for (const Key& key : parseKeys(line)) {
+            press(key);
+        }
+        if (!trace_) {
+            out_ << toUtf8(view_.result) << '\n';
+        }
+        out_.flush();
+    }
+
+    bool failed() const { return failed_; }
+
+private:
+    void press(const Key& key) {
+        std::optional<std::u16string> error;
+        try {
+            if (key.part) {
+                calc_.setsepcounter(*key.part);
+            }
+            if (key.code) {
+                calc_.keyproc(*key.code);
+            }
+        } catch (const Error& e) {
+            // As in the window: the key ends here, the next one is handled.
+            error = errorBoxText(e.message());
+            failed_ = true;
+            err_ << toUtf8(*error) << '\n';
+        }
+        if (trace_) {
+            out_ << "{\"key\": " << jsonString(key.label)
+                 << ", \"result\": " << jsonString(view_.result)
+                 << ", \"entry\": " << jsonString(view_.entry)
+                 << ", \"memory\": " << jsonString(view_.memory)
+                 << ", \"operator\": " << jsonString(view_.op) << ", \"mode\": " << view_.mode
+                 << ", \"error\": " << (error ? jsonString(*error) : std::string("null")) << "}\n";
+        }
+    }
+
+    std::ostream& out_;
+    std::ostream& err_;
+    bool trace_;
+    bool failed_ = false;
+    StateView view_;
+    TCalculator calc_;
+};
+
+int usageError(std::ostream& err, const std::string& message) {
+    err << programName << ": " << message << '\n'
+        << "Try '" << programName << " --help' for more information.\n";
+    return exitUsage;
+}
+
+} // namespace
+
+int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+        std::ostream& err) {
+    Options options;
+    try {
+        options = parseOptions(args);
+    } catch (const UsageError& e) {
+        return usageError(err, e.what());
+    }
+    if (options.help) {
+        out << helpText;
+        return exitOk;
+    }
+    if (options.version) {
+        out << versionText;
+        return exitOk;
+    }
+
+    Session session(options, out, err);
+    try {
+        if (!options.keys.empty()) {
+            for (const std::string& keys : options.keys) {
+                session.process(keys);
+            }
+        } else {
+            std::string line;
+            while (std::getline(in, line)) {
+                // A CRLF line end is a line end too; \r writes Enter.
+                if (line.ends_with('\r')) {
+                    line.pop_back();
+                }
+                session.process(line);
+            }
+        }
+    } catch (const UsageError& e) {
+        return usageError(err, e.what());
+    }
+    return session.failed() ? exitKeyFailed : exitOk;
+}
+
+} // namespace movrelta::cli

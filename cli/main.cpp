@@ -1,0 +1,11 @@
+#include "cli/app.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return movrelta::cli::run(args, std::cin, std::cout, std::cerr);
+}

@@ -1,0 +1,62 @@
+// TWorkTime: one amount of working time, held as total minutes (`value`)
+// and as a breakdown into days of 465 minutes, hours and minutes. The two
+// forms are synchronised one way at a time: `split` derives the parts from
+// `value`, `adjust` derives `value` from the (rounded) parts.
+//
+// Rounding reads the unit text and the mode index afresh on every call,
+// through RoundingSettings, which the window (or a front end) implements.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace movrelta {
+
+class RoundingSettings {
+public:
+    // The text of the unit field, converted by strtoint at each use.
+    virtual std::u16string unitText() const = 0;
+    // 0 round down, 1 round up, anything else no rounding.
+    virtual int modeIndex() const = 0;
+
+protected:
+    ~RoundingSettings() = default;
+};
+
+class TWorkTime {
+public:
+    static constexpr std::int32_t minutesPerDay = 465;
+    static constexpr std::int32_t minutesPerHour = 60;
+
+    // create: a new amount is reset, which already reads the rounding
+    // settings and fails when they are unusable.
+    explicit TWorkTime(const RoundingSettings& settings);
+
+    void reset();
+    void setdhm(std::int32_t d, std::int32_t h, std::int32_t m);
+    void adjust();
+    void split();
+    void calc(std::int32_t amount, char16_t op);
+    std::u16string tostr() const;
+
+    std::int32_t value = 0;
+    std::int32_t day = 0;
+    std::int32_t hour = 0;
+    std::int32_t minute = 0;
+
+private:
+    const RoundingSettings* settings_;
+};
+
+// Two's complement wrap-around without undefined behaviour.
+constexpr std::int32_t wrapAdd(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+constexpr std::int32_t wrapSub(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+constexpr std::int32_t wrapMul(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
+}
+
+} // namespace movrelta
