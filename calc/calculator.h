@@ -21,8 +21,7 @@ public:
     virtual void setOperatorMark(const std::u16string& text) = 0;
     virtual void setModeIndex(int index) = 0;
 
-protected:
-    ~CalcView() = default;
+    virtual ~CalcView() = default;
 };
 
 namespace key {

@@ -19,8 +19,7 @@ public:
     // 0 round down, 1 round up, anything else no rounding.
     virtual int modeIndex() const = 0;
 
-protected:
-    ~RoundingSettings() = default;
+    virtual ~RoundingSettings() = default;
 };
 
 class TWorkTime {

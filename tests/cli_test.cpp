@@ -1,0 +1,169 @@
+#include "cli/app.h"
+
+#include <array>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    std::string out;
+    std::string err;
+    int status;
+};
+
+Outcome runCli(const std::vector<std::string>& args, const std::string& input = "") {
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = movrelta::cli::run(args, in, out, err);
+    return {out.str(), err.str(), status};
+}
+
+constexpr const char* zero = "   0日   0時   0分  \n";
+
+} // namespace
+
+TEST(Cli, PrintsTheResultAfterEachArgumentOrLine) {
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        std::string out;
+    } cases[] = {
+        {{"2時37分+5時10分="}, "", "   1日   0時   0分  \n"},
+        {{"1日+", "=", "5時-"},
+         "",
+         "   1日   0時   0分  \n   1日   0時   0分  \n   1日   5時   0分  \n"},
+        {{}, "1日+\n=\n", "   1日   0時   0分  \n   1日   0時   0分  \n"},
+        {{}, "1日\r\n\\r\n", "   0日   0時   0分  \n   1日   0時   0分  \n"},
+        {{}, "\n", zero},
+        {{}, "", ""},
+        {{"-RPN", "1日\\r2時-"}, "", "   0日   2時   0分 -\n"},
+        {{"1日\\r2時-", "-Rpn"}, "", "   0日   2時   0分 -\n"},
+        {{"--mode", "1", "37分="}, "", "   0日   0時  45分  \n"},
+        {{"--mode=2", "--unit=7", "37分="}, "", "   0日   0時  37分  \n"},
+        {{"--unit", "-15", "37分="}, "", "   0日   0時  45分  \n"},
+        {{"--", "-1時="}, "", "   0日   1時   0分 -\n"},
+        {{"-"}, "", zero},
+        {{"1時", "\\u0030\\u002e\\u003D"}, "", std::string(zero) + "   0日   1時   0分  \n"},
+        {{"1時\U0001F600="}, "", "   0日   1時   0分  \n"},
+        {{"12\\b\\b3日="}, "", "   3日   0時   0分  \n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = runCli(c.args, c.input);
+        EXPECT_EQ(o.out, c.out) << (c.args.empty() ? c.input : c.args.back());
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.status, 0);
+    }
+}
+
+TEST(Cli, TraceWritesOneJsonObjectPerKey) {
+    const Outcome o = runCli({"--trace", "1日+m", "\\e時\\\\\U0001F600"});
+    const std::string expected =
+        R"({"key": "1", "result": "   0日   0時   0分  ", "entry": "   0日   0時   0分    1", "memory": "", "operator": "", "mode": 0, "error": null}
+{"key": "日", "result": "   0日   0時   0分  ", "entry": "   1日   0時   0分", "memory": "", "operator": "", "mode": 0, "error": null}
+{"key": "+", "result": "   1日   0時   0分  ", "entry": "   0日   0時   0分  ", "memory": "", "operator": "+", "mode": 1, "error": null}
+{"key": "m", "result": "   1日   0時   0分  ", "entry": "   0日   0時   0分  ", "memory": "M", "operator": "+", "mode": 1, "error": null}
+{"key": "\u001b", "result": "   1日   0時   0分  ", "entry": "   0日   0時   0分  ", "memory": "M", "operator": "+", "mode": 1, "error": null}
+{"key": "時", "result": "   1日   0時   0分  ", "entry": "   0日   0時   0分", "memory": "M", "operator": "+", "mode": 1, "error": null}
+{"key": "\\", "result": "   1日   0時   0分  ", "entry": "   0日   0時   0分", "memory": "M", "operator": "+", "mode": 1, "error": null}
+{"key": "😀", "result": "   1日   0時   0分  ", "entry": "   0日   0時   0分", "memory": "M", "operator": "+", "mode": 1, "error": null}
+)";
+    EXPECT_EQ(o.out, expected);
+    EXPECT_EQ(o.status, 0);
+}
+
+TEST(Cli, FailingKeysReportTheErrorBoxTextAndGoOn) {
+    Outcome o = runCli({"--unit", "", "1日+", "--trace"});
+    EXPECT_EQ(o.err, "'' は整数ではありません.\n");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(
+        o.out.find(
+            R"("key": "+", "result": "   0日   0時   0分  ", "entry": "   1日   0時   0分", "memory": "", "operator": "", "mode": 0, "error": "'' は整数ではありません."})"),
+        std::string::npos)
+        << o.out;
+
+    o = runCli({"--unit", "0", "20分+", "a", "--mode", "2"});
+    EXPECT_EQ(o.out, std::string("   0日   0時  20分  \n") + zero)
+        << "the options apply before any key";
+    EXPECT_EQ(o.status, 0);
+
+    o = runCli({"--unit", "0", "20分+", "\\u0061c", "2147483648."});
+    EXPECT_EQ(o.err, "0 による浮動小数点数除算.\n不正な浮動小数点数演算命令.\n"
+                     "不正な浮動小数点数演算命令.\n'2147483648' は整数ではありません.\n");
+    EXPECT_EQ(o.out, std::string(zero) + zero + zero);
+    EXPECT_EQ(o.status, 1);
+}
+
+TEST(Cli, UsageErrorsExitWith2BeforeTheOffendingKeysRun) {
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        std::string out;
+        std::string message;
+    } cases[] = {
+        {{"--bogus", "1日="}, "", "", "unrecognized option '--bogus'"},
+        {{"--rpn"}, "", "", "unrecognized option '--rpn'"},
+        {{"-5時"}, "", "", "unrecognized option '-5時'"},
+        {{"--unit"}, "", "", "option '--unit' requires an argument"},
+        {{"--mode"}, "", "", "option '--mode' requires an argument"},
+        {{"--mode", "3"}, "", "", "invalid mode '3'"},
+        {{"--mode", "01"}, "", "", "invalid mode '01'"},
+        {{"--mode=-1"}, "", "", "invalid mode '-1'"},
+        {{"1日=", "2時\\q="}, "", "   1日   0時   0分  \n", "unknown escape '\\q'"},
+        {{"1日=\\"}, "", "", "unknown escape"},
+        {{"\\u12G4"}, "", "", "four hexadecimal digits"},
+        {{"\\u12"}, "", "", "four hexadecimal digits"},
+        {{"1日", "\xff"}, "", "", "not valid UTF-8"},
+        {{"--unit", "\xc0\xaf"}, "", "", "not valid UTF-8"},
+        {{}, "1日=\n2時\xed\xa0\x80=\n3時=\n", "   1日   0時   0分  \n", "not valid UTF-8"},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = runCli(c.args, c.input);
+        EXPECT_EQ(o.status, 2) << c.message;
+        EXPECT_EQ(o.out.substr(0, c.out.size()), c.out) << c.message;
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find("--help"), std::string::npos) << o.err;
+    }
+}
+
+TEST(Cli, HelpAndVersionAsGnuToolsDo) {
+    Outcome o = runCli({"--version", "1日"});
+    EXPECT_EQ(o.out.substr(0, o.out.find('\n')), "movrelta-cli (Movrelta) 1.0.0.0");
+    EXPECT_EQ(o.status, 0);
+    o = runCli({"--help"});
+    EXPECT_EQ(o.out.rfind("Usage: movrelta-cli", 0), 0u);
+    EXPECT_EQ(o.status, 0);
+}
+
+// The installed program, end to end: arguments, standard streams, status.
+TEST(CliProcess, RunsAsACommand) {
+    const struct {
+        std::string command;
+        std::string out;
+        int status;
+    } cases[] = {
+        {"'2時37分+5時10分='", "   1日   0時   0分  \n", 0},
+        {"--unit '' '1日+' 2>&1", "'' は整数ではありません.\n   0日   0時   0分  \n", 1},
+        {"--nope 2>/dev/null", "", 2},
+        {"-rpn < /dev/null", "", 0},
+        {"--trace 5 | wc -l", "1\n", 0},
+    };
+    for (const auto& c : cases) {
+        const std::string command = std::string(MOVRELTA_CLI_PATH) + " " + c.command;
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string out;
+        std::array<char, 256> buffer{};
+        while (const std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) {
+            out.append(buffer.data(), n);
+        }
+        const int status = pclose(pipe);
+        EXPECT_EQ(out, c.out) << c.command;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.command;
+    }
+}
