@@ -1,0 +1,33 @@
+# Debian package of Movrelta: `cpack -G DEB` in the build directory.
+# Library dependencies are found by dpkg-shlibdeps; what the binaries load
+# without linking (the Qt platform plugin, a Japanese font for the displays)
+# is listed by hand.
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "movrelta")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "The Movrelta developers")
+set(CPACK_PACKAGE_CONTACT "Movrelta developers <maintainers@movrelta.org>")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://movrelta.org/")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop calculator for working time")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Movrelta adds and subtracts amounts of working time given in days, hours
+and minutes, where one day is a working day of 7 hours 45 minutes. Entered
+minutes are rounded down or up to a chosen unit, or taken as typed. It has
+one memory, an algebraic and an RPN input mode, and works with the mouse or
+the keyboard alone. The interface is in Japanese.
+.
+This package holds the calculator window, movrelta, and its terminal front
+end for scripts, movrelta-cli.")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SECTION "math")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(TARGET movrelta)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-ipafont-gothic | fonts-japanese-gothic")
+endif()
+
+include(CPack)
