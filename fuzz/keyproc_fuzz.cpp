@@ -1,0 +1,118 @@
+// Feeds arbitrary unit texts, rounding modes and key strings to the key
+// processor and checks that the displays stay well-formed whatever happens.
+#include "calc/calculator.h"
+#include "calc/stateview.h"
+#include "worktime/errors.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// "%4d日%4d時%4d分" followed by the given tail.
+bool wellFormedFields(const std::u16string& text, std::size_t& pos) {
+    for (const char16_t unit : {u'日', u'時', u'分'}) {
+        const std::size_t start = pos;
+        while (pos < text.size() && text[pos] == u' ') {
+            ++pos;
+        }
+        if (pos < text.size() && text[pos] == u'-') {
+            ++pos;
+        }
+        const std::size_t digits = pos;
+        while (pos < text.size() && isDigit(text[pos])) {
+            ++pos;
+        }
+        if (pos == digits || pos - start < 4 || pos >= text.size() || text[pos] != unit) {
+            return false;
+        }
+        ++pos;
+    }
+    return true;
+}
+
+bool isResultText(const std::u16string& text) {
+    std::size_t pos = 0;
+    return wellFormedFields(text, pos) && text.size() == pos + 2 && text[pos] == u' ' &&
+           (text[pos + 1] == u' ' || text[pos + 1] == u'-');
+}
+
+bool isEntryText(const std::u16string& text) {
+    std::size_t pos = 0;
+    if (!wellFormedFields(text, pos)) {
+        return false;
+    }
+    const std::u16string tail = text.substr(pos);
+    if (tail.empty() || tail == u"  " || tail == u" -") {
+        return true;
+    }
+    // The typing form: four blanks and the digits typed so far.
+    if (!tail.starts_with(u"    ")) {
+        return false;
+    }
+    for (std::size_t i = 4; i < tail.size(); ++i) {
+        if (!isDigit(tail[i]) || (i == 4 && tail[i] == u'0')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void check(bool ok) {
+    if (!ok) {
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Layout: flags byte, unit length byte, unit text (UTF-16LE), then keys
+    // (UTF-16LE); the key 0xFFFF picks the next unit button in turn.
+    if (size < 2) {
+        return 0;
+    }
+    const bool rpn = (data[0] & 1) != 0;
+    const int mode = (data[0] >> 1) % 4 - 1;
+    std::size_t pos = 2;
+    auto next16 = [&]() {
+        const auto c = static_cast<char16_t>(data[pos] | (data[pos + 1] << 8));
+        pos += 2;
+        return c;
+    };
+    std::u16string unit;
+    for (std::size_t n = data[1] % 16; n > 0 && pos + 1 < size; --n) {
+        unit.push_back(next16());
+    }
+
+    movrelta::StateView view;
+    movrelta::TCalculator calc(view, rpn);
+    view.unit = unit;
+    view.mode = mode;
+    std::int32_t button = 0;
+    while (pos + 1 < size) {
+        const char16_t key = next16();
+        try {
+            if (key == 0xFFFF) {
+                calc.setsepcounter(button);
+                button = (button + 1) % 3;
+                calc.keyproc(u'.');
+            } else {
+                calc.keyproc(key);
+            }
+        } catch (const movrelta::Error& e) {
+            check(!e.message().empty());
+        }
+        check(isResultText(view.result));
+        check(isEntryText(view.entry));
+        check(view.memory.empty() || view.memory == u"M");
+        check(view.op.empty() || view.op == u"+" || view.op == u"-");
+        check(calc.sepcounter() >= 0 && calc.sepcounter() <= 2);
+        check(view.mode == mode || view.mode == 0 || view.mode == 1);
+    }
+    return 0;
+}
