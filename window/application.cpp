@@ -1,0 +1,59 @@
+#include "window/application.h"
+
+#include "worktime/errors.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+namespace movrelta {
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationDisplayName(title);
+    setWindowIcon(applicationIcon());
+}
+
+QIcon applicationIcon() {
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 100, 128}) {
+        icon.addFile(QStringLiteral(":/icons/movrelta-%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        showError(std::current_exception());
+        return true;
+    }
+}
+
+QString TApplication::errorText(std::exception_ptr error) {
+    std::u16string message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const Error& e) {
+        message = e.message();
+    } catch (const std::exception& e) {
+        message = QString::fromUtf8(e.what()).toStdU16String();
+    } catch (...) {
+        message.clear();
+    }
+    return QString::fromStdU16String(errorBoxText(message));
+}
+
+void TApplication::showError(std::exception_ptr error) noexcept {
+    try {
+        // Modal for the whole application: the window is disabled while the
+        // box is up, and usable again once it is dismissed.
+        QMessageBox box(QMessageBox::Critical, title, errorText(error), QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+    } catch (...) {
+        // Showing the box failed (out of memory); nothing better is left.
+    }
+}
+
+} // namespace movrelta

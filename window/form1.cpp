@@ -1,0 +1,349 @@
+#include "window/form1.h"
+
+#include "window/application.h"
+#include "window/fonts.h"
+#include "window/keypad.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <algorithm>
+
+namespace movrelta {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr Qt::WindowFlags formWindowFlags =
+    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+
+QString text(const std::u16string& s) {
+    return QString::fromStdU16String(s);
+}
+
+bool isRpnSwitch(const QString& argument) {
+    // Letter case is ignored for ASCII letters only, as plain lower-casing does.
+    static constexpr char16_t rpn[] = u"-rpn";
+    if (argument.size() != 4) {
+        return false;
+    }
+    for (qsizetype i = 0; i < 4; ++i) {
+        char16_t c = argument.at(i).unicode();
+        if (c >= u'A' && c <= u'Z') {
+            c = static_cast<char16_t>(c - u'A' + u'a');
+        }
+        if (c != rpn[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isDigitOrControl(char16_t c) {
+    return (c >= u'0' && c <= u'9') || c < 0x20 || c == 0x7f;
+}
+
+// The character codes a key press types, as the form sees them; none for
+// keys the platform keeps for itself (Tab) or that type nothing.
+QString typedCharacters(const QKeyEvent& event) {
+    switch (event.key()) {
+    case Qt::Key_Backspace:
+        return QString(QChar(key::backspace));
+    case Qt::Key_Escape:
+        return QString(QChar(27));
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QString(QChar(key::enter));
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+        return {};
+    default:
+        break;
+    }
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    if (mods.testFlag(Qt::AltModifier) && !mods.testFlag(Qt::ControlModifier)) {
+        return {}; // Alt with a key is a menu shortcut, not typing
+    }
+    QString typed = event.text();
+    typed.remove(QChar(0x7f));
+    return typed;
+}
+
+} // namespace
+
+TForm1::TForm1(const QStringList& arguments, QWidget* parent)
+    : QWidget(parent, formWindowFlags), arguments_(arguments) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(caption());
+    setFont(fonts::form());
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    setFixedSize(clientWidth, clientHeight);
+    createControls();
+    centreOnDesktop();
+
+    // The global reference exists before the creation handler runs.
+    Form1 = this;
+    FormCreate();
+    RadioGroup1->focusSelected(Qt::OtherFocusReason);
+}
+
+TForm1::~TForm1() {
+    FormDestroy();
+    if (Form1 == this) {
+        Form1 = nullptr;
+    }
+}
+
+QString TForm1::caption() {
+    return TApplication::title + QStringLiteral(" - Movrelta 開発チーム");
+}
+
+void TForm1::createControls() {
+    const auto label = [this](const char* name, QRect geometry, const QString& description) {
+        auto* control = new QLabel(this);
+        control->setObjectName(QLatin1String(name));
+        control->setGeometry(geometry);
+        control->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        // The caption is the accessible name, so assistive tools read the mark.
+        control->setAccessibleDescription(description);
+        control->installEventFilter(this);
+        return control;
+    };
+    const auto edit = [this](const char* name, QRect geometry, int fontPixels,
+                             const QString& accessibleName) {
+        auto* control = new QLineEdit(this);
+        control->setObjectName(QLatin1String(name));
+        control->setGeometry(geometry);
+        control->setFont(fonts::display(fontPixels));
+        control->setFocusPolicy(Qt::ClickFocus);
+        control->setAccessibleName(accessibleName);
+        control->installEventFilter(this);
+        return control;
+    };
+
+    Label1 = label("Label1", {351, 8, 31, 13}, QStringLiteral("メモリー"));
+    Label2 = label("Label2", {351, 22, 31, 13}, QStringLiteral("演算子"));
+    Label3 = label("Label3", {8, 179, 31, 13}, QStringLiteral("入力モード"));
+    Edit1 = edit("Edit1", {132, 8, 213, 27}, 19, QStringLiteral("計算結果"));
+    Edit1->setReadOnly(true);
+    Edit2 = edit("Edit2", {132, 41, 273, 27}, 19, QStringLiteral("入力"));
+    Edit2->setReadOnly(true);
+
+    RadioGroup1 = new TRadioGroup(
+        QStringLiteral("丸め"),
+        {QStringLiteral("切り捨て"), QStringLiteral("切り上げ"), QStringLiteral("丸めなし")},
+        {24, 8, 81, 97}, this);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    RadioGroup1->setItemIndex(0);
+    for (QRadioButton* item : RadioGroup1->items()) {
+        item->installEventFilter(this);
+    }
+
+    // Created after the group, so it is drawn over the group's top edge.
+    Edit3 = edit("Edit3", {64, 6, 25, 21}, 13, QStringLiteral("丸め単位"));
+    Edit3->setText(QStringLiteral("15"));
+    Edit3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    for (const KeypadKey& key : keypad) {
+        auto* button = new QPushButton(QString::fromUtf16(key.caption), this);
+        button->setObjectName(QLatin1String(key.name));
+        button->setGeometry(key.left, key.top, key.width, key.height);
+        button->setProperty("tag", key.tag);
+        button->setFocusPolicy(Qt::ClickFocus);
+        button->setAutoDefault(false);
+        button->installEventFilter(this);
+        this->*key.control = button;
+        connect(button, &QPushButton::clicked, this, [this, button, onClick = key.onClick] {
+            TApplication::handle([&] { (this->*onClick)(button); });
+        });
+    }
+
+    const QList<QWidget*> order = taborder();
+    QWidget* previous = nullptr;
+    for (QWidget* control : order) {
+        const QList<QWidget*> chain =
+            control == RadioGroup1
+                ? QList<QWidget*>(RadioGroup1->items().begin(), RadioGroup1->items().end())
+                : QList<QWidget*>{control};
+        for (QWidget* next : chain) {
+            if (previous != nullptr) {
+                setTabOrder(previous, next);
+            }
+            previous = next;
+        }
+    }
+}
+
+QList<QWidget*> TForm1::taborder() const {
+    return {btn0,    btn1,    btn2,   btn3,    btn4,        btn5,   btn6,  btn7,  btn8,
+            btn9,    Button3, btndot, btnplus, btnminus,    btnent, btnc,  btnac, Button2,
+            Button1, btnm,    btnh,   btnd,    RadioGroup1, Edit3,  Edit2, Edit1};
+}
+
+void TForm1::centreOnDesktop() {
+    // The whole desktop: every screen together.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect desktop = screen->virtualGeometry();
+        move(desktop.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+void TForm1::FormCreate() {
+    rpnmode = false;
+    Label3->setText({});
+    for (const QString& argument : arguments_) {
+        if (isRpnSwitch(argument)) {
+            rpnmode = true;
+            Label3->setText(QStringLiteral("RPN MODE"));
+        }
+    }
+    // The calculator creates and shows both registers, which read the unit.
+    Edit3->setText(QString::number(15));
+    calculator_ = std::make_unique<TCalculator>(*this, rpnmode);
+}
+
+void TForm1::FormDestroy() {
+    calculator_.reset();
+}
+
+void TForm1::FormKeyPress(char16_t& key) {
+    if (Edit3->hasFocus()) {
+        return;
+    }
+    RadioGroup1->focusSelected(Qt::OtherFocusReason);
+    calculator_->keyproc(key);
+    key = key::none;
+}
+
+void TForm1::btn0Click(QPushButton* Sender) {
+    calculator_->keyproc(Sender->text().front().unicode());
+}
+
+void TForm1::btnmClick(QPushButton* Sender) {
+    calculator_->setsepcounter(Sender->property("tag").toInt() - 1000);
+    calculator_->keyproc(u'.');
+}
+
+void TForm1::Button2Click(QPushButton* Sender) {
+    calculator_->keyproc(Sender->text().front().toLower().unicode());
+}
+
+void TForm1::Button3Click(QPushButton* /*Sender*/) {
+    calculator_->keyproc(key::backspace);
+}
+
+void TForm1::setResultText(const std::u16string& s) {
+    Edit1->setText(text(s));
+}
+void TForm1::setEntryText(const std::u16string& s) {
+    Edit2->setText(text(s));
+}
+void TForm1::setMemoryMark(const std::u16string& s) {
+    Label1->setText(text(s));
+}
+void TForm1::setOperatorMark(const std::u16string& s) {
+    Label2->setText(text(s));
+}
+void TForm1::setModeIndex(int index) {
+    RadioGroup1->setItemIndex(index);
+}
+std::u16string TForm1::unitText() const {
+    return Edit3->text().toStdU16String();
+}
+int TForm1::modeIndex() const {
+    return RadioGroup1->itemIndex();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && previewKey(static_cast<QKeyEvent*>(event))) {
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    if (!previewKey(event)) {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+// Sees every key press before the focused control does. Returns true when
+// the press is used up here.
+bool TForm1::previewKey(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool plain =
+        !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+    if (enter && plain) {
+        // Enter on a focused push button clicks it instead of typing a code.
+        auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        if (button != nullptr && isAncestorOf(button)) {
+            button->click();
+            return true;
+        }
+    }
+    if (moveFocusByArrow(event)) {
+        return true;
+    }
+
+    const QString typed = typedCharacters(*event);
+    if (typed.isEmpty()) {
+        return false;
+    }
+    bool passOn = false;
+    for (const QChar c : typed) {
+        char16_t code = c.unicode();
+        TApplication::handle([&] {
+            FormKeyPress(code);
+            passOn = code != key::none;
+        });
+    }
+    if (!passOn) {
+        return true;
+    }
+    // The unit field has the focus: it takes digits and editing keys only.
+    return !std::all_of(typed.begin(), typed.end(),
+                        [](QChar c) { return isDigitOrControl(c.unicode()); });
+}
+
+// The arrow keys move the caret in an edit box; on any other control they
+// move the focus along the tab order, tab stop or not, wrapping round.
+bool TForm1::moveFocusByArrow(QKeyEvent* event) {
+    int step = 0;
+    switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        step = 1;
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        step = -1;
+        break;
+    default:
+        return false;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || !isAncestorOf(focus) || qobject_cast<QLineEdit*>(focus) != nullptr) {
+        return false;
+    }
+    const QList<QWidget*> order = taborder();
+    const qsizetype at =
+        RadioGroup1->isAncestorOf(focus) ? order.indexOf(RadioGroup1) : order.indexOf(focus);
+    if (at < 0) {
+        return false;
+    }
+    const qsizetype count = order.size();
+    QWidget* next = order.at((at + step + count) % count);
+    const Qt::FocusReason reason = step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    if (next == RadioGroup1) {
+        RadioGroup1->focusSelected(reason);
+    } else {
+        next->setFocus(reason);
+    }
+    return true;
+}
+
+} // namespace movrelta

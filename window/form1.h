@@ -1,0 +1,110 @@
+// TForm1: the calculator window. It builds its controls (the keypad from the
+// table in keypad.cpp), owns the calculator and shows what it writes through
+// CalcView, and turns every button click and every typed character that is
+// not meant for the unit field into one key code for TCalculator::keyproc.
+// The rounding settings live here: the unit is Edit3's text, the mode
+// RadioGroup1's selected index.
+#pragma once
+
+#include "calc/calculator.h"
+#include "window/radiogroup.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QList>
+#include <QPushButton>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+namespace movrelta {
+
+class TForm1 : public QWidget, public CalcView {
+public:
+    // Client area at 96 dpi.
+    static constexpr int clientWidth = 413;
+    static constexpr int clientHeight = 196;
+
+    // The words after the program's name on the command line.
+    explicit TForm1(const QStringList& arguments, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    // The window's caption: the title and our publisher credit.
+    static QString caption();
+
+    // Event handlers.
+    void FormCreate();
+    void FormDestroy();
+    void FormKeyPress(char16_t& key);
+    void btn0Click(QPushButton* Sender);
+    void btnmClick(QPushButton* Sender);
+    void Button2Click(QPushButton* Sender);
+    void Button3Click(QPushButton* Sender);
+
+    // CalcView
+    void setResultText(const std::u16string& text) override;
+    void setEntryText(const std::u16string& text) override;
+    void setMemoryMark(const std::u16string& text) override;
+    void setOperatorMark(const std::u16string& text) override;
+    void setModeIndex(int index) override;
+    std::u16string unitText() const override;
+    int modeIndex() const override;
+
+    bool rpnmode = false;
+    TCalculator* calculator() const { return calculator_.get(); }
+
+    // The controls, in the order they are created.
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    TRadioGroup* RadioGroup1 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* btn7 = nullptr;
+    QPushButton* btn8 = nullptr;
+    QPushButton* btn9 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* btnac = nullptr;
+    QPushButton* btnd = nullptr;
+    QPushButton* btn4 = nullptr;
+    QPushButton* btn5 = nullptr;
+    QPushButton* btn6 = nullptr;
+    QPushButton* btnc = nullptr;
+    QPushButton* btnh = nullptr;
+    QPushButton* btn1 = nullptr;
+    QPushButton* btn2 = nullptr;
+    QPushButton* btn3 = nullptr;
+    QPushButton* btnminus = nullptr;
+    QPushButton* btnent = nullptr;
+    QPushButton* btnm = nullptr;
+    QPushButton* btn0 = nullptr;
+    QPushButton* btndot = nullptr;
+    QPushButton* btnplus = nullptr;
+
+    // The order of the window's controls for Tab and the arrow keys.
+    QList<QWidget*> taborder() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void createControls();
+    void centreOnDesktop();
+    bool previewKey(QKeyEvent* event);
+    bool moveFocusByArrow(QKeyEvent* event);
+
+    QStringList arguments_;
+    std::unique_ptr<TCalculator> calculator_;
+};
+
+// The main window, set before its creation handler runs.
+extern TForm1* Form1;
+
+} // namespace movrelta

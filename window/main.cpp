@@ -1,0 +1,58 @@
+// Starts Movrelta: the application object, its title, the main window and
+// the event loop, which ends when the window is closed.
+#include "window/application.h"
+#include "window/form1.h"
+#include "window/version.h"
+
+#include <QStringList>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+#if defined(__ELF__)
+// The version record, readable with `readelf -p .movrelta.version movrelta`.
+[[gnu::used, gnu::section(".movrelta.version")]] const char versionRecord[] =
+    "FileVersion=" MOVRELTA_FILE_VERSION_TEXT "\0ProductVersion=" MOVRELTA_PRODUCT_VERSION_TEXT;
+#endif
+
+bool displayAvailable() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+#else
+    return true;
+#endif
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!displayAvailable()) {
+        std::fputs("movrelta: no display to open the window on (DISPLAY and WAYLAND_DISPLAY "
+                   "are not set).\nStart it from a desktop session, or under a virtual "
+                   "display: xvfb-run movrelta\n",
+                   stderr);
+        return 1;
+    }
+
+    // Qt's own command-line options are not offered: every argument but
+    // "-rpn" is ignored, so the application object sees the program name only.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+
+    movrelta::TApplication app(qtArgc, qtArgv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.movrelta.Movrelta"));
+    QCoreApplication::setApplicationVersion(QLatin1String(movrelta::version::product));
+
+    movrelta::TForm1 form(arguments);
+    form.show();
+    return app.exec();
+}

@@ -1,0 +1,35 @@
+// TRadioGroup: a captioned frame of exclusive radio items with one selected
+// index, the rounding-mode control of the window. Only the selected item
+// takes the focus by Tab; focusing the group focuses that item.
+#pragma once
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QList>
+#include <QRadioButton>
+#include <QStringList>
+
+namespace movrelta {
+
+class TRadioGroup : public QGroupBox {
+public:
+    TRadioGroup(const QString& caption, const QStringList& items, const QRect& geometry,
+                QWidget* parent);
+
+    int itemIndex() const { return buttons_.checkedId(); }
+    void setItemIndex(int index);
+    QRadioButton* item(int index) const { return items_.value(index); }
+    const QList<QRadioButton*>& items() const { return items_; }
+
+    // Gives the keyboard focus to the selected item (the first if none is).
+    void focusSelected(Qt::FocusReason reason);
+    bool containsFocus() const;
+
+private:
+    void updateTabStop();
+
+    QButtonGroup buttons_;
+    QList<QRadioButton*> items_;
+};
+
+} // namespace movrelta
