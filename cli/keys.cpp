@@ -1,5 +1,6 @@
 #include "cli/keys.h"
 
+#include "worktime/convert.h"
 #include "worktime/text.h"
 
 #include <cstdio>
@@ -61,19 +62,6 @@ std::u16string utf8ToUtf16(std::string_view bytes) {
 }
 
 namespace {
-
-std::optional<unsigned> hexValue(char32_t c) {
-    if (c >= U'0' && c <= U'9') {
-        return static_cast<unsigned>(c - U'0');
-    }
-    if (c >= U'a' && c <= U'f') {
-        return static_cast<unsigned>(c - U'a' + 10);
-    }
-    if (c >= U'A' && c <= U'F') {
-        return static_cast<unsigned>(c - U'A' + 10);
-    }
-    return std::nullopt;
-}
 
 Key plainKey(char32_t c) {
     switch (c) {
@@ -143,7 +131,7 @@ std::vector<Key> parseKeys(std::string_view bytes) {
         case U'u': {
             unsigned value = 0;
             for (int k = 0; k < 4; ++k) {
-                const auto d = i + 1 < chars->size() ? hexValue((*chars)[i + 1]) : std::nullopt;
+                const auto d = i + 1 < chars->size() ? hexDigit((*chars)[i + 1]) : std::nullopt;
                 if (!d) {
                     throw UsageError("unknown escape: \\u needs four hexadecimal digits");
                 }

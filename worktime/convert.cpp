@@ -8,20 +8,7 @@ namespace movrelta {
 
 namespace {
 
-std::optional<unsigned> hexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9') {
-        return static_cast<unsigned>(c - u'0');
-    }
-    if (c >= u'a' && c <= u'f') {
-        return static_cast<unsigned>(c - u'a' + 10);
-    }
-    if (c >= u'A' && c <= u'F') {
-        return static_cast<unsigned>(c - u'A' + 10);
-    }
-    return std::nullopt;
-}
-
-// Parses digits[pos..] completely as an unsigned magnitude no larger than
+// Parses all of digits as an unsigned magnitude no larger than
 // limit; nullopt for no digits, a stray character or a larger value.
 std::optional<std::uint32_t> parseDigits(std::u16string_view digits, unsigned base,
                                          std::uint64_t limit) {
@@ -43,6 +30,19 @@ std::optional<std::uint32_t> parseDigits(std::u16string_view digits, unsigned ba
 }
 
 } // namespace
+
+std::optional<unsigned> hexDigit(char32_t c) {
+    if (c >= U'0' && c <= U'9') {
+        return static_cast<unsigned>(c - U'0');
+    }
+    if (c >= U'a' && c <= U'f') {
+        return static_cast<unsigned>(c - U'a' + 10);
+    }
+    if (c >= U'A' && c <= U'F') {
+        return static_cast<unsigned>(c - U'A' + 10);
+    }
+    return std::nullopt;
+}
 
 std::int32_t strtoint(std::u16string_view text) {
     std::size_t i = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace movrelta {
@@ -12,5 +13,8 @@ namespace movrelta {
 // prefix and up to 32 bits of hexadecimal digits, read as a signed bit
 // pattern. Anything else, trailing blanks included, throws ConvertError.
 std::int32_t strtoint(std::u16string_view text);
+
+// The value of one hexadecimal digit (0-9, A-F, a-f), nullopt for others.
+std::optional<unsigned> hexDigit(char32_t c);
 
 } // namespace movrelta
