@@ -67,6 +67,11 @@ QString typedCharacters(const QKeyEvent& event) {
     if (mods.testFlag(Qt::AltModifier) && !mods.testFlag(Qt::ControlModifier)) {
         return {}; // Alt with a key is a menu shortcut, not typing
     }
+    if (mods.testFlag(Qt::ControlModifier) && !mods.testFlag(Qt::AltModifier) &&
+        event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z) {
+        // Ctrl with a letter types its control code (Ctrl+V is 22, a paste).
+        return QString(QChar(event.key() - Qt::Key_A + 1));
+    }
     QString typed = event.text();
     typed.remove(QChar(0x7f));
     return typed;
