@@ -210,7 +210,7 @@ EOF
     echo "Depends:" $depends
     local needed=(libc6 libstdc++6)
     if [[ $variant == window ]]; then
-        needed+=(libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-ipafont-gothic)
+        needed+=(libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-ipafont-gothic fonts-dejavu-core)
     fi
     local names pkg
     names=$(awk '{ print $1 }' <<<"$depends")
