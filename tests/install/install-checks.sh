@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Checks of an installed Movrelta tree and of its Debian package.
 #
-#   install-checks.sh stage    BUILD STAGE             install BUILD into STAGE/usr
+#   install-checks.sh stage    BUILD STAGE [CMAKE]     install BUILD into STAGE/usr
 #   install-checks.sh tree     STAGE VARIANT VERSION   the installed files
 #   install-checks.sh desktop  STAGE                   desktop entry and metainfo validate
 #   install-checks.sh man      STAGE                   man pages render and match the program
-#   install-checks.sh deb      BUILD OUTDIR            build the .deb with cpack
+#   install-checks.sh deb      BUILD OUTDIR [CPACK]    build the .deb with cpack
 #   install-checks.sh debcheck OUTDIR VARIANT VERSION  the package's files and control fields
 #
 # VARIANT is "window" when the window was built, else "cli".
@@ -51,9 +51,9 @@ check_cli_runs() {
 }
 
 cmd_stage() {
-    local build=$1 stage=$2
+    local build=$1 stage=$2 cmake=${3:-cmake}
     rm -rf "$stage"
-    DESTDIR=$stage cmake --install "$build" --prefix /usr
+    DESTDIR=$stage "$cmake" --install "$build" --prefix /usr
 }
 
 cmd_tree() {
@@ -159,9 +159,9 @@ run_example() {
 }
 
 cmd_deb() {
-    local build=$1 outdir=$2
+    local build=$1 outdir=$2 cpack=${3:-cpack}
     rm -rf "$outdir"
-    cpack -G DEB --config "$build/CPackConfig.cmake" -B "$outdir"
+    "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$outdir"
 }
 
 cmd_debcheck() {
