@@ -34,11 +34,11 @@ SCREEN = "1280x1024x24"
 # The layout is compared through the long straight edges of both pictures
 # (frames of buttons, displays and the rounding group), the scale-2 edges
 # halved. Glyphs are rendered anew at each size and differ pixel by pixel, so
-# edges match when they lie within one pixel of each other. As measured, the
-# window matches to 99.6%; a column of buttons moved by 2 pixels drops it
-# below 98%.
+# edges match when they lie within one pixel of each other, and strokes of
+# glyphs are too short to count as edges. As measured, the window matches
+# fully; one column of buttons moved by 2 pixels drops it below 98%.
 EDGE_CONTRAST = 40
-EDGE_MIN_RUN = 12
+EDGE_MIN_RUN = 16
 MIN_EDGE_MATCH = 0.99
 # Share of pixels where the scale-2 picture differs from the scale-1 picture
 # blown up by pixel doubling. A pixel-doubled window has next to none.
