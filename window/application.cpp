@@ -2,7 +2,9 @@
 
 #include "worktime/errors.h"
 
+#include <QImageReader>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QWidget>
 
 namespace movrelta {
@@ -15,7 +17,11 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 QIcon applicationIcon() {
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 64, 100, 128}) {
-        icon.addFile(QStringLiteral(":/icons/movrelta-%1.png").arg(size), QSize(size, size));
+        // Naming the format keeps the image reader from loading every
+        // image-format plugin to probe the files.
+        QImageReader reader(QStringLiteral(":/icons/movrelta-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
     return icon;
 }

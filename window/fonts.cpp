@@ -6,9 +6,10 @@ namespace movrelta::fonts {
 
 QFont form() {
     QFont font;
-    // IPA P Gothic covers the Japanese item captions that the Latin fonts lack.
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"),
-                      QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+    // The Japanese item captions come from the displays' Gothic, so that
+    // one Japanese font is loaded, not two.
+    font.setFamilies(
+        {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("IPAGothic")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     return font;

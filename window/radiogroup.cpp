@@ -1,6 +1,7 @@
 #include "window/radiogroup.h"
 
 #include <QApplication>
+#include <QPainter>
 
 namespace movrelta {
 
@@ -50,6 +51,26 @@ void TRadioGroup::focusSelected(Qt::FocusReason reason) {
 bool TRadioGroup::containsFocus() const {
     const QWidget* focus = QApplication::focusWidget();
     return focus != nullptr && isAncestorOf(focus);
+}
+
+void TRadioGroup::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    const QFontMetrics metrics = fontMetrics();
+    const int top = metrics.height() / 2;
+    const QRect frame(0, top, width() - 2, height() - top - 2);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(frame);
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawRect(frame.translated(1, 1));
+
+    const QString caption = title();
+    if (!caption.isEmpty()) {
+        const QRect text(8, 0, metrics.horizontalAdvance(caption) + 4, metrics.height());
+        painter.fillRect(text, palette().color(backgroundRole()));
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                       QPalette::WindowText));
+        painter.drawText(text, Qt::AlignCenter, caption);
+    }
 }
 
 void TRadioGroup::updateTabStop() {

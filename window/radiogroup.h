@@ -1,6 +1,8 @@
 // TRadioGroup: a captioned frame of exclusive radio items with one selected
 // index, the rounding-mode control of the window. Only the selected item
-// takes the focus by Tab; focusing the group focuses that item.
+// takes the focus by Tab; focusing the group focuses that item. The frame is
+// an etched line with the caption set into its top edge, drawn here rather
+// than by the style, which would load image plugins at start-up for it.
 #pragma once
 
 #include <QButtonGroup>
@@ -24,6 +26,9 @@ public:
     // Gives the keyboard focus to the selected item (the first if none is).
     void focusSelected(Qt::FocusReason reason);
     bool containsFocus() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void updateTabStop();
