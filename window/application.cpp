@@ -10,7 +10,8 @@
 namespace movrelta {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    setApplicationDisplayName(title);
+    // The title is not made the application display name: on X11 Qt would
+    // append that to every window caption ("... — Movrelta").
     setWindowIcon(applicationIcon());
 }
 

@@ -116,6 +116,12 @@ class Window:
         session.xdotool("windowfocus", "--sync", self.wid)
         self.app = wait_for("the accessible application", self.find_application)
 
+    def title(self, wid):
+        """The caption the window manager shows (_NET_WM_NAME)."""
+        out = subprocess.run(["xprop", "-id", wid, "_NET_WM_NAME"], env=self.session.env,
+                             capture_output=True, text=True).stdout
+        return out.split(" = ", 1)[1].strip().strip('"') if " = " in out else out
+
     def find_window(self, name):
         result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
                                 env=self.session.env, capture_output=True, text=True)
@@ -189,6 +195,7 @@ def scenario(session, program):
     # Centred on the whole screen, at the client size of the layout.
     assert w.size == (413, 196), w.size
     assert abs(w.x - (1024 - 413) // 2) <= 1 and abs(w.y - (768 - 196) // 2) <= 1, (w.x, w.y)
+    assert w.title(w.wid) == "Movrelta - Movrelta 開発チーム", w.title(w.wid)
     w.expect("mode mark", lambda: w.mark("入力モード"), "")
     w.expect("result at start", result, ZERO)
 
@@ -228,6 +235,7 @@ def scenario(session, program):
     w.expect("unit field", unit, "")
     w.click("btnplus")
     box = wait_for("the error box", lambda: w.find_window("^Movrelta$")).split()[0]
+    assert w.title(box) == "Movrelta", w.title(box)
     import pyatspi
     message = wait_for("the error text", lambda: w.find(
         lambda a: a.getRole() == pyatspi.ROLE_LABEL and "整数" in (a.name or "")))

@@ -199,7 +199,6 @@ void FormTest::windowSettings() {
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(f.windowTitle().startsWith(QStringLiteral("Movrelta - ")));
     QVERIFY(f.windowTitle().size() > 11);
-    QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Movrelta"));
     QCOMPARE(f.backgroundRole(), QPalette::Button);
     QVERIFY(f.windowIcon().availableSizes().contains(QSize(100, 100)));
 
