@@ -15,9 +15,9 @@ packages=(
   # headless end-to-end checks and screenshots
   xvfb xauth xdotool x11-utils at-spi2-core python3 python3-pyatspi dbus-x11
   # desktop integration and packaging checks
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file groff-base
   # checks the Windows resource script
-  binutils-mingw-w64-x86-64 groff-base
+  binutils-mingw-w64-x86-64
 )
 
 missing=()
