@@ -17,7 +17,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 
 QIcon applicationIcon() {
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 100, 128}) {
+    for (const int size : {16, 24, 32, 48, 64, 100, 128, 200}) {
         // Naming the format keeps the image reader from loading every
         // image-format plugin to probe the files.
         QImageReader reader(QStringLiteral(":/icons/movrelta-%1.png").arg(size), "png");

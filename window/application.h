@@ -38,7 +38,7 @@ public:
 };
 
 // The clock-and-calculator icon, in the sizes title bars and task bars use
-// at scale factors 1 and 2.
+// at scale factors 1 and 2 (the 100-pixel image doubled is 200).
 QIcon applicationIcon();
 
 } // namespace movrelta
