@@ -54,13 +54,6 @@ std::optional<std::u32string> decodeUtf8(std::string_view bytes) {
     return out;
 }
 
-std::u16string utf8ToUtf16(std::string_view bytes) {
-    if (!decodeUtf8(bytes)) {
-        throw UsageError("input is not valid UTF-8");
-    }
-    return fromUtf8(bytes);
-}
-
 namespace {
 
 Key plainKey(char32_t c) {

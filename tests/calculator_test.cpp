@@ -14,22 +14,10 @@ namespace {
 
 // Keeps what the window's controls would show and logs every write in order.
 struct RecordingView : movrelta::CalcView {
-    void setResultText(const std::u16string& text) override {
-        result = text;
-        log.push_back("result " + toUtf8(text));
-    }
-    void setEntryText(const std::u16string& text) override {
-        entry = text;
-        log.push_back("entry " + toUtf8(text));
-    }
-    void setMemoryMark(const std::u16string& text) override {
-        memory = text;
-        log.push_back("memory " + toUtf8(text));
-    }
-    void setOperatorMark(const std::u16string& text) override {
-        op = text;
-        log.push_back("operator " + toUtf8(text));
-    }
+    void setResultText(const std::u16string& text) override { record(result, "result", text); }
+    void setEntryText(const std::u16string& text) override { record(entry, "entry", text); }
+    void setMemoryMark(const std::u16string& text) override { record(memory, "memory", text); }
+    void setOperatorMark(const std::u16string& text) override { record(op, "operator", text); }
     void setModeIndex(int index) override {
         mode = index;
         log.push_back("mode " + std::to_string(index));
@@ -41,6 +29,12 @@ struct RecordingView : movrelta::CalcView {
     std::u16string unit = u"15";
     int mode = 0;
     std::vector<std::string> log;
+
+private:
+    void record(std::u16string& control, const char* name, const std::u16string& text) {
+        control = text;
+        log.push_back(std::string(name) + " " + toUtf8(text));
+    }
 };
 
 constexpr const char* zero = "   0日   0時   0分  ";
