@@ -47,7 +47,7 @@ Example:
   movrelta-cli '2時37分+5時10分='
 )";
 
-constexpr const char* versionText = "movrelta-cli (Movrelta) 1.0.0.0\n";
+constexpr const char* versionText = "movrelta-cli (Movrelta) " MOVRELTA_PRODUCT_VERSION "\n";
 
 struct Options {
     bool rpn = false;

@@ -1,6 +1,5 @@
 #include "window/radiogroup.h"
 
-#include <QApplication>
 #include <QPainter>
 
 namespace movrelta {
@@ -46,11 +45,6 @@ void TRadioGroup::focusSelected(Qt::FocusReason reason) {
     if (target != nullptr) {
         target->setFocus(reason);
     }
-}
-
-bool TRadioGroup::containsFocus() const {
-    const QWidget* focus = QApplication::focusWidget();
-    return focus != nullptr && isAncestorOf(focus);
 }
 
 void TRadioGroup::paintEvent(QPaintEvent* /*event*/) {

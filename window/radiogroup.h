@@ -25,7 +25,6 @@ public:
 
     // Gives the keyboard focus to the selected item (the first if none is).
     void focusSelected(Qt::FocusReason reason);
-    bool containsFocus() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
