@@ -1,0 +1,46 @@
+// The forms an amount of minutes is written in outside the displays (for
+// the clipboard, a timesheet or a script), and reading an amount back from
+// pasted text. Both take the working-day length, since "1日" means one
+// working day, not 24 hours.
+#pragma once
+
+#include "worktime/errors.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace movrelta {
+
+enum class AmountForm {
+    dhm,     // the display text: "   1日   0時   0分  "
+    compact, // "1日0時0分", "-0日2時0分"
+    hours,   // decimal hours, two decimals: "7.75", "-2.00"
+    hm,      // hours and two-digit minutes: "7:45", "-2:05"
+    minutes, // the integer: "465", "-120"
+};
+
+inline constexpr std::array<AmountForm, 5> allAmountForms{
+    AmountForm::dhm, AmountForm::compact, AmountForm::hours, AmountForm::hm,
+    AmountForm::minutes};
+
+// "dhm", "compact", "hours", "hm", "minutes".
+std::string_view formName(AmountForm form);
+std::optional<AmountForm> formFromName(std::string_view name);
+
+// `minutes` written in `form`; a day is `dayMinutes` long.
+std::u16string formatAmount(std::int32_t minutes, AmountForm form, std::int32_t dayMinutes);
+
+// Text that is not an amount: "'<text>' は時間として読めません".
+class AmountError : public Error {
+public:
+    explicit AmountError(std::u16string_view text);
+};
+
+// Reads an amount typed or pasted by a user: "2時30分", "1日", "7:45",
+// "7.75", "7.75h", "7h45m", full-width forms too. Throws AmountError.
+std::int32_t readAmount(std::u16string_view text, std::int32_t dayMinutes);
+
+} // namespace movrelta
