@@ -6,6 +6,7 @@
 // `keyproc` as movrelta::Error; whatever the key did before failing stays done.
 #pragma once
 
+#include "calc/tape.h"
 #include "worktime/worktime.h"
 
 #include <cstdint>
@@ -43,6 +44,22 @@ public:
     // The day, hour and minute buttons choose the part the next separator
     // stores (0, 1 or 2) before they send ".".
     void setsepcounter(std::int32_t part) { sepcounter_ = part; }
+
+    // A press of the day (0), hour (1) or minute (2) button: choose the part,
+    // then send ".".
+    void partkey(std::int32_t part);
+
+    // Puts an amount into the entry as "r" recalls the memory (used by paste).
+    void recall(std::int32_t minutes);
+
+    // The working-day length in minutes (1 to 1440, default 465); applies
+    // from the next key on and rewrites both displays.
+    void setDayMinutes(std::int32_t minutes);
+    std::int32_t dayMinutes() const;
+
+    // Receives a row for every completed operator or equals key and a
+    // divider at every all clear; nullptr for none.
+    void setTapeObserver(TapeObserver* observer);
 
     bool rpnmode() const { return rpnmode_; }
     char16_t ope() const { return ope_; }

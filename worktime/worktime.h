@@ -22,9 +22,20 @@ public:
     virtual ~RoundingSettings() = default;
 };
 
+// The rounding modes, as the rounding group's selected index.
+namespace rounding {
+inline constexpr int down = 0;
+inline constexpr int up = 1;
+inline constexpr int none = 2;
+} // namespace rounding
+
 class TWorkTime {
 public:
+    // The default working day; a user may choose another length within
+    // minDayMinutes ... maxDayMinutes.
     static constexpr std::int32_t minutesPerDay = 465;
+    static constexpr std::int32_t minDayMinutes = 1;
+    static constexpr std::int32_t maxDayMinutes = 1440;
     static constexpr std::int32_t minutesPerHour = 60;
 
     // create: a new amount is reset, which already reads the rounding
