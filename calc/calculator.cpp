@@ -12,7 +12,7 @@ TCalculator::TCalculator(CalcView& view, bool rpnmode)
     sepcounter_ = 0;
     tmpstr_.clear();
     setope(key::none);
-    view_.setModeIndex(0);
+    view_.setModeIndex(rounding::down);
     view_.setMemoryMark(u"");
     entflag_ = false;
 }
@@ -23,6 +23,11 @@ void TCalculator::setope(char16_t op) {
     }
     ope_ = op;
     view_.setOperatorMark(op == key::none ? std::u16string() : std::u16string(1, op));
+}
+
+void TCalculator::partkey(std::int32_t part) {
+    sepcounter_ = part;
+    keyproc(u'.');
 }
 
 void TCalculator::keyproc(char16_t key) {
@@ -156,8 +161,8 @@ void TCalculator::operate(char16_t key) {
     view_.setEntryText(evalue_.tostr());
 
     // The first entry of a calculation is rounded down, later ones up.
-    if (view_.modeIndex() == 0) {
-        view_.setModeIndex(1);
+    if (view_.modeIndex() == rounding::down) {
+        view_.setModeIndex(rounding::up);
     }
 }
 
@@ -169,7 +174,7 @@ void TCalculator::allclear() {
     sepcounter_ = 0;
     tmpstr_.clear();
     entflag_ = false;
-    view_.setModeIndex(0);
+    view_.setModeIndex(rounding::down);
     setope(key::none);
 }
 

@@ -147,9 +147,8 @@ private:
         std::optional<std::u16string> error;
         try {
             if (key.part) {
-                calc_.setsepcounter(*key.part);
-            }
-            if (key.code) {
+                calc_.partkey(*key.part);
+            } else if (key.code) {
                 calc_.keyproc(*key.code);
             }
         } catch (const Error& e) {

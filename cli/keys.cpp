@@ -1,5 +1,6 @@
 #include "cli/keys.h"
 
+#include "calc/calculator.h"
 #include "worktime/convert.h"
 #include "worktime/text.h"
 
@@ -107,16 +108,16 @@ std::vector<Key> parseKeys(std::string_view bytes) {
         char16_t code = 0;
         switch (e) {
         case U'b':
-            code = 8;
+            code = key::backspace;
             break;
         case U'r':
-            code = 13;
+            code = key::enter;
             break;
         case U'e':
-            code = 27;
+            code = key::escape;
             break;
         case U't':
-            code = 9;
+            code = u'\t';
             break;
         case U'\\':
             code = u'\\';

@@ -11,7 +11,9 @@
 
 namespace {
 
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
 // "%4d日%4d時%4d分" followed by the given tail.
 bool wellFormedFields(const std::u16string& text, std::size_t& pos) {
@@ -98,9 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const char16_t key = next16();
         try {
             if (key == 0xFFFF) {
-                calc.setsepcounter(button);
+                calc.partkey(button);
                 button = (button + 1) % 3;
-                calc.keyproc(u'.');
             } else {
                 calc.keyproc(key);
             }
@@ -112,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(view.memory.empty() || view.memory == u"M");
         check(view.op.empty() || view.op == u"+" || view.op == u"-");
         check(calc.sepcounter() >= 0 && calc.sepcounter() <= 2);
-        check(view.mode == mode || view.mode == 0 || view.mode == 1);
+        check(view.mode == mode || view.mode == movrelta::rounding::down ||
+              view.mode == movrelta::rounding::up);
     }
     return 0;
 }

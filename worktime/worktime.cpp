@@ -49,10 +49,10 @@ void TWorkTime::adjust() {
     // Only the part below a full hour is rounded; whole hours inside
     // `minute` stay, and a rounded-up minute may reach 60 without carrying.
     std::int32_t rounded = minute;
-    if (mode == 0 || mode == 1) {
+    if (mode == rounding::down || mode == rounding::up) {
         const std::int32_t q = minute / minutesPerHour;
         const std::int32_t r = minute % minutesPerHour;
-        rounded = wrapAdd(q * minutesPerHour, roundRemainder(r, unit, mode == 1));
+        rounded = wrapAdd(q * minutesPerHour, roundRemainder(r, unit, mode == rounding::up));
     }
 
     minute = rounded;
