@@ -83,13 +83,20 @@ std::u16string TCalculator::typingform() const {
     return storedform() + u"    " + tmpstr_;
 }
 
+void TCalculator::showTypingForm() {
+    // Built afresh for every digit, so its cost grows with the digits typed.
+    if (view_.readsEntryText()) {
+        view_.setEntryText(typingform());
+    }
+}
+
 void TCalculator::digit(char16_t key) {
     // tmpstr never starts with a zero.
     if (tmpstr_.empty() && key == u'0') {
         return;
     }
     tmpstr_.push_back(key);
-    view_.setEntryText(typingform());
+    showTypingForm();
 }
 
 void TCalculator::separator() {
@@ -121,7 +128,7 @@ void TCalculator::deletedigit() {
     if (!tmpstr_.empty()) {
         tmpstr_.pop_back();
     }
-    view_.setEntryText(typingform());
+    showTypingForm();
 }
 
 void TCalculator::copyentry() {

@@ -29,62 +29,64 @@ Key plainKey(char32_t c) {
 
 } // namespace
 
-std::vector<Key> parseKeys(std::string_view bytes) {
-    const auto chars = decodeUtf8(bytes);
+KeyString::KeyString(std::string_view bytes) {
+    auto chars = decodeUtf8(bytes);
     if (!chars) {
         throw UsageError("input is not valid UTF-8");
     }
-    std::vector<Key> keys;
-    keys.reserve(chars->size());
-    for (std::size_t i = 0; i < chars->size(); ++i) {
-        const char32_t c = (*chars)[i];
-        if (c != U'\\') {
-            keys.push_back(plainKey(c));
-            continue;
-        }
-        if (i + 1 >= chars->size()) {
-            throw UsageError("unknown escape '\\' at the end of the keys");
-        }
-        const char32_t e = (*chars)[++i];
-        char16_t code = 0;
-        switch (e) {
-        case U'b':
-            code = key::backspace;
-            break;
-        case U'r':
-            code = key::enter;
-            break;
-        case U'e':
-            code = key::escape;
-            break;
-        case U't':
-            code = u'\t';
-            break;
-        case U'\\':
-            code = u'\\';
-            break;
-        case U'u': {
-            unsigned value = 0;
-            for (int k = 0; k < 4; ++k) {
-                const auto d = i + 1 < chars->size() ? hexDigit((*chars)[i + 1]) : std::nullopt;
-                if (!d) {
-                    throw UsageError("unknown escape: \\u needs four hexadecimal digits");
-                }
-                value = value * 16 + *d;
-                ++i;
-            }
-            code = static_cast<char16_t>(value);
-            break;
-        }
-        default: {
-            std::string escape = "\\";
-            appendUtf8(escape, e);
-            throw UsageError("unknown escape '" + escape + "'");
-        }
-        }
-        keys.push_back({code, code, std::nullopt});
+    chars_ = std::move(*chars);
+    // Every escape is checked before the first key runs.
+    for (std::size_t i = 0; i < chars_.size();) {
+        next(i);
     }
-    return keys;
+}
+
+Key KeyString::next(std::size_t& i) const {
+    const char32_t c = chars_[i++];
+    if (c != U'\\') {
+        return plainKey(c);
+    }
+    if (i >= chars_.size()) {
+        throw UsageError("unknown escape '\\' at the end of the keys");
+    }
+    const char32_t e = chars_[i++];
+    char16_t code = 0;
+    switch (e) {
+    case U'b':
+        code = key::backspace;
+        break;
+    case U'r':
+        code = key::enter;
+        break;
+    case U'e':
+        code = key::escape;
+        break;
+    case U't':
+        code = u'\t';
+        break;
+    case U'\\':
+        code = u'\\';
+        break;
+    case U'u': {
+        unsigned value = 0;
+        for (int k = 0; k < 4; ++k) {
+            const auto d = i < chars_.size() ? hexDigit(chars_[i]) : std::nullopt;
+            if (!d) {
+                throw UsageError("unknown escape: \\u needs four hexadecimal digits");
+            }
+            value = value * 16 + *d;
+            ++i;
+        }
+        code = static_cast<char16_t>(value);
+        break;
+    }
+    default: {
+        std::string escape = "\\";
+        appendUtf8(escape, e);
+        throw UsageError("unknown escape '" + escape + "'");
+    }
+    }
+    return {code, code, std::nullopt};
 }
 
 namespace {

@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace movrelta::cli {
 
@@ -28,9 +27,27 @@ struct Key {
     std::optional<std::int32_t> part;
 };
 
-// Every character is one key; 日, 時 and 分 are the unit buttons;
-// \b \r \e \t \\ and \uXXXX are escapes. Throws UsageError.
-std::vector<Key> parseKeys(std::string_view bytes);
+// The keys of one argument or line. Every character is one key; 日, 時 and
+// 分 are the unit buttons; \b \r \e \t \\ and \uXXXX are escapes.
+class KeyString {
+public:
+    // Checks the whole string, so that a bad byte or escape refuses it before
+    // any key runs. Throws UsageError.
+    explicit KeyString(std::string_view bytes);
+
+    // Calls press(key) for every key in turn.
+    template <typename Press> void forEach(Press press) const {
+        for (std::size_t i = 0; i < chars_.size();) {
+            press(next(i));
+        }
+    }
+
+private:
+    // The key that starts at chars_[i]; moves i past it.
+    Key next(std::size_t& i) const;
+
+    std::u32string chars_;
+};
 
 // A JSON string literal (with quotes) for UTF-16 text or one key label.
 std::string jsonString(std::u16string_view text);
