@@ -151,6 +151,13 @@ cmd_man() {
     done
 
     check_examples "$stage/usr/bin" "$text"
+
+    # The exit status movrelta.1 gives for a machine without a display.
+    local window=$stage/usr/bin/movrelta status=0
+    if [[ -x $window ]]; then
+        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$window" 2>/dev/null || status=$?
+        ((status == 1)) || fail "movrelta without a display exited with $status, movrelta.1 says 1"
+    fi
 }
 
 # Examples in the rendered page: a line "$ command" followed by its output, up
