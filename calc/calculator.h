@@ -83,8 +83,12 @@ private:
     void memorystore();
     void memoryrecall();
 
+    // Which of its three texts the entry display shows, so that a new day
+    // length can redraw it in the same form.
+    enum class EntryForm { typing, stored, value };
+    void showentry(EntryForm form);
+
     std::u16string typingform() const;
-    void showTypingForm();
     std::u16string storedform() const;
     void copyentry();
 
@@ -105,6 +109,8 @@ private:
     TWorkTime evalue_;
     // The memory, in minutes.
     std::int32_t m_ = 0;
+    EntryForm entryform_ = EntryForm::value;
+    TapeObserver* tape_ = nullptr;
 };
 
 } // namespace movrelta
