@@ -48,8 +48,9 @@ Options:
   --help        display this help and exit
   --version     output version information and exit
 
-After each argument or line the result display is printed. A key that fails
-prints its error to standard error and processing goes on.
+After each argument or line the result display is printed (in the --format
+form). A key that fails prints its error to standard error and processing
+goes on; with --tape it adds no row.
 
 Exit status: 0 if no key failed, 1 if a key failed, 2 for a usage error.
 
