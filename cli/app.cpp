@@ -218,8 +218,7 @@ public:
 
     // One argument or line; the whole string is checked before any key runs.
     void process(std::string_view line) {
-        const KeyString keys(line);
-        keys.forEach([this](const Key& key) { press(key); });
+        forEachKey(line, [this](const Key& key) { press(key); });
         if (!trace_ && !tape_) {
             // The result display shows the result register in the dhm form.
             out_ << toUtf8(format_ == AmountForm::dhm

@@ -29,27 +29,38 @@ Key plainKey(char32_t c) {
 
 } // namespace
 
-KeyString::KeyString(std::string_view bytes) {
-    auto chars = decodeUtf8(bytes);
-    if (!chars) {
-        throw UsageError("input is not valid UTF-8");
+void checkKeys(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (!decodeUtf8At(bytes, i)) {
+            throw UsageError("input is not valid UTF-8");
+        }
     }
-    chars_ = std::move(*chars);
-    // Every escape is checked before the first key runs.
-    for (std::size_t i = 0; i < chars_.size();) {
-        next(i);
+    // In UTF-8 a backslash byte is always the character itself, so only the
+    // escapes need reading.
+    for (std::size_t at = bytes.find('\\'); at != std::string_view::npos;) {
+        KeyReader escape(bytes.substr(at));
+        escape.next();
+        at = bytes.find('\\', at + escape.position());
     }
 }
 
-Key KeyString::next(std::size_t& i) const {
-    const char32_t c = chars_[i++];
+char32_t KeyReader::nextChar() {
+    const auto c = decodeUtf8At(bytes_, pos_);
+    if (!c) {
+        throw UsageError("input is not valid UTF-8");
+    }
+    return *c;
+}
+
+Key KeyReader::next() {
+    const char32_t c = nextChar();
     if (c != U'\\') {
         return plainKey(c);
     }
-    if (i >= chars_.size()) {
+    if (done()) {
         throw UsageError("unknown escape '\\' at the end of the keys");
     }
-    const char32_t e = chars_[i++];
+    const char32_t e = nextChar();
     char16_t code = 0;
     switch (e) {
     case U'b':
@@ -70,12 +81,11 @@ Key KeyString::next(std::size_t& i) const {
     case U'u': {
         unsigned value = 0;
         for (int k = 0; k < 4; ++k) {
-            const auto d = i < chars_.size() ? hexDigit(chars_[i]) : std::nullopt;
+            const auto d = done() ? std::nullopt : hexDigit(nextChar());
             if (!d) {
                 throw UsageError("unknown escape: \\u needs four hexadecimal digits");
             }
             value = value * 16 + *d;
-            ++i;
         }
         code = static_cast<char16_t>(value);
         break;

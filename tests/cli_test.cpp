@@ -115,6 +115,7 @@ TEST(Cli, PrintsTheResultAfterEachArgumentOrLine) {
         {{"1時", "\\u0030\\u002e\\u003D"}, "", std::string(zero) + "   0日   1時   0分  \n"},
         {{"1時\U0001F600="}, "", "   0日   1時   0分  \n"},
         {{"12\\b\\b3日="}, "", "   3日   0時   0分  \n"},
+        {{"\\\\1日="}, "", "   1日   0時   0分  \n"},
     };
     for (const auto& c : cases) {
         const Outcome o = runCli(c.args, c.input);
@@ -248,6 +249,7 @@ TEST(Cli, UsageErrorsExitWith2BeforeTheOffendingKeysRun) {
         {{"\\u12G4"}, "", "", "four hexadecimal digits"},
         {{"\\u12"}, "", "", "four hexadecimal digits"},
         {{"1日", "\xff"}, "", "", "not valid UTF-8"},
+        {{"\\q\xff"}, "", "", "not valid UTF-8"},
         {{"--unit", "\xc0\xaf"}, "", "", "not valid UTF-8"},
         {{}, "1日=\n2時\xed\xa0\x80=\n3時=\n", "   1日   0時   0分  \n", "not valid UTF-8"},
         {{"--day-minutes", "0", "1日="}, "", "", "invalid day length '0'"},

@@ -18,9 +18,19 @@ bool isSurrogate(char32_t c) {
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
-// The code point that starts at bytes[i], moving i past it; nullopt (and
-// i unchanged) when no valid sequence starts there.
-std::optional<char32_t> decodeOne(std::string_view bytes, std::size_t& i) {
+void appendUtf16(std::u16string& out, char32_t c) {
+    if (c > 0xFFFF) {
+        const char32_t v = c - 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+    } else {
+        out.push_back(static_cast<char16_t>(c));
+    }
+}
+
+} // namespace
+
+std::optional<char32_t> decodeUtf8At(std::string_view bytes, std::size_t& i) {
     const auto b0 = static_cast<unsigned char>(bytes[i]);
     std::size_t len = 0;
     char32_t c = 0;
@@ -62,23 +72,11 @@ std::optional<char32_t> decodeOne(std::string_view bytes, std::size_t& i) {
     return c;
 }
 
-void appendUtf16(std::u16string& out, char32_t c) {
-    if (c > 0xFFFF) {
-        const char32_t v = c - 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
-    } else {
-        out.push_back(static_cast<char16_t>(c));
-    }
-}
-
-} // namespace
-
 std::optional<std::u32string> decodeUtf8(std::string_view bytes) {
     std::u32string out;
     out.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {
-        const auto c = decodeOne(bytes, i);
+        const auto c = decodeUtf8At(bytes, i);
         if (!c) {
             return std::nullopt;
         }
@@ -141,7 +139,7 @@ std::u16string fromUtf8(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        if (const auto c = decodeOne(text, i)) {
+        if (const auto c = decodeUtf8At(text, i)) {
             appendUtf16(out, *c);
         } else {
             appendUtf16(out, replacement);
