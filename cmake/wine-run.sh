@@ -34,6 +34,12 @@ fi
 # Without a display Wine opens no window, not even wineboot's progress box.
 unset DISPLAY WAYLAND_DISPLAY
 
+# "wine-run.sh --stop" ends the server of the prefix and Wine's services.
+if [ "${1:-}" = --stop ]; then
+  "$wineserver" -k 2>/dev/null || true
+  exit 0
+fi
+
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
   (

@@ -25,4 +25,17 @@ mkdir -p "$corpus"
 build/fuzz/fuzz/keyproc_fuzz -max_total_time="${FUZZ_SECONDS:-60}" -max_len=512 \
   -print_final_stats=1 "$corpus" fuzz/corpus
 
+echo "== Windows cross build (MinGW-w64), tests under Wine"
+windows_start=$SECONDS
+cmake --preset windows-cross
+cmake --build --preset windows-cross
+ctest --preset windows-cross
+# The same calls on this system's build must print the same bytes.
+export WINEPREFIX="$PWD/build/windows-cross/wineprefix"
+bash tests/windows/cli-checks.sh cmake/wine-run.sh build/windows-cross/cli/movrelta-cli.exe \
+  build/default/cli/movrelta-cli </dev/null
+cmake/wine-run.sh --stop
+unset WINEPREFIX
+echo "Windows step: $((SECONDS - windows_start)) s"
+
 echo "All tests passed."

@@ -84,5 +84,19 @@ if [ "$(cat "$work/status")" != 0 ] || ! head -1 "$work/out" | grep -q '^Usage: 
   fail "--help"
 fi
 
+# A console: Wine gives the program one when it runs in a terminal, here a
+# pseudo-terminal made by script(1). The texts must arrive as the same
+# characters (Wine's console writes them to the terminal in UTF-8); the
+# console's own cursor and line-erasing sequences are taken out.
+if command -v script >/dev/null 2>&1; then
+  checks=$((checks + 1))
+  command=$(printf '%q %q %q; %q %q --unit x %q' "$emulator" "$exe" '2時37分+5時10分=' \
+    "$emulator" "$exe" '1日+')
+  shown=$(script -qec "$command" /dev/null </dev/null 2>&1 | tr -d '\r' |
+    sed 's/\x1b\[[0-9;?]*[A-Za-z]//g')
+  expected=$'   1日   0時   0分\n\'x\' は整数ではありません.\n   0日   0時   0分'
+  [ "$shown" = "$expected" ] || fail "on a console:"$'\n'"$shown"
+fi
+
 echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
