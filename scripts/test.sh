@@ -36,6 +36,10 @@ bash tests/windows/cli-checks.sh cmake/wine-run.sh build/windows-cross/cli/movre
   build/default/cli/movrelta-cli </dev/null
 cmake/wine-run.sh --stop
 unset WINEPREFIX
+# Its console text conversions, fuzzed briefly (built by the fuzz preset).
+mkdir -p build/fuzz/wide_corpus
+build/fuzz/fuzz/wide_fuzz -max_total_time="${WIDE_FUZZ_SECONDS:-15}" -max_len=256 \
+  -print_final_stats=1 build/fuzz/wide_corpus
 echo "Windows step: $((SECONDS - windows_start)) s"
 
 echo "All tests passed."
