@@ -19,6 +19,7 @@ import shlex
 import subprocess
 import sys
 
+sys.dont_write_bytecode = True  # the tests run from the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import movrelta_model as model  # noqa: E402
 
@@ -29,7 +30,7 @@ missing = []
 HUGE_NUMBERS = ["2147483647", "2147483648", "4294967295", "4294967296", "99999999999999",
                 "1000000", "4618244", "4618245", "10000000", "35791394", "35791395"]
 # Keys that mean nothing, and ways of writing meaningful keys through an escape.
-ODD_KEYS = ["A", "C", "M", "R", "x", " ", "\\t", "\\e", "\\u0041", "\\u0000", "\\\\", "é",
+ODD_KEYS = ["\r", "A", "C", "M", "R", "x", " ", "\\t", "\\e", "\\u0041", "\\u0000", "\\\\", "é",
             "😀", "\\uFF11", "\\u000d", "\\u0008", "\\u002b",
             "\\u3000"]
 BAD_ESCAPES = ["\\q", "\\u12", "\\uzzzz", "\\n"]
@@ -69,7 +70,7 @@ def weighted_key(rng):
 
 def session(args, rpn=False, unit="15", mode=None, day_minutes=465):
     return {"rpn": rpn, "unit": unit, "mode": mode, "day_minutes": day_minutes,
-            "args": [[arg] for arg in args], "spelling": 0.5}
+            "args": [[arg] for arg in args], "spelling": 0.5, "stdin": None}
 
 
 # Sessions that reach rare paths on purpose, run before the random ones.
@@ -119,6 +120,8 @@ def random_case(rng):
         "day_minutes": day_minutes,
         "args": args,
         "spelling": rng.random(),  # how options are written; never changes the meaning
+        # keys as lines of standard input instead of arguments, with these line ends
+        "stdin": rng.choice([None, None, None, "\n", "\r\n", "\n."]),
     }
 
 
@@ -144,12 +147,33 @@ def command(binary, case, output):
     elif output != "dhm" or (spell.random() < 0.2 and "--format" not in missing):
         opts.append(spell.choice([["--format", output], ["--format=" + output]]))
     spell.shuffle(opts)
-    return [binary] + [word for opt in opts for word in opt] + ["--"] + [
-        "".join(tokens) for tokens in case["args"]]
+    words = [binary] + [word for opt in opts for word in opt] + ["--"]
+    if case["stdin"]:
+        return words
+    return words + ["".join(tokens) for tokens in case["args"]]
+
+
+def stdin_text(case):
+    """The keys as lines; "\\n." means LF line ends and no line end after the last line."""
+    if not case["stdin"]:
+        return b""
+    end = case["stdin"][:-1] if case["stdin"] == "\n." else case["stdin"]
+    text = end.join("".join(tokens) for tokens in case["args"])
+    return (text if case["stdin"] == "\n." else text + end).encode()
+
+
+def key_lines(case):
+    """What the CLI should make of its input: one string of keys per argument or line."""
+    if not case["stdin"]:
+        return ["".join(tokens) for tokens in case["args"]]
+    lines = stdin_text(case).decode().split("\n")
+    if lines[-1] == "":
+        lines.pop()
+    return [line[:-1] if line.endswith("\r") else line for line in lines]
 
 
 def expected(case, output):
-    return model.run(["".join(tokens) for tokens in case["args"]], rpn=case["rpn"],
+    return model.run(key_lines(case), rpn=case["rpn"],
                      unit=case["unit"], mode=case["mode"] or 0,
                      day_minutes=case["day_minutes"], output=output)
 
@@ -157,7 +181,7 @@ def expected(case, output):
 def mismatch(binary, case, output):
     """None when the binary agrees with the model, else a description of the difference."""
     cmd = command(binary, case, output)
-    proc = subprocess.run(cmd, capture_output=True, timeout=30)
+    proc = subprocess.run(cmd, input=stdin_text(case), capture_output=True, timeout=30)
     want_out, want_err, usage, want_status = expected(case, output)
     want_out, want_err = want_out.encode(), want_err.encode()
     problems = []
@@ -212,7 +236,10 @@ def shrink(binary, case, output):
 
 def report(binary, case, output):
     problems = mismatch(binary, case, output)
-    lines = ["MISMATCH (%s): %s" % (output, shlex.join(command(binary, case, output)))]
+    shown = shlex.join(command(binary, case, output))
+    if case["stdin"]:
+        shown = "printf %%s %s | %s" % (shlex.quote(stdin_text(case).decode()), shown)
+    lines = ["MISMATCH (%s): %s" % (output, shown)]
     for what, want, got in problems:
         lines.append("  %s expected: %r" % (what, want))
         lines.append("  %s actual:   %r" % (what, got))
