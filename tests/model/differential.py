@@ -68,6 +68,55 @@ def weighted_key(rng):
     return rng.choice(ODD_KEYS)
 
 
+# Documented examples the model itself must reproduce, so that the model and the binary cannot
+# agree on a misreading: (arguments of model.run, the keys, standard output, key errors, status).
+EXAMPLE_TRACE = (
+    '{"key": "1", "result": "   0日   0時   0分  ", "entry": "   0日   0時   0分    1", '
+    '"memory": "", "operator": "", "mode": 0, "error": null}\n'
+    '{"key": "日", "result": "   0日   0時   0分  ", "entry": "   1日   0時   0分", '
+    '"memory": "", "operator": "", "mode": 0, "error": null}\n')
+EXAMPLE_TAPE = (
+    model.HEADER + "\n"
+    "+,0日2時37分,157,0日2時30分,150,15,down,0日2時30分,150,2.50\n"
+    "=,0日5時10分,310,0日5時15分,315,15,up,1日0時0分,465,7.75\n")
+EXAMPLES = [
+    ({}, ["2時37分+5時10分="], "   1日   0時   0分  \n", "", 0),
+    ({}, [".2.37.+.5.10.="], "   1日   0時   0分  \n", "", 0),
+    ({"rpn": True}, ["1日\\r2時-"], "   0日   2時   0分 -\n", "", 0),
+    ({"mode": 2}, ["1時7分+", "20分="], "   0日   1時   7分  \n   0日   1時  27分  \n", "", 0),
+    ({}, ["-1日="], "   1日   0時   0分 -\n", "", 0),
+    ({}, ["a1日+=5時-"], "   1日   5時   0分  \n", "", 0),
+    ({}, ["a1日+=5時="], "   0日   5時   0分  \n", "", 0),
+    ({"unit": ""}, ["1日+"], "   0日   0時   0分  \n", "'' は整数ではありません.\n", 1),
+    ({"unit": "-15"}, ["37分+"], "   0日   0時  45分  \n", "", 0),
+    ({"unit": "7", "mode": 1}, ["20分+"], "   0日   0時  21分  \n", "", 0),
+    ({"mode": 1}, ["52分+"], "   0日   1時   0分  \n", "", 0),
+    ({"mode": 2}, ["4618244日3時8分="], "4618244日   3時   8分 -\n", "", 0),
+    ({"unit": "0"}, ["+", "1分+"], "   0日   0時   0分  \n" * 2,
+     model.INVALID_OPERATION + ".\n" + model.DIVISION_BY_ZERO + ".\n", 1),
+    ({"day_minutes": 480}, ["1日2時37分+"], "   1日   2時  30分  \n", "", 0),
+    ({"output": "hours"}, ["2時37分+5時10分="], "7.75\n", "", 0),
+    ({"output": "compact", "mode": 2}, ["-2時5分="], "-0日2時5分\n", "", 0),
+    ({"output": "hours", "mode": 2}, ["7分=", "-8分=", "1分=", "a-="], "0.12\n-0.02\n0.02\n0.00\n",
+     "", 0),
+    ({"output": "hm", "mode": 2}, ["7時45分=", "25時="], "7:45\n25:00\n", "", 0),
+    ({"output": "hm", "mode": 2}, ["-2時5分="], "-2:05\n", "", 0),
+    ({"output": "minutes"}, ["1日=", "a-2時="], "465\n-120\n", "", 0),
+    ({"output": "trace"}, ["1日"], EXAMPLE_TRACE, "", 0),
+    ({"output": "tape"}, ["2時37分+5時10分="], EXAMPLE_TAPE, "", 0),
+]
+
+
+def check_model():
+    """Returns the documented examples that the model gets wrong."""
+    wrong = []
+    for kwargs, keys, out, err, status in EXAMPLES:
+        got = model.run(keys, **kwargs)
+        if got != (out, err, False, status):
+            wrong.append("model %r %r gives %r" % (kwargs, keys, got))
+    return wrong
+
+
 def session(args, rpn=False, unit="15", mode=None, day_minutes=465):
     return {"rpn": rpn, "unit": unit, "mode": mode, "day_minutes": day_minutes,
             "args": [[arg] for arg in args], "spelling": 0.5, "stdin": None}
@@ -260,6 +309,10 @@ def main():
     parser.add_argument("--max-reports", type=int, default=5)
     options = parser.parse_args()
 
+    wrong = check_model()
+    if wrong:
+        print("\n".join(wrong))
+        return 1
     outputs = ["dhm", "forms", "tape", "trace"]
     if not supported(options.binary, ["--day-minutes", "480"]):
         missing.append("--day-minutes")
