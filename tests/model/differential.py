@@ -189,10 +189,11 @@ def command(binary, case, output):
     if case["day_minutes"] != 465 or (spell.random() < 0.1 and "--day-minutes" not in missing):
         opts.append(spell.choice([["--day-minutes", str(case["day_minutes"])],
                                   ["--day-minutes=%d" % case["day_minutes"]]]))
-    if output == "trace":
-        opts.append(["--trace"])
-    elif output == "tape":
-        opts.append(["--tape"])
+    if output in ("trace", "tape"):
+        opts.append(["--" + output])
+        if spell.random() < 0.2 and "--format" not in missing:
+            # the form of the result lines changes neither the trace nor the tape
+            opts.append(["--format", spell.choice(model.FORMS)])
     elif output != "dhm" or (spell.random() < 0.2 and "--format" not in missing):
         opts.append(spell.choice([["--format", output], ["--format=" + output]]))
     spell.shuffle(opts)
