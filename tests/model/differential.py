@@ -197,10 +197,18 @@ def command(binary, case, output):
     elif output != "dhm" or (spell.random() < 0.2 and "--format" not in missing):
         opts.append(spell.choice([["--format", output], ["--format=" + output]]))
     spell.shuffle(opts)
-    words = [binary] + [word for opt in opts for word in opt] + ["--"]
-    if case["stdin"]:
-        return words
-    return words + ["".join(tokens) for tokens in case["args"]]
+    keys = [] if case["stdin"] else ["".join(tokens) for tokens in case["args"]]
+    if spell.random() < 0.3 and not any(k.startswith("-") for k in keys):
+        # options may stand anywhere before "--", between the strings of keys too
+        words = list(keys)
+        for opt in opts:
+            at = spell.randint(0, len(words))
+            while 0 < at < len(words) and words[at - 1] in ("--unit", "--mode", "--day-minutes",
+                                                             "--format"):
+                at -= 1
+            words[at:at] = opt
+        return [binary] + words
+    return [binary] + [word for opt in opts for word in opt] + ["--"] + keys
 
 
 def stdin_text(case):
