@@ -139,6 +139,8 @@ DIRECTED = [
     session(["1日1時1分+1日=", "\\r-1分="], day_minutes=1440, rpn=True),
     session(["1分-", "1分=", "1分-2分=", "a-1分="], mode=2),
     session(["1.2.3.4.+", "9999999999.\\b\\b\\b\\b.+"], unit="$1E"),
+    session(["37分+", "20分-"], unit="-$FFFFFFF1"),
+    session(["37分+", "20分-"], unit=" -0x7fffffff"),
 ]
 
 
