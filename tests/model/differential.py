@@ -29,10 +29,13 @@ missing = []
 
 HUGE_NUMBERS = ["2147483647", "2147483648", "4294967295", "4294967296", "99999999999999",
                 "1000000", "4618244", "4618245", "10000000", "35791394", "35791395"]
-# Keys that mean nothing, and ways of writing meaningful keys through an escape.
+# Keys that mean nothing, and ways of writing meaningful keys through an escape. The part keys
+# written as escapes (\u65e5 and so on) are left out while their meaning is not settled: the model
+# takes them as the buttons, the CLI as the typed characters, which the calculator ignores.
 ODD_KEYS = ["\r", "A", "C", "M", "R", "x", " ", "\\t", "\\e", "\\u0041", "\\u0000", "\\\\", "é",
             "😀", "\\uFF11", "\\u000d", "\\u0008", "\\u002b",
-            "\\u3000"]
+            "\\u3000", "\\u000a", "\\u2028", "\\u0085", "\\uD83D\\uDE00", "\\uDC00", "\\u007f",
+            "\\uFFFF"]
 BAD_ESCAPES = ["\\q", "\\u12", "\\uzzzz", "\\n"]
 UNITS = ["", "0", "-15", "$F", "7", "1", "60", "61", "-1", "x1E", "X1e", "0x7FFFFFFF", "0X10",
          "-$80000000", "$FFFFFFFF", "-$FFFFFFFF", " 15", "15 ", "+30", "abc", "2147483647",
