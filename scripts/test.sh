@@ -30,6 +30,7 @@ fuzz() { # target, seconds, seed corpus, max_len
   "build/fuzz/fuzz/$1" -max_total_time="$2" -max_len="$4" -print_final_stats=1 "$corpus" "$3"
 }
 fuzz keyproc_fuzz $(( total / 2 > 0 ? total / 2 : 1 )) fuzz/corpus 512
+fuzz cli_fuzz $(( total / 4 > 0 ? total / 4 : 1 )) fuzz/cli_corpus 512
 fuzz amount_fuzz $(( total / 4 > 0 ? total / 4 : 1 )) fuzz/amount_corpus 256
 fuzz tape_fuzz $(( total / 4 > 0 ? total / 4 : 1 )) fuzz/tape_corpus 128
 
