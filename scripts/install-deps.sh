@@ -14,6 +14,8 @@ packages=(
   fonts-ipafont-gothic fonts-dejavu-core
   # headless end-to-end checks and screenshots
   xvfb xauth xdotool x11-utils at-spi2-core python3 python3-pyatspi dbus-x11
+  # a real window manager for the end-to-end pass with window frames
+  openbox
   # desktop integration and packaging checks
   desktop-file-utils appstream dpkg-dev file groff-base
   # checks the Windows resource script
