@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cstddef>
 #include <iterator>
 
@@ -68,15 +69,19 @@ bool isKey(const QKeyEvent& event, const QKeySequence& key) {
 }
 
 void applyAlwaysOnTop(QWidget& window, bool on) {
-    if (window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) {
+    Qt::WindowFlags flags = window.windowFlags();
+    if (flags.testFlag(Qt::WindowStaysOnTopHint) == on) {
         return;
     }
-    // Changing a flag hides a shown window; it comes back where it was.
-    const bool shown = window.isVisible();
-    window.setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (shown) {
-        window.show();
-        window.activateWindow();
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    if (QWindow* handle = window.windowHandle()) {
+        // Setting the widget's flags would replace its native window (a new
+        // X window, hidden and shown again); the platform window can change
+        // the hint in place.
+        window.overrideWindowFlags(flags);
+        handle->setFlags(flags);
+    } else {
+        window.setWindowFlags(flags);
     }
 }
 
@@ -167,9 +172,8 @@ void TContextMenu::buildMenu() {
         const AmountForm form = allAmountForms[i];
         QAction* action = copyAsMenu->addAction(QString());
         action->setToolTip(formTitle(form));
-        connect(action, &QAction::triggered, this, [this, form] {
-            TApplication::handle([this, form] { copyAs(form); });
-        });
+        connect(action, &QAction::triggered, this,
+                [this, form] { TApplication::handle([this, form] { copyAs(form); }); });
         copyAsActions_[i] = action;
     }
     command(menu_, QStringLiteral("貼り付け"), pasteKey, &TContextMenu::paste);
@@ -177,9 +181,8 @@ void TContextMenu::buildMenu() {
 
     alwaysOnTopAction_ = menu_->addAction(QStringLiteral("常に手前に表示"));
     alwaysOnTopAction_->setCheckable(true);
-    connect(alwaysOnTopAction_, &QAction::triggered, this, [this](bool on) {
-        TApplication::handle([this, on] { setAlwaysOnTop(on); });
-    });
+    connect(alwaysOnTopAction_, &QAction::triggered, this,
+            [this](bool on) { TApplication::handle([this, on] { setAlwaysOnTop(on); }); });
     command(menu_, QStringLiteral("設定…"), settingsKey, &TContextMenu::showSettings);
     menu_->addSeparator();
 

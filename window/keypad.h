@@ -1,5 +1,6 @@
 // The keypad, described once: each button's member, name, caption, place,
-// tag, click handler and the key that does the same (its tooltip). TForm1 builds every button from this table.
+// tag, click handler and the key that does the same (its tooltip). TForm1 builds every button from
+// this table.
 #pragma once
 
 #include <QPushButton>

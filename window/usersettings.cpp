@@ -19,14 +19,19 @@ QSettings userStore() {
                      QStringLiteral("movrelta"));
 }
 
-// INI values come back as text; a value with commas is a list and an
-// "@Variant(...)" one may be anything, and neither is ours.
+// A value read from the file is text; one this process wrote keeps its type
+// until the file is read again. A value with commas is a list and one
+// written as "@Variant(...)" may be anything; neither is ours.
 std::optional<QString> text(const QSettings& store, const QString& key) {
     const QVariant value = store.value(key);
-    if (value.typeId() != QMetaType::QString) {
+    switch (value.typeId()) {
+    case QMetaType::QString:
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return value.toString().trimmed();
+    default:
         return std::nullopt;
     }
-    return value.toString().trimmed();
 }
 
 std::int32_t readDayMinutes(const QSettings& store) {
@@ -73,7 +78,8 @@ UserSettings readUserSettings(const QSettings& store) {
 void writeUserSettings(QSettings& store, const UserSettings& settings) {
     store.setValue(dayMinutesKey, settings.dayMinutes);
     const std::string_view name = formName(settings.copyForm);
-    store.setValue(copyFormKey, QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    store.setValue(copyFormKey,
+                   QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     store.setValue(alwaysOnTopKey, settings.alwaysOnTop);
 }
 
