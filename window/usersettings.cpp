@@ -1,7 +1,8 @@
 #include "window/usersettings.h"
 
+#include <QFile>
 #include <QSettings>
-#include <QString>
+#include <QStandardPaths>
 #include <QVariant>
 #include <optional>
 #include <string_view>
@@ -14,14 +15,24 @@ const QString dayMinutesKey = QStringLiteral("dayMinutes");
 const QString copyFormKey = QStringLiteral("copyForm");
 const QString alwaysOnTopKey = QStringLiteral("alwaysOnTop");
 
-QSettings userStore() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("movrelta"),
-                     QStringLiteral("movrelta"));
+// Far more than the few lines this program writes.
+constexpr qint64 maxFileSize = 64 * 1024;
+
+// QSettings decodes a value written as "@Variant(...)" (or spelt with
+// escapes such as "\x40") from binary, and a damaged or hostile one can ask
+// for gigabytes, which would stop the program at start. This program writes
+// plain words and numbers only, so a file with "@" or "\" in it, or a large
+// one, is not ours and none of its values is read.
+bool isOurs(QFile& file) {
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray content = file.read(maxFileSize + 1);
+    return content.size() <= maxFileSize && !content.contains('@') && !content.contains('\\');
 }
 
 // A value read from the file is text; one this process wrote keeps its type
-// until the file is read again. A value with commas is a list and one
-// written as "@Variant(...)" may be anything; neither is ours.
+// until the file is read again. A value with commas is a list, not ours.
 std::optional<QString> text(const QSettings& store, const QString& key) {
     const QVariant value = store.value(key);
     switch (value.typeId()) {
@@ -67,7 +78,12 @@ bool readAlwaysOnTop(const QSettings& store) {
 
 } // namespace
 
-UserSettings readUserSettings(const QSettings& store) {
+UserSettings readUserSettingsFile(const QString& path) {
+    QFile file(path);
+    if (!file.exists() || !isOurs(file)) {
+        return {};
+    }
+    const QSettings store(path, QSettings::IniFormat);
     UserSettings settings;
     settings.dayMinutes = readDayMinutes(store);
     settings.copyForm = readCopyForm(store);
@@ -75,28 +91,43 @@ UserSettings readUserSettings(const QSettings& store) {
     return settings;
 }
 
-void writeUserSettings(QSettings& store, const UserSettings& settings) {
+bool writeUserSettingsFile(const QString& path, const UserSettings& settings) {
+    {
+        // QSettings reads a file before it writes it; one that is not ours
+        // is not read but replaced.
+        QFile file(path);
+        if (file.exists() && !isOurs(file)) {
+            file.close();
+            file.remove();
+        }
+    }
+    QSettings store(path, QSettings::IniFormat);
+    // Only our keys: a stray value kept from a damaged file could make the
+    // file one that is not ours.
+    store.clear();
     store.setValue(dayMinutesKey, settings.dayMinutes);
     const std::string_view name = formName(settings.copyForm);
     store.setValue(copyFormKey,
                    QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     store.setValue(alwaysOnTopKey, settings.alwaysOnTop);
+    store.sync();
+    // A damaged file that was rewritten still reports its format error.
+    return store.status() != QSettings::AccessError;
+}
+
+QString userSettingsPath() {
+    // The folder QSettings uses for the user scope on this platform, worked
+    // out without QSettings, which would read the file on the way.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/movrelta/movrelta.ini");
 }
 
 UserSettings loadUserSettings() {
-    QSettings store = userStore();
-    // The user's file only: no system-wide defaults under /etc/xdg.
-    store.setFallbacksEnabled(false);
-    return readUserSettings(store);
+    return readUserSettingsFile(userSettingsPath());
 }
 
 bool saveUserSettings(const UserSettings& settings) {
-    QSettings store = userStore();
-    store.setFallbacksEnabled(false);
-    writeUserSettings(store, settings);
-    store.sync();
-    // A damaged file that was replaced reports its format error still.
-    return store.status() != QSettings::AccessError;
+    return writeUserSettingsFile(userSettingsPath(), settings);
 }
 
 } // namespace movrelta

@@ -9,9 +9,8 @@
 #include "worktime/forms.h"
 #include "worktime/worktime.h"
 
+#include <QString>
 #include <cstdint>
-
-class QSettings;
 
 namespace movrelta {
 
@@ -24,13 +23,16 @@ struct UserSettings {
     friend bool operator==(const UserSettings&, const UserSettings&) = default;
 };
 
-// Reads what `store` holds. A value that is missing, of another type or out
-// of range is taken as its default; nothing here fails.
-UserSettings readUserSettings(const QSettings& store);
-void writeUserSettings(QSettings& store, const UserSettings& settings);
+// Reads a settings file. A value that is missing, of another type or out of
+// range is taken as its default, and so is every value of a file that is
+// not one this program could have written (see usersettings.cpp); nothing
+// here fails.
+UserSettings readUserSettingsFile(const QString& path);
+// Writes `settings` as the whole file. False when it could not be written.
+bool writeUserSettingsFile(const QString& path, const UserSettings& settings);
 
-// The user's own file, read once at start. It is one small file, so the
-// read costs little.
+// The user's own file. It is small and read once, at start.
+QString userSettingsPath();
 UserSettings loadUserSettings();
 // False when the file could not be written; the settings still apply to
 // this run.

@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using movrelta::AmountForm;
@@ -533,11 +534,8 @@ void ContextMenuTest::settingsDialogApplies() {
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("15:45"));
     QVERIFY(w.form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
-    const UserSettings saved = [] {
-        QSettings store(settingsPath(), QSettings::IniFormat);
-        return movrelta::readUserSettings(store);
-    }();
-    QCOMPARE(saved, (UserSettings{480, AmountForm::hm, true}));
+    QCOMPARE(movrelta::readUserSettingsFile(settingsPath()),
+             (UserSettings{480, AmountForm::hm, true}));
 }
 
 void ContextMenuTest::settingsDialogCancel() {
@@ -592,6 +590,13 @@ void ContextMenuTest::damagedSettingsFile_data() {
                                   << false;
     QTest::newRow("a serialised variant of no known type")
         << QByteArray("dayMinutes=@Variant(\\0\\0\\x7f\\xff\\0)") << 465 << dhm << false;
+    // Decoded, this list would ask for 26 GB: the file is not read at all.
+    const QByteArray hugeList("dayMinutes=420\nx=@Variant(\\0\\0\\0\\t2\\0\\0\\0\\0\\0\\0\\x37)\n");
+    QTest::newRow("a stored value that asks for gigabytes") << hugeList << 465 << dhm << false;
+    QTest::newRow("the same, spelt with an escape")
+        << QByteArray(hugeList).replace("=@", "=\\x40") << 465 << dhm << false;
+    QTest::newRow("larger than any file of ours")
+        << QByteArray("dayMinutes=420\n") + QByteArray(70000, '#') << 465 << dhm << false;
     QTest::newRow("limits are kept")
         << QByteArray("dayMinutes=1440\nalwaysOnTop=false") << 1440 << dhm << false;
     QTest::newRow("unknown form") << QByteArray("copyForm=HOURS") << 465 << dhm << false;
@@ -628,13 +633,23 @@ void ContextMenuTest::settingsFileReplacedWhenSaved() {
     }
     QDir(settingsPath()).removeRecursively();
 
-    // A damaged file is replaced by a good one at the next change.
-    writeSettingsFile("[General\ndayMinutes=\x01\x02\n");
-    Window w;
-    w.extras().setAlwaysOnTop(true);
-    QSettings store(settingsPath(), QSettings::IniFormat);
-    QCOMPARE(store.status(), QSettings::NoError);
-    QCOMPARE(movrelta::readUserSettings(store), (UserSettings{465, AmountForm::dhm, true}));
+    // A damaged file is replaced by a good one at the next change, which
+    // holds what was read of it and nothing else.
+    const std::pair<QByteArray, UserSettings> damaged[] = {
+        {QByteArray("[General\ndayMinutes=\x01\x02\n"), {465, AmountForm::dhm, true}},
+        {QByteArray("dayMinutes=480\nx=@Variant(\\0\\0\\0\\t2\\0\\0\\0\\0\\0\\0\\x37)\n"),
+         {465, AmountForm::dhm, true}},
+        // QSettings would write this stray key back with "@" and "\".
+        {QByteArray("dayMinutes=1440\nstray\0=\xf6\x8c\0\n", 27), {1440, AmountForm::dhm, true}},
+    };
+    for (const auto& [content, saved] : damaged) {
+        writeSettingsFile(content);
+        Window w;
+        w.extras().setAlwaysOnTop(true);
+        QCOMPARE(movrelta::readUserSettingsFile(settingsPath()), saved);
+        QVERIFY(!readSettingsFile().contains("x="));
+        QVERIFY(!readSettingsFile().contains("stray"));
+    }
 }
 
 void ContextMenuTest::keyListNamesEveryShortcut() {
