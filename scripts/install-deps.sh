@@ -17,7 +17,7 @@ packages=(
   # a real window manager for the end-to-end pass with window frames
   openbox
   # desktop integration and packaging checks
-  desktop-file-utils appstream dpkg-dev file groff-base
+  desktop-file-utils appstream dpkg-dev file groff-base lintian
   # checks the Windows resource script
   binutils-mingw-w64-x86-64
 )

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the normal
 # build, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and bounded fuzzing runs of the key processor and the settings file reader
-# (FUZZ_SECONDS each, default 60).
+# and a bounded fuzzing run of every input surface (FUZZ_SECONDS in all,
+# default 100: two fifths for the key processor, a fifth each for the amount
+# reader, the tape file and the settings file).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,13 +22,16 @@ ctest --preset sanitize
 echo "== fuzzing"
 cmake --preset fuzz
 cmake --build --preset fuzz
-corpus=build/fuzz/corpus
-mkdir -p "$corpus"
-build/fuzz/fuzz/keyproc_fuzz -max_total_time="${FUZZ_SECONDS:-60}" -max_len=512 \
-  -print_final_stats=1 "$corpus" fuzz/corpus
-settings_corpus=build/fuzz/settings-corpus
-mkdir -p "$settings_corpus"
-build/fuzz/fuzz/settings_fuzz -max_total_time="${FUZZ_SECONDS:-60}" -max_len=4096 \
-  -print_final_stats=1 "$settings_corpus" fuzz/settings_corpus
+total=${FUZZ_SECONDS:-100}
+fuzz() { # target, seconds, seed corpus, max_len
+  local corpus=build/fuzz/corpus_$1
+  mkdir -p "$corpus"
+  echo "-- $1 for $2 s"
+  "build/fuzz/fuzz/$1" -max_total_time="$2" -max_len="$4" -print_final_stats=1 "$corpus" "$3"
+}
+fuzz keyproc_fuzz $(( total * 2 / 5 > 0 ? total * 2 / 5 : 1 )) fuzz/corpus 512
+fuzz amount_fuzz $(( total / 5 > 0 ? total / 5 : 1 )) fuzz/amount_corpus 256
+fuzz tape_fuzz $(( total / 5 > 0 ? total / 5 : 1 )) fuzz/tape_corpus 128
+fuzz settings_fuzz $(( total / 5 > 0 ? total / 5 : 1 )) fuzz/settings_corpus 4096
 
 echo "All tests passed."

@@ -1,8 +1,8 @@
 // TWorkTime: one amount of working time, held as total minutes (`value`)
 // and as a breakdown into working days (465 minutes unless the user chose
-// another length), hours and minutes. The two
-// forms are synchronised one way at a time: `split` derives the parts from
-// `value`, `adjust` derives `value` from the (rounded) parts.
+// another length), hours and minutes. The two forms are synchronised one
+// way at a time: `split` derives the parts from `value`, `adjust` derives
+// `value` from the (rounded) parts.
 //
 // Rounding reads the unit text and the mode index afresh on every call,
 // through RoundingSettings, which the window (or a front end) implements.
