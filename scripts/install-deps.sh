@@ -21,7 +21,7 @@ packages=(
   # puts text on the X clipboard for the end-to-end paste checks
   xclip
   # desktop integration and packaging checks
-  desktop-file-utils appstream dpkg-dev file groff-base
+  desktop-file-utils appstream dpkg-dev file groff-base lintian
   # checks the Windows resource script
   binutils-mingw-w64-x86-64
 )

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the normal
 # build, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and a bounded fuzzing run of the key processor (FUZZ_SECONDS, default 60).
+# and a bounded fuzzing run of every input surface (FUZZ_SECONDS in all,
+# default 80: half for the key processor, a quarter each for the amount
+# reader and the tape file).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,9 +22,15 @@ ctest --preset sanitize
 echo "== fuzzing"
 cmake --preset fuzz
 cmake --build --preset fuzz
-corpus=build/fuzz/corpus
-mkdir -p "$corpus"
-build/fuzz/fuzz/keyproc_fuzz -max_total_time="${FUZZ_SECONDS:-60}" -max_len=512 \
-  -print_final_stats=1 "$corpus" fuzz/corpus
+total=${FUZZ_SECONDS:-80}
+fuzz() { # target, seconds, seed corpus, max_len
+  local corpus=build/fuzz/corpus_$1
+  mkdir -p "$corpus"
+  echo "-- $1 for $2 s"
+  "build/fuzz/fuzz/$1" -max_total_time="$2" -max_len="$4" -print_final_stats=1 "$corpus" "$3"
+}
+fuzz keyproc_fuzz $(( total / 2 > 0 ? total / 2 : 1 )) fuzz/corpus 512
+fuzz amount_fuzz $(( total / 4 > 0 ? total / 4 : 1 )) fuzz/amount_corpus 256
+fuzz tape_fuzz $(( total / 4 > 0 ? total / 4 : 1 )) fuzz/tape_corpus 128
 
 echo "All tests passed."

@@ -82,7 +82,7 @@ QString typedCharacters(const QKeyEvent& event) {
     case Qt::Key_Backspace:
         return QString(QChar(key::backspace));
     case Qt::Key_Escape:
-        return QString(QChar(27));
+        return QString(QChar(key::escape));
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return QString(QChar(key::enter));
@@ -266,8 +266,7 @@ void TForm1::btn0Click(QPushButton* Sender) {
 }
 
 void TForm1::btnmClick(QPushButton* Sender) {
-    calculator_->setsepcounter(Sender->property("tag").toInt() - 1000);
-    calculator_->keyproc(u'.');
+    calculator_->partkey(Sender->property("tag").toInt() - 1000);
 }
 
 void TForm1::Button2Click(QPushButton* Sender) {
