@@ -170,7 +170,7 @@ void TForm1::createControls() {
         {QStringLiteral("切り捨て"), QStringLiteral("切り上げ"), QStringLiteral("丸めなし")},
         {24, 8, 81, 97}, this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioGroup1->setItemIndex(0);
+    RadioGroup1->setItemIndex(rounding::down);
     for (QRadioButton* item : RadioGroup1->items()) {
         item->installEventFilter(this);
     }
