@@ -11,7 +11,12 @@ Two baselines: "bare" is an empty QWidget, which never initialises the font
 stack at all; "bare+label" adds one QLabel of Japanese text, the least any
 window that shows text in this language pays for fonts.
 
-Usage: run_startup_bench.py BUILD_DIR [ROUNDS]
+With --baseline, an earlier build of movrelta is started in the same turns,
+and the ratios of this build to it are printed; the goal is at most 1.05 in
+time and in memory. Every start finds a settings file like the one the
+window writes, so this build pays for reading it.
+
+Usage: run_startup_bench.py BUILD_DIR [ROUNDS] [--baseline PATH/TO/movrelta]
   e.g. python3 bench/startup/run_startup_bench.py build/default 30
 """
 
@@ -38,20 +43,36 @@ def measure(mapwatch, program, env):
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
+    args = sys.argv[1:]
+    baseline = None
+    if "--baseline" in args:
+        at = args.index("--baseline")
+        if at + 1 >= len(args):
+            print(__doc__)
+            return 2
+        baseline = os.path.abspath(args[at + 1])
+        del args[at:at + 2]
+    if len(args) not in (1, 2):
         print(__doc__)
         return 2
-    build = os.path.abspath(sys.argv[1])
-    rounds = int(sys.argv[2]) if len(sys.argv) == 3 else 30
+    build = os.path.abspath(args[0])
+    rounds = int(args[1]) if len(args) == 2 else 30
     bare = os.path.join(build, "bench", "startup", "startup_bare_window")
     programs = {
         "movrelta": [os.path.join(build, "window", "movrelta")],
         "bare": [bare],
         "bare+label": [bare, "--label"],
     }
+    if baseline:
+        programs["baseline"] = [baseline]
     mapwatch = os.path.join(build, "bench", "startup", "startup_mapwatch")
 
     with XSession(atspi=False) as session:
+        config = os.path.join(session.workdir, "config")
+        os.makedirs(os.path.join(config, "movrelta"))
+        with open(os.path.join(config, "movrelta", "movrelta.ini"), "w") as settings:
+            settings.write("[General]\nalwaysOnTop=false\ncopyForm=dhm\ndayMinutes=465\n")
+        session.env["XDG_CONFIG_HOME"] = config
         samples = {name: [] for name in programs}
         for i in range(WARMUP + rounds):
             names = list(programs)
@@ -73,6 +94,10 @@ def main():
         label = "movrelta / " + base
         print(f"{label:22}{ratio[0]:>14.3f}{ratio[1]:>12.3f}{ratio[2]:>12.3f}")
     print("goal: time ≤ 1.15, memory ≤ 1.2")
+    if baseline:
+        ratio = [m / b for m, b in zip(medians["movrelta"], medians["baseline"])]
+        print(f"{'movrelta / baseline':22}{ratio[0]:>14.3f}{ratio[1]:>12.3f}{ratio[2]:>12.3f}")
+        print("goal against the baseline: time ≤ 1.05, memory ≤ 1.05")
     return 0
 
 
