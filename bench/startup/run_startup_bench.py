@@ -3,9 +3,11 @@
 
 Both programs are started on one Xvfb display with a D-Bus session, in
 alternating order, ROUNDS times each after a warm-up. For every start the
-time from exec until the first window is mapped is taken, and the process's
-RSS and PSS once it has settled. Medians and the ratios of movrelta to each
-baseline are printed; the goals are at most 1.15 in time and 1.2 in memory.
+time from exec until the first window is mapped is taken, with the processor
+time the program had used by then (which load from other programs hardly
+changes), and the process's RSS and PSS once it has settled. Medians and the
+ratios of movrelta to each baseline are printed; the goals are at most 1.15
+in time and 1.2 in memory.
 
 Two baselines: "bare" is an empty QWidget, which never initialises the font
 stack at all; "bare+label" adds one QLabel of Japanese text, the least any
@@ -39,7 +41,7 @@ def measure(mapwatch, program, env):
     if run.returncode != 0:
         raise RuntimeError(f"{program}: {run.stderr.strip()}")
     out = run.stdout.split()
-    return float(out[0]), int(out[1]), int(out[2])
+    return float(out[0]), int(out[1]), int(out[2]), float(out[3])
 
 
 def main():
@@ -83,20 +85,23 @@ def main():
                 if i >= WARMUP:
                     samples[name].append(sample)
 
-    medians = {name: [statistics.median(s[k] for s in samples[name]) for k in range(3)]
+    medians = {name: [statistics.median(s[k] for s in samples[name]) for k in range(4)]
                for name in programs}
-    print(f"{rounds} interleaved starts each, medians (memory {SETTLE_MS} ms after mapping):")
-    print(f"{'':22}{'exec→mapped':>14}{'RSS':>12}{'PSS':>12}")
-    for name, (ms, rss, pss) in medians.items():
-        print(f"{name:22}{ms:>11.1f} ms{rss / 1024:>8.1f} MiB{pss / 1024:>8.1f} MiB")
+    print(f"{rounds} interleaved starts each, medians (memory {SETTLE_MS} ms after mapping,")
+    print("processor time of all threads until mapped):")
+    print(f"{'':22}{'exec→mapped':>14}{'RSS':>12}{'PSS':>12}{'CPU':>12}")
+    for name, (ms, rss, pss, cpu) in medians.items():
+        print(f"{name:22}{ms:>11.1f} ms{rss / 1024:>8.1f} MiB{pss / 1024:>8.1f} MiB"
+              f"{cpu:>9.1f} ms")
     for base in ("bare", "bare+label"):
         ratio = [m / b for m, b in zip(medians["movrelta"], medians[base])]
         label = "movrelta / " + base
-        print(f"{label:22}{ratio[0]:>14.3f}{ratio[1]:>12.3f}{ratio[2]:>12.3f}")
+        print(f"{label:22}{ratio[0]:>14.3f}{ratio[1]:>12.3f}{ratio[2]:>12.3f}{ratio[3]:>12.3f}")
     print("goal: time ≤ 1.15, memory ≤ 1.2")
     if baseline:
         ratio = [m / b for m, b in zip(medians["movrelta"], medians["baseline"])]
-        print(f"{'movrelta / baseline':22}{ratio[0]:>14.3f}{ratio[1]:>12.3f}{ratio[2]:>12.3f}")
+        print(f"{'movrelta / baseline':22}{ratio[0]:>14.3f}{ratio[1]:>12.3f}{ratio[2]:>12.3f}"
+              f"{ratio[3]:>12.3f}")
         print("goal against the baseline: time ≤ 1.05, memory ≤ 1.05")
     return 0
 
