@@ -375,6 +375,9 @@ void ContextMenuTest::paste_data() {
     QTest::newRow("negative") << "-1日"
                               << "   1日   0時   0分 -"
                               << "   0日   0時   0分  ";
+    QTest::newRow("the display text, as the default copy holds it") << "   0日   2時   0分 -"
+                                                                    << "   0日   2時   0分 -"
+                                                                    << "   0日   5時  45分  ";
 }
 
 void ContextMenuTest::paste() {
