@@ -93,10 +93,15 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     // The global reference exists before the creation handler runs.
     Form1 = this;
     FormCreate();
+    tape_ = std::make_unique<Tape>(*this);
+    calculator_->setTapeObserver(&tape_->model());
     RadioGroup1->focusSelected(Qt::OtherFocusReason);
 }
 
 TForm1::~TForm1() {
+    if (calculator_) {
+        calculator_->setTapeObserver(nullptr);
+    }
     FormDestroy();
     if (Form1 == this) {
         Form1 = nullptr;
@@ -297,6 +302,10 @@ bool TForm1::previewKey(QKeyEvent* event) {
     const QString typed = typedCharacters(*event);
     if (typed.isEmpty()) {
         return false;
+    }
+    if (event->key() == Qt::Key_T && event->modifiers() == Qt::ControlModifier) {
+        // Opens the tape besides typing its control code, as any Ctrl key does.
+        tape_->show();
     }
     bool passOn = false;
     for (const QChar c : typed) {

@@ -8,6 +8,7 @@
 
 #include "calc/calculator.h"
 #include "window/radiogroup.h"
+#include "window/tapewindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +56,8 @@ public:
 
     bool rpnmode = false;
     TCalculator* calculator() const { return calculator_.get(); }
+    // The tape the calculator writes, and its window (テープ, Ctrl+T).
+    Tape& tape() const { return *tape_; }
 
     // The controls, in the order they are created.
     QLabel* Label1 = nullptr;
@@ -102,6 +105,7 @@ private:
 
     QStringList arguments_;
     std::unique_ptr<TCalculator> calculator_;
+    std::unique_ptr<Tape> tape_;
 };
 
 // The main window, set before its creation handler runs.
