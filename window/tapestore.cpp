@@ -3,13 +3,22 @@
 #include "calc/tapefile.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
 #include <optional>
 #include <string_view>
+
+#if defined(Q_OS_UNIX)
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 namespace movrelta {
 
@@ -26,8 +35,24 @@ QString fileErrorText(QFileDevice::FileError error) {
     case QFileDevice::ReadError:
         return QStringLiteral("読み込みに失敗しました");
     default:
-        return QStringLiteral("書き込みに失敗しました");
+        return QStringLiteral("書き込みに失敗しました。ディスクの空きが足りないかもしれません");
     }
+}
+
+QString replaceFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    // QSaveFile takes a short write (a full disk, a file size limit) for
+    // success: the size on disk is checked before the rename.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
+        file.size() != bytes.size()) {
+        const QFileDevice::FileError error = file.error();
+        file.cancelWriting();
+        return fileErrorText(error);
+    }
+    if (!file.commit()) {
+        return fileErrorText(file.error());
+    }
+    return {};
 }
 
 namespace {
@@ -44,17 +69,47 @@ std::size_t rowsIn(const std::vector<TapeRecord>& records) {
 
 } // namespace
 
-// Held around every touch of the file. Taking it is best effort: a window
-// that hangs while holding it must not stop the others from keeping their
-// tape, and QLockFile itself sees through the lock of a window that died.
+// Held around every touch of the file. On Unix an flock(2) on "tape.lock",
+// which costs a system call and is let go when its holder dies; QLockFile
+// elsewhere (it syncs the lock file to disk, milliseconds a row). Taking it
+// is best effort: a window stopped while holding it must not stop the
+// others from keeping their tape.
 class TapeStore::Lock {
 public:
-    explicit Lock(const QString& directory) : file_(directory + QStringLiteral("/tape.lock")) {
-        file_.tryLock(2000);
+    explicit Lock(const QString& directory) {
+        const QString path = directory + QStringLiteral("/tape.lock");
+#if defined(Q_OS_UNIX)
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0) {
+            return;
+        }
+        QDeadlineTimer deadline(2000);
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
+               !deadline.hasExpired()) {
+            QThread::usleep(500);
+        }
+#else
+        file_.emplace(path);
+        file_->tryLock(2000);
+#endif
+    }
+    ~Lock() {
+#if defined(Q_OS_UNIX)
+        if (fd_ >= 0) {
+            ::close(fd_); // lets the lock go
+        }
+#endif
     }
 
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
 private:
-    QLockFile file_;
+#if defined(Q_OS_UNIX)
+    int fd_ = -1;
+#else
+    std::optional<QLockFile> file_;
+#endif
 };
 
 TapeStore::TapeStore(QString directory) : directory_(std::move(directory)) {}
@@ -197,11 +252,10 @@ bool TapeStore::writeWhole(const std::vector<TapeRecord>& records) {
     if (!ensureDirectory()) {
         return false;
     }
-    QSaveFile file(filePath());
-    const QByteArray text = QByteArray::fromStdString(tapeFileText(records));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        error_ = QStringLiteral("テープを保存できません（%1: %2）")
-                     .arg(filePath(), fileErrorText(file.error()));
+    const QString failure =
+        replaceFile(filePath(), QByteArray::fromStdString(tapeFileText(records)));
+    if (!failure.isEmpty()) {
+        error_ = QStringLiteral("テープを保存できません（%1: %2）").arg(filePath(), failure);
         return false;
     }
     fileRows_ = rowsIn(records);

@@ -6,9 +6,11 @@
 // being written, and two windows appending at once interleave whole lines.
 // The file is rewritten (QSaveFile: a new file renamed over the old one)
 // only to compact it once it holds tapeRowLimit + compactMargin rows, to
-// mend a torn last line, and to clear it. A QLockFile beside it is held
-// around every read, append and rewrite, so no window appends to a file
-// another one is replacing. A file that cannot be read or is not a tape
+// mend a torn last line, and to clear it. A lock on "tape.lock" beside it
+// is held around every read, append and rewrite, so no window appends to a
+// file another one is replacing. Each window counts only its own appends,
+// so with n windows the file may reach tapeRowLimit + n * compactMargin
+// rows before one of them compacts it. A file that cannot be read or is not a tape
 // is renamed "tape.damaged-<time>" and a fresh tape starts.
 //
 // Nothing here throws: a failure is remembered in `error()` and the tape
@@ -70,5 +72,10 @@ private:
 
 // Why a file could not be read or written, for the user.
 QString fileErrorText(QFileDevice::FileError error);
+
+// Writes `bytes` to a new file and renames it to `path` only when all of
+// them are on disk, so a file half written never replaces the one there.
+// Returns why it failed, or an empty text.
+QString replaceFile(const QString& path, const QByteArray& bytes);
 
 } // namespace movrelta

@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSettings>
 #include <QStyledItemDelegate>
@@ -169,7 +168,7 @@ TTapeWindow::TTapeWindow(TapeModel& model, QWidget* parent)
 
     const QFontMetrics metrics = list_->fontMetrics();
     const TapeDelegate::Columns c = TapeDelegate::columns(metrics);
-    resize(c.key + c.entry + c.result + c.hours + 60, (metrics.height() + 6) * 14 + 80);
+    resize(c.key + c.entry + c.result + c.hours + 60, (metrics.height() + 6) * 10 + 80);
     updateStatus();
     list_->scrollToBottom();
 }
@@ -233,12 +232,10 @@ void TTapeWindow::exportCsv() {
 }
 
 void TTapeWindow::writeCsv(const QString& path) const {
-    // A file half written is never renamed over the one already there.
-    QSaveFile file(path);
-    const QByteArray bytes = tapeCsvFile(model_.records());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    const QString failure = replaceFile(path, tapeCsvFile(model_.records()));
+    if (!failure.isEmpty()) {
         throw Error(QStringLiteral("CSV ファイルを書き出せません: %1 (%2)")
-                        .arg(QDir::toNativeSeparators(path), fileErrorText(file.error()))
+                        .arg(QDir::toNativeSeparators(path), failure)
                         .toStdU16String());
     }
 }
@@ -372,15 +369,22 @@ void Tape::placeWindow() {
     if (!geometry.isEmpty() && window_->restoreGeometry(geometry)) {
         return;
     }
-    // Beside the calculator: to its right, or to its left when the screen
-    // ends there.
+    // Beside the calculator: to its right, else to its left, below or
+    // above it, wherever the screen has room.
     const QRect frame = form_.frameGeometry();
-    QPoint at(frame.right() + 8, frame.top());
-    const QScreen* screen = form_.screen();
-    if (screen != nullptr && at.x() + window_->width() > screen->availableGeometry().right()) {
-        at.setX(std::max(screen->availableGeometry().left(), frame.left() - 8 - window_->width()));
+    const QSize size = window_->frameGeometry().size();
+    const QRect screen = form_.screen() != nullptr ? form_.screen()->availableGeometry() : frame;
+    const QPoint places[] = {{frame.right() + 8, frame.top()},
+                             {frame.left() - 8 - size.width(), frame.top()},
+                             {frame.left(), frame.bottom() + 8},
+                             {frame.left(), frame.top() - 8 - size.height()}};
+    for (const QPoint& at : places) {
+        if (screen.contains(QRect(at, size))) {
+            window_->move(at);
+            return;
+        }
     }
-    window_->move(at);
+    window_->move(places[0]);
 }
 
 void Tape::saveGeometry() {
