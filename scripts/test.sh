@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the normal
 # build, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and a bounded fuzzing run of the key processor (FUZZ_SECONDS, default 60).
+# and a bounded fuzzing run of the key processor and of the tape file reader
+# (FUZZ_SECONDS each, default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,5 +25,8 @@ corpus=build/fuzz/corpus
 mkdir -p "$corpus"
 build/fuzz/fuzz/keyproc_fuzz -max_total_time="${FUZZ_SECONDS:-60}" -max_len=512 \
   -print_final_stats=1 "$corpus" fuzz/corpus
+mkdir -p build/fuzz/corpus-tapefile
+build/fuzz/fuzz/tapefile_fuzz -max_total_time="${FUZZ_SECONDS:-60}" -max_len=4096 \
+  -print_final_stats=1 build/fuzz/corpus-tapefile fuzz/corpus-tapefile
 
 echo "All tests passed."
