@@ -8,7 +8,7 @@ namespace movrelta {
 TCalculator::TCalculator(CalcView& view, bool rpnmode)
     : view_(view), rpnmode_(rpnmode), cvalue_(view), evalue_(view) {
     view_.setResultText(cvalue_.tostr());
-    view_.setEntryText(evalue_.tostr());
+    showentry(EntryForm::value);
     sepcounter_ = 0;
     tmpstr_.clear();
     setope(key::none);
@@ -84,7 +84,7 @@ void TCalculator::digit(char16_t key) {
         return;
     }
     tmpstr_.push_back(key);
-    view_.setEntryText(typingform());
+    showentry(EntryForm::typing);
 }
 
 void TCalculator::separator() {
@@ -109,14 +109,14 @@ void TCalculator::separator() {
         break;
     }
     tmpstr_.clear();
-    view_.setEntryText(storedform());
+    showentry(EntryForm::stored);
 }
 
 void TCalculator::deletedigit() {
     if (!tmpstr_.empty()) {
         tmpstr_.pop_back();
     }
-    view_.setEntryText(typingform());
+    showentry(EntryForm::typing);
 }
 
 void TCalculator::copyentry() {
@@ -125,7 +125,9 @@ void TCalculator::copyentry() {
 }
 
 void TCalculator::operate(char16_t key) {
-    evalue_.adjust();
+    const std::int32_t typed = evalue_.composed();
+    const RoundingUsed used = evalue_.adjust();
+    const std::int32_t rounded = evalue_.value;
     const bool equals = key == u'=' || key == key::enter;
 
     if (rpnmode_) {
@@ -153,11 +155,16 @@ void TCalculator::operate(char16_t key) {
     if (!rpnmode_) {
         evalue_.reset();
     }
-    view_.setEntryText(evalue_.tostr());
+    showentry(EntryForm::value);
 
     // The first entry of a calculation is rounded down, later ones up.
     if (view_.modeIndex() == 0) {
         view_.setModeIndex(1);
+    }
+
+    if (tape_ != nullptr) {
+        tape_->tapeRow({equals ? u'=' : key, typed, rounded, used.unit, used.mode, cvalue_.value,
+                        evalue_.dayMinutes()});
     }
 }
 
@@ -165,17 +172,22 @@ void TCalculator::allclear() {
     cvalue_.reset();
     view_.setResultText(cvalue_.tostr());
     evalue_.reset();
-    view_.setEntryText(evalue_.tostr());
+    showentry(EntryForm::value);
     sepcounter_ = 0;
     tmpstr_.clear();
     entflag_ = false;
     view_.setModeIndex(0);
     setope(key::none);
+    // Only an all clear that completes ends the calculation; one that fails
+    // on the unit leaves the result and the pending operator in place.
+    if (tape_ != nullptr) {
+        tape_->tapeDivider();
+    }
 }
 
 void TCalculator::clearentry() {
     evalue_.reset();
-    view_.setEntryText(evalue_.tostr());
+    showentry(EntryForm::value);
     sepcounter_ = 0;
     tmpstr_.clear();
     entflag_ = false;
@@ -187,12 +199,54 @@ void TCalculator::memorystore() {
 }
 
 void TCalculator::memoryrecall() {
-    evalue_.value = m_;
+    recall(m_);
+}
+
+void TCalculator::recall(std::int32_t minutes) {
+    evalue_.value = minutes;
     evalue_.split();
-    view_.setEntryText(evalue_.tostr());
+    showentry(EntryForm::value);
     sepcounter_ = 2;
     tmpstr_.clear();
     entflag_ = true;
+}
+
+void TCalculator::showentry(EntryForm form) {
+    entryform_ = form;
+    switch (form) {
+    case EntryForm::typing:
+        view_.setEntryText(typingform());
+        break;
+    case EntryForm::stored:
+        view_.setEntryText(storedform());
+        break;
+    case EntryForm::value:
+        view_.setEntryText(evalue_.tostr());
+        break;
+    }
+}
+
+void TCalculator::setDayMinutes(std::int32_t minutes) {
+    cvalue_.setDayMinutes(minutes);
+    evalue_.setDayMinutes(minutes);
+    // The result keeps its minutes; its parts follow the new day.
+    cvalue_.split();
+    view_.setResultText(cvalue_.tostr());
+    // The entry is its parts: the next key composes them with the new day,
+    // so an entry shown from its value shows that composition now. Wherever
+    // the entry shows a value it equals its parts composed with the old day.
+    if (entryform_ == EntryForm::value) {
+        evalue_.value = evalue_.composed();
+    }
+    showentry(entryform_);
+}
+
+std::int32_t TCalculator::dayMinutes() const {
+    return evalue_.dayMinutes();
+}
+
+void TCalculator::setTapeObserver(TapeObserver* observer) {
+    tape_ = observer;
 }
 
 } // namespace movrelta

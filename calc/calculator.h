@@ -80,6 +80,11 @@ private:
     void memorystore();
     void memoryrecall();
 
+    // Which of its three texts the entry display shows, so that a new day
+    // length can redraw it in the same form.
+    enum class EntryForm { typing, stored, value };
+    void showentry(EntryForm form);
+
     std::u16string typingform() const;
     std::u16string storedform() const;
     void copyentry();
@@ -93,6 +98,8 @@ private:
     TWorkTime cvalue_;
     TWorkTime evalue_;
     std::int32_t m_ = 0;
+    EntryForm entryform_ = EntryForm::value;
+    TapeObserver* tape_ = nullptr;
 };
 
 } // namespace movrelta

@@ -4,12 +4,15 @@
 #include "calc/stateview.h"
 #include "cli/keys.h"
 #include "worktime/errors.h"
+#include "worktime/forms.h"
 #include "worktime/text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <string_view>
 
 namespace movrelta::cli {
 
@@ -18,7 +21,8 @@ namespace {
 constexpr const char* programName = "movrelta-cli";
 
 constexpr const char* helpText =
-    R"(Usage: movrelta-cli [-rpn] [--unit TEXT] [--mode N] [--trace] [--] [KEYS ...]
+    R"(Usage: movrelta-cli [-rpn] [--unit TEXT] [--mode N] [--day-minutes N]
+                    [--format FORM] [--trace | --tape] [--] [KEYS ...]
 Add and subtract working time (1 day = 7 h 45 min) from a terminal or script.
 
 Each KEYS argument is a string of keys, one key per character, as typed at
@@ -34,17 +38,26 @@ Options:
                 apply at once
   --unit TEXT   the rounding unit text (default 15)
   --mode N      rounding: 0 round down (default), 1 round up, 2 none
+  --day-minutes N
+                the working-day length in minutes, 1 to 1440 (default 465)
+  --format FORM the form of the result lines: dhm (the display text, default),
+                compact (1日0時0分), hours (7.75), hm (7:45), minutes (465)
   --trace       after every key print one JSON object with every display
+  --tape        print the tape as CSV instead of the result lines: a header,
+                then one row for every "+", "-", "=" or Enter that completes
   --help        display this help and exit
   --version     output version information and exit
 
-After each argument or line the result display is printed. A key that fails
-prints its error to standard error and processing goes on.
+After each argument or line the result display is printed (in the --format
+form). A key that fails prints its error to standard error and processing
+goes on; with --tape it adds no row.
 
 Exit status: 0 if no key failed, 1 if a key failed, 2 for a usage error.
 
-Example:
+Examples:
   movrelta-cli '2時37分+5時10分='
+  movrelta-cli --day-minutes 480 --format hours '1日+30分='
+  movrelta-cli --tape '2時37分+5時10分='
 )";
 
 constexpr const char* versionText = "movrelta-cli (Movrelta) " MOVRELTA_PRODUCT_VERSION "\n";
@@ -54,6 +67,9 @@ struct Options {
     bool trace = false;
     std::optional<std::u16string> unit;
     std::optional<int> mode;
+    std::optional<std::int32_t> dayMinutes;
+    AmountForm format = AmountForm::dhm;
+    bool tape = false;
     std::vector<std::string> keys;
     bool help = false;
     bool version = false;
@@ -64,6 +80,39 @@ std::string lower(std::string text) {
         return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     });
     return text;
+}
+
+// The value of "--name VALUE" or "--name=VALUE" at args[i] (advancing i
+// past a separate value); nullopt when args[i] is not that option.
+std::optional<std::string> optionValue(const std::vector<std::string>& args, std::size_t& i,
+                                       std::string_view name) {
+    const std::string& arg = args[i];
+    if (arg == name) {
+        if (i + 1 >= args.size()) {
+            throw UsageError("option '" + std::string(name) + "' requires an argument");
+        }
+        return args[++i];
+    }
+    if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=') {
+        return arg.substr(name.size() + 1);
+    }
+    return std::nullopt;
+}
+
+// Decimal digits only, leading zeros allowed, 1 ... 1440.
+std::int32_t dayMinutesValue(const std::string& value) {
+    std::int32_t n = 0;
+    for (const char c : value) {
+        if (c < '0' || c > '9') {
+            n = -1;
+            break;
+        }
+        n = std::min(n * 10 + (c - '0'), TWorkTime::maxDayMinutes + 1);
+    }
+    if (n < TWorkTime::minDayMinutes || n > TWorkTime::maxDayMinutes) {
+        throw UsageError("invalid day length '" + value + "': expected an integer from 1 to 1440");
+    }
+    return n;
 }
 
 // GNU-style: options may stand anywhere before "--"; "-" alone is a key.
@@ -88,6 +137,17 @@ Options parseOptions(const std::vector<std::string>& args) {
             options.rpn = true;
         } else if (arg == "--trace") {
             options.trace = true;
+        } else if (arg == "--tape") {
+            options.tape = true;
+        } else if (const auto day = optionValue(args, i, "--day-minutes")) {
+            options.dayMinutes = dayMinutesValue(*day);
+        } else if (const auto format = optionValue(args, i, "--format")) {
+            const auto form = formFromName(*format);
+            if (!form) {
+                throw UsageError("invalid format '" + *format +
+                                 "': expected dhm, compact, hours, hm or minutes");
+            }
+            options.format = *form;
         } else if (arg == "--unit" || arg == "--mode" || arg.starts_with("--unit=") ||
                    arg.starts_with("--mode=")) {
             const std::string name = arg.substr(0, 6);
@@ -113,19 +173,43 @@ Options parseOptions(const std::vector<std::string>& args) {
             throw UsageError("unrecognized option '" + arg + "'");
         }
     }
+    if (options.tape && options.trace) {
+        throw UsageError("options '--tape' and '--trace' cannot be used together");
+    }
     return options;
 }
+
+// Writes each tape row as a CSV line as soon as its key completes.
+class CsvTape final : public TapeObserver {
+public:
+    explicit CsvTape(std::ostream& out) : out_(out) {}
+    void tapeRow(const TapeRow& row) override { out_ << tapeCsvRow(row) << '\n'; }
+    // All clear adds no row to the CSV.
+    void tapeDivider() override {}
+
+private:
+    std::ostream& out_;
+};
 
 class Session {
 public:
     Session(const Options& options, std::ostream& out, std::ostream& err)
-        : out_(out), err_(err), trace_(options.trace), calc_(view_, options.rpn) {
+        : out_(out), err_(err), trace_(options.trace), tape_(options.tape), format_(options.format),
+          csv_(out), calc_(view_, options.rpn) {
         // As a user would set them right after the window opened.
         if (options.unit) {
             view_.unit = *options.unit;
         }
         if (options.mode) {
             view_.mode = *options.mode;
+        }
+        if (options.dayMinutes) {
+            calc_.setDayMinutes(*options.dayMinutes);
+        }
+        if (tape_) {
+            // Flushed at once so that the header comes before any error.
+            out_ << tapeCsvHeader() << '\n' << std::flush;
+            calc_.setTapeObserver(&csv_);
         }
     }
 
@@ -134,8 +218,12 @@ public:
         for (const Key& key : parseKeys(line)) {
             press(key);
         }
-        if (!trace_) {
-            out_ << toUtf8(view_.result) << '\n';
+        if (!trace_ && !tape_) {
+            // The result display shows the result register in the dhm form.
+            out_ << toUtf8(format_ == AmountForm::dhm
+                               ? view_.result
+                               : formatAmount(calc_.cvalue().value, format_, calc_.dayMinutes()))
+                 << '\n';
         }
         out_.flush();
     }
@@ -171,7 +259,10 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     bool trace_;
+    bool tape_;
+    AmountForm format_;
     bool failed_ = false;
+    CsvTape csv_;
     StateView view_;
     TCalculator calc_;
 };

@@ -1,5 +1,6 @@
-// Feeds arbitrary unit texts, rounding modes and key strings to the key
-// processor and checks that the displays stay well-formed whatever happens.
+// Feeds arbitrary unit texts, rounding modes, day lengths and key strings
+// to the key processor and checks that the displays stay well-formed and
+// the tape rows agree with the registers whatever happens.
 #include "calc/calculator.h"
 #include "calc/stateview.h"
 #include "worktime/errors.h"
@@ -11,7 +12,9 @@
 
 namespace {
 
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
 // "%4d日%4d時%4d分" followed by the given tail.
 bool wellFormedFields(const std::u16string& text, std::size_t& pos) {
@@ -68,11 +71,24 @@ void check(bool ok) {
     }
 }
 
+// Keeps the last record so that it can be checked against the key.
+struct LastRecord final : movrelta::TapeObserver {
+    void tapeRow(const movrelta::TapeRow& r) override {
+        ++rows;
+        row = r;
+    }
+    void tapeDivider() override { ++dividers; }
+    int rows = 0;
+    int dividers = 0;
+    movrelta::TapeRow row;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Layout: flags byte, unit length byte, unit text (UTF-16LE), then keys
-    // (UTF-16LE); the key 0xFFFF picks the next unit button in turn.
+    // Layout: flags byte, a byte of unit length (low four bits) and day
+    // length (high four), unit text (UTF-16LE), then keys (UTF-16LE); the
+    // key 0xFFFF picks the next unit button in turn.
     if (size < 2) {
         return 0;
     }
@@ -89,13 +105,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         unit.push_back(next16());
     }
 
+    // A few lengths that matter (one minute, the default, a full day) and
+    // some in between.
+    constexpr std::int32_t days[16] = {465, 1,   2,   45,  59,  60,  61,   420,
+                                       450, 464, 466, 480, 510, 720, 1439, 1440};
+    const std::int32_t day = days[data[1] >> 4];
+
     movrelta::StateView view;
     movrelta::TCalculator calc(view, rpn);
+    LastRecord tape;
+    calc.setTapeObserver(&tape);
+    calc.setDayMinutes(day);
     view.unit = unit;
     view.mode = mode;
     std::int32_t button = 0;
     while (pos + 1 < size) {
         const char16_t key = next16();
+        const int rows = tape.rows;
+        const int dividers = tape.dividers;
+        bool failed = false;
         try {
             if (key == 0xFFFF) {
                 calc.setsepcounter(button);
@@ -106,6 +134,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         } catch (const movrelta::Error& e) {
             check(!e.message().empty());
+            failed = true;
+        }
+        const bool operatorKey = key == u'+' || key == u'-' || key == u'=' || key == 13;
+        check(tape.rows == rows + (operatorKey && !failed ? 1 : 0));
+        check(tape.dividers == dividers + (key == u'a' && !failed ? 1 : 0));
+        if (tape.rows != rows) {
+            check(tape.row.key == (key == 13 ? u'=' : key));
+            check(tape.row.result == calc.cvalue().value);
+            check(tape.row.dayMinutes == day);
+            check(tape.row.mode >= 0 && tape.row.mode <= 2);
+            // Without rounding the entry goes in as typed.
+            check(tape.row.mode != 2 || tape.row.rounded == tape.row.entry);
+            if (rpn && tape.row.key == u'=') {
+                check(tape.row.result == tape.row.rounded);
+            }
         }
         check(isResultText(view.result));
         check(isEntryText(view.entry));

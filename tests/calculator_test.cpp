@@ -2,8 +2,10 @@
 #include "worktime/errors.h"
 #include "worktime/text.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -302,4 +304,193 @@ TEST_F(Calculator, SetopAcceptsOnlyNoneAndTheTwoOperators) {
     EXPECT_EQ(op(), "-");
     calc->setope(0);
     EXPECT_EQ(op(), "");
+}
+
+namespace {
+
+// Keeps every record the calculator reports, as the tape would.
+struct RecordingTape : movrelta::TapeObserver {
+    void tapeRow(const movrelta::TapeRow& row) override { records.emplace_back(row); }
+    void tapeDivider() override { records.emplace_back(movrelta::TapeDivider{}); }
+    std::vector<movrelta::TapeRecord> records;
+};
+
+movrelta::TapeRow row(char16_t key, std::int32_t entry, std::int32_t rounded, std::int32_t unit,
+                      int mode, std::int32_t result, std::int32_t day = 465) {
+    return {key, entry, rounded, unit, mode, result, day};
+}
+
+const movrelta::TapeRecord divider{movrelta::TapeDivider{}};
+
+} // namespace
+
+TEST_F(Calculator, TapeRowsForEveryCompletedOperatorOrEqualsKey) {
+    const struct {
+        const char* name;
+        bool rpn;
+        std::int32_t day;
+        const char* keys;
+        std::vector<movrelta::TapeRecord> records;
+    } cases[] = {
+        {"worked example",
+         false,
+         465,
+         "2時37分+5時10分=",
+         {row(u'+', 157, 150, 15, 0, 150), row(u'=', 310, 315, 15, 1, 465)}},
+        {"Enter is =", false, 465, "1時\\r", {row(u'=', 60, 60, 15, 0, 60)}},
+        {"nothing entered",
+         false,
+         465,
+         "+=",
+         {row(u'+', 0, 0, 15, 0, 0), row(u'=', 0, 0, 15, 1, 0)}},
+        {"unnormalised parts",
+         false,
+         465,
+         "1日10時75分-",
+         {row(u'-', 465 + 675, 465 + 675, 15, 0, 1140)}},
+        {"memory recall is rounded again",
+         false,
+         465,
+         "37分+mar+",
+         {row(u'+', 37, 30, 15, 0, 30), divider, row(u'+', 30, 30, 15, 0, 30)}},
+        {"all clear divides",
+         false,
+         465,
+         "1時-a2時=a",
+         {row(u'-', 60, 60, 15, 0, 60), divider, row(u'=', 120, 120, 15, 0, 120), divider}},
+        {"digits not stored are not an entry",
+         false,
+         465,
+         "1時99+",
+         {row(u'+', 60, 60, 15, 0, 60)}},
+        {"rpn",
+         true,
+         465,
+         "1日\\r2時-",
+         {row(u'=', 465, 465, 15, 0, 465), row(u'-', 585, 585, 15, 1, -120)}},
+        {"rpn keeps the rounded entry",
+         true,
+         465,
+         "37分=+",
+         {row(u'=', 37, 30, 15, 0, 30), row(u'+', 30, 30, 15, 1, 60)}},
+        {"a day of 8 hours",
+         false,
+         480,
+         "1日2時37分+1日=",
+         {row(u'+', 637, 630, 15, 0, 630, 480), row(u'=', 480, 480, 15, 1, 1110, 480)}},
+        {"wrapping entry",
+         false,
+         465,
+         "4618244日3時8分+",
+         {row(u'+', INT_MIN, INT_MAX - 7, 15, 0, INT_MAX - 7)}},
+    };
+    for (const auto& c : cases) {
+        view = RecordingView{};
+        start(c.rpn);
+        calc->setDayMinutes(c.day);
+        RecordingTape tape;
+        calc->setTapeObserver(&tape);
+        press(c.keys);
+        EXPECT_EQ(tape.records, c.records) << c.name;
+    }
+}
+
+TEST_F(Calculator, TapeRowsShowTheRoundingInForce) {
+    start();
+    RecordingTape tape;
+    calc->setTapeObserver(&tape);
+    view.unit = u"$A";
+    view.mode = 2;
+    press("37分+");
+    view.mode = 7;
+    press("37分+");
+    view.mode = 1;
+    press("37分+");
+    const std::vector<movrelta::TapeRecord> expected{
+        row(u'+', 37, 37, 10, 2, 37), row(u'+', 37, 37, 10, 2, 74), row(u'+', 37, 40, 10, 1, 114)};
+    EXPECT_EQ(tape.records, expected);
+
+    calc->setTapeObserver(nullptr);
+    press("=");
+    EXPECT_EQ(tape.records.size(), 3u);
+}
+
+TEST_F(Calculator, AFailingKeyAddsNoRecord) {
+    start();
+    RecordingTape tape;
+    calc->setTapeObserver(&tape);
+    press("1日+20分");
+    view.unit = u"0";
+    EXPECT_THROW(press("+"), movrelta::ZeroDivideError);
+    EXPECT_THROW(press("="), movrelta::ZeroDivideError);
+    EXPECT_THROW(press("a"), movrelta::InvalidOpError);
+    view.unit = u"";
+    EXPECT_THROW(press("a"), movrelta::ConvertError);
+    const std::vector<movrelta::TapeRecord> expected{row(u'+', 465, 465, 15, 0, 465)};
+    EXPECT_EQ(tape.records, expected);
+}
+
+TEST_F(Calculator, RecallPutsAnyAmountIntoTheEntryAsMemoryRecallDoes) {
+    start();
+    press("1時");
+    view.log.clear();
+    calc->recall(-100);
+    const std::vector<std::string> expected{"entry    0日   1時  40分 -"};
+    EXPECT_EQ(view.log, expected);
+    EXPECT_EQ(calc->sepcounter(), 2);
+    EXPECT_TRUE(calc->entflag());
+    EXPECT_EQ(calc->tmpstr(), u"");
+    press("=");
+    EXPECT_EQ(result(), "   0日   1時  45分 -") << "rounded as it goes in: -40 down to -45";
+
+    press("a");
+    calc->recall(INT_MIN);
+    EXPECT_EQ(entry(), "4618244日   3時   8分 -");
+    press("5分+");
+    EXPECT_EQ(calc->cvalue().value, INT_MIN + 8) << "minutes -8 replaced by 5, rounded down to 0";
+}
+
+TEST_F(Calculator, ANewDayLengthRedrawsBothDisplaysAndAppliesFromTheNextKey) {
+    const struct {
+        const char* name;
+        bool rpn;
+        const char* keys;
+        const char* result;
+        const char* entry;
+        const char* then;
+        std::int32_t finally;
+    } cases[] = {
+        // The result keeps its minutes and shows them in the new days.
+        {"result", false, "1日+", "   0日   7時  45分  ", "   0日   0時   0分  ", "=", 465},
+        // Typed and stored parts keep their text; they compose with the new day.
+        {"stored", false, "1日", "   0日   0時   0分  ", "   1日   0時   0分", "=", 480},
+        {"typing", false, "1日2", "   0日   0時   0分  ", "   1日   0時   0分    2", "時+", 600},
+        // A recalled entry shows what its parts now make.
+        {"recalled", false, "1日+mar", "   0日   0時   0分  ", "   1日   0時   0分  ", "+", 480},
+        {"rpn entry", true, "1日2時=", "   1日   1時  45分  ", "   1日   2時   0分  ", "+",
+         585 + 600},
+    };
+    for (const auto& c : cases) {
+        view = RecordingView{};
+        start(c.rpn);
+        press(c.keys);
+        view.log.clear();
+        calc->setDayMinutes(480);
+        EXPECT_EQ(calc->dayMinutes(), 480);
+        const std::vector<std::string> log{std::string("result ") + c.result,
+                                           std::string("entry ") + c.entry};
+        EXPECT_EQ(view.log, log) << c.name;
+        press(c.then);
+        EXPECT_EQ(calc->cvalue().value, c.finally) << c.name;
+    }
+}
+
+TEST_F(Calculator, ADayLengthOutsideItsRangeChangesNothing) {
+    start();
+    press("1日+");
+    view.log.clear();
+    EXPECT_THROW(calc->setDayMinutes(0), std::out_of_range);
+    EXPECT_THROW(calc->setDayMinutes(1441), std::out_of_range);
+    EXPECT_TRUE(view.log.empty());
+    EXPECT_EQ(calc->dayMinutes(), 465);
 }

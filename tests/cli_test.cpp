@@ -121,6 +121,20 @@ TEST(Cli, UsageErrorsExitWith2BeforeTheOffendingKeysRun) {
         {{"1日", "\xff"}, "", "", "not valid UTF-8"},
         {{"--unit", "\xc0\xaf"}, "", "", "not valid UTF-8"},
         {{}, "1日=\n2時\xed\xa0\x80=\n3時=\n", "   1日   0時   0分  \n", "not valid UTF-8"},
+        {{"--day-minutes", "0", "1日="}, "", "", "invalid day length '0'"},
+        {{"--day-minutes=1441"}, "", "", "invalid day length '1441'"},
+        {{"--day-minutes", "-5"}, "", "", "invalid day length '-5'"},
+        {{"--day-minutes", "+480"}, "", "", "invalid day length '+480'"},
+        {{"--day-minutes", "7.5"}, "", "", "invalid day length '7.5'"},
+        {{"--day-minutes", " 480"}, "", "", "invalid day length ' 480'"},
+        {{"--day-minutes="}, "", "", "invalid day length ''"},
+        {{"--day-minutes", "99999999999999999999"}, "", "", "invalid day length"},
+        {{"--day-minutes"}, "", "", "option '--day-minutes' requires an argument"},
+        {{"--day-minutesx=5"}, "", "", "unrecognized option '--day-minutesx=5'"},
+        {{"--format", "Hours"}, "", "", "invalid format 'Hours'"},
+        {{"--format="}, "", "", "invalid format ''"},
+        {{"--format"}, "", "", "option '--format' requires an argument"},
+        {{"--tape", "1日=", "--trace"}, "", "", "'--tape' and '--trace' cannot be used together"},
     };
     for (const auto& c : cases) {
         const Outcome o = runCli(c.args, c.input);
@@ -129,6 +143,54 @@ TEST(Cli, UsageErrorsExitWith2BeforeTheOffendingKeysRun) {
         EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
         EXPECT_NE(o.err.find("--help"), std::string::npos) << o.err;
     }
+}
+
+TEST(Cli, DayLengthAndFormatShapeTheResultLines) {
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"--day-minutes", "480", "1日2時37分+"}, "   1日   2時  30分  \n"},
+        {{"--day-minutes=480", "7時45分="}, "   0日   7時  45分  \n"},
+        {{"--day-minutes", "0480", "1日="}, "   1日   0時   0分  \n"},
+        {{"--day-minutes", "1", "1時=", "a2時-3時="},
+         "  60日   0時   0分  \n  60日   0時   0分 -\n"},
+        {{"--format", "dhm", "1日="}, "   1日   0時   0分  \n"},
+        {{"--format", "compact", "2時-", "3時="}, "0日2時0分\n-0日1時0分\n"},
+        {{"--format=hours", "--mode=2", "7分=", "465分="}, "0.12\n7.75\n"},
+        {{"--format=hm", "--mode", "2", "--", "-2時5分="}, "-2:05\n"},
+        {{"--format", "minutes", "1日=", "a"}, "465\n0\n"},
+        {{"--format", "compact", "--day-minutes", "480", "1日-465分="}, "0日0時15分\n"},
+        {{"-rpn", "--format", "hours", "1日\\r", "2時-"}, "7.75\n-2.00\n"},
+        {{"--format", "minutes", "--format", "hm", "90分="}, "1:30\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = runCli(c.args);
+        EXPECT_EQ(o.out, c.out) << c.args.back();
+        EXPECT_EQ(o.status, 0) << c.args.back();
+    }
+}
+
+TEST(Cli, DayLengthAppliesToTheTraceWhichNoFormatChanges) {
+    const Outcome o = runCli({"--trace", "--day-minutes", "480", "--format", "hours", "8時="});
+    EXPECT_NE(o.out.find(R"({"key": "=", "result": "   1日   0時   0分  ")"), std::string::npos)
+        << o.out;
+    EXPECT_EQ(o.out.find("8.00"), std::string::npos) << o.out;
+}
+
+TEST(Cli, TapeWritesCsvRowsAndKeepsErrorsAndStatus) {
+    Outcome o = runCli({"--tape", "--unit", "0", "20分+", "c", "--format", "hours"});
+    EXPECT_EQ(o.out, "key,entry,entry_minutes,rounded,rounded_minutes,unit,mode,result,"
+                     "result_minutes,result_hours\n");
+    EXPECT_EQ(o.err, "0 による浮動小数点数除算.\n不正な浮動小数点数演算命令.\n");
+    EXPECT_EQ(o.status, 1);
+
+    o = runCli({"--tape", "--day-minutes", "480", "--mode", "2"}, "1日1分+\na\n\n2時=\n");
+    EXPECT_EQ(o.out, "key,entry,entry_minutes,rounded,rounded_minutes,unit,mode,result,"
+                     "result_minutes,result_hours\n"
+                     "+,1日0時1分,481,1日0時1分,481,15,none,1日0時1分,481,8.02\n"
+                     "=,0日2時0分,120,0日2時0分,120,15,down,0日2時0分,120,2.00\n");
+    EXPECT_EQ(o.status, 0);
 }
 
 TEST(Cli, HelpAndVersionAsGnuToolsDo) {
@@ -152,6 +214,21 @@ TEST(CliProcess, RunsAsACommand) {
         {"--nope 2>/dev/null", "", 2},
         {"-rpn < /dev/null", "", 0},
         {"--trace 5 | wc -l", "1\n", 0},
+        {"--tape '2時37分+5時10分='",
+         "key,entry,entry_minutes,rounded,rounded_minutes,unit,mode,result,result_minutes,"
+         "result_hours\n"
+         "+,0日2時37分,157,0日2時30分,150,15,down,0日2時30分,150,2.50\n"
+         "=,0日5時10分,310,0日5時15分,315,15,up,1日0時0分,465,7.75\n",
+         0},
+        {"--tape --unit '' '1日+' 2>&1",
+         "key,entry,entry_minutes,rounded,rounded_minutes,unit,mode,result,result_minutes,"
+         "result_hours\n'' は整数ではありません.\n",
+         1},
+        {"--tape --trace 1 2>/dev/null", "", 2},
+        {"--day-minutes=480 --format=hm '1日+'", "8:00\n", 0},
+        {"--day-minutes 1441 1 2>/dev/null", "", 2},
+        {"--format days 1 2>/dev/null", "", 2},
+        {"--format compact '1日+1時'", "1日0時0分\n", 0},
     };
     for (const auto& c : cases) {
         const std::string command = std::string(MOVRELTA_CLI_PATH) + " " + c.command;

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 
 using movrelta::TWorkTime;
@@ -232,4 +233,61 @@ TEST(ErrorBoxText, AddsAFullStopAfterCharactersAboveIt) {
     for (const auto& c : cases) {
         EXPECT_EQ(utf8(movrelta::errorBoxText(c.message)), utf8(c.text));
     }
+}
+
+TEST_F(WorkTime, AnotherDayLengthComposesSplitsAndShowsWithIt) {
+    const struct {
+        std::int32_t day;
+        Parts parts;
+        std::int32_t value;
+        Parts split;
+        const char* text;
+    } cases[] = {
+        {480, {1, 2, 30}, 630, {1, 2, 30}, "   1日   2時  30分  "},
+        {420, {1, 0, 0}, 420, {1, 0, 0}, "   1日   0時   0分  "},
+        {1440, {0, 25, 0}, 1500, {1, 1, 0}, "   1日   1時   0分  "},
+        {1, {3, 0, 0}, 3, {3, 0, 0}, "   3日   0時   0分  "},
+        {45, {1, 2, 0}, 165, {3, 0, 30}, "   3日   0時  30分  "},
+        {465, {1, 2, 30}, 615, {1, 2, 30}, "   1日   2時  30分  "},
+        // Composing wraps as before, whatever the day.
+        {1440,
+         {1491309, 0, 0},
+         static_cast<std::int32_t>(1440u * 1491309u),
+         {-1491307, -4, -16},
+         "1491307日   4時  16分 -"},
+    };
+    settings.mode = 2;
+    for (const auto& c : cases) {
+        t.setDayMinutes(c.day);
+        t.setdhm(c.parts.day, c.parts.hour, c.parts.minute);
+        EXPECT_EQ(t.value, c.value) << "day " << c.day;
+        EXPECT_EQ(t.composed(), c.value) << "day " << c.day;
+        t.split();
+        EXPECT_EQ(partsOf(t), c.split) << "day " << c.day;
+        EXPECT_EQ(utf8(t.tostr()), c.text) << "day " << c.day;
+    }
+}
+
+TEST_F(WorkTime, AdjustReportsTheRoundingItUsed) {
+    const struct {
+        const char16_t* unit;
+        int mode;
+        movrelta::RoundingUsed used;
+    } cases[] = {
+        {u"15", 0, {15, 0}}, {u"$1E", 1, {30, 1}}, {u"7", 2, {7, 2}},
+        {u"0", 2, {0, 2}},   {u"15", -1, {15, 2}}, {u"15", 3, {15, 2}},
+    };
+    for (const auto& c : cases) {
+        settings.unit = c.unit;
+        settings.mode = c.mode;
+        t.setdhm(0, 0, 20);
+        EXPECT_EQ(t.adjust(), c.used) << utf8(c.unit) << " mode " << c.mode;
+    }
+}
+
+TEST_F(WorkTime, RefusesADayLengthOutsideItsRange) {
+    for (const std::int32_t day : {0, -465, 1441, INT_MIN}) {
+        EXPECT_THROW(t.setDayMinutes(day), std::out_of_range) << day;
+    }
+    EXPECT_EQ(t.dayMinutes(), 465);
 }

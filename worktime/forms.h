@@ -23,14 +23,14 @@ enum class AmountForm {
 };
 
 inline constexpr std::array<AmountForm, 5> allAmountForms{
-    AmountForm::dhm, AmountForm::compact, AmountForm::hours, AmountForm::hm,
-    AmountForm::minutes};
+    AmountForm::dhm, AmountForm::compact, AmountForm::hours, AmountForm::hm, AmountForm::minutes};
 
 // "dhm", "compact", "hours", "hm", "minutes".
 std::string_view formName(AmountForm form);
 std::optional<AmountForm> formFromName(std::string_view name);
 
-// `minutes` written in `form`; a day is `dayMinutes` long.
+// `minutes` written in `form`; a day is `dayMinutes` long (1 ... 1440, else
+// std::out_of_range, as for readAmount).
 std::u16string formatAmount(std::int32_t minutes, AmountForm form, std::int32_t dayMinutes);
 
 // Text that is not an amount: "'<text>' は時間として読めません".

@@ -2,9 +2,10 @@
 
 #include "worktime/convert.h"
 #include "worktime/errors.h"
-#include "worktime/text.h"
+#include "worktime/forms.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace movrelta {
 
@@ -42,27 +43,40 @@ void TWorkTime::setdhm(std::int32_t d, std::int32_t h, std::int32_t m) {
     adjust();
 }
 
-void TWorkTime::adjust() {
+RoundingUsed TWorkTime::adjust() {
     const std::int32_t unit = strtoint(settings_->unitText());
-    const int mode = settings_->modeIndex();
+    const int index = settings_->modeIndex();
+    const int mode = index == rounding::down || index == rounding::up ? index : rounding::none;
 
     // Only the part below a full hour is rounded; whole hours inside
     // `minute` stay, and a rounded-up minute may reach 60 without carrying.
     std::int32_t rounded = minute;
-    if (mode == 0 || mode == 1) {
+    if (mode != rounding::none) {
         const std::int32_t q = minute / minutesPerHour;
         const std::int32_t r = minute % minutesPerHour;
-        rounded = wrapAdd(q * minutesPerHour, roundRemainder(r, unit, mode == 1));
+        rounded = wrapAdd(q * minutesPerHour, roundRemainder(r, unit, mode == rounding::up));
     }
 
     minute = rounded;
-    value = wrapAdd(wrapAdd(wrapMul(day, minutesPerDay), wrapMul(hour, minutesPerHour)), minute);
+    value = composed();
+    return {unit, mode};
+}
+
+std::int32_t TWorkTime::composed() const {
+    return wrapAdd(wrapAdd(wrapMul(day, dayMinutes_), wrapMul(hour, minutesPerHour)), minute);
+}
+
+void TWorkTime::setDayMinutes(std::int32_t minutes) {
+    if (minutes < minDayMinutes || minutes > maxDayMinutes) {
+        throw std::out_of_range("working-day length outside 1 ... 1440 minutes");
+    }
+    dayMinutes_ = minutes;
 }
 
 void TWorkTime::split() {
     // Truncating division gives every part the sign of `value`.
-    day = value / minutesPerDay;
-    const std::int32_t rest = value % minutesPerDay;
+    day = value / dayMinutes_;
+    const std::int32_t rest = value % dayMinutes_;
     hour = rest / minutesPerHour;
     minute = rest % minutesPerHour;
 }
@@ -77,15 +91,7 @@ void TWorkTime::calc(std::int32_t amount, char16_t op) {
 }
 
 std::u16string TWorkTime::tostr() const {
-    // The magnitude of -2147483648 does not fit an int32; take it unsigned.
-    const std::uint32_t a =
-        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-    const std::uint32_t perDay = minutesPerDay;
-    const std::uint32_t perHour = minutesPerHour;
-    const auto d = static_cast<std::int32_t>(a / perDay);
-    const auto h = static_cast<std::int32_t>(a % perDay / perHour);
-    const auto n = static_cast<std::int32_t>(a % perDay % perHour);
-    return field4(d) + u"日" + field4(h) + u"時" + field4(n) + u"分 " + (value < 0 ? u"-" : u" ");
+    return formatAmount(value, AmountForm::dhm, dayMinutes_);
 }
 
 } // namespace movrelta

@@ -1,7 +1,8 @@
 // TWorkTime: one amount of working time, held as total minutes (`value`)
-// and as a breakdown into days of 465 minutes, hours and minutes. The two
-// forms are synchronised one way at a time: `split` derives the parts from
-// `value`, `adjust` derives `value` from the (rounded) parts.
+// and as a breakdown into working days (465 minutes unless the user chose
+// another length), hours and minutes. The two forms are synchronised one
+// way at a time: `split` derives the parts from `value`, `adjust` derives
+// `value` from the (rounded) parts.
 //
 // Rounding reads the unit text and the mode index afresh on every call,
 // through RoundingSettings, which the window (or a front end) implements.
@@ -29,6 +30,15 @@ inline constexpr int up = 1;
 inline constexpr int none = 2;
 } // namespace rounding
 
+// What one `adjust` rounded with: the unit as converted and the mode as
+// applied (any index other than down or up counts as none).
+struct RoundingUsed {
+    std::int32_t unit = 0;
+    int mode = rounding::none;
+
+    friend bool operator==(const RoundingUsed&, const RoundingUsed&) = default;
+};
+
 class TWorkTime {
 public:
     // The default working day; a user may choose another length within
@@ -44,10 +54,19 @@ public:
 
     void reset();
     void setdhm(std::int32_t d, std::int32_t h, std::int32_t m);
-    void adjust();
+    RoundingUsed adjust();
     void split();
     void calc(std::int32_t amount, char16_t op);
     std::u16string tostr() const;
+
+    // day x dayMinutes + hour x 60 + minute as the parts stand, wrapping;
+    // `adjust` stores this after rounding `minute`.
+    std::int32_t composed() const;
+
+    // The length of a day for adjust, split and tostr. Throws
+    // std::out_of_range outside minDayMinutes ... maxDayMinutes.
+    void setDayMinutes(std::int32_t minutes);
+    std::int32_t dayMinutes() const { return dayMinutes_; }
 
     std::int32_t value = 0;
     std::int32_t day = 0;
@@ -56,6 +75,7 @@ public:
 
 private:
     const RoundingSettings* settings_;
+    std::int32_t dayMinutes_ = minutesPerDay;
 };
 
 // Two's complement wrap-around without undefined behaviour.

@@ -1,0 +1,37 @@
+// Feeds arbitrary lines of a tape file to the record decoder: it never
+// fails other than by refusing, and a line it accepts is exactly the line
+// its record encodes to, so a tape file read and written again is unchanged.
+#include "calc/tape.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) {
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view line(reinterpret_cast<const char*>(data), size);
+    const auto record = movrelta::decodeTapeRecord(line);
+    if (!record) {
+        return 0;
+    }
+    const std::string encoded = movrelta::encodeTapeRecord(*record);
+    check(encoded == line);
+    check(movrelta::decodeTapeRecord(encoded) == record);
+    if (const auto* row = std::get_if<movrelta::TapeRow>(&*record)) {
+        for (const std::string& text : {movrelta::tapeCsvRow(*row), movrelta::tapeTsvRow(*row)}) {
+            check(text.find_first_of("\r\n") == std::string::npos);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,317 @@
+#include "worktime/forms.h"
+
+#include "worktime/worktime.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace movrelta {
+
+namespace {
+
+// The magnitude of an amount, unsigned so that -2147483648 has one.
+std::uint32_t magnitude(std::int32_t v) {
+    return v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+}
+
+std::u16string ascii(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+// Days, hours and minutes of a magnitude, split as the display splits it.
+// Unsigned throughout: with a day of one minute, 2^31 minutes are 2^31 days.
+struct Split {
+    std::uint32_t day, hour, minute;
+};
+
+Split splitMagnitude(std::uint32_t a, std::int32_t dayMinutes) {
+    const auto perDay = static_cast<std::uint32_t>(dayMinutes);
+    const std::uint32_t rest = a % perDay;
+    return {a / perDay, rest / 60u, rest % 60u};
+}
+
+// "%4d" for a magnitude: right-aligned in four characters, never cut.
+std::u16string field4(std::uint32_t n) {
+    std::u16string digits = ascii(std::to_string(n));
+    if (digits.size() < 4) {
+        digits.insert(0, 4 - digits.size(), u' ');
+    }
+    return digits;
+}
+
+std::u16string dhmText(std::int32_t v, std::int32_t dayMinutes) {
+    const Split s = splitMagnitude(magnitude(v), dayMinutes);
+    return field4(s.day) + u"日" + field4(s.hour) + u"時" + field4(s.minute) + u"分 " +
+           (v < 0 ? u"-" : u" ");
+}
+
+std::u16string compactText(std::int32_t v, std::int32_t dayMinutes) {
+    const Split s = splitMagnitude(magnitude(v), dayMinutes);
+    return (v < 0 ? u"-" : u"") + ascii(std::to_string(s.day)) + u"日" +
+           ascii(std::to_string(s.hour)) + u"時" + ascii(std::to_string(s.minute)) + u"分";
+}
+
+std::u16string hoursText(std::int32_t v) {
+    // Hundredths of an hour, a x 100 / 60 rounded half away from zero (as a
+    // magnitude, half up). 2^31 x 100 fits 64 bits comfortably.
+    const std::uint64_t hundredths = (std::uint64_t{magnitude(v)} * 100u + 30u) / 60u;
+    const std::uint64_t cents = hundredths % 100u;
+    return ascii((v < 0 ? "-" : "") + std::to_string(hundredths / 100u) +
+                 (cents < 10 ? ".0" : ".") + std::to_string(cents));
+}
+
+std::u16string hmText(std::int32_t v) {
+    const std::uint32_t a = magnitude(v);
+    const std::uint32_t n = a % 60u;
+    return ascii((v < 0 ? "-" : "") + std::to_string(a / 60u) + (n < 10 ? ":0" : ":") +
+                 std::to_string(n));
+}
+
+// Pasted text with full-width ASCII (U+FF01 ... U+FF5E) and the minus sign
+// U+2212 in their ASCII forms, and the blanks around it removed.
+std::u16string normalised(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (const char16_t c : text) {
+        if (c >= 0xFF01 && c <= 0xFF5E) {
+            out.push_back(static_cast<char16_t>(c - 0xFEE0));
+        } else if (c == 0x2212) {
+            out.push_back(u'-');
+        } else {
+            out.push_back(c);
+        }
+    }
+    auto blank = [](char16_t c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == 0x00A0 || c == 0x3000;
+    };
+    std::size_t begin = 0;
+    std::size_t end = out.size();
+    while (begin < end && blank(out[begin])) {
+        ++begin;
+    }
+    while (end > begin && blank(out[end - 1])) {
+        --end;
+    }
+    return out.substr(begin, end - begin);
+}
+
+// Any number at or above this is out of range whatever multiplies it;
+// numbers saturate here so the sums below cannot overflow 64 bits.
+constexpr std::uint64_t saturation = std::uint64_t{1} << 40;
+
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// ASCII decimal digits at `pos`, at least one; advances `pos`.
+std::optional<std::uint64_t> number(std::u16string_view s, std::size_t& pos) {
+    const std::size_t start = pos;
+    std::uint64_t n = 0;
+    while (pos < s.size() && isDigit(s[pos])) {
+        n = std::min(n * 10 + (s[pos] - u'0'), saturation);
+        ++pos;
+    }
+    if (pos == start) {
+        return std::nullopt;
+    }
+    return n;
+}
+
+bool skip(std::u16string_view s, std::size_t& pos, std::u16string_view word) {
+    if (s.substr(pos).starts_with(word)) {
+        pos += word.size();
+        return true;
+    }
+    return false;
+}
+
+// "1日2時30分" and any of its parts in that order; 時間 for 時.
+std::optional<std::uint64_t> unitParts(std::u16string_view s, std::uint64_t dayMinutes) {
+    std::size_t pos = 0;
+    std::uint64_t total = 0;
+    int last = -1;
+    while (pos < s.size()) {
+        const auto n = number(s, pos);
+        if (!n) {
+            return std::nullopt;
+        }
+        int rank = 0;
+        std::uint64_t scale = 0;
+        if (skip(s, pos, u"日")) {
+            rank = 0;
+            scale = dayMinutes;
+        } else if (skip(s, pos, u"時間") || skip(s, pos, u"時")) {
+            rank = 1;
+            scale = 60;
+        } else if (skip(s, pos, u"分")) {
+            rank = 2;
+            scale = 1;
+        } else {
+            return std::nullopt;
+        }
+        if (rank <= last) {
+            return std::nullopt;
+        }
+        last = rank;
+        total += *n * scale;
+    }
+    if (last < 0) {
+        return std::nullopt;
+    }
+    return total;
+}
+
+// "7:45": hours, then exactly two digits of minutes below 60.
+std::optional<std::uint64_t> hoursColonMinutes(std::u16string_view s) {
+    std::size_t pos = 0;
+    const auto h = number(s, pos);
+    if (!h || !skip(s, pos, u":") || s.size() - pos != 2 || !isDigit(s[pos]) ||
+        !isDigit(s[pos + 1])) {
+        return std::nullopt;
+    }
+    const auto m = static_cast<std::uint64_t>((s[pos] - u'0') * 10 + (s[pos + 1] - u'0'));
+    if (m > 59) {
+        return std::nullopt;
+    }
+    return *h * 60 + m;
+}
+
+// "7.75", "7.75h", "7.75時間", "8": decimal hours rounded to the nearest
+// minute, half away from zero, exactly for any number of decimals.
+std::optional<std::uint64_t> decimalHours(std::u16string_view s) {
+    std::size_t pos = 0;
+    const auto whole = number(s, pos);
+    if (!whole) {
+        return std::nullopt;
+    }
+    std::u16string_view fraction;
+    if (skip(s, pos, u".")) {
+        const std::size_t start = pos;
+        while (pos < s.size() && isDigit(s[pos])) {
+            ++pos;
+        }
+        if (pos == start) {
+            return std::nullopt;
+        }
+        fraction = s.substr(start, pos - start);
+    }
+    if (pos < s.size() && !skip(s, pos, u"h")) {
+        skip(s, pos, u"時間");
+    }
+    if (pos != s.size()) {
+        return std::nullopt;
+    }
+    // fraction x 60, digit by digit from the right: the carry out of the
+    // first decimal is the whole minutes, the first digit left behind says
+    // whether the rest reaches half a minute.
+    std::uint64_t carry = 0;
+    std::uint64_t firstDigit = 0;
+    for (std::size_t i = fraction.size(); i-- > 0;) {
+        const std::uint64_t product = static_cast<std::uint64_t>(fraction[i] - u'0') * 60 + carry;
+        firstDigit = product % 10;
+        carry = product / 10;
+    }
+    return *whole * 60 + carry + (firstDigit >= 5 ? 1 : 0);
+}
+
+// "7h45m", "45m" ("7h" alone is read as decimal hours).
+std::optional<std::uint64_t> hoursAndMinutesLetters(std::u16string_view s) {
+    std::size_t pos = 0;
+    const auto first = number(s, pos);
+    if (!first) {
+        return std::nullopt;
+    }
+    if (skip(s, pos, u"m")) {
+        return pos == s.size() ? first : std::nullopt;
+    }
+    if (!skip(s, pos, u"h")) {
+        return std::nullopt;
+    }
+    const auto minutes = number(s, pos);
+    if (!minutes || !skip(s, pos, u"m") || pos != s.size()) {
+        return std::nullopt;
+    }
+    return *first * 60 + *minutes;
+}
+
+void checkDayMinutes(std::int32_t dayMinutes) {
+    if (dayMinutes < TWorkTime::minDayMinutes || dayMinutes > TWorkTime::maxDayMinutes) {
+        throw std::out_of_range("working-day length outside 1 ... 1440 minutes");
+    }
+}
+
+} // namespace
+
+std::string_view formName(AmountForm form) {
+    switch (form) {
+    case AmountForm::dhm:
+        return "dhm";
+    case AmountForm::compact:
+        return "compact";
+    case AmountForm::hours:
+        return "hours";
+    case AmountForm::hm:
+        return "hm";
+    case AmountForm::minutes:
+        return "minutes";
+    }
+    return "dhm";
+}
+
+std::optional<AmountForm> formFromName(std::string_view name) {
+    for (const AmountForm form : allAmountForms) {
+        if (formName(form) == name) {
+            return form;
+        }
+    }
+    return std::nullopt;
+}
+
+std::u16string formatAmount(std::int32_t minutes, AmountForm form, std::int32_t dayMinutes) {
+    checkDayMinutes(dayMinutes);
+    switch (form) {
+    case AmountForm::dhm:
+        return dhmText(minutes, dayMinutes);
+    case AmountForm::compact:
+        return compactText(minutes, dayMinutes);
+    case AmountForm::hours:
+        return hoursText(minutes);
+    case AmountForm::hm:
+        return hmText(minutes);
+    case AmountForm::minutes:
+        return ascii(std::to_string(minutes));
+    }
+    return dhmText(minutes, dayMinutes);
+}
+
+AmountError::AmountError(std::u16string_view text)
+    : Error(u"'" + std::u16string(text) + u"' は時間として読めません") {}
+
+std::int32_t readAmount(std::u16string_view text, std::int32_t dayMinutes) {
+    checkDayMinutes(dayMinutes);
+    const std::u16string clean = normalised(text);
+    std::u16string_view body = clean;
+    const bool negative = body.starts_with(u'-');
+    if (negative) {
+        body.remove_prefix(1);
+    }
+    std::optional<std::uint64_t> amount = unitParts(body, static_cast<std::uint64_t>(dayMinutes));
+    if (!amount) {
+        amount = hoursColonMinutes(body);
+    }
+    if (!amount) {
+        amount = decimalHours(body);
+    }
+    if (!amount) {
+        amount = hoursAndMinutesLetters(body);
+    }
+    const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
+    if (!amount || *amount > limit) {
+        throw AmountError(text);
+    }
+    const auto a = static_cast<std::uint32_t>(*amount);
+    return static_cast<std::int32_t>(negative ? 0u - a : a);
+}
+
+} // namespace movrelta
