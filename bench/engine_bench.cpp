@@ -3,7 +3,6 @@
 #include "worktime/worktime.h"
 
 #include <benchmark/benchmark.h>
-
 #include <string>
 
 namespace {
@@ -35,9 +34,8 @@ void BM_keyproc(benchmark::State& state) {
     for (auto _ : state) {
         for (const char16_t* k = keyMix; *k != 0; ++k) {
             if (*k == u'|') {
-                calc.setsepcounter(button);
+                calc.partkey(button);
                 button = (button + 1) % 3;
-                calc.keyproc(u'.');
             } else {
                 calc.keyproc(*k);
             }

@@ -12,7 +12,7 @@ TCalculator::TCalculator(CalcView& view, bool rpnmode)
     sepcounter_ = 0;
     tmpstr_.clear();
     setope(key::none);
-    view_.setModeIndex(0);
+    view_.setModeIndex(rounding::down);
     view_.setMemoryMark(u"");
     entflag_ = false;
 }
@@ -23,6 +23,11 @@ void TCalculator::setope(char16_t op) {
     }
     ope_ = op;
     view_.setOperatorMark(op == key::none ? std::u16string() : std::u16string(1, op));
+}
+
+void TCalculator::partkey(std::int32_t part) {
+    sepcounter_ = part;
+    keyproc(u'.');
 }
 
 void TCalculator::keyproc(char16_t key) {
@@ -158,8 +163,8 @@ void TCalculator::operate(char16_t key) {
     showentry(EntryForm::value);
 
     // The first entry of a calculation is rounded down, later ones up.
-    if (view_.modeIndex() == 0) {
-        view_.setModeIndex(1);
+    if (view_.modeIndex() == rounding::down) {
+        view_.setModeIndex(rounding::up);
     }
 
     if (tape_ != nullptr) {
@@ -176,7 +181,7 @@ void TCalculator::allclear() {
     sepcounter_ = 0;
     tmpstr_.clear();
     entflag_ = false;
-    view_.setModeIndex(0);
+    view_.setModeIndex(rounding::down);
     setope(key::none);
     // Only an all clear that completes ends the calculation; one that fails
     // on the unit leaves the result and the pending operator in place.

@@ -29,6 +29,8 @@ namespace key {
 inline constexpr char16_t none = 0;
 inline constexpr char16_t backspace = 8;
 inline constexpr char16_t enter = 13;
+// Reaches the key processor (typed Escape, the CLI's \e) and is ignored.
+inline constexpr char16_t escape = 27;
 } // namespace key
 
 class TCalculator {
@@ -40,10 +42,6 @@ public:
 
     void keyproc(char16_t key);
     void setope(char16_t op);
-
-    // The day, hour and minute buttons choose the part the next separator
-    // stores (0, 1 or 2) before they send ".".
-    void setsepcounter(std::int32_t part) { sepcounter_ = part; }
 
     // A press of the day (0), hour (1) or minute (2) button: choose the part,
     // then send ".".
@@ -90,13 +88,21 @@ private:
     void copyentry();
 
     CalcView& view_;
+    // RPN input mode, fixed at start-up.
     bool rpnmode_;
+    // The pending operator: key::none, '+' or '-'.
     char16_t ope_ = key::none;
+    // The part the next separator stores: 0 day, 1 hour, 2 minute.
     std::int32_t sepcounter_ = 0;
+    // The digits typed since the last separator, never with a leading zero.
     std::u16string tmpstr_;
+    // A separator or recall has happened since the last clear.
     bool entflag_ = false;
+    // The result register.
     TWorkTime cvalue_;
+    // The entry register.
     TWorkTime evalue_;
+    // The memory, in minutes.
     std::int32_t m_ = 0;
     EntryForm entryform_ = EntryForm::value;
     TapeObserver* tape_ = nullptr;

@@ -24,7 +24,7 @@ public:
     std::u16string op;
     // A freshly opened window's rounding controls.
     std::u16string unit = u"15";
-    int mode = 0;
+    int mode = rounding::down;
 };
 
 } // namespace movrelta

@@ -160,10 +160,11 @@ Options parseOptions(const std::vector<std::string>& args) {
                 throw UsageError("option '" + name + "' requires an argument");
             }
             if (name == "--unit") {
-                if (!decodeUtf8(value)) {
+                const auto unit = decodeUtf8(value);
+                if (!unit) {
                     throw UsageError("the unit text is not valid UTF-8");
                 }
-                options.unit = fromUtf8(value);
+                options.unit = toUtf16(*unit);
             } else if (value == "0" || value == "1" || value == "2") {
                 options.mode = value[0] - '0';
             } else {
@@ -235,9 +236,8 @@ private:
         std::optional<std::u16string> error;
         try {
             if (key.part) {
-                calc_.setsepcounter(*key.part);
-            }
-            if (key.code) {
+                calc_.partkey(*key.part);
+            } else if (key.code) {
                 calc_.keyproc(*key.code);
             }
         } catch (const Error& e) {

@@ -28,9 +28,6 @@ struct Key {
     std::optional<std::int32_t> part;
 };
 
-// Strict UTF-8 decoding; nullopt for anything that is not valid UTF-8.
-std::optional<std::u32string> decodeUtf8(std::string_view bytes);
-
 // Every character is one key; 日, 時 and 分 are the unit buttons;
 // \b \r \e \t \\ and \uXXXX are escapes. Throws UsageError.
 std::vector<Key> parseKeys(std::string_view bytes);

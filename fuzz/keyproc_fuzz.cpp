@@ -126,9 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bool failed = false;
         try {
             if (key == 0xFFFF) {
-                calc.setsepcounter(button);
+                calc.partkey(button);
                 button = (button + 1) % 3;
-                calc.keyproc(u'.');
             } else {
                 calc.keyproc(key);
             }
@@ -155,7 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(view.memory.empty() || view.memory == u"M");
         check(view.op.empty() || view.op == u"+" || view.op == u"-");
         check(calc.sepcounter() >= 0 && calc.sepcounter() <= 2);
-        check(view.mode == mode || view.mode == 0 || view.mode == 1);
+        check(view.mode == mode || view.mode == movrelta::rounding::down ||
+              view.mode == movrelta::rounding::up);
     }
     return 0;
 }

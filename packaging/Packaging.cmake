@@ -2,6 +2,25 @@
 # Library dependencies are found by dpkg-shlibdeps; what the binaries load
 # without linking (the Qt platform plugin, a Japanese font for the displays)
 # is listed by hand.
+
+# Debian's documentation folder is named after the package. The copyright file
+# is machine-readable (DEP-5) and the changelog is in Debian's format, the one
+# a native package ships, compressed as man pages are (-n for reproducible
+# builds).
+set(MOVRELTA_DOC_DIR "${CMAKE_INSTALL_DATADIR}/doc/movrelta")
+find_program(MOVRELTA_GZIP gzip REQUIRED)
+set(movrelta_changelog_gz "${CMAKE_BINARY_DIR}/packaging/changelog.gz")
+file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/packaging")
+add_custom_command(
+  OUTPUT "${movrelta_changelog_gz}"
+  COMMAND "${MOVRELTA_GZIP}" -9 -n -c "${CMAKE_CURRENT_LIST_DIR}/changelog" > "${movrelta_changelog_gz}"
+  DEPENDS "${CMAKE_CURRENT_LIST_DIR}/changelog"
+  COMMENT "Compressing the changelog"
+  VERBATIM)
+add_custom_target(movrelta_changelog ALL DEPENDS "${movrelta_changelog_gz}")
+install(FILES "${CMAKE_CURRENT_LIST_DIR}/copyright" "${movrelta_changelog_gz}"
+        DESTINATION "${MOVRELTA_DOC_DIR}")
+
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "movrelta")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")

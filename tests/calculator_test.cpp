@@ -29,7 +29,7 @@ struct RecordingView : movrelta::CalcView {
 
     std::u16string result, entry, memory, op;
     std::u16string unit = u"15";
-    int mode = 0;
+    int mode = movrelta::rounding::down;
     std::vector<std::string> log;
 
 private:
@@ -56,14 +56,13 @@ protected:
         for (std::size_t i = 0; i < codes.size(); ++i) {
             char16_t c = codes[i];
             if (c == u'\\' && i + 1 < codes.size()) {
-                c = codes[++i] == u'b' ? char16_t{8} : char16_t{13};
+                c = codes[++i] == u'b' ? movrelta::key::backspace : movrelta::key::enter;
             }
             switch (c) {
             case u'日':
             case u'時':
             case u'分':
-                calc->setsepcounter(c == u'日' ? 0 : c == u'時' ? 1 : 2);
-                calc->keyproc(u'.');
+                calc->partkey(c == u'日' ? 0 : c == u'時' ? 1 : 2);
                 break;
             default:
                 calc->keyproc(c);
@@ -255,12 +254,12 @@ TEST_F(Calculator, AUnitOfZeroFailsUntilNoRoundingIsSelected) {
     EXPECT_TRUE(view.log.empty());
     EXPECT_EQ(calc->cvalue().day, 0);
     EXPECT_EQ(calc->cvalue().value, 465);
-    EXPECT_EQ(view.mode, 1);
+    EXPECT_EQ(view.mode, movrelta::rounding::up);
 
-    view.mode = 2;
+    view.mode = movrelta::rounding::none;
     press("a");
     EXPECT_EQ(result(), zero);
-    EXPECT_EQ(view.mode, 0);
+    EXPECT_EQ(view.mode, movrelta::rounding::down);
 }
 
 TEST_F(Calculator, AnOversizedPartFailsAndKeepsItsDigits) {

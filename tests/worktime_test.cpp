@@ -13,7 +13,7 @@ namespace {
 
 struct Settings : movrelta::RoundingSettings {
     std::u16string unit = u"15";
-    int mode = 0;
+    int mode = movrelta::rounding::down;
     std::u16string unitText() const override { return unit; }
     int modeIndex() const override { return mode; }
 };
@@ -99,7 +99,7 @@ TEST_F(WorkTime, AdjustRoundsOnlyTheSubHourRemainder) {
 }
 
 TEST_F(WorkTime, AdjustKeepsUnnormalisedPartsAndWraps) {
-    settings.mode = 2;
+    settings.mode = movrelta::rounding::none;
     t.setdhm(0, 10, 75);
     EXPECT_EQ(partsOf(t), (Parts{0, 10, 75}));
     EXPECT_EQ(t.value, 675);
@@ -126,7 +126,7 @@ TEST_F(WorkTime, SetdhmRoundsByEachMode) {
 }
 
 TEST_F(WorkTime, RoundingUpTo60MinutesDoesNotCarryButCounts) {
-    settings.mode = 1;
+    settings.mode = movrelta::rounding::up;
     t.setdhm(0, 0, 52);
     EXPECT_EQ(t.minute, 60);
     EXPECT_EQ(t.value, 60);
@@ -147,7 +147,7 @@ TEST_F(WorkTime, FailedAdjustKeepsMinuteAndValueButStoredParts) {
     };
     for (const auto& c : cases) {
         settings.unit = u"15";
-        settings.mode = 2;
+        settings.mode = movrelta::rounding::none;
         t.setdhm(1, 2, 3);
         settings.unit = c.unit;
         settings.mode = c.mode;
@@ -165,7 +165,7 @@ TEST_F(WorkTime, FailedAdjustKeepsMinuteAndValueButStoredParts) {
 }
 
 TEST_F(WorkTime, ResetWithAnEmptyUnitFailsAfterZeroingTheParts) {
-    settings.mode = 2;
+    settings.mode = movrelta::rounding::none;
     t.setdhm(1, 2, 3);
     settings.unit = u"";
     EXPECT_THROW(t.reset(), movrelta::ConvertError);

@@ -51,7 +51,7 @@ RoundingUsed TWorkTime::adjust() {
     // Only the part below a full hour is rounded; whole hours inside
     // `minute` stay, and a rounded-up minute may reach 60 without carrying.
     std::int32_t rounded = minute;
-    if (mode != rounding::none) {
+    if (mode == rounding::down || mode == rounding::up) {
         const std::int32_t q = minute / minutesPerHour;
         const std::int32_t r = minute % minutesPerHour;
         rounded = wrapAdd(q * minutesPerHour, roundRemainder(r, unit, mode == rounding::up));

@@ -19,25 +19,13 @@ import os
 import statistics
 import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "tests", "support"))
+from xsession import XSession  # noqa: E402
 
 SETTLE_MS = 300
 WARMUP = 3
-
-
-def start_display(env):
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                             "1024x768x24", "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as display:
-        env["DISPLAY"] = ":" + display.readline().strip()
-    out = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
-                          "--print-pid=1"], env=env, check=True, capture_output=True,
-                         text=True).stdout.split()
-    env["DBUS_SESSION_BUS_ADDRESS"] = out[0]
-    return xvfb, int(out[1])
 
 
 def measure(mapwatch, program, env):
@@ -63,26 +51,16 @@ def main():
     }
     mapwatch = os.path.join(build, "bench", "startup", "startup_mapwatch")
 
-    with tempfile.TemporaryDirectory() as runtime:
-        os.chmod(runtime, 0o700)
-        env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
-        env.pop("WAYLAND_DISPLAY", None)
-        env.pop("QT_QPA_PLATFORM", None)
-        xvfb, dbus_pid = start_display(env)
+    with XSession(atspi=False) as session:
         samples = {name: [] for name in programs}
-        try:
-            for i in range(WARMUP + rounds):
-                names = list(programs)
-                shift = i % len(names)
-                order = names[shift:] + names[:shift]
-                for name in order:
-                    sample = measure(mapwatch, programs[name], env)
-                    if i >= WARMUP:
-                        samples[name].append(sample)
-        finally:
-            os.kill(dbus_pid, 15)
-            xvfb.terminate()
-            xvfb.wait()
+        for i in range(WARMUP + rounds):
+            names = list(programs)
+            shift = i % len(names)
+            order = names[shift:] + names[:shift]
+            for name in order:
+                sample = measure(mapwatch, programs[name], session.env)
+                if i >= WARMUP:
+                    samples[name].append(sample)
 
     medians = {name: [statistics.median(s[k] for s in samples[name]) for k in range(3)]
                for name in programs}

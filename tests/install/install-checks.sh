@@ -7,6 +7,7 @@
 #   install-checks.sh man      STAGE                   man pages render and match the program
 #   install-checks.sh deb      BUILD OUTDIR [CPACK]    build the .deb with cpack
 #   install-checks.sh debcheck OUTDIR VARIANT VERSION  the package's files and control fields
+#   install-checks.sh lintian  OUTDIR                  lintian finds no error and no warning
 #
 # VARIANT is "window" when the window was built, else "cli".
 set -euo pipefail
@@ -27,6 +28,8 @@ expected_files() {
     {
         echo usr/bin/movrelta-cli
         echo usr/share/man/man1/movrelta-cli.1.gz
+        echo usr/share/doc/movrelta/copyright
+        echo usr/share/doc/movrelta/changelog.gz
         if [[ $variant == window ]]; then
             echo usr/bin/movrelta
             echo usr/share/man/man1/movrelta.1.gz
@@ -50,6 +53,30 @@ check_cli_runs() {
     [[ $out == *" $version" ]] || fail "$cli --version printed '$out', expected version $version"
 }
 
+# The copyright file is machine-readable (DEP-5): the format line first, and
+# every licence named by a Files paragraph has its text, either in that
+# paragraph or in a License paragraph of its own. The newest changelog entry is
+# the version being installed. (lintian checks neither in a binary package.)
+check_doc() {
+    local doc=$1 version=$2 entry
+    head -n 1 "$doc/copyright" |
+        grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        fail "$doc/copyright does not begin with the machine-readable format line"
+    awk '
+        /^$/ { kind = ""; next }
+        kind == "" { kind = $1 }
+        kind == "Files:" && $1 == "License:" { sub(/^License: */, ""); name = $0; used[name] = 1; next }
+        kind == "Files:" && /^ / && name != "" { given[name] = 1; next }
+        /^[^ ]/ { name = "" }
+        kind == "License:" && $1 == "License:" { sub(/^License: */, ""); name = $0; next }
+        kind == "License:" && /^ / && name != "" { given[name] = 1 }
+        END { for (l in used) if (!(l in given)) { print "no text for the licence " l; bad = 1 } exit bad }
+    ' "$doc/copyright" >&2 || fail "$doc/copyright is not complete"
+    entry=$(zcat "$doc/changelog.gz" | head -n 1)
+    [[ $entry == "movrelta ($version) "* ]] ||
+        fail "the newest changelog entry is '$entry', not version $version"
+}
+
 cmd_stage() {
     local build=$1 stage=$2 cmake=${3:-cmake}
     rm -rf "$stage"
@@ -69,6 +96,7 @@ cmd_tree() {
         [[ -x $bin ]] || fail "$bin is not executable"
     done
     check_cli_runs "$stage/usr/bin/movrelta-cli" "$version"
+    check_doc "$stage/usr/share/doc/movrelta" "$version"
     [[ $variant == window ]] || return 0
 
     # An icon in a folder of the wrong size is scaled, blurred, by the theme.
@@ -123,6 +151,13 @@ cmd_man() {
     done
 
     check_examples "$stage/usr/bin" "$text"
+
+    # The exit status movrelta.1 gives for a machine without a display.
+    local window=$stage/usr/bin/movrelta status=0
+    if [[ -x $window ]]; then
+        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$window" 2>/dev/null || status=$?
+        ((status == 1)) || fail "movrelta without a display exited with $status, movrelta.1 says 1"
+    fi
 }
 
 # Examples in the rendered page: a line "$ command" followed by its output, up
@@ -228,6 +263,14 @@ EOF
         file -b "$bin" | grep -q ', stripped' || fail "$(basename "$bin") is not stripped"
     done
     check_cli_runs "$unpacked/usr/bin/movrelta-cli" "$version"
+}
+
+# Checked as Debian's own tools check a package. Informational tags (such as
+# hardening flags that Debian's build tools would add) are shown, not failed on.
+cmd_lintian() {
+    local outdir=$1
+    command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-deps.sh installs it)"
+    lintian --fail-on error,warning --display-info --tag-display-limit 0 "$outdir"/*.deb
 }
 
 command=${1:?command}

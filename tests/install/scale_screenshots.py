@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Screenshots of the movrelta window at scale factors 1 and 2.
 
-Each run starts its own Xvfb, whose frame buffer is a file (-fbdir) that is
-read directly, so no screenshot tool is needed. The checks:
+Each run starts its own Xvfb, whose frame buffer is a file that is read
+directly, so no screenshot tool is needed. The checks:
 
 - at scale 2 the window is exactly twice as wide and high as at scale 1;
 - at scale 1 its client area is 413 x 196 pixels;
@@ -21,13 +21,14 @@ usage: scale_screenshots.py MOVRELTA DESKTOP_FILE OUTDIR
 
 import os
 import re
-import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from xsession import XSession  # noqa: E402
 
 CLIENT_SIZE = (413, 196)
 SCREEN = "1280x1024x24"
@@ -122,36 +123,9 @@ def run(args, env, timeout=20):
                           timeout=timeout).stdout
 
 
-class Screen:
-    """An Xvfb of its own, on a display number it picks itself."""
-
-    def __init__(self):
-        self.fbdir = tempfile.mkdtemp(prefix="movrelta-xvfb-")
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-dpi", "96",
-             "-fbdir", self.fbdir, "-nocursor", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as f:
-            number = f.readline().strip()
-        if not number:
-            raise Failure("Xvfb did not start")
-        self.display = ":" + number
-
-    def grab(self):
-        return read_xwd(os.path.join(self.fbdir, "Xvfb_screen0"))
-
-    def close(self):
-        self.process.terminate()
-        self.process.wait(timeout=10)
-        shutil.rmtree(self.fbdir, ignore_errors=True)
-
-
-def window_env(display, scale):
-    env = {k: v for k, v in os.environ.items()
-           if not k.startswith(("QT_", "WAYLAND_")) and k != "DISPLAY"}
-    env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=str(scale))
+def window_env(session, scale):
+    env = {k: v for k, v in session.env.items() if not k.startswith("QT_")}
+    env.update(QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=str(scale))
     return env
 
 
@@ -173,12 +147,10 @@ def icon_sizes(wid, env):
 
 def shoot(movrelta, scale):
     """Window geometry, WM_CLASS, icon sizes and picture at one scale factor."""
-    screen = Screen()
-    window = None
-    try:
-        env = window_env(screen.display, scale)
-        window = subprocess.Popen([movrelta], env=env, stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.PIPE)
+    with XSession(screen=SCREEN, xvfb_args=("-dpi", "96", "-nocursor"), dbus=False,
+                  atspi=False, framebuffer=True) as session:
+        env = window_env(session, scale)
+        window = session.spawn([movrelta], env=env, stderr=subprocess.PIPE)
         try:
             wid = run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
                        str(window.pid)], env).split()[0]
@@ -199,7 +171,7 @@ def shoot(movrelta, scale):
         deadline = time.monotonic() + 15
         time.sleep(0.5)
         while True:
-            picture = screen.grab().crop(x, y, width, height)
+            picture = read_xwd(session.framebuffer).crop(x, y, width, height)
             if picture.rgb == previous:
                 break
             if time.monotonic() > deadline:
@@ -209,15 +181,6 @@ def shoot(movrelta, scale):
         if window.poll() is not None:
             raise Failure(f"movrelta ended early: {window.stderr.read().decode()}")
         return (width, height), wm_class, icons, picture
-    finally:
-        if window is not None:
-            window.terminate()
-            try:
-                window.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                window.kill()
-                window.wait()
-        screen.close()
 
 
 def long_edges(image, step):

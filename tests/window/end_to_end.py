@@ -3,199 +3,48 @@
 (xdotool) at the window's layout coordinates, and reads what the window
 shows through the accessibility bus (AT-SPI), as a screen reader would.
 
-Usage: end_to_end.py PATH/TO/movrelta
-Exits 77 (skipped) only when Xvfb, xdotool, D-Bus or AT-SPI are missing.
+Without a window manager it goes through the calculator; with one (started
+by the test) it checks what only a window manager shows: the frame and its
+place, the decorations, and the error box.
+
+Usage: end_to_end.py [--window-manager NAME] PATH/TO/movrelta
+Exits 77 (skipped) only when Xvfb, xdotool, xclip, D-Bus, AT-SPI or the
+window manager are missing.
 """
 
-import importlib.util
+import argparse
 import os
-import shutil
-import signal
-import subprocess
 import sys
-import tempfile
-import time
 
-SKIP = 77
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xsession  # noqa: E402
+from xsession import App, XSession, wait_for  # noqa: E402
+
 ZERO = "   0日   0時   0分  "
-
-# Centres of the controls, from the window's layout (left, top, width, height).
-LAYOUT = {
-    "Button1": (120, 74, 33, 25), "Button2": (120, 105, 33, 25),
-    "btn7": (176, 74, 33, 25), "btn8": (215, 74, 33, 25), "btn9": (254, 74, 33, 25),
-    "Button3": (293, 74, 33, 25), "btnac": (332, 74, 29, 25), "btnd": (367, 74, 34, 25),
-    "btn4": (176, 105, 33, 25), "btn5": (215, 105, 33, 25), "btn6": (254, 105, 33, 25),
-    "btnc": (332, 105, 29, 25), "btnh": (367, 105, 34, 25),
-    "btn1": (176, 136, 33, 25), "btn2": (215, 136, 33, 25), "btn3": (254, 136, 33, 25),
-    "btnminus": (293, 136, 33, 25), "btnent": (332, 136, 29, 56), "btnm": (367, 136, 34, 25),
-    "btn0": (176, 167, 72, 25), "btndot": (254, 167, 33, 25), "btnplus": (293, 167, 33, 25),
-    "Edit3": (64, 6, 25, 21),
-}
+SCREEN = (1024, 768)
+CLIENT = (413, 196)
 
 
-def skip(why):
-    print(f"SKIP: {why}")
-    sys.exit(SKIP)
-
-
-class Session:
-    """Xvfb, a D-Bus session with the accessibility bus, and the programs."""
-
-    def __init__(self, workdir):
-        self.procs = []
-        self.env = dict(os.environ)
-        self.env["XDG_RUNTIME_DIR"] = workdir
-        self.env.pop("WAYLAND_DISPLAY", None)
-        self.env.pop("QT_QPA_PLATFORM", None)
-        read_end, write_end = os.pipe()
-        self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                    "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,))
-        os.close(write_end)
-        with os.fdopen(read_end) as display:
-            number = display.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.env["DISPLAY"] = ":" + number
-        out = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
-                              "--print-pid=1"], env=self.env, check=True,
-                             capture_output=True, text=True).stdout.split()
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = out[0]
-        self.dbus_pid = int(out[1])
-        self.spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
-        os.environ.update(self.env)
-
-    def spawn(self, argv, **kwargs):
-        proc = subprocess.Popen(argv, env=self.env, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, **kwargs)
-        self.procs.append(proc)
-        return proc
-
-    def close(self):
-        for proc in reversed(self.procs):
-            if proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(5)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-        try:
-            os.kill(self.dbus_pid, signal.SIGTERM)
-        except (AttributeError, ProcessLookupError):
-            pass
-
-    def xdotool(self, *args):
-        return subprocess.run(["xdotool", *args], env=self.env, check=True,
-                              capture_output=True, text=True, timeout=20).stdout
-
-
-def wait_for(what, probe, timeout=10.0):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out waiting for {what}")
-        time.sleep(0.05)
-
-
-class Window:
-    """One running movrelta, driven by X input and read through AT-SPI."""
-
-    def __init__(self, session, program, args=()):
-        self.session = session
-        env = dict(session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
-        self.proc = subprocess.Popen([program, *args], env=env, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.PIPE, text=True)
-        session.procs.append(self.proc)
-        self.wid = wait_for("the window", lambda: self.find_window("^Movrelta - ")).split()[0]
-        geometry = dict(line.split("=") for line in
-                        session.xdotool("getwindowgeometry", "--shell", self.wid).split())
-        self.x, self.y = int(geometry["X"]), int(geometry["Y"])
-        self.size = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
-        session.xdotool("windowfocus", "--sync", self.wid)
-        self.app = wait_for("the accessible application", self.find_application)
-
-    def title(self, wid):
-        """The caption the window manager shows (_NET_WM_NAME)."""
-        out = subprocess.run(["xprop", "-id", wid, "_NET_WM_NAME"], env=self.session.env,
-                             capture_output=True, text=True).stdout
-        return out.split(" = ", 1)[1].strip().strip('"') if " = " in out else out
-
-    def find_window(self, name):
-        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
-                                env=self.session.env, capture_output=True, text=True)
-        return result.stdout.strip()
-
-    def find_application(self):
-        import pyatspi
-        desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            try:
-                if app is not None and app.get_process_id() == self.proc.pid:
-                    return app
-            except Exception:  # an application that went away meanwhile
-                continue
-        return None
-
-    def find(self, predicate):
-        import pyatspi
-        return pyatspi.utils.findDescendant(self.app, predicate)
-
-    def text_of(self, accessible_name):
-        control = self.find(lambda a: a.name == accessible_name)
-        assert control is not None, f"no control named {accessible_name}"
-        text = control.queryText()
-        return text.getText(0, text.characterCount)
-
-    def mark(self, description):
-        label = self.find(lambda a: a.description == description)
-        assert label is not None, f"no mark described as {description}"
-        label.clear_cache()
-        return label.name
-
-    def click(self, *names):
-        for name in names:
-            left, top, width, height = LAYOUT[name]
-            self.session.xdotool("mousemove", "--window", self.wid, "--sync",
-                                 str(left + width // 2), str(top + height // 2), "click", "1")
-
-    def type(self, text):
-        self.session.xdotool("type", "--delay", "30", text)
-
-    def key(self, *keys):
-        self.session.xdotool("key", "--delay", "30", *keys)
-
-    def expect(self, what, read, wanted):
-        try:
-            wait_for(what, lambda: read() == wanted, timeout=5)
-        except AssertionError:
-            raise AssertionError(f"{what}: wanted {wanted!r}, the window shows {read()!r}")
-        print(f"ok - {what}: {wanted!r}")
-
-
-def run(program):
-    with tempfile.TemporaryDirectory() as workdir:
-        os.chmod(workdir, 0o700)
-        session = Session(workdir)
-        try:
-            scenario(session, program)
-        finally:
-            session.close()
+def error_text(w):
+    import pyatspi
+    message = wait_for("the error text", lambda: w.find(
+        lambda a: a.getRole() == pyatspi.ROLE_LABEL and "整数" in (a.name or "")))
+    return message.name
 
 
 def scenario(session, program):
-    w = Window(session, program)
+    w = App(session, [program])
     result = lambda: w.text_of("計算結果")
     entry = lambda: w.text_of("入力")
     unit = lambda: w.text_of("丸め単位")
     operator = lambda: w.mark("演算子")
 
     # Centred on the whole screen, at the client size of the layout.
-    assert w.size == (413, 196), w.size
-    assert abs(w.x - (1024 - 413) // 2) <= 1 and abs(w.y - (768 - 196) // 2) <= 1, (w.x, w.y)
-    assert w.title(w.wid) == "Movrelta - Movrelta 開発チーム", w.title(w.wid)
+    x, y, width, height = w.geometry()
+    assert (width, height) == CLIENT, (width, height)
+    assert abs(x - (SCREEN[0] - CLIENT[0]) // 2) <= 1, (x, y)
+    assert abs(y - (SCREEN[1] - CLIENT[1]) // 2) <= 1, (x, y)
+    assert w.title() == "Movrelta - Movrelta 開発チーム", w.title()
     w.expect("mode mark", lambda: w.mark("入力モード"), "")
     w.expect("result at start", result, ZERO)
 
@@ -224,6 +73,7 @@ def scenario(session, program):
     w.click("Edit3")
     w.key("End", "BackSpace", "BackSpace")
     w.type("3x+0")
+    w.key("alt+a", "alt+shift+b", "alt+Return")
     w.expect("unit field", unit, "30")
     w.expect("entry untouched", entry, ZERO)
     w.click("btn4", "btn5", "btnm", "btnplus")  # round up is selected now
@@ -236,11 +86,7 @@ def scenario(session, program):
     w.click("btnplus")
     box = wait_for("the error box", lambda: w.find_window("^Movrelta$")).split()[0]
     assert w.title(box) == "Movrelta", w.title(box)
-    import pyatspi
-    message = wait_for("the error text", lambda: w.find(
-        lambda a: a.getRole() == pyatspi.ROLE_LABEL and "整数" in (a.name or "")))
-    assert message.name == "'' は整数ではありません.", message.name
-    print(f"ok - error box: {message.name!r}")
+    w.expect("error box", lambda: error_text(w), "'' は整数ではありません.")
     session.xdotool("windowfocus", "--sync", box)
     w.key("Return")
     wait_for("the error box to close", lambda: not w.find_window("^Movrelta$"))
@@ -249,13 +95,35 @@ def scenario(session, program):
     w.type("15")
     w.click("btnac")
     w.expect("all clear", result, ZERO)
+
+    # Keypad Enter is Return: it clicks a focused button, else it is equals.
+    w.click("btn1", "btnd", "btnplus")
+    w.key("KP_Enter")
+    w.expect("keypad Enter after clicking +", operator, "+")
+    w.expect("result", result, "   1日   0時   0分  ")
+    w.type("3.")
+    w.key("KP_Enter")
+    w.expect("keypad Enter after typing", operator, "")
+    w.expect("result", result, "   4日   0時   0分  ")
+
+    # With Alt, Enter and Backspace type nothing; Space never clicks a
+    # focused button (plain, it is a blank that the calculator ignores).
+    w.click("btnac", "btn5")
+    w.key("alt+Return", "alt+BackSpace", "alt+space", "space")
+    w.click("btnh")  # handled after the keys, so their effects show by now
+    w.expect("entry after Alt+Enter, Alt+Backspace, Space", entry, "   0日   5時   0分")
+    w.expect("result", result, ZERO)
     assert w.proc.poll() is None, "the program ended"
 
     # The switch in any letter case, among other arguments.
     w.proc.terminate()
     w.proc.wait(10)
-    rpn = Window(session, program, ["extra", "-RpN"])
+    rpn = App(session, [program, "extra", "-RpN"])
     rpn.expect("mode mark", lambda: rpn.mark("入力モード"), "RPN MODE")
+    import pyatspi
+    mark = rpn.find(lambda a: a.description == "入力モード")
+    mark_width = mark.queryComponent().getExtents(pyatspi.WINDOW_COORDS).width
+    assert mark_width > 31, f"the mode mark kept its designed width: {mark_width}"
     # 1 day loaded by Enter stays in the entry, so 1d - 1d2h is -2h.
     rpn.type("1.")
     rpn.key("Return")
@@ -263,18 +131,67 @@ def scenario(session, program):
     rpn.expect("RPN result", lambda: rpn.text_of("計算結果"), "   0日   2時   0分 -")
 
 
+def framed_scenario(session, program):
+    w = App(session, [program])
+    first_frame = w.frame()
+    unit = lambda: w.text_of("丸め単位")
+    entry = lambda: w.text_of("入力")
+
+    # A title bar, and the whole frame centred, where it first appeared.
+    left, right, top, bottom = wait_for("the frame extents", w.frame_extents)
+    assert top > bottom, (left, right, top, bottom)
+    x, y, width, height = w.frame()
+    assert (width, height) == (CLIENT[0] + left + right, CLIENT[1] + top + bottom), (width, height)
+    assert abs(x - (SCREEN[0] - width) // 2) <= 1, (x, y, width, height)
+    assert abs(y - (SCREEN[1] - height) // 2) <= 1, (x, y, width, height)
+    assert (x, y, width, height) == first_frame, ("moved after mapping", first_frame)
+    assert w.geometry() == (x + left, y + top) + CLIENT, w.geometry()
+    print(f"ok - frame {width}x{height}+{x}+{y} centred on {SCREEN[0]}x{SCREEN[1]}")
+
+    # Minimise and close, but neither maximise nor resize.
+    actions = session.property(w.wid, "_NET_WM_ALLOWED_ACTIONS") or ""
+    for wanted in ("_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MOVE"):
+        assert wanted in actions, (wanted, actions)
+    for unwanted in ("_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
+                     "_NET_WM_ACTION_RESIZE"):
+        assert unwanted not in actions, (unwanted, actions)
+    assert w.title() == "Movrelta - Movrelta 開発チーム", w.title()
+    print("ok - decorations: minimise and close only")
+
+    # Pasted markup stays as it is, in the field and in the error box.
+    markup = "<b>9</b>&amp;"
+    session.set_clipboard(markup)
+    w.click("Edit3")
+    w.key("ctrl+a", "ctrl+v")
+    w.expect("pasted unit", unit, markup)
+    w.click("btnplus")
+    box = wait_for("the error box", lambda: w.find_window("^Movrelta$")).split()[0]
+    assert w.title(box) == "Movrelta", w.title(box)
+    assert session.property(box, "WM_TRANSIENT_FOR") is not None, "the box has no owner"
+    w.expect("error box", lambda: error_text(w), f"'{markup}' は整数ではありません.")
+    # The window takes no clicks while the box is up.
+    w.click("btn7")
+    session.xdotool("windowfocus", "--sync", box)
+    w.key("Return")
+    wait_for("the error box to close", lambda: not w.find_window("^Movrelta$"))
+    w.expect("entry untouched", entry, ZERO)
+    w.expect("unit kept", unit, markup)
+    w.click("btn7")
+    w.expect("window usable again", entry, "   0日   0時   0分    7")
+
+
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    for tool in ("Xvfb", "xdotool", "dbus-daemon"):
-        if shutil.which(tool) is None:
-            skip(f"{tool} is not installed")
-    if not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
-        skip("at-spi2-core is not installed")
-    if importlib.util.find_spec("pyatspi") is None:
-        skip("python3-pyatspi is not installed")
-    run(os.path.abspath(sys.argv[1]))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--window-manager")
+    parser.add_argument("program")
+    args = parser.parse_args()
+    xsession.require(atspi=True, wm=args.window_manager, clipboard=True)
+    program = os.path.abspath(args.program)
+    with XSession(screen=f"{SCREEN[0]}x{SCREEN[1]}x24", wm=args.window_manager) as session:
+        if args.window_manager:
+            framed_scenario(session, program)
+        else:
+            scenario(session, program)
     print("end-to-end: all checks passed")
     return 0
 
