@@ -259,8 +259,22 @@ void TTapeWindow::clearTape() {
 
 void TTapeWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (closed) {
-        closed();
+    if (placeChanged) {
+        placeChanged();
+    }
+}
+
+void TTapeWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (placeChanged && isVisible()) {
+        placeChanged();
+    }
+}
+
+void TTapeWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (placeChanged && isVisible()) {
+        placeChanged();
     }
 }
 
@@ -276,7 +290,7 @@ Tape::Tape(QWidget& form) : form_(form), store_(TapeStore::defaultDirectory()) {
 
 Tape::~Tape() {
     form_.removeEventFilter(this);
-    if (window_ != nullptr && window_->isVisible()) {
+    if (window_ != nullptr) {
         saveGeometry();
     }
     delete window_;
@@ -354,8 +368,14 @@ void Tape::show() {
         window_->cleared = [this] {
             clear();
         };
-        window_->closed = [this] {
-            saveGeometry();
+        // Kept a moment after the last move, so a drag writes the settings
+        // once; a run that is killed keeps the place all the same.
+        saveGeometrySoon_ = new QTimer(this);
+        saveGeometrySoon_->setSingleShot(true);
+        saveGeometrySoon_->setInterval(300);
+        connect(saveGeometrySoon_, &QTimer::timeout, this, [this] { saveGeometry(); });
+        window_->placeChanged = [this] {
+            saveGeometrySoon_->start();
         };
         placeWindow();
     }

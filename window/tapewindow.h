@@ -16,6 +16,7 @@
 #include <QListView>
 #include <QObject>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -46,10 +47,13 @@ public:
     void setNotice(const QString& notice);
 
     std::function<void()> cleared;
-    std::function<void()> closed;
+    // Moved, resized or hidden: its place is worth keeping.
+    std::function<void()> placeChanged;
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rowsAdded(int first, int last);
@@ -109,6 +113,7 @@ private:
     std::optional<bool> saving_;
     bool loaded_ = false;
     TTapeWindow* window_ = nullptr;
+    QTimer* saveGeometrySoon_ = nullptr;
     QString notice_;
 };
 
