@@ -404,7 +404,9 @@ void Tape::placeWindow() {
             return;
         }
     }
-    window_->move(places[0]);
+    // No room beside it: on the screen at least, over the calculator's edge.
+    window_->move(std::clamp(places[0].x(), screen.left(), screen.right() + 1 - size.width()),
+                  std::clamp(places[0].y(), screen.top(), screen.bottom() + 1 - size.height()));
 }
 
 void Tape::saveGeometry() {
