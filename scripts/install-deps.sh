@@ -15,7 +15,7 @@ packages=(
   # fonts for the window: a fixed-pitch Japanese Gothic and a Latin sans
   fonts-ipafont-gothic fonts-dejavu-core
   # headless end-to-end checks and screenshots
-  xvfb xauth xdotool x11-utils at-spi2-core python3 python3-pyatspi dbus-x11
+  xvfb xauth xdotool xclip x11-utils at-spi2-core python3 python3-pyatspi dbus-x11
   # a real window manager for the end-to-end pass with window frames
   openbox
   # puts text on the X clipboard for the end-to-end paste checks

@@ -1,10 +1,12 @@
 #include "window/form1.h"
 
 #include "window/application.h"
+#include "window/contextmenu.h"
 #include "window/fonts.h"
 #include "window/frame.h"
 #include "window/keypad.h"
 
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -122,6 +124,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     tape_ = std::make_unique<Tape>(*this);
     calculator_->setTapeObserver(&tape_->model());
     RadioGroup1->focusSelected(Qt::OtherFocusReason);
+    contextMenu_ = std::make_unique<TContextMenu>(*this);
 }
 
 TForm1::~TForm1() {
@@ -196,6 +199,7 @@ void TForm1::createControls() {
         button->setObjectName(QLatin1String(key.name));
         button->setGeometry(key.left, key.top, key.width, key.height);
         button->setProperty("tag", key.tag);
+        button->setToolTip(QString::fromUtf16(key.keyName));
         button->setFocusPolicy(Qt::ClickFocus);
         button->setAutoDefault(false);
         button->installEventFilter(this);
@@ -315,16 +319,32 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (event->type() == QEvent::KeyPress && previewKey(static_cast<QKeyEvent*>(event))) {
+    if (event->type() == QEvent::KeyPress && keyPress(static_cast<QKeyEvent*>(event))) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
-    if (!previewKey(event)) {
+    if (!keyPress(event)) {
         QWidget::keyPressEvent(event);
     }
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event) {
+    // The keys that ask for the menu are shortcuts, handled with the others.
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        contextMenu_->popup(event->globalPos());
+    }
+    event->accept();
+}
+
+// The calculator sees the press first, exactly as it would without the
+// context menu; the menu's shortcuts act on top of that.
+bool TForm1::keyPress(QKeyEvent* event) {
+    const bool inUnitField = Edit3->hasFocus();
+    const bool used = previewKey(event);
+    return contextMenu_->shortcut(*event, inUnitField) || used;
 }
 
 // Sees every key press before the focused control does. Returns true when

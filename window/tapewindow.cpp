@@ -168,7 +168,7 @@ TTapeWindow::TTapeWindow(TapeModel& model, QWidget* parent)
 
     const QFontMetrics metrics = list_->fontMetrics();
     const TapeDelegate::Columns c = TapeDelegate::columns(metrics);
-    resize(c.key + c.entry + c.result + c.hours + 60, (metrics.height() + 6) * 10 + 80);
+    resize(c.key + c.entry + c.result + c.hours + 60, (metrics.height() + 6) * 7 + 80);
     updateStatus();
     list_->scrollToBottom();
 }
@@ -390,23 +390,32 @@ void Tape::placeWindow() {
         return;
     }
     // Beside the calculator: to its right, else to its left, below or
-    // above it, wherever the screen has room.
+    // above it, wherever the screen has room; where none has, on the screen
+    // covering the least of the calculator. The tape's frame is not known
+    // before it is shown: taken as thick as the calculator's.
     const QRect frame = form_.frameGeometry();
-    const QSize size = window_->frameGeometry().size();
+    const QSize size = window_->size() + (frame.size() - form_.size());
     const QRect screen = form_.screen() != nullptr ? form_.screen()->availableGeometry() : frame;
     const QPoint places[] = {{frame.right() + 8, frame.top()},
                              {frame.left() - 8 - size.width(), frame.top()},
                              {frame.left(), frame.bottom() + 8},
                              {frame.left(), frame.top() - 8 - size.height()}};
-    for (const QPoint& at : places) {
-        if (screen.contains(QRect(at, size))) {
-            window_->move(at);
-            return;
+    QPoint best;
+    qint64 least = -1;
+    for (const QPoint& place : places) {
+        const QRect at(std::clamp(place.x(), screen.left(),
+                                  std::max(screen.left(), screen.right() + 1 - size.width())),
+                       std::clamp(place.y(), screen.top(),
+                                  std::max(screen.top(), screen.bottom() + 1 - size.height())),
+                       size.width(), size.height());
+        const QRect covered = at.intersected(frame);
+        const qint64 area = qint64{covered.width()} * covered.height();
+        if (least < 0 || area < least) {
+            least = area;
+            best = at.topLeft();
         }
     }
-    // No room beside it: on the screen at least, over the calculator's edge.
-    window_->move(std::clamp(places[0].x(), screen.left(), screen.right() + 1 - size.width()),
-                  std::clamp(places[0].y(), screen.top(), screen.bottom() + 1 - size.height()));
+    window_->move(best);
 }
 
 void Tape::saveGeometry() {
