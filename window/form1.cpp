@@ -367,10 +367,6 @@ bool TForm1::previewKey(QKeyEvent* event) {
 
     // A character that fails in the calculator is used up all the same.
     const QString typed = typedCharacters(*event);
-    if (event->key() == Qt::Key_T && event->modifiers() == Qt::ControlModifier) {
-        // Opens the tape besides typing its control code, as any Ctrl key does.
-        tape_->show();
-    }
     bool passOn = typed.isEmpty();
     for (const QChar c : typed) {
         char16_t code = c.unicode();

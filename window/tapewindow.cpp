@@ -14,7 +14,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
-#include <QSettings>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -24,10 +23,6 @@
 namespace movrelta {
 
 namespace {
-
-std::unique_ptr<QSettings> openSettings() {
-    return std::make_unique<QSettings>();
-}
 
 // Paints a line of the tape in columns: key, entry (and "→ rounded" in bold
 // and another colour where rounding changed it), result, hours at the right.
@@ -291,7 +286,7 @@ Tape::Tape(QWidget& form) : form_(form), store_(TapeStore::defaultDirectory()) {
 Tape::~Tape() {
     form_.removeEventFilter(this);
     if (window_ != nullptr) {
-        saveGeometry();
+        savePlace();
     }
     delete window_;
 }
@@ -305,18 +300,10 @@ bool Tape::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-bool Tape::saving() {
-    if (!saving_) {
-        saving_ = openSettings()->value(saveKey, true).toBool();
-    }
-    return *saving_;
-}
-
 void Tape::setSaving(bool on) {
     if (saving_ == on) {
         return;
     }
-    openSettings()->setValue(saveKey, on);
     saving_ = on;
     loaded_ = true;
     const bool done =
@@ -370,12 +357,12 @@ void Tape::show() {
         };
         // Kept a moment after the last move, so a drag writes the settings
         // once; a run that is killed keeps the place all the same.
-        saveGeometrySoon_ = new QTimer(this);
-        saveGeometrySoon_->setSingleShot(true);
-        saveGeometrySoon_->setInterval(300);
-        connect(saveGeometrySoon_, &QTimer::timeout, this, [this] { saveGeometry(); });
+        savePlaceSoon_ = new QTimer(this);
+        savePlaceSoon_->setSingleShot(true);
+        savePlaceSoon_->setInterval(300);
+        connect(savePlaceSoon_, &QTimer::timeout, this, [this] { savePlace(); });
         window_->placeChanged = [this] {
-            saveGeometrySoon_->start();
+            savePlaceSoon_->start();
         };
         placeWindow();
     }
@@ -385,9 +372,15 @@ void Tape::show() {
 }
 
 void Tape::placeWindow() {
-    const QByteArray geometry = openSettings()->value(geometryKey).toByteArray();
-    if (!geometry.isEmpty() && window_->restoreGeometry(geometry)) {
-        return;
+    if (keptPlace) {
+        // Where the user left it, while that is on a screen still.
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            if (screen->availableGeometry().intersects(*keptPlace)) {
+                window_->resize(keptPlace->size());
+                window_->move(keptPlace->topLeft());
+                return;
+            }
+        }
     }
     // Beside the calculator: to its right, else to its left, below or
     // above it, wherever the screen has room; where none has, on the screen
@@ -418,8 +411,12 @@ void Tape::placeWindow() {
     window_->move(best);
 }
 
-void Tape::saveGeometry() {
-    openSettings()->setValue(geometryKey, window_->saveGeometry());
+void Tape::savePlace() {
+    const QRect place(window_->pos(), window_->size());
+    if (place != keptPlace && keepPlace) {
+        keptPlace = place;
+        keepPlace(place);
+    }
 }
 
 } // namespace movrelta

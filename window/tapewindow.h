@@ -16,6 +16,7 @@
 #include <QListView>
 #include <QObject>
 #include <QPushButton>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -70,10 +71,6 @@ private:
 
 class Tape final : public QObject {
 public:
-    // Settings key of テープを保存する.
-    static inline const QString saveKey = QStringLiteral("tape/save");
-    static inline const QString geometryKey = QStringLiteral("tape/geometry");
-
     // The tape of the calculator window `form`. Reads nothing yet: the kept
     // tape is read once the form has painted, or at the first record.
     explicit Tape(QWidget& form);
@@ -90,10 +87,17 @@ public:
     // Opens the tape window beside the form, or raises it.
     void show();
 
-    // テープを保存する. Switching it on writes the tape as it is now;
+    // テープを保存する, as the user settings say at start (on until told).
+    void useSaving(bool on) { saving_ = on; }
+    bool saving() const { return saving_; }
+    // The user changes it: switching it on writes the tape as it is now,
     // switching it off deletes the kept file.
-    bool saving();
     void setSaving(bool on);
+
+    // The tape window's place kept from an earlier run, and who keeps it
+    // when it changes (the user settings).
+    std::optional<QRect> keptPlace;
+    std::function<void(const QRect&)> keepPlace;
 
     void ensureLoaded();
 
@@ -105,15 +109,15 @@ private:
     void clear();
     void notice(const QString& text);
     void placeWindow();
-    void saveGeometry();
+    void savePlace();
 
     QWidget& form_;
     TapeModel model_;
     TapeStore store_;
-    std::optional<bool> saving_;
+    bool saving_ = true;
     bool loaded_ = false;
     TTapeWindow* window_ = nullptr;
-    QTimer* saveGeometrySoon_ = nullptr;
+    QTimer* savePlaceSoon_ = nullptr;
     QString notice_;
 };
 

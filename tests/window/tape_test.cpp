@@ -4,14 +4,19 @@
 // XDG_DATA_HOME and XDG_CONFIG_HOME point into a temporary folder.
 #include "calc/tapefile.h"
 #include "window/application.h"
+#include "window/contextmenu.h"
+#include "window/form1.h"
+#include "window/settingsdialog.h"
 #include "window/tapewindow.h"
 #include "worktime/errors.h"
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QMessageBox>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -112,7 +117,7 @@ private:
 private Q_SLOTS:
     void init() {
         QDir(TapeStore::defaultDirectory()).removeRecursively();
-        QSettings().clear();
+        QFile::remove(userSettingsPath());
         freshTape();
     }
     void cleanup() {
@@ -155,6 +160,88 @@ private Q_SLOTS:
                  QStringLiteral("新しい行: マイナス、入力 1時0分、結果 6時45分、6.75時間"));
     }
 
+    // The calculator window feeds the tape from its first key; Ctrl+T and
+    // the menu open it beside the window, which keeps its size and focus.
+    void calculatorWindowFeedsTheTape() {
+        TForm1 form(QStringList{});
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(form.tape().window() == nullptr); // nothing built before it is opened
+        const auto type = [](const QString& keys, Qt::KeyboardModifiers modifiers = {}) {
+            for (const QChar c : keys) {
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1(), modifiers);
+            }
+        };
+        type(QStringLiteral("0.2.37.+0.5.10.="));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
+        TTapeWindow* window = form.tape().window();
+        QVERIFY(window != nullptr && window->isVisible());
+        QCOMPARE(form.size(), QSize(TForm1::clientWidth, TForm1::clientHeight));
+        QVERIFY(form.isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(form.Edit1->text(), QStringLiteral("   1日   0時   0分  "));
+        type(QStringLiteral("a"));
+        type(QStringLiteral("1.-"));
+        // An operator that fails adds no row.
+        form.Edit3->setText(QString());
+        answerBox(QStringLiteral("OK"));
+        type(QStringLiteral("2.="));
+        form.Edit3->setText(QStringLiteral("15"));
+        QCOMPARE(
+            std::vector<TapeRecord>(form.tape().model().records().begin(),
+                                    form.tape().model().records().end()),
+            std::vector<TapeRecord>({plus, equals, TapeDivider{}, row(u'-', 465, 465, 0, 465)}));
+        QCOMPARE(readAll(tapePath()),
+                 fileText({plus, equals, TapeDivider{}, row(u'-', 465, 465, 0, 465)}));
+
+        window->hide();
+        QAction* item = nullptr;
+        for (QAction* action : form.contextMenu().menu()->actions()) {
+            if (action->text() == QStringLiteral("テープ")) {
+                item = action;
+            }
+        }
+        QVERIFY(item != nullptr);
+        QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+        item->trigger();
+        QVERIFY(window->isVisible());
+    }
+
+    // テープを保存する in the settings dialog: kept in the settings file;
+    // off deletes the kept tape, on writes what the tape holds.
+    void settingsCheckBoxKeepsTheTape() {
+        {
+            TForm1 form(QStringList{});
+            QVERIFY(form.tape().saving());
+            form.calculator()->keyproc(u'1');
+            form.calculator()->keyproc(u'+');
+            QVERIFY(QFile::exists(tapePath()));
+            form.contextMenu().showSettings();
+            TSettingsDialog* dialog = form.contextMenu().settingsDialog();
+            QVERIFY(dialog != nullptr);
+            QVERIFY(dialog->keepTape->isChecked());
+            QCOMPARE(dialog->keepTape->accessibleName(), QStringLiteral("テープを保存する"));
+            dialog->keepTape->setChecked(false);
+            dialog->buttons->button(QDialogButtonBox::Ok)->click();
+            QVERIFY(!form.tape().saving());
+            QVERIFY(!QFile::exists(tapePath()));
+            form.calculator()->keyproc(u'=');
+            QVERIFY(!QFile::exists(tapePath()));
+        }
+        {
+            TForm1 form(QStringList{});
+            QVERIFY(!form.tape().saving());
+            for (const char16_t key : std::u16string_view(u"2.=")) {
+                form.calculator()->keyproc(key);
+            }
+            UserSettings on = form.contextMenu().settings();
+            on.keepTape = true;
+            form.contextMenu().apply(on);
+            QCOMPARE(readAll(tapePath()), fileText({row(u'=', 930, 930, 0, 930)}));
+        }
+        TForm1 form(QStringList{});
+        QVERIFY(form.tape().saving());
+    }
+
     void amountsDropOnlyALeadingZeroDay() {
         QCOMPARE(tapeAmountText(-120, 465), QStringLiteral("-2時0分"));
         QCOMPARE(tapeAmountText(465, 465), QStringLiteral("1日0時0分"));
@@ -168,11 +255,23 @@ private Q_SLOTS:
         tape_->show();
         QVERIFY(!tape_->window()->frameGeometry().intersects(form_->frameGeometry()));
         QCOMPARE(form_->size(), QSize(413, 196));
-        tape_->window()->move(40, 500);
+        std::optional<QRect> kept;
+        tape_->keepPlace = [&kept](const QRect& place) {
+            kept = place;
+        };
+        tape_->window()->move(40, 300);
+        tape_->window()->resize(300, 200);
         tape_->window()->hide();
-        const QPoint moved = tape_->window()->pos();
-        freshTape().show();
-        QCOMPARE(tape_->window()->pos(), moved);
+        QTRY_COMPARE(kept, QRect(40, 300, 300, 200));
+
+        // The next run opens it there, unless that is on no screen now.
+        freshTape().keptPlace = kept;
+        tape_->show();
+        QCOMPARE(QRect(tape_->window()->pos(), tape_->window()->size()), *kept);
+        Tape& next = freshTape();
+        next.keptPlace = QRect(-5000, -5000, 300, 200);
+        next.show();
+        QVERIFY(!next.window()->frameGeometry().intersects(form_->frameGeometry()));
     }
 
     void newestRowInView() {
@@ -326,8 +425,9 @@ private Q_SLOTS:
         tape_->setSaving(false);
         tape_->model().tapeRow(plus);
         QVERIFY(!QFile::exists(tapePath()));
-        QCOMPARE(QSettings().value(Tape::saveKey).toBool(), false);
-        freshTape().model().tapeRow(minus);
+        Tape& next = freshTape();
+        next.useSaving(false);
+        next.model().tapeRow(minus);
         QVERIFY(!QFile::exists(tapePath()));
 
         // Switched on again: the tape as it is now is kept.
