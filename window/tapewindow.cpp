@@ -368,7 +368,8 @@ void Tape::show() {
     }
     window_->show();
     window_->raise();
-    window_->list()->scrollToBottom();
+    // Once the list has laid out its rows: the newest in view.
+    QTimer::singleShot(0, window_->list(), [list = window_->list()] { list->scrollToBottom(); });
 }
 
 void Tape::placeWindow() {

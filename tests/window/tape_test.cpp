@@ -279,8 +279,10 @@ private Q_SLOTS:
             tape_->model().tapeRow(plus);
         }
         tape_->show();
-        tape_->model().tapeRow(equals);
         QListView* list = tape_->window()->list();
+        QTRY_VERIFY(list->viewport()->rect().contains(
+            list->visualRect(list->model()->index(199, 0)).center()));
+        tape_->model().tapeRow(equals);
         QTRY_VERIFY(list->viewport()->rect().contains(
             list->visualRect(list->model()->index(200, 0)).center()));
     }
