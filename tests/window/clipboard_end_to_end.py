@@ -95,6 +95,17 @@ def scenario(session, program):
     wait_for("the context menu to close", lambda: len(visible_windows(w)) == len(shown))
     clipboard.expect("copied in the compact form", "1日2時30分")
 
+    # 常に手前に表示 (the fourth item) is kept in the settings file, and the
+    # window stays the same X window, shown all along.
+    settings = os.path.join(config, "movrelta", "movrelta.ini")
+    w.key("shift+F10")
+    wait_for("the context menu", lambda: len(visible_windows(w)) > len(shown))
+    w.key("Down", "Down", "Down", "Down", "Return")
+    wait_for("the setting to be kept", lambda: os.path.exists(settings) and
+             "alwaysOnTop=true" in open(settings).read())
+    assert w.wid in visible_windows(w), "the window was replaced or hidden"
+    print("ok - always on top: kept, same window")
+
     # Pasted back after all clear: the same amount in the entry.
     w.type("a")
     w.expect("all clear", result, ZERO)

@@ -553,6 +553,7 @@ void ContextMenuTest::settingsDialogCancel() {
 }
 
 void ContextMenuTest::settingsRestoredAtStart() {
+    const QPoint centred = Window().form.pos();
     writeSettingsFile("[General]\ndayMinutes=480\ncopyForm=minutes\nalwaysOnTop=true\n"
                       "unit=30\nmode=2\n");
     Window w;
@@ -560,6 +561,7 @@ void ContextMenuTest::settingsRestoredAtStart() {
     QCOMPARE(w.form.calculator()->dayMinutes(), 480);
     QVERIFY(w.form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     // What every start fixes is not taken from the file.
+    QCOMPARE(w.form.pos(), centred);
     QCOMPARE(w.form.Edit3->text(), QStringLiteral("15"));
     QCOMPARE(w.form.RadioGroup1->itemIndex(), 0);
     QCOMPARE(w.form.Edit1->text(), zero);
