@@ -2,6 +2,22 @@
 # Library dependencies are found by dpkg-shlibdeps; what the binaries load
 # without linking (the Qt platform plugin, a Japanese font for the displays)
 # is listed by hand.
+if(WIN32)
+  # Windows: a ZIP of the installed programs. The cross build links the
+  # compiler's runtime in, so movrelta-cli.exe needs no DLL of its own; a
+  # build of the window gets the Qt and compiler DLLs from windeployqt.
+  set(CPACK_GENERATOR "ZIP")
+  set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+  set(CPACK_PACKAGE_VENDOR "The Movrelta developers")
+  if(TARGET movrelta)
+    set(CPACK_PACKAGE_FILE_NAME "movrelta-${PROJECT_VERSION}-win64")
+  else()
+    set(CPACK_PACKAGE_FILE_NAME "movrelta-cli-${PROJECT_VERSION}-win64")
+  endif()
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+  return()
+endif()
 
 # Debian's documentation folder is named after the package. The copyright file
 # is machine-readable (DEP-5) and the changelog is in Debian's format, the one

@@ -24,6 +24,9 @@ packages=(
   desktop-file-utils appstream dpkg-dev file groff-base lintian
   # checks the Windows resource script
   binutils-mingw-w64-x86-64
+  # the Windows cross build (GoogleTest from the googletest sources above)
+  # and Wine to run it (wine: the `wine` command; wine64 alone has none on PATH)
+  g++-mingw-w64-x86-64-posix wine64 wine
 )
 
 missing=()

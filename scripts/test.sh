@@ -36,4 +36,21 @@ fuzz tape_fuzz "$sixth" fuzz/tape_corpus 128
 fuzz tapefile_fuzz "$sixth" fuzz/tapefile_corpus 4096
 fuzz settings_fuzz "$sixth" fuzz/settings_corpus 4096
 
+echo "== Windows cross build (MinGW-w64), tests under Wine"
+windows_start=$SECONDS
+cmake --preset windows-cross
+cmake --build --preset windows-cross
+ctest --preset windows-cross
+# The same calls on this system's build must print the same bytes.
+export WINEPREFIX="$PWD/build/windows-cross/wineprefix"
+bash tests/windows/cli-checks.sh cmake/wine-run.sh build/windows-cross/cli/movrelta-cli.exe \
+  build/default/cli/movrelta-cli </dev/null
+cmake/wine-run.sh --stop
+unset WINEPREFIX
+# Its console text conversions, fuzzed briefly (built by the fuzz preset).
+mkdir -p build/fuzz/wide_corpus
+build/fuzz/fuzz/wide_fuzz -max_total_time="${WIDE_FUZZ_SECONDS:-15}" -max_len=256 \
+  -print_final_stats=1 build/fuzz/wide_corpus
+echo "Windows step: $((SECONDS - windows_start)) s"
+
 echo "All tests passed."

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 namespace {
 
@@ -203,6 +205,8 @@ TEST(Cli, HelpAndVersionAsGnuToolsDo) {
 }
 
 // The installed program, end to end: arguments, standard streams, status.
+// (The Windows build is checked the same way by tests/windows/cli-checks.sh.)
+#ifndef _WIN32
 TEST(CliProcess, RunsAsACommand) {
     const struct {
         std::string command;
@@ -244,3 +248,4 @@ TEST(CliProcess, RunsAsACommand) {
         EXPECT_EQ(WEXITSTATUS(status), c.status) << c.command;
     }
 }
+#endif

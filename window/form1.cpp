@@ -383,8 +383,8 @@ bool TForm1::previewKey(QKeyEvent* event) {
         // any modifiers (Alt+A would type "a").
         return typesNonDigit(*event);
     }
-    // Space, with any modifiers, never clicks a focused button: plain it was
-    // typed above as a blank; otherwise it is nothing.
+    // Space never clicks a focused button, whatever the modifiers: typed, it
+    // went to the calculator above as a blank; with Alt it is nothing.
     return event->key() == Qt::Key_Space &&
            qobject_cast<QPushButton*>(QApplication::focusWidget()) != nullptr;
 }
