@@ -76,6 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         knownForm = knownForm || form == settings.copyForm;
     }
     check(knownForm);
+    if (const std::optional<movrelta::WindowPlace>& place = settings.tapePlace) {
+        check(place->width > 0 && place->height > 0);
+    }
 
     // Written over the damaged file, as the window does at the next change.
     check(movrelta::writeUserSettingsFile(files.damaged, settings));

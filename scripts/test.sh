@@ -33,6 +33,7 @@ fuzz keyproc_fuzz $(( each * 2 )) fuzz/corpus 512
 fuzz cli_fuzz "$each" fuzz/cli_corpus 512
 fuzz amount_fuzz "$each" fuzz/amount_corpus 256
 fuzz tape_fuzz "$each" fuzz/tape_corpus 128
+fuzz tapefile_fuzz "$each" fuzz/tapefile_corpus 4096
 fuzz settings_fuzz "$each" fuzz/settings_corpus 4096
 
 echo "== Windows cross build (MinGW-w64), tests under Wine"

@@ -30,7 +30,7 @@ const QKeySequence pasteKey(Qt::CTRL | Qt::Key_V);
 const QKeySequence settingsKey(Qt::CTRL | Qt::Key_Comma);
 const QKeySequence keyListKey(Qt::Key_F1);
 const QKeySequence menuKey(Qt::SHIFT | Qt::Key_F10);
-// The tape's Ctrl+T goes with these.
+const QKeySequence tapeKey(Qt::CTRL | Qt::Key_T);
 
 struct KeyHelp {
     const char16_t* keys;
@@ -55,7 +55,7 @@ constexpr KeyHelp keyHelp[] = {
     {u"Ctrl+C", u"結果をコピーする（丸め単位の欄では選択した文字）"},
     {u"Ctrl+V", u"クリップボードの時間を入力に貼り付ける（丸め単位の欄では文字）"},
     {u"Ctrl+,", u"設定"},
-    // The tape's row: Ctrl+T, テープ.
+    {u"Ctrl+T", u"テープ（入力と丸めと結果の記録）を開く"},
     {u"F1", u"キー操作一覧"},
     {u"Shift+F10 またはメニューキー", u"メニューを開く"},
 };
@@ -93,6 +93,15 @@ TContextMenu::TContextMenu(TForm1& form) : form_(form), settings_(loadUserSettin
         form_.calculator()->setDayMinutes(settings_.dayMinutes);
     }
     applyAlwaysOnTop(form_, settings_.alwaysOnTop);
+    Tape& tape = form_.tape();
+    tape.useSaving(settings_.keepTape);
+    if (const std::optional<WindowPlace>& place = settings_.tapePlace) {
+        tape.keptPlace = QRect(place->x, place->y, place->width, place->height);
+    }
+    tape.keepPlace = [this](const QRect& place) {
+        settings_.tapePlace = WindowPlace{place.x(), place.y(), place.width(), place.height()};
+        saveUserSettings(settings_);
+    };
 }
 
 TContextMenu::~TContextMenu() = default;
@@ -117,6 +126,10 @@ bool TContextMenu::shortcut(const QKeyEvent& event, bool inUnitField) {
     }
     if (isKey(event, settingsKey)) {
         run(&TContextMenu::showSettings);
+        return true;
+    }
+    if (isKey(event, tapeKey)) {
+        run(&TContextMenu::showTape);
         return true;
     }
     if (isKey(event, keyListKey)) {
@@ -186,7 +199,8 @@ void TContextMenu::buildMenu() {
     command(menu_, QStringLiteral("設定…"), settingsKey, &TContextMenu::showSettings);
     menu_->addSeparator();
 
-    // The tape's item goes here: テープ (Ctrl+T).
+    command(menu_, QStringLiteral("テープ"), tapeKey, &TContextMenu::showTape);
+    menu_->addSeparator();
 
     command(menu_, QStringLiteral("キー操作一覧"), keyListKey, &TContextMenu::showKeyList);
     command(menu_, QStringLiteral("バージョン情報"), {}, &TContextMenu::showAbout);
@@ -244,6 +258,9 @@ void TContextMenu::apply(const UserSettings& settings) {
         form_.calculator()->setDayMinutes(settings.dayMinutes);
     }
     applyAlwaysOnTop(form_, settings.alwaysOnTop);
+    if (settings.keepTape != settings_.keepTape) {
+        form_.tape().setSaving(settings.keepTape);
+    }
     settings_ = settings;
     if (alwaysOnTopAction_ != nullptr) {
         alwaysOnTopAction_->setChecked(settings_.alwaysOnTop);
@@ -266,6 +283,10 @@ void TContextMenu::showSettings() {
     });
     settingsDialog_ = dialog;
     dialog->open();
+}
+
+void TContextMenu::showTape() {
+    form_.tape().show();
 }
 
 void TContextMenu::showKeyList() {

@@ -50,6 +50,7 @@ public:
     void paste();
     void setAlwaysOnTop(bool on);
     void showSettings();
+    void showTape();
     void showKeyList();
     void showAbout();
 

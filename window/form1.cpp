@@ -121,11 +121,16 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     // The global reference exists before the creation handler runs.
     Form1 = this;
     FormCreate();
+    tape_ = std::make_unique<Tape>(*this);
+    calculator_->setTapeObserver(&tape_->model());
     RadioGroup1->focusSelected(Qt::OtherFocusReason);
     contextMenu_ = std::make_unique<TContextMenu>(*this);
 }
 
 TForm1::~TForm1() {
+    if (calculator_) {
+        calculator_->setTapeObserver(nullptr);
+    }
     FormDestroy();
     if (Form1 == this) {
         Form1 = nullptr;

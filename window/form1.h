@@ -8,6 +8,7 @@
 
 #include "calc/calculator.h"
 #include "window/radiogroup.h"
+#include "window/tapewindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +61,8 @@ public:
     // The context menu, the shortcuts beyond the calculator's keys and the
     // user settings.
     TContextMenu& contextMenu() const { return *contextMenu_; }
+    // The tape the calculator writes, and its window (テープ, Ctrl+T).
+    Tape& tape() const { return *tape_; }
 
     // The controls, in the order they are created.
     QLabel* Label1 = nullptr;
@@ -110,6 +113,7 @@ private:
     QStringList arguments_;
     std::unique_ptr<TCalculator> calculator_;
     std::unique_ptr<TContextMenu> contextMenu_;
+    std::unique_ptr<Tape> tape_;
 };
 
 // The main window, set before its creation handler runs.

@@ -66,6 +66,12 @@ TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
     alwaysOnTop->setAccessibleName(QStringLiteral("常に手前に表示"));
     alwaysOnTop->setChecked(current.alwaysOnTop);
 
+    keepTape = new QCheckBox(QStringLiteral("テープを保存する(&S)"), this);
+    keepTape->setObjectName(QStringLiteral("keepTape"));
+    keepTape->setAccessibleName(QStringLiteral("テープを保存する"));
+    keepTape->setToolTip(QStringLiteral("テープを次に起動したときにも表示します"));
+    keepTape->setChecked(current.keepTape);
+
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
@@ -81,11 +87,12 @@ TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
     layout->addRow(dayLabel, day);
     layout->addRow(formLabel, copyForm);
     layout->addRow(alwaysOnTop);
-    // The tape's "テープを保存する" check box goes here.
+    layout->addRow(keepTape);
     layout->addRow(buttons);
     setTabOrder(dayHours, dayMinutes);
     setTabOrder(dayMinutes, copyForm);
     setTabOrder(copyForm, alwaysOnTop);
+    setTabOrder(alwaysOnTop, keepTape);
 }
 
 // Every choice the two boxes allow is a day of 1 to 1440 minutes: no
@@ -102,6 +109,7 @@ UserSettings TSettingsDialog::settings() const {
     settings.dayMinutes = dayHours->value() * TWorkTime::minutesPerHour + dayMinutes->value();
     settings.copyForm = static_cast<AmountForm>(copyForm->currentData().toInt());
     settings.alwaysOnTop = alwaysOnTop->isChecked();
+    settings.keepTape = keepTape->isChecked();
     return settings;
 }
 

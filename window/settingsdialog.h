@@ -30,6 +30,7 @@ public:
     QSpinBox* dayMinutes = nullptr;
     QComboBox* copyForm = nullptr;
     QCheckBox* alwaysOnTop = nullptr;
+    QCheckBox* keepTape = nullptr;
     QDialogButtonBox* buttons = nullptr;
 
 private:

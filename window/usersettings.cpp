@@ -14,6 +14,14 @@ namespace {
 const QString dayMinutesKey = QStringLiteral("dayMinutes");
 const QString copyFormKey = QStringLiteral("copyForm");
 const QString alwaysOnTopKey = QStringLiteral("alwaysOnTop");
+const QString keepTapeKey = QStringLiteral("keepTape");
+const QString tapeXKey = QStringLiteral("tapeX");
+const QString tapeYKey = QStringLiteral("tapeY");
+const QString tapeWidthKey = QStringLiteral("tapeWidth");
+const QString tapeHeightKey = QStringLiteral("tapeHeight");
+
+// Far beyond any screen; a place outside is not one a window had.
+constexpr int maxPlace = 1000000;
 
 // Far more than the few lines this program writes.
 constexpr qint64 maxFileSize = 64 * 1024;
@@ -76,6 +84,44 @@ bool readAlwaysOnTop(const QSettings& store) {
     return text(store, alwaysOnTopKey) == QStringLiteral("true");
 }
 
+bool readKeepTape(const QSettings& store) {
+    // On unless switched off in so many words.
+    return text(store, keepTapeKey) != QStringLiteral("false");
+}
+
+// A whole number in [low, high] written in ASCII digits, "-" first for a
+// negative one.
+std::optional<std::int32_t> readInteger(const QSettings& store, const QString& key, int low,
+                                        int high) {
+    const std::optional<QString> value = text(store, key);
+    if (!value || value->isEmpty()) {
+        return std::nullopt;
+    }
+    for (qsizetype i = 0; i < value->size(); ++i) {
+        const QChar c = value->at(i);
+        if (!(c >= u'0' && c <= u'9') && !(i == 0 && c == u'-' && value->size() > 1)) {
+            return std::nullopt;
+        }
+    }
+    bool ok = false;
+    const int number = value->toInt(&ok);
+    if (!ok || number < low || number > high) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+std::optional<WindowPlace> readTapePlace(const QSettings& store) {
+    const auto x = readInteger(store, tapeXKey, -maxPlace, maxPlace);
+    const auto y = readInteger(store, tapeYKey, -maxPlace, maxPlace);
+    const auto width = readInteger(store, tapeWidthKey, 1, maxPlace);
+    const auto height = readInteger(store, tapeHeightKey, 1, maxPlace);
+    if (!x || !y || !width || !height) {
+        return std::nullopt;
+    }
+    return WindowPlace{*x, *y, *width, *height};
+}
+
 } // namespace
 
 UserSettings readUserSettingsFile(const QString& path) {
@@ -88,6 +134,8 @@ UserSettings readUserSettingsFile(const QString& path) {
     settings.dayMinutes = readDayMinutes(store);
     settings.copyForm = readCopyForm(store);
     settings.alwaysOnTop = readAlwaysOnTop(store);
+    settings.keepTape = readKeepTape(store);
+    settings.tapePlace = readTapePlace(store);
     return settings;
 }
 
@@ -110,6 +158,13 @@ bool writeUserSettingsFile(const QString& path, const UserSettings& settings) {
     store.setValue(copyFormKey,
                    QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     store.setValue(alwaysOnTopKey, settings.alwaysOnTop);
+    store.setValue(keepTapeKey, settings.keepTape);
+    if (const std::optional<WindowPlace>& place = settings.tapePlace) {
+        store.setValue(tapeXKey, place->x);
+        store.setValue(tapeYKey, place->y);
+        store.setValue(tapeWidthKey, place->width);
+        store.setValue(tapeHeightKey, place->height);
+    }
     store.sync();
     // A damaged file that was rewritten still reports its format error.
     return store.status() != QSettings::AccessError;

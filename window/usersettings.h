@@ -3,7 +3,8 @@
 // ($XDG_CONFIG_HOME/movrelta/movrelta.ini, ~/.config when unset). This file
 // needs QtCore only, so the settings fuzz target reads files without a
 // display. What the window sets up at every start (its position, the unit
-// "15", round down, the input mode) is never kept here.
+// "15", round down, the input mode) is never kept here; the tape window's
+// place is.
 #pragma once
 
 #include "worktime/forms.h"
@@ -11,14 +12,28 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace movrelta {
+
+// Where a window was: its frame's top left corner and its size.
+struct WindowPlace {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+
+    friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
+};
 
 struct UserSettings {
     std::int32_t dayMinutes = TWorkTime::minutesPerDay;
     AmountForm copyForm = AmountForm::dhm;
     bool alwaysOnTop = false;
-    // The tape helper's "keep the tape" switch belongs here.
+    // テープを保存する: the tape is kept in the user's data folder.
+    bool keepTape = true;
+    // The tape window's place, once it has been moved or closed.
+    std::optional<WindowPlace> tapePlace = std::nullopt;
 
     friend bool operator==(const UserSettings&, const UserSettings&) = default;
 };

@@ -199,6 +199,8 @@ void ContextMenuTest::menuItems() {
                         QStringLiteral("常に手前に表示||check"),
                         QStringLiteral("設定…|Ctrl+,"),
                         QStringLiteral("-"),
+                        QStringLiteral("テープ|Ctrl+T"),
+                        QStringLiteral("-"),
                         QStringLiteral("キー操作一覧|F1"),
                         QStringLiteral("バージョン情報|"),
                     }));

@@ -1,0 +1,99 @@
+// Reading the tape file back: whole lines only, a torn last line left out,
+// anything else that is not a record marks the file damaged, and only the
+// last rows asked for are kept.
+#include "calc/tapefile.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace movrelta;
+
+namespace {
+
+TapeRow row(std::int32_t result) {
+    TapeRow r;
+    r.key = u'+';
+    r.entry = result;
+    r.rounded = result;
+    r.unit = 15;
+    r.result = result;
+    return r;
+}
+
+// "1 2 | 3": rows with results 1, 2, a divider, a row with result 3.
+std::vector<TapeRecord> records(const std::string& shape) {
+    std::vector<TapeRecord> out;
+    std::size_t at = 0;
+    while (at < shape.size()) {
+        if (shape[at] == ' ') {
+            ++at;
+        } else if (shape[at] == '|') {
+            out.emplace_back(TapeDivider{});
+            ++at;
+        } else {
+            std::size_t used = 0;
+            out.emplace_back(row(std::stoi(shape.substr(at), &used)));
+            at += used;
+        }
+    }
+    return out;
+}
+
+struct Case {
+    const char* name;
+    std::string text;
+    std::size_t keep;
+    std::vector<TapeRecord> wanted;
+    std::size_t rows;
+    bool damaged;
+    bool torn;
+};
+
+class ReadTapeFile : public testing::TestWithParam<Case> {};
+
+TEST_P(ReadTapeFile, KeepsWholeRecordsOnly) {
+    const Case& c = GetParam();
+    const TapeFileContents contents = readTapeFile(c.text, c.keep);
+    EXPECT_EQ(contents.damaged, c.damaged);
+    if (!c.damaged) {
+        EXPECT_EQ(contents.records, c.wanted);
+        EXPECT_EQ(contents.rows, c.rows);
+        EXPECT_EQ(contents.tornTail, c.torn);
+    }
+}
+
+std::string text(const std::string& shape) {
+    return tapeFileText(records(shape));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadTapeFile,
+    testing::Values(
+        Case{"empty", "", 10, {}, 0, false, false},
+        Case{"rowsAndDividers", text("1 2 | 3"), 10, records("1 2 | 3"), 3, false, false},
+        Case{"tornLastLineLeftOut", text("1 2") + encodeTapeRecord(row(3)).substr(0, 3), 10,
+             records("1 2"), 2, false, true},
+        Case{"lineEndMissingOnAWholeRecord", text("1") + encodeTapeRecord(row(2)), 10, records("1"),
+             1, false, true},
+        Case{"dividerFirstOrTwiceDropped", text("| 1 | | 2 |"), 10, records("1 | 2 |"), 2, false,
+             false},
+        Case{"lastRowsKept", text("1 | 2 3 | 4"), 2, records("3 | 4"), 4, false, false},
+        Case{"noDividerBeforeTheFirstKeptRow", text("1 2 | 3 4"), 2, records("3 4"), 4, false,
+             false},
+        Case{"keepNone", text("1 2"), 0, {}, 2, false, false},
+        Case{"garbageLine", text("1") + "not a record\n" + text("2"), 10, {}, 0, true, false},
+        Case{"emptyLine", text("1") + "\n" + text("2"), 10, {}, 0, true, false},
+        Case{
+            "carriageReturn", text("1").insert(text("1").size() - 1, "\r"), 10, {}, 0, true, false},
+        Case{"nulInLine", std::string("\0\n", 2), 10, {}, 0, true, false}),
+    [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+TEST(TapeFileText, ReadsBackWhatItWrites) {
+    const std::vector<TapeRecord> written = records("1 -2 | 2147483647 | -2147483648");
+    const TapeFileContents contents = readTapeFile(tapeFileText(written));
+    EXPECT_FALSE(contents.damaged);
+    EXPECT_EQ(contents.records, written);
+}
+
+} // namespace

@@ -1,0 +1,559 @@
+// The tape window under the offscreen platform and the tape kept on disk:
+// lines and dividers, copying as tab-separated text, the CSV file's bytes,
+// clearing, and the file across runs, damaged, torn and at its row limit.
+// XDG_DATA_HOME and XDG_CONFIG_HOME point into a temporary folder.
+#include "calc/tapefile.h"
+#include "window/application.h"
+#include "window/contextmenu.h"
+#include "window/form1.h"
+#include "window/settingsdialog.h"
+#include "window/tapewindow.h"
+#include "worktime/errors.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+#include <thread>
+
+using namespace movrelta;
+
+namespace {
+
+TapeRow row(char16_t key, std::int32_t entry, std::int32_t rounded, int mode, std::int32_t result) {
+    TapeRow r;
+    r.key = key;
+    r.entry = entry;
+    r.rounded = rounded;
+    r.unit = 15;
+    r.mode = mode;
+    r.result = result;
+    return r;
+}
+
+// "2時37分+5時10分=" as the calculator reports it.
+const TapeRow plus = row(u'+', 157, 150, 0, 150);
+const TapeRow equals = row(u'=', 310, 315, 1, 465);
+const TapeRow minus = row(u'-', 60, 60, 2, 405);
+
+const QByteArray csvHeader =
+    "key,entry,entry_minutes,rounded,rounded_minutes,unit,mode,result,result_minutes,"
+    "result_hours";
+const QByteArray csvPlus = "+,0日2時37分,157,0日2時30分,150,15,down,0日2時30分,150,2.50";
+const QByteArray csvEquals = "=,0日5時10分,310,0日5時15分,315,15,up,1日0時0分,465,7.75";
+const QByteArray csvMinus = "-,0日1時0分,60,0日1時0分,60,15,none,0日6時45分,405,6.75";
+
+QByteArray tsv(const QByteArray& csv) {
+    QByteArray t = csv;
+    t.replace(',', '\t');
+    return t + '\n';
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray fileText(const std::vector<TapeRecord>& records) {
+    return QByteArray::fromStdString(tapeFileText(records));
+}
+
+std::vector<TapeRecord> rowsUpTo(int count) {
+    std::vector<TapeRecord> records;
+    for (int i = 1; i <= count; ++i) {
+        records.emplace_back(row(u'+', i, i, 2, i));
+    }
+    return records;
+}
+
+// Answers the next modal box by clicking the button with `caption`.
+void answerBox(const QString& caption) {
+    QTimer::singleShot(0, [caption] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box != nullptr);
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == caption) {
+                button->click();
+                return;
+            }
+        }
+        QFAIL(qPrintable(caption));
+    });
+}
+
+} // namespace
+
+class TapeTest : public QObject {
+    Q_OBJECT
+
+private:
+    QString tapePath() const { return TapeStore::defaultDirectory() + QStringLiteral("/tape"); }
+    std::unique_ptr<QWidget> form_;
+    std::unique_ptr<Tape> tape_;
+
+    Tape& freshTape() {
+        tape_.reset();
+        form_ = std::make_unique<QWidget>();
+        tape_ = std::make_unique<Tape>(*form_);
+        return *tape_;
+    }
+
+private Q_SLOTS:
+    void init() {
+        QDir(TapeStore::defaultDirectory()).removeRecursively();
+        QFile::remove(userSettingsPath());
+        freshTape();
+    }
+    void cleanup() {
+        tape_.reset();
+        form_.reset();
+    }
+
+    void linesShowTheEntryAsTypedAndAsRounded() {
+        Tape& tape = *tape_;
+        tape.model().tapeDivider(); // nothing to mark off yet
+        tape.model().tapeRow(plus);
+        tape.model().tapeRow(equals);
+        tape.model().tapeDivider();
+        tape.model().tapeDivider();
+        tape.show();
+        tape.model().tapeRow(minus);
+        TTapeWindow* window = tape.window();
+        QVERIFY(window != nullptr);
+        QAbstractItemModel* model = window->list()->model();
+        QCOMPARE(model->rowCount(), 4);
+        const auto line = [&](int at, int role) {
+            return model->index(at, 0).data(role);
+        };
+        QCOMPARE(line(0, Qt::DisplayRole).toString(),
+                 QStringLiteral("+ 2時37分 → 2時30分  = 2時30分  2.50時間"));
+        QCOMPARE(line(1, Qt::DisplayRole).toString(),
+                 QStringLiteral("= 5時10分 → 5時15分  = 1日0時0分  7.75時間"));
+        QCOMPARE(line(1, TapeModel::RoundedRole).toString(), QStringLiteral("5時15分"));
+        QCOMPARE(line(2, TapeModel::RecordRole).toBool(), true);
+        // No arrow where rounding left the entry as it was.
+        QCOMPARE(line(3, Qt::DisplayRole).toString(),
+                 QStringLiteral("- 1時0分  = 6時45分  6.75時間"));
+        QCOMPARE(line(3, TapeModel::RoundedRole).toString(), QString());
+        QCOMPARE(
+            line(0, Qt::AccessibleTextRole).toString(),
+            QStringLiteral("プラス、入力 2時37分、切り捨てで 2時30分、結果 2時30分、2.50時間"));
+        QCOMPARE(line(2, Qt::AccessibleTextRole).toString(), QStringLiteral("区切り（全消去）"));
+        QCOMPARE(window->status()->text(), QStringLiteral("3 行"));
+        QCOMPARE(window->status()->accessibleName(),
+                 QStringLiteral("新しい行: マイナス、入力 1時0分、結果 6時45分、6.75時間"));
+    }
+
+    // The calculator window feeds the tape from its first key; Ctrl+T and
+    // the menu open it beside the window, which keeps its size and focus.
+    void calculatorWindowFeedsTheTape() {
+        TForm1 form(QStringList{});
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(form.tape().window() == nullptr); // nothing built before it is opened
+        const auto type = [](const QString& keys, Qt::KeyboardModifiers modifiers = {}) {
+            for (const QChar c : keys) {
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1(), modifiers);
+            }
+        };
+        type(QStringLiteral("0.2.37.+0.5.10.="));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
+        TTapeWindow* window = form.tape().window();
+        QVERIFY(window != nullptr && window->isVisible());
+        QCOMPARE(form.size(), QSize(TForm1::clientWidth, TForm1::clientHeight));
+        QVERIFY(form.isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(form.Edit1->text(), QStringLiteral("   1日   0時   0分  "));
+        type(QStringLiteral("a"));
+        type(QStringLiteral("1.-"));
+        // An operator that fails adds no row.
+        form.Edit3->setText(QString());
+        answerBox(QStringLiteral("OK"));
+        type(QStringLiteral("2.="));
+        form.Edit3->setText(QStringLiteral("15"));
+        QCOMPARE(
+            std::vector<TapeRecord>(form.tape().model().records().begin(),
+                                    form.tape().model().records().end()),
+            std::vector<TapeRecord>({plus, equals, TapeDivider{}, row(u'-', 465, 465, 0, 465)}));
+        QCOMPARE(readAll(tapePath()),
+                 fileText({plus, equals, TapeDivider{}, row(u'-', 465, 465, 0, 465)}));
+
+        window->hide();
+        QAction* item = nullptr;
+        for (QAction* action : form.contextMenu().menu()->actions()) {
+            if (action->text() == QStringLiteral("テープ")) {
+                item = action;
+            }
+        }
+        QVERIFY(item != nullptr);
+        QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+        item->trigger();
+        QVERIFY(window->isVisible());
+    }
+
+    // テープを保存する in the settings dialog: kept in the settings file;
+    // off deletes the kept tape, on writes what the tape holds.
+    void settingsCheckBoxKeepsTheTape() {
+        {
+            TForm1 form(QStringList{});
+            QVERIFY(form.tape().saving());
+            form.calculator()->keyproc(u'1');
+            form.calculator()->keyproc(u'+');
+            QVERIFY(QFile::exists(tapePath()));
+            form.contextMenu().showSettings();
+            TSettingsDialog* dialog = form.contextMenu().settingsDialog();
+            QVERIFY(dialog != nullptr);
+            QVERIFY(dialog->keepTape->isChecked());
+            QCOMPARE(dialog->keepTape->accessibleName(), QStringLiteral("テープを保存する"));
+            dialog->keepTape->setChecked(false);
+            dialog->buttons->button(QDialogButtonBox::Ok)->click();
+            QVERIFY(!form.tape().saving());
+            QVERIFY(!QFile::exists(tapePath()));
+            form.calculator()->keyproc(u'=');
+            QVERIFY(!QFile::exists(tapePath()));
+        }
+        {
+            TForm1 form(QStringList{});
+            QVERIFY(!form.tape().saving());
+            for (const char16_t key : std::u16string_view(u"2.=")) {
+                form.calculator()->keyproc(key);
+            }
+            UserSettings on = form.contextMenu().settings();
+            on.keepTape = true;
+            form.contextMenu().apply(on);
+            QCOMPARE(readAll(tapePath()), fileText({row(u'=', 930, 930, 0, 930)}));
+        }
+        TForm1 form(QStringList{});
+        QVERIFY(form.tape().saving());
+    }
+
+    void amountsDropOnlyALeadingZeroDay() {
+        QCOMPARE(tapeAmountText(-120, 465), QStringLiteral("-2時0分"));
+        QCOMPARE(tapeAmountText(465, 465), QStringLiteral("1日0時0分"));
+        QCOMPARE(tapeAmountText(4650, 465), QStringLiteral("10日0時0分"));
+        QCOMPARE(tapeAmountText(480, 480), QStringLiteral("1日0時0分"));
+    }
+
+    void windowOpensBesideTheFormAndKeepsItsPlace() {
+        form_->setGeometry(0, 100, 413, 196);
+        form_->show();
+        tape_->show();
+        QVERIFY(!tape_->window()->frameGeometry().intersects(form_->frameGeometry()));
+        QCOMPARE(form_->size(), QSize(413, 196));
+        std::optional<QRect> kept;
+        tape_->keepPlace = [&kept](const QRect& place) {
+            kept = place;
+        };
+        tape_->window()->move(40, 300);
+        tape_->window()->resize(300, 200);
+        tape_->window()->hide();
+        QTRY_COMPARE(kept, QRect(40, 300, 300, 200));
+
+        // The next run opens it there, unless that is on no screen now.
+        freshTape().keptPlace = kept;
+        tape_->show();
+        QCOMPARE(QRect(tape_->window()->pos(), tape_->window()->size()), *kept);
+        Tape& next = freshTape();
+        next.keptPlace = QRect(-5000, -5000, 300, 200);
+        next.show();
+        QVERIFY(!next.window()->frameGeometry().intersects(form_->frameGeometry()));
+    }
+
+    void newestRowInView() {
+        for (int i = 0; i < 200; ++i) {
+            tape_->model().tapeRow(plus);
+        }
+        tape_->show();
+        QListView* list = tape_->window()->list();
+        QTRY_VERIFY(list->viewport()->rect().contains(
+            list->visualRect(list->model()->index(199, 0)).center()));
+        tape_->model().tapeRow(equals);
+        QTRY_VERIFY(list->viewport()->rect().contains(
+            list->visualRect(list->model()->index(200, 0)).center()));
+    }
+
+    void ctrlCCopiesTheSelectedRowsAsTabSeparatedText() {
+        tape_->model().tapeRow(plus);
+        tape_->model().tapeDivider();
+        tape_->model().tapeRow(equals);
+        tape_->model().tapeRow(minus);
+        tape_->show();
+        QListView* list = tape_->window()->list();
+        QApplication::setActiveWindow(tape_->window());
+        list->setFocus();
+        // Click the first row, then Ctrl+click the divider and the last.
+        list->selectionModel()->select(list->model()->index(0, 0),
+                                       QItemSelectionModel::ClearAndSelect);
+        list->selectionModel()->select(list->model()->index(3, 0), QItemSelectionModel::Select);
+        list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::Select);
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text().toUtf8(),
+                 tsv(csvHeader) + tsv(csvPlus) + tsv(csvMinus));
+
+        // A click on the last row, then Shift+Up: it and the one above.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(3, 0)).center());
+        QTest::keyClick(list, Qt::Key_Up, Qt::ShiftModifier);
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text().toUtf8(),
+                 tsv(csvHeader) + tsv(csvEquals) + tsv(csvMinus));
+
+        QTest::mouseClick(tape_->window()->copyAllButton(), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text().toUtf8(),
+                 tsv(csvHeader) + tsv(csvPlus) + tsv(csvEquals) + tsv(csvMinus));
+    }
+
+    void exportWritesTheTapeColumnsWithBomAndCrlf() {
+        tape_->model().tapeRow(plus);
+        tape_->model().tapeRow(equals);
+        tape_->model().tapeDivider();
+        tape_->model().tapeRow(minus);
+        tape_->show();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("テープ.csv"));
+        tape_->window()->writeCsv(path);
+        QCOMPARE(readAll(path), QByteArray("\xEF\xBB\xBF") + csvHeader + "\r\n" + csvPlus + "\r\n" +
+                                    csvEquals + "\r\n" + csvMinus + "\r\n");
+
+        tape_->model().clear();
+        tape_->window()->writeCsv(path);
+        QCOMPARE(readAll(path), QByteArray("\xEF\xBB\xBF") + csvHeader + "\r\n");
+    }
+
+    void exportFailureSaysWhyAndKeepsTheOldFile() {
+        for (int i = 0; i < 50; ++i) {
+            tape_->model().tapeRow(plus);
+        }
+        tape_->show();
+        QTemporaryDir dir;
+        const QString missing = dir.filePath(QStringLiteral("no/such/folder/tape.csv"));
+        try {
+            tape_->window()->writeCsv(missing);
+            QFAIL("no error");
+        } catch (const Error& e) {
+            const QString message = QString::fromStdU16String(e.message());
+            QVERIFY2(message.startsWith(QStringLiteral("CSV ファイルを書き出せません: ")),
+                     qPrintable(message));
+            QVERIFY2(message.contains(QDir::toNativeSeparators(missing)), qPrintable(message));
+        }
+
+        // The disk fills up half way: the file there stays as it was.
+        const QString existing = dir.filePath(QStringLiteral("tape.csv"));
+        writeFile(existing, "kept\r\n");
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 200;
+        std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+        bool failed = false;
+        try {
+            tape_->window()->writeCsv(existing);
+        } catch (const Error&) {
+            failed = true;
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+        QVERIFY(failed);
+        QCOMPARE(readAll(existing), QByteArray("kept\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("tape.csv")});
+    }
+
+    void clearAsksWhenMoreThanOneRow() {
+        tape_->model().tapeRow(plus);
+        tape_->show();
+        QTest::mouseClick(tape_->window()->clearButton(), Qt::LeftButton);
+        QCOMPARE(tape_->model().rowCount(), 0);
+
+        tape_->model().tapeRow(plus);
+        tape_->model().tapeRow(equals);
+        answerBox(QStringLiteral("キャンセル"));
+        QTest::mouseClick(tape_->window()->clearButton(), Qt::LeftButton);
+        QCOMPARE(tape_->model().rowCount(), 2);
+        answerBox(QStringLiteral("消す"));
+        QTest::mouseClick(tape_->window()->clearButton(), Qt::LeftButton);
+        QCOMPARE(tape_->model().rowCount(), 0);
+        QCOMPARE(tape_->window()->status()->text(), QStringLiteral("0 行"));
+        QCOMPARE(readAll(tapePath()), QByteArray());
+
+        // The next run starts from the empty tape.
+        freshTape().ensureLoaded();
+        QCOMPARE(tape_->model().rowCount(), 0);
+    }
+
+    void tapeIsKeptAcrossRuns() {
+        tape_->model().tapeRow(plus);
+        tape_->model().tapeRow(equals);
+        // Each record is on disk as soon as it is made.
+        QCOMPARE(readAll(tapePath()), fileText({plus, equals}));
+        tape_->model().tapeDivider();
+        tape_->model().tapeRow(minus);
+
+        Tape& next = freshTape();
+        QCOMPARE(next.model().rowCount(), 0); // nothing read before the form paints
+        form_->show();
+        QTRY_COMPARE(next.model().rowCount(), 4);
+        // A new run begins a new calculation.
+        next.model().tapeRow(plus);
+        QCOMPARE(
+            std::vector<TapeRecord>(next.model().records().begin(), next.model().records().end()),
+            std::vector<TapeRecord>({plus, equals, TapeDivider{}, minus, TapeDivider{}, plus}));
+        QCOMPARE(readAll(tapePath()),
+                 fileText({plus, equals, TapeDivider{}, minus, TapeDivider{}, plus}));
+    }
+
+    void firstRowReadsTheKeptTapeBeforeItIsAdded() {
+        writeFile(tapePath(), fileText({plus}));
+        tape_->model().tapeRow(minus);
+        QCOMPARE(readAll(tapePath()), fileText({plus, TapeDivider{}, minus}));
+        QCOMPARE(tape_->model().rowCount(), 3);
+    }
+
+    void savingOff() {
+        tape_->setSaving(false);
+        tape_->model().tapeRow(plus);
+        QVERIFY(!QFile::exists(tapePath()));
+        Tape& next = freshTape();
+        next.useSaving(false);
+        next.model().tapeRow(minus);
+        QVERIFY(!QFile::exists(tapePath()));
+
+        // Switched on again: the tape as it is now is kept.
+        tape_->setSaving(true);
+        QCOMPARE(readAll(tapePath()), fileText({minus}));
+        // Switched off: the kept tape is deleted.
+        tape_->setSaving(false);
+        QVERIFY(!QFile::exists(tapePath()));
+        QCOMPARE(tape_->model().rowCount(), 1);
+    }
+
+    void damagedFileIsMovedAside() {
+        const QByteArray damaged = fileText({plus}) + "\x01\x02 not a tape\n" + fileText({minus});
+        writeFile(tapePath(), damaged);
+        Tape& tape = *tape_;
+        tape.show();
+        QCOMPARE(tape.model().rowCount(), 0);
+        const QStringList aside = QDir(TapeStore::defaultDirectory())
+                                      .entryList({QStringLiteral("tape.damaged-*")}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(readAll(TapeStore::defaultDirectory() + u'/' + aside.front()), damaged);
+        QVERIFY2(tape.window()->status()->text().contains(aside.front()),
+                 qPrintable(tape.window()->status()->text()));
+        tape.model().tapeRow(equals);
+        QCOMPARE(readAll(tapePath()), fileText({equals}));
+    }
+
+    void unreadableFileIsMovedAside() {
+        // A folder where the file should be cannot be read as a tape.
+        QDir().mkpath(tapePath());
+        tape_->ensureLoaded();
+        QCOMPARE(tape_->model().rowCount(), 0);
+        tape_->model().tapeRow(plus);
+        QCOMPARE(readAll(tapePath()), fileText({plus}));
+    }
+
+    void tornLastLineIsDroppedAndMended() {
+        writeFile(tapePath(), fileText({plus, equals}) +
+                                  QByteArray::fromStdString(encodeTapeRecord(minus)).left(4));
+        tape_->ensureLoaded();
+        QCOMPARE(tape_->model().rowCount(), 2);
+        QCOMPARE(readAll(tapePath()), fileText({plus, equals}));
+        tape_->model().tapeRow(minus);
+        QCOMPARE(readAll(tapePath()), fileText({plus, equals, TapeDivider{}, minus}));
+    }
+
+    void lastTenThousandRowsAreKept() {
+        // In memory.
+        for (int i = 1; i <= 10001; ++i) {
+            tape_->model().tapeRow(row(u'+', i, i, 2, i));
+        }
+        QCOMPARE(tape_->model().rows(), tapeRowLimit);
+        QCOMPARE(std::get<TapeRow>(tape_->model().records().front()).result, 2);
+
+        // On disk: read back, and compacted once the margin is used up.
+        const std::size_t full = tapeRowLimit + TapeStore::compactMargin;
+        writeFile(tapePath(), fileText(rowsUpTo(static_cast<int>(full) - 1)));
+        Tape& tape = freshTape();
+        tape.ensureLoaded();
+        QCOMPARE(tape.model().rows(), tapeRowLimit);
+        QCOMPARE(std::get<TapeRow>(tape.model().records().front()).result,
+                 static_cast<std::int32_t>(full - tapeRowLimit));
+        QCOMPARE(readTapeFile(readAll(tapePath()).toStdString(), full * 2).rows, full - 1);
+        tape.model().tapeRow(plus); // the file is full now
+        QCOMPARE(readTapeFile(readAll(tapePath()).toStdString(), full * 2).rows, full);
+        tape.model().tapeRow(minus);
+        const TapeFileContents after = readTapeFile(readAll(tapePath()).toStdString(), full * 2);
+        QCOMPARE(after.rows, tapeRowLimit + 1);
+        QCOMPARE(std::get<TapeRow>(after.records.back()), minus);
+
+        // A file far longer than any tape (another program's?) is read too.
+        writeFile(tapePath(), fileText(rowsUpTo(30000)));
+        freshTape().ensureLoaded();
+        QCOMPARE(tape_->model().rows(), tapeRowLimit);
+        QCOMPARE(readTapeFile(readAll(tapePath()).toStdString(), full * 2).rows, tapeRowLimit);
+    }
+
+    void twoWindowsAppendingAtOnceKeepEveryRecentRow() {
+        // Both start near the compaction point, so each replaces the file
+        // while the other appends.
+        const std::size_t full = tapeRowLimit + TapeStore::compactMargin;
+        writeFile(tapePath(), fileText(rowsUpTo(static_cast<int>(full) - 10)));
+        const auto run = [](std::int32_t base) {
+            TapeStore store(TapeStore::defaultDirectory());
+            store.load();
+            for (std::int32_t i = 0; i < 1500; ++i) {
+                store.append(row(u'+', base + i, base + i, 2, base + i));
+            }
+        };
+        std::thread first(run, 1000000);
+        std::thread second(run, 2000000);
+        first.join();
+        second.join();
+
+        const TapeFileContents contents = readTapeFile(readAll(tapePath()).toStdString(), full * 3);
+        QVERIFY(!contents.damaged);
+        QVERIFY(!contents.tornTail);
+        QVERIFY(contents.rows <= full + TapeStore::compactMargin);
+        // The last thousand rows of each are all there, in their order.
+        std::vector<std::int32_t> seen[2];
+        for (const TapeRecord& record : contents.records) {
+            const std::int32_t v = std::get<TapeRow>(record).result;
+            if (v >= 1000000) {
+                seen[v / 1000000 - 1].push_back(v % 1000000);
+            }
+        }
+        for (const std::vector<std::int32_t>& values : seen) {
+            QVERIFY(values.size() >= 1000);
+            QVERIFY(std::is_sorted(values.begin(), values.end()));
+            QCOMPARE(values.back(), 1499);
+            QCOMPARE(static_cast<std::size_t>(values.back() - values[values.size() - 1000]),
+                     std::size_t{999});
+        }
+    }
+};
+
+int main(int argc, char** argv) {
+    // Never the user's own tape or settings.
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    TApplication app(argc, argv);
+    TapeTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tape_test.moc"

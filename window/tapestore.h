@@ -1,0 +1,81 @@
+// Keeps the tape in the user's data folder ($XDG_DATA_HOME/movrelta/tape),
+// one encoded record a line (calc/tapefile.h).
+//
+// Every record is appended as one whole-line write to a file opened with
+// O_APPEND and closed again, so a crash or a kill loses at most the line
+// being written, and two windows appending at once interleave whole lines.
+// The file is rewritten (QSaveFile: a new file renamed over the old one)
+// only to compact it once it holds tapeRowLimit + compactMargin rows, to
+// mend a torn last line, and to clear it. A lock on "tape.lock" beside it
+// is held around every read, append and rewrite, so no window appends to a
+// file another one is replacing. Each window counts only its own appends,
+// so with n windows the file may reach tapeRowLimit + n * compactMargin
+// rows before one of them compacts it. A file that cannot be read or is not a tape
+// is renamed "tape.damaged-<time>" and a fresh tape starts.
+//
+// Nothing here throws: a failure is remembered in `error()` and the tape
+// goes on in memory.
+#pragma once
+
+#include "calc/tape.h"
+
+#include <QFileDevice>
+#include <QString>
+#include <cstddef>
+#include <vector>
+
+namespace movrelta {
+
+class TapeStore {
+public:
+    // Rows the file may grow beyond the limit before it is compacted.
+    static constexpr std::size_t compactMargin = 2000;
+    // A larger file is not a tape this program wrote.
+    static constexpr qint64 maxFileBytes = 16 * 1024 * 1024;
+
+    // The store in `directory`; created on the first write.
+    explicit TapeStore(QString directory);
+
+    // $XDG_DATA_HOME/movrelta (~/.local/share/movrelta).
+    static QString defaultDirectory();
+
+    QString filePath() const;
+
+    // The last tapeRowLimit rows of the file.
+    std::vector<TapeRecord> load();
+    bool append(const TapeRecord& record);
+    // Replaces the file's contents (empty: clears it).
+    bool rewrite(const std::vector<TapeRecord>& records);
+    // Deletes the file.
+    bool remove();
+
+    // The last failure, for the user; empty when the last call succeeded.
+    QString error() const { return error_; }
+    // Where the last damaged file was moved; empty when none was.
+    QString damagedPath() const { return damagedPath_; }
+
+private:
+    class Lock;
+
+    bool compact();
+    bool writeWhole(const std::vector<TapeRecord>& records);
+    void moveAside();
+    bool ensureDirectory();
+
+    QString directory_;
+    QString error_;
+    QString damagedPath_;
+    // Rows in the file as far as this window knows; other windows may have
+    // added more, which the next compaction finds.
+    std::size_t fileRows_ = 0;
+};
+
+// Why a file could not be read or written, for the user.
+QString fileErrorText(QFileDevice::FileError error);
+
+// Writes `bytes` to a new file and renames it to `path` only when all of
+// them are on disk, so a file half written never replaces the one there.
+// Returns why it failed, or an empty text.
+QString replaceFile(const QString& path, const QByteArray& bytes);
+
+} // namespace movrelta
