@@ -28,7 +28,7 @@ void Utf8Decoder::decode(std::string_view bytes, std::u16string& out) {
             pending_.assign(bytes.substr(i));
             return;
         }
-        appendUtf16(out, seq.kind == Utf8Sequence::Kind::valid ? seq.codePoint : replacement);
+        appendUtf16(out, seq.codePoint);
         i += seq.length;
     }
 }

@@ -145,13 +145,8 @@ std::u16string fromUtf8(std::string_view text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const Utf8Sequence seq = utf8SequenceAt(text, i);
-        if (seq.kind == Utf8Sequence::Kind::valid) {
-            appendUtf16(out, seq.codePoint);
-            i += seq.length;
-        } else {
-            appendUtf16(out, replacement);
-            ++i;
-        }
+        appendUtf16(out, seq.codePoint);
+        i += seq.kind == Utf8Sequence::Kind::valid ? seq.length : 1;
     }
     return out;
 }

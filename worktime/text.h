@@ -14,12 +14,12 @@ namespace movrelta {
 // What a UTF-8 reader finds at one place in a run of bytes.
 struct Utf8Sequence {
     enum class Kind {
-        valid,   // codePoint is what the `length` bytes encode
+        valid,   // the `length` bytes encode codePoint
         invalid, // the `length` bytes stand for one U+FFFD
         cut,     // a sequence begun well that the end of the bytes cuts off
     };
     Kind kind;
-    char32_t codePoint;
+    char32_t codePoint; // U+FFFD unless valid
     std::size_t length;
 };
 
