@@ -220,7 +220,11 @@ void TCalculator::showentry(EntryForm form) {
     entryform_ = form;
     switch (form) {
     case EntryForm::typing:
-        view_.setEntryText(typingform());
+        // Built afresh for every digit, so its cost grows with the digits
+        // typed: skipped when nobody reads it.
+        if (view_.readsEntryText()) {
+            view_.setEntryText(typingform());
+        }
         break;
     case EntryForm::stored:
         view_.setEntryText(storedform());

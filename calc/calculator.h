@@ -22,6 +22,11 @@ public:
     virtual void setOperatorMark(const std::u16string& text) = 0;
     virtual void setModeIndex(int index) = 0;
 
+    // False when nothing reads the entry text between keys: the calculator
+    // then skips the typing form, the one entry text that grows with every
+    // digit typed, and the entry text may be stale.
+    virtual bool readsEntryText() const { return true; }
+
     virtual ~CalcView() = default;
 };
 

@@ -15,6 +15,7 @@ public:
     void setMemoryMark(const std::u16string& text) override { memory = text; }
     void setOperatorMark(const std::u16string& text) override { op = text; }
     void setModeIndex(int index) override { mode = index; }
+    bool readsEntryText() const override { return entryRead; }
     std::u16string unitText() const override { return unit; }
     int modeIndex() const override { return mode; }
 
@@ -25,6 +26,9 @@ public:
     // A freshly opened window's rounding controls.
     std::u16string unit = u"15";
     int mode = rounding::down;
+    // Cleared by a front end that never looks at `entry`, which then may
+    // lag behind the calculator.
+    bool entryRead = true;
 };
 
 } // namespace movrelta

@@ -212,13 +212,13 @@ public:
             out_ << tapeCsvHeader() << '\n' << std::flush;
             calc_.setTapeObserver(&csv_);
         }
+        // Only --trace shows the entry display.
+        view_.entryRead = options.trace;
     }
 
     // One argument or line; the whole string is checked before any key runs.
     void process(std::string_view line) {
-        for (const Key& key : parseKeys(line)) {
-            press(key);
-        }
+        forEachKey(line, [this](const Key& key) { press(key); });
         if (!trace_ && !tape_) {
             // The result display shows the result register in the dhm form.
             out_ << toUtf8(format_ == AmountForm::dhm
@@ -226,7 +226,6 @@ public:
                                : formatAmount(calc_.cvalue().value, format_, calc_.dayMinutes()))
                  << '\n';
         }
-        out_.flush();
     }
 
     bool failed() const { return failed_; }
@@ -244,6 +243,9 @@ private:
             // As in the window: the key ends here, the next one is handled.
             error = errorBoxText(e.message());
             failed_ = true;
+            // Results before the error stay before it when both streams
+            // go to one file.
+            out_.flush();
             err_ << toUtf8(*error) << '\n';
         }
         if (trace_) {
@@ -306,11 +308,20 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
                     line.pop_back();
                 }
                 session.process(line);
+                // Results wait in the buffer while more input is already
+                // there, and go out before the program waits for more: a
+                // file costs a write per buffer, not per line, and a user
+                // or a program at the other end of a pipe sees each result.
+                if (in.rdbuf()->in_avail() <= 0) {
+                    out.flush();
+                }
             }
         }
     } catch (const UsageError& e) {
+        out.flush();
         return usageError(err, e.what());
     }
+    out.flush();
     return session.failed() ? exitKeyFailed : exitOk;
 }
 

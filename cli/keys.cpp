@@ -29,62 +29,74 @@ Key plainKey(char32_t c) {
 
 } // namespace
 
-std::vector<Key> parseKeys(std::string_view bytes) {
-    const auto chars = decodeUtf8(bytes);
-    if (!chars) {
+void checkKeys(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (!decodeUtf8At(bytes, i)) {
+            throw UsageError("input is not valid UTF-8");
+        }
+    }
+    // In UTF-8 a backslash byte is always the character itself, so only the
+    // escapes need reading.
+    for (std::size_t at = bytes.find('\\'); at != std::string_view::npos;) {
+        KeyReader escape(bytes.substr(at));
+        escape.next();
+        at = bytes.find('\\', at + escape.position());
+    }
+}
+
+char32_t KeyReader::nextChar() {
+    const auto c = decodeUtf8At(bytes_, pos_);
+    if (!c) {
         throw UsageError("input is not valid UTF-8");
     }
-    std::vector<Key> keys;
-    keys.reserve(chars->size());
-    for (std::size_t i = 0; i < chars->size(); ++i) {
-        const char32_t c = (*chars)[i];
-        if (c != U'\\') {
-            keys.push_back(plainKey(c));
-            continue;
-        }
-        if (i + 1 >= chars->size()) {
-            throw UsageError("unknown escape '\\' at the end of the keys");
-        }
-        const char32_t e = (*chars)[++i];
-        char16_t code = 0;
-        switch (e) {
-        case U'b':
-            code = key::backspace;
-            break;
-        case U'r':
-            code = key::enter;
-            break;
-        case U'e':
-            code = key::escape;
-            break;
-        case U't':
-            code = u'\t';
-            break;
-        case U'\\':
-            code = u'\\';
-            break;
-        case U'u': {
-            unsigned value = 0;
-            for (int k = 0; k < 4; ++k) {
-                const auto d = i + 1 < chars->size() ? hexDigit((*chars)[i + 1]) : std::nullopt;
-                if (!d) {
-                    throw UsageError("unknown escape: \\u needs four hexadecimal digits");
-                }
-                value = value * 16 + *d;
-                ++i;
-            }
-            code = static_cast<char16_t>(value);
-            break;
-        }
-        default: {
-            std::string escape = "\\";
-            appendUtf8(escape, e);
-            throw UsageError("unknown escape '" + escape + "'");
-        }
-        }
-        keys.push_back({code, code, std::nullopt});
+    return *c;
+}
+
+Key KeyReader::next() {
+    const char32_t c = nextChar();
+    if (c != U'\\') {
+        return plainKey(c);
     }
-    return keys;
+    if (done()) {
+        throw UsageError("unknown escape '\\' at the end of the keys");
+    }
+    const char32_t e = nextChar();
+    char16_t code = 0;
+    switch (e) {
+    case U'b':
+        code = key::backspace;
+        break;
+    case U'r':
+        code = key::enter;
+        break;
+    case U'e':
+        code = key::escape;
+        break;
+    case U't':
+        code = u'\t';
+        break;
+    case U'\\':
+        code = u'\\';
+        break;
+    case U'u': {
+        unsigned value = 0;
+        for (int k = 0; k < 4; ++k) {
+            const auto d = done() ? std::nullopt : hexDigit(nextChar());
+            if (!d) {
+                throw UsageError("unknown escape: \\u needs four hexadecimal digits");
+            }
+            value = value * 16 + *d;
+        }
+        code = static_cast<char16_t>(value);
+        break;
+    }
+    default: {
+        std::string escape = "\\";
+        appendUtf8(escape, e);
+        throw UsageError("unknown escape '" + escape + "'");
+    }
+    }
+    return {code, code, std::nullopt};
 }
 
 namespace {

@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace movrelta::cli {
 
@@ -28,9 +27,39 @@ struct Key {
     std::optional<std::int32_t> part;
 };
 
-// Every character is one key; 日, 時 and 分 are the unit buttons;
-// \b \r \e \t \\ and \uXXXX are escapes. Throws UsageError.
-std::vector<Key> parseKeys(std::string_view bytes);
+// Reads the keys of one argument or line in turn. Every character is one
+// key; 日, 時 and 分 are the unit buttons; \b \r \e \t \\ and \uXXXX are
+// escapes. The bytes must outlive the reader.
+class KeyReader {
+public:
+    explicit KeyReader(std::string_view bytes) : bytes_(bytes) {}
+
+    bool done() const { return pos_ == bytes_.size(); }
+    // How many bytes have been read.
+    std::size_t position() const { return pos_; }
+    // Throws UsageError at a byte or escape that is not a key.
+    Key next();
+
+private:
+    char32_t nextChar();
+
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+};
+
+// Checks a whole argument or line: invalid UTF-8 anywhere first, then the
+// escapes in turn. Throws UsageError.
+void checkKeys(std::string_view bytes);
+
+// Calls press(key) for every key of an argument or line, once the whole
+// string is known to be keys, so that a bad byte or escape refuses it before
+// any key runs. Throws UsageError.
+template <typename Press> void forEachKey(std::string_view bytes, Press press) {
+    checkKeys(bytes);
+    for (KeyReader keys(bytes); !keys.done();) {
+        press(keys.next());
+    }
+}
 
 // A JSON string literal (with quotes) for UTF-16 text or one key label.
 std::string jsonString(std::u16string_view text);

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the normal
 # build, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and a bounded fuzzing run of every input surface (FUZZ_SECONDS in all,
-# default 80: half for the key processor, a quarter each for the amount
-# reader and the tape file).
+# a bounded fuzzing run of every input surface (FUZZ_SECONDS for each
+# target, default 20; twice that for the key processor), and the Windows
+# cross build with its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,16 +22,18 @@ ctest --preset sanitize
 echo "== fuzzing"
 cmake --preset fuzz
 cmake --build --preset fuzz
-total=${FUZZ_SECONDS:-80}
+each=${FUZZ_SECONDS:-20}
 fuzz() { # target, seconds, seed corpus, max_len
   local corpus=build/fuzz/corpus_$1
   mkdir -p "$corpus"
   echo "-- $1 for $2 s"
   "build/fuzz/fuzz/$1" -max_total_time="$2" -max_len="$4" -print_final_stats=1 "$corpus" "$3"
 }
-fuzz keyproc_fuzz $(( total / 2 > 0 ? total / 2 : 1 )) fuzz/corpus 512
-fuzz amount_fuzz $(( total / 4 > 0 ? total / 4 : 1 )) fuzz/amount_corpus 256
-fuzz tape_fuzz $(( total / 4 > 0 ? total / 4 : 1 )) fuzz/tape_corpus 128
+fuzz keyproc_fuzz $(( each * 2 )) fuzz/corpus 512
+fuzz cli_fuzz "$each" fuzz/cli_corpus 512
+fuzz amount_fuzz "$each" fuzz/amount_corpus 256
+fuzz tape_fuzz "$each" fuzz/tape_corpus 128
+fuzz settings_fuzz "$each" fuzz/settings_corpus 4096
 
 echo "== Windows cross build (MinGW-w64), tests under Wine"
 windows_start=$SECONDS

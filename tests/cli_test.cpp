@@ -28,6 +28,69 @@ Outcome runCli(const std::vector<std::string>& args, const std::string& input = 
 
 constexpr const char* zero = "   0日   0時   0分  \n";
 
+// A standard output that is not a terminal: what is written reaches the file
+// only when flushed. Standard error writes straight into the same file.
+class HeldOutput : public std::stringbuf {
+public:
+    explicit HeldOutput(std::string& file) : file_(file) {}
+
+protected:
+    int sync() override {
+        file_ += str();
+        str("");
+        return 0;
+    }
+
+private:
+    std::string& file_;
+};
+
+class Unbuffered : public std::streambuf {
+public:
+    explicit Unbuffered(std::string& file) : file_(file) {}
+
+protected:
+    int_type overflow(int_type c) override {
+        file_.push_back(traits_type::to_char_type(c));
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        file_.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+
+private:
+    std::string& file_;
+};
+
+// Input that arrives one line at a time, as typed at a terminal or written
+// by a program through a pipe; notes what the file held each time the
+// program waited for the next line.
+class LineByLine : public std::streambuf {
+public:
+    LineByLine(std::vector<std::string> lines, const std::string& file)
+        : lines_(std::move(lines)), file_(file) {}
+
+    std::vector<std::string> seenWhileWaiting;
+
+protected:
+    int_type underflow() override {
+        seenWhileWaiting.push_back(file_);
+        if (next_ == lines_.size()) {
+            return traits_type::eof();
+        }
+        current_ = lines_[next_++];
+        setg(current_.data(), current_.data(), current_.data() + current_.size());
+        return traits_type::to_int_type(current_[0]);
+    }
+
+private:
+    std::vector<std::string> lines_;
+    std::size_t next_ = 0;
+    std::string current_;
+    const std::string& file_;
+};
+
 } // namespace
 
 TEST(Cli, PrintsTheResultAfterEachArgumentOrLine) {
@@ -54,6 +117,7 @@ TEST(Cli, PrintsTheResultAfterEachArgumentOrLine) {
         {{"1時", "\\u0030\\u002e\\u003D"}, "", std::string(zero) + "   0日   1時   0分  \n"},
         {{"1時\U0001F600="}, "", "   0日   1時   0分  \n"},
         {{"12\\b\\b3日="}, "", "   3日   0時   0分  \n"},
+        {{"\\\\1日="}, "", "   1日   0時   0分  \n"},
     };
     for (const auto& c : cases) {
         const Outcome o = runCli(c.args, c.input);
@@ -101,6 +165,72 @@ TEST(Cli, FailingKeysReportTheErrorBoxTextAndGoOn) {
     EXPECT_EQ(o.status, 1);
 }
 
+TEST(Cli, ResultsAndErrorsKeepTheirOrderInOneFile) {
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        std::string file;
+    } cases[] = {
+        {{"--unit", ""},
+         "1日\n+\n2時\n=\n",
+         std::string(zero) + "'' は整数ではありません.\n" + zero + zero +
+             "'' は整数ではありません.\n" + zero},
+        {{"--trace", "--unit", "", "1+"},
+         "",
+         R"({"key": "1", "result": "   0日   0時   0分  ", "entry": "   0日   0時   0分    1", "memory": "", "operator": "", "mode": 0, "error": null}
+'' は整数ではありません.
+{"key": "+", "result": "   0日   0時   0分  ", "entry": "   0日   0時   0分    1", "memory": "", "operator": "", "mode": 0, "error": "'' は整数ではありません."}
+)"},
+        {{"1日=", "2時\\q="},
+         "",
+         "   1日   0時   0分  \nmovrelta-cli: unknown escape '\\q'\n"
+         "Try 'movrelta-cli --help' for more information.\n"},
+    };
+    for (const auto& c : cases) {
+        std::string file;
+        HeldOutput held(file);
+        Unbuffered direct(file);
+        std::ostream out(&held);
+        std::ostream err(&direct);
+        std::istringstream in(c.input);
+        movrelta::cli::run(c.args, in, out, err);
+        EXPECT_EQ(file, c.file);
+    }
+}
+
+TEST(Cli, AnswersEachLineBeforeWaitingForTheNext) {
+    std::string file;
+    HeldOutput held(file);
+    Unbuffered direct(file);
+    std::ostream out(&held);
+    std::ostream err(&direct);
+    LineByLine lines({"1日+\n", "2時=\n", "=\n"}, file);
+    std::istream in(&lines);
+    EXPECT_EQ(movrelta::cli::run({}, in, out, err), 0);
+    const std::string first = "   1日   0時   0分  \n";
+    const std::string second = first + "   1日   2時   0分  \n";
+    EXPECT_EQ(lines.seenWhileWaiting, (std::vector<std::string>{"", first, second, second + zero}));
+}
+
+TEST(Cli, LongLinesGiveTheSameTexts) {
+    const std::string digits(100000, '1');
+    std::string backspaces;
+    for (int i = 0; i < 99999; ++i) {
+        backspaces += "\\b";
+    }
+    Outcome o = runCli({digits + backspaces + "日=", digits + "分"});
+    EXPECT_EQ(o.out, std::string("   1日   0時   0分  \n") + "   1日   0時   0分  \n");
+    EXPECT_EQ(o.err, "'" + digits + "' は整数ではありません.\n");
+
+    o = runCli({"--trace", "1時" + digits.substr(0, 3000)});
+    const std::string last = o.out.substr(o.out.rfind("{"));
+    EXPECT_EQ(last,
+              R"({"key": "1", "result": "   0日   0時   0分  ", "entry": "   0日   1時   0分    )" +
+                  digits.substr(0, 3000) +
+                  R"(", "memory": "", "operator": "", "mode": 0, "error": null})"
+                  "\n");
+}
+
 TEST(Cli, UsageErrorsExitWith2BeforeTheOffendingKeysRun) {
     const struct {
         std::vector<std::string> args;
@@ -121,6 +251,7 @@ TEST(Cli, UsageErrorsExitWith2BeforeTheOffendingKeysRun) {
         {{"\\u12G4"}, "", "", "four hexadecimal digits"},
         {{"\\u12"}, "", "", "four hexadecimal digits"},
         {{"1日", "\xff"}, "", "", "not valid UTF-8"},
+        {{"\\q\xff"}, "", "", "not valid UTF-8"},
         {{"--unit", "\xc0\xaf"}, "", "", "not valid UTF-8"},
         {{}, "1日=\n2時\xed\xa0\x80=\n3時=\n", "   1日   0時   0分  \n", "not valid UTF-8"},
         {{"--day-minutes", "0", "1日="}, "", "", "invalid day length '0'"},

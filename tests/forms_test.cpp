@@ -152,6 +152,11 @@ TEST(ReadAmount, AcceptsEveryWrittenForm) {
         {"-35791394.13", 465, INT_MIN}, // 2147483647.8 minutes
         {"35791394h7m", 465, INT_MAX},
         {"2147483647日", 1, INT_MAX},
+        // The display text, as a copy in the default form holds it.
+        {"   1日   2時  30分  ", 465, 615},
+        {"   0日   2時   0分 -", 465, 120 * -1},
+        {"4618244日   3時   8分 -", 465, INT_MIN},
+        {"1日 0時 0分", 480, 480},
     };
     for (const auto& c : cases) {
         try {
@@ -173,6 +178,11 @@ TEST(ReadAmount, RefusesAnythingElseWithTheTextInTheMessage) {
         "--1時",
         "- 1時",
         "1時 30分",
+        "1日 2時 30分 +",
+        "   1日   2時  30分 --",
+        "-   1日   2時  30分 -",
+        "4618244日   3時   8分",
+        "1日 2時",
         "30分2時",
         "1時1時",
         "1時間間",
@@ -223,11 +233,12 @@ TEST(ReadAmount, RefusesAnythingElseWithTheTextInTheMessage) {
     }
 }
 
-TEST(ReadAmount, ReadsBackTheCompactHoursAndHmForms) {
+TEST(ReadAmount, ReadsBackTheDisplayCompactHoursAndHmForms) {
     for (const std::int32_t day : {1, 60, 465, 1440}) {
         for (const std::int32_t v : {0, 1, -1, 7, 59, 60, 464, 465, 466, -100000, 123456789,
                                      INT_MAX, INT_MIN, INT_MIN + 1}) {
-            for (const AmountForm form : {AmountForm::compact, AmountForm::hours, AmountForm::hm}) {
+            for (const AmountForm form :
+                 {AmountForm::dhm, AmountForm::compact, AmountForm::hours, AmountForm::hm}) {
                 EXPECT_EQ(readAmount(formatAmount(v, form, day), day), v)
                     << toUtf8(formatAmount(v, form, day)) << " with a day of " << day;
             }

@@ -22,7 +22,7 @@ TEST(WindowsArguments, AnUnpairedSurrogateIsRefusedLikeInvalidBytes) {
           std::u16string{char16_t(0xD800), u'1'}}) {
         const std::string bytes = argumentToUtf8(arg);
         EXPECT_FALSE(movrelta::decodeUtf8(bytes)) << bytes;
-        EXPECT_THROW(movrelta::cli::parseKeys(bytes), movrelta::cli::UsageError);
+        EXPECT_THROW(movrelta::cli::checkKeys(bytes), movrelta::cli::UsageError);
     }
 }
 

@@ -57,6 +57,8 @@ void TApplication::showError(std::exception_ptr error) noexcept {
         QMessageBox box(QMessageBox::Critical, title, errorText(error), QMessageBox::Ok,
                         QApplication::activeWindow());
         box.setWindowModality(Qt::ApplicationModal);
+        // The message may quote pasted text such as "<b>9</b>&amp;".
+        box.setTextFormat(Qt::PlainText);
         box.exec();
     } catch (...) {
         // Showing the box failed (out of memory); nothing better is left.

@@ -1,12 +1,17 @@
 #include "window/form1.h"
 
 #include "window/application.h"
+#include "window/contextmenu.h"
 #include "window/fonts.h"
+#include "window/frame.h"
 #include "window/keypad.h"
 
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QtMath>
 #include <algorithm>
 
 namespace movrelta {
@@ -45,9 +50,36 @@ bool isDigitOrControl(char16_t c) {
     return (c >= u'0' && c <= u'9') || c < 0x20 || c == 0x7f;
 }
 
+// Whether a key press would put anything but digits into a line edit. A line
+// edit never types with Ctrl or Ctrl+Shift alone (those are its shortcuts,
+// whatever text the platform attaches); with any other modifiers, Alt
+// included, it inserts the key's text.
+bool typesNonDigit(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    if (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        return false;
+    }
+    const QString text = event.text();
+    return !std::all_of(text.begin(), text.end(),
+                        [](QChar c) { return isDigitOrControl(c.unicode()); });
+}
+
+// Labels size themselves to their caption: a mark grows right and down from
+// its place in the layout, and is never smaller than designed.
+void setCaption(QLabel* label, const QString& caption) {
+    label->setText(caption);
+    const QFontMetricsF metrics(label->font());
+    label->resize(QSize(qCeil(metrics.horizontalAdvance(caption)), qCeil(metrics.height()))
+                      .expandedTo(label->minimumSize()));
+}
+
 // The character codes a key press types, as the form sees them; none for
 // keys the platform keeps for itself (Tab) or that type nothing.
 QString typedCharacters(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    if (mods.testFlag(Qt::AltModifier) && !mods.testFlag(Qt::ControlModifier)) {
+        return {}; // Alt with a key is a menu shortcut, not typing: Enter and Backspace too
+    }
     switch (event.key()) {
     case Qt::Key_Backspace:
         return QString(QChar(key::backspace));
@@ -62,10 +94,6 @@ QString typedCharacters(const QKeyEvent& event) {
         return {};
     default:
         break;
-    }
-    const Qt::KeyboardModifiers mods = event.modifiers();
-    if (mods.testFlag(Qt::AltModifier) && !mods.testFlag(Qt::ControlModifier)) {
-        return {}; // Alt with a key is a menu shortcut, not typing
     }
     if (mods.testFlag(Qt::ControlModifier) && !mods.testFlag(Qt::AltModifier) &&
         event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z) {
@@ -94,6 +122,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     Form1 = this;
     FormCreate();
     RadioGroup1->focusSelected(Qt::OtherFocusReason);
+    contextMenu_ = std::make_unique<TContextMenu>(*this);
 }
 
 TForm1::~TForm1() {
@@ -112,6 +141,7 @@ void TForm1::createControls() {
         auto* control = new QLabel(this);
         control->setObjectName(QLatin1String(name));
         control->setGeometry(geometry);
+        control->setMinimumSize(geometry.size());
         control->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         // The caption is the accessible name, so assistive tools read the mark.
         control->setAccessibleDescription(description);
@@ -143,7 +173,7 @@ void TForm1::createControls() {
         {QStringLiteral("切り捨て"), QStringLiteral("切り上げ"), QStringLiteral("丸めなし")},
         {24, 8, 81, 97}, this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioGroup1->setItemIndex(0);
+    RadioGroup1->setItemIndex(rounding::down);
     for (QRadioButton* item : RadioGroup1->items()) {
         item->installEventFilter(this);
     }
@@ -152,12 +182,19 @@ void TForm1::createControls() {
     Edit3 = edit("Edit3", {64, 6, 25, 21}, 13, QStringLiteral("丸め単位"));
     Edit3->setText(QStringLiteral("15"));
     Edit3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Typed characters are filtered by hand (previewKey), not by a validator:
+    // a validator would judge pasted and dropped text too, which the field
+    // takes unchanged. An input method commits text past any key filter, so
+    // the field has none (eventFilter); a Japanese keyboard in kana mode then
+    // types plain digits.
+    Edit3->setAttribute(Qt::WA_InputMethodEnabled, false);
 
     for (const KeypadKey& key : keypad) {
         auto* button = new QPushButton(QString::fromUtf16(key.caption), this);
         button->setObjectName(QLatin1String(key.name));
         button->setGeometry(key.left, key.top, key.width, key.height);
         button->setProperty("tag", key.tag);
+        button->setToolTip(QString::fromUtf16(key.keyName));
         button->setFocusPolicy(Qt::ClickFocus);
         button->setAutoDefault(false);
         button->installEventFilter(this);
@@ -190,20 +227,24 @@ QList<QWidget*> TForm1::taborder() const {
 }
 
 void TForm1::centreOnDesktop() {
-    // The whole desktop: every screen together.
+    // The whole window, frame included, on the whole desktop (every screen
+    // together). The frame is known before the window is first shown, so it
+    // appears in its place at once.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect desktop = screen->virtualGeometry();
-        move(desktop.center() - QPoint(width() / 2, height() / 2));
+        const QMargins frame = expectedFrameMargins(*this);
+        QRect outer = rect().marginsAdded(frame);
+        outer.moveCenter(screen->virtualGeometry().center());
+        setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), size()));
     }
 }
 
 void TForm1::FormCreate() {
     rpnmode = false;
-    Label3->setText({});
+    setCaption(Label3, {});
     for (const QString& argument : arguments_) {
         if (isRpnSwitch(argument)) {
             rpnmode = true;
-            Label3->setText(QStringLiteral("RPN MODE"));
+            setCaption(Label3, QStringLiteral("RPN MODE"));
         }
     }
     // The calculator creates and shows both registers, which read the unit.
@@ -247,10 +288,10 @@ void TForm1::setEntryText(const std::u16string& s) {
     Edit2->setText(text(s));
 }
 void TForm1::setMemoryMark(const std::u16string& s) {
-    Label1->setText(text(s));
+    setCaption(Label1, text(s));
 }
 void TForm1::setOperatorMark(const std::u16string& s) {
-    Label2->setText(text(s));
+    setCaption(Label2, text(s));
 }
 void TForm1::setModeIndex(int index) {
     RadioGroup1->setItemIndex(index);
@@ -263,16 +304,42 @@ int TForm1::modeIndex() const {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && previewKey(static_cast<QKeyEvent*>(event))) {
+    if (watched == Edit3 && event->type() == QEvent::InputMethodQuery) {
+        // No input method for the unit field (see createControls); a line
+        // edit would otherwise report itself ready for one.
+        auto* query = static_cast<QInputMethodQueryEvent*>(event);
+        if (query->queries().testFlag(Qt::ImEnabled)) {
+            query->setValue(Qt::ImEnabled, false);
+            query->accept();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress && keyPress(static_cast<QKeyEvent*>(event))) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
-    if (!previewKey(event)) {
+    if (!keyPress(event)) {
         QWidget::keyPressEvent(event);
     }
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event) {
+    // The keys that ask for the menu are shortcuts, handled with the others.
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        contextMenu_->popup(event->globalPos());
+    }
+    event->accept();
+}
+
+// The calculator sees the press first, exactly as it would without the
+// context menu; the menu's shortcuts act on top of that.
+bool TForm1::keyPress(QKeyEvent* event) {
+    const bool inUnitField = Edit3->hasFocus();
+    const bool used = previewKey(event);
+    return contextMenu_->shortcut(*event, inUnitField) || used;
 }
 
 // Sees every key press before the focused control does. Returns true when
@@ -293,11 +360,9 @@ bool TForm1::previewKey(QKeyEvent* event) {
         return true;
     }
 
+    // A character that fails in the calculator is used up all the same.
     const QString typed = typedCharacters(*event);
-    if (typed.isEmpty()) {
-        return false;
-    }
-    bool passOn = false;
+    bool passOn = typed.isEmpty();
     for (const QChar c : typed) {
         char16_t code = c.unicode();
         TApplication::handle([&] {
@@ -308,9 +373,15 @@ bool TForm1::previewKey(QKeyEvent* event) {
     if (!passOn) {
         return true;
     }
-    // The unit field has the focus: it takes digits and editing keys only.
-    return !std::all_of(typed.begin(), typed.end(),
-                        [](QChar c) { return isDigitOrControl(c.unicode()); });
+    if (Edit3->hasFocus()) {
+        // The unit field takes typed digits and its editing keys only, with
+        // any modifiers (Alt+A would type "a").
+        return typesNonDigit(*event);
+    }
+    // Space never clicks a focused button, whatever the modifiers: typed, it
+    // went to the calculator above as a blank; with Alt it is nothing.
+    return event->key() == Qt::Key_Space &&
+           qobject_cast<QPushButton*>(QApplication::focusWidget()) != nullptr;
 }
 
 // The arrow keys move the caret in an edit box; on any other control they

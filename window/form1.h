@@ -19,6 +19,8 @@
 
 namespace movrelta {
 
+class TContextMenu;
+
 class TForm1 : public QWidget, public CalcView {
 public:
     // Client area at 96 dpi.
@@ -55,6 +57,9 @@ public:
 
     bool rpnmode = false;
     TCalculator* calculator() const { return calculator_.get(); }
+    // The context menu, the shortcuts beyond the calculator's keys and the
+    // user settings.
+    TContextMenu& contextMenu() const { return *contextMenu_; }
 
     // The controls, in the order they are created.
     QLabel* Label1 = nullptr;
@@ -93,15 +98,18 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void createControls();
     void centreOnDesktop();
+    bool keyPress(QKeyEvent* event);
     bool previewKey(QKeyEvent* event);
     bool moveFocusByArrow(QKeyEvent* event);
 
     QStringList arguments_;
     std::unique_ptr<TCalculator> calculator_;
+    std::unique_ptr<TContextMenu> contextMenu_;
 };
 
 // The main window, set before its creation handler runs.

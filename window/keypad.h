@@ -1,5 +1,6 @@
 // The keypad, described once: each button's member, name, caption, place,
-// tag and click handler. TForm1 builds every button from this table.
+// tag, click handler and the key that does the same (its tooltip). TForm1 builds every button from
+// this table.
 #pragma once
 
 #include <QPushButton>
@@ -19,6 +20,7 @@ struct KeypadKey {
     int height;
     int tag;
     void (TForm1::*onClick)(QPushButton* Sender);
+    const char16_t* keyName;
 };
 
 extern const std::array<KeypadKey, 22> keypad;

@@ -162,6 +162,36 @@ std::optional<std::uint64_t> unitParts(std::u16string_view s, std::uint64_t dayM
     return total;
 }
 
+// The display text, "   1日   2時  30分  " or "   0日   2時   0分 -": all
+// three parts, blanks before each number, the sign after the minutes. It is
+// what a copy in the default form holds, so it must paste back.
+std::optional<std::int64_t> displayText(std::u16string_view s, std::uint64_t dayMinutes) {
+    std::size_t pos = 0;
+    std::uint64_t total = 0;
+    for (const auto& [unit, scale] :
+         {std::pair{u'日', dayMinutes}, std::pair{u'時', std::uint64_t{60}},
+          std::pair{u'分', std::uint64_t{1}}}) {
+        while (pos < s.size() && s[pos] == u' ') {
+            ++pos;
+        }
+        const auto n = number(s, pos);
+        if (!n || pos == s.size() || s[pos] != unit) {
+            return std::nullopt;
+        }
+        ++pos;
+        total += *n * scale;
+    }
+    while (pos < s.size() && s[pos] == u' ') {
+        ++pos;
+    }
+    const bool negative = pos < s.size() && s[pos] == u'-';
+    if (pos + (negative ? 1 : 0) != s.size() || total > 2147483648u ||
+        (!negative && total > 2147483647u)) {
+        return std::nullopt;
+    }
+    return negative ? -static_cast<std::int64_t>(total) : static_cast<std::int64_t>(total);
+}
+
 // "7:45": hours, then exactly two digits of minutes below 60.
 std::optional<std::uint64_t> hoursColonMinutes(std::u16string_view s) {
     std::size_t pos = 0;
@@ -291,6 +321,9 @@ AmountError::AmountError(std::u16string_view text)
 std::int32_t readAmount(std::u16string_view text, std::int32_t dayMinutes) {
     checkDayMinutes(dayMinutes);
     const std::u16string clean = normalised(text);
+    if (const auto shown = displayText(clean, static_cast<std::uint64_t>(dayMinutes))) {
+        return static_cast<std::int32_t>(*shown);
+    }
     std::u16string_view body = clean;
     const bool negative = body.starts_with(u'-');
     if (negative) {

@@ -95,6 +95,15 @@ std::optional<std::u32string> decodeUtf8(std::string_view bytes) {
     return out;
 }
 
+std::optional<char32_t> decodeUtf8At(std::string_view bytes, std::size_t& i) {
+    const Utf8Sequence seq = utf8SequenceAt(bytes, i);
+    if (seq.kind != Utf8Sequence::Kind::valid) {
+        return std::nullopt;
+    }
+    i += seq.length;
+    return seq.codePoint;
+}
+
 void appendUtf8(std::string& out, char32_t c) {
     appendGeneralisedUtf8(out, isSurrogate(c) || c > 0x10FFFF ? replacement : c);
 }

@@ -34,6 +34,10 @@ Utf8Sequence utf8SequenceAt(std::string_view bytes, std::size_t i);
 // surrogates, code points past U+10FFFF).
 std::optional<std::u32string> decodeUtf8(std::string_view bytes);
 
+// One step of it: the code point that starts at bytes[i], moving i past it;
+// nullopt (and i unchanged) when no valid sequence starts there.
+std::optional<char32_t> decodeUtf8At(std::string_view bytes, std::size_t& i);
+
 // Appends one code point as UTF-8; a lone surrogate (or anything past
 // U+10FFFF) is written as U+FFFD.
 void appendUtf8(std::string& out, char32_t c);

@@ -1,6 +1,7 @@
 // Starts a program on the X display and reports how long it took until its
-// first top-level window was mapped, and the program's memory (RSS, PSS)
-// once it has settled. Prints one line: "map_ms rss_kib pss_kib".
+// first top-level window was mapped, the processor time its threads had used
+// by then, and the program's memory (RSS, PSS) once it has settled. Prints
+// one line: "map_ms rss_kib pss_kib cpu_ms".
 //
 // Usage: startup_mapwatch SETTLE_MS PROGRAM [ARGS...]
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -39,6 +41,22 @@ Memory readMemory(pid_t pid) {
     return memory;
 }
 
+// The processor time of all the program's threads so far. Unlike the time
+// to map, other work on the machine hardly changes it.
+double cpuMs(pid_t pid) {
+    double ns = 0;
+    std::error_code error;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        double onCpu = 0;
+        if (schedstat >> onCpu) {
+            ns += onCpu;
+        }
+    }
+    return ns / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -68,6 +86,7 @@ int main(int argc, char** argv) {
     }
 
     double mapMs = -1;
+    double mapCpuMs = -1;
     while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
         const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
         std::free(event);
@@ -75,6 +94,7 @@ int main(int argc, char** argv) {
             mapMs =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count();
+            mapCpuMs = cpuMs(child);
             break;
         }
     }
@@ -89,6 +109,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mapwatch: no window was mapped\n");
         return 1;
     }
-    std::printf("%.2f %ld %ld\n", mapMs, memory.rssKib, memory.pssKib);
+    std::printf("%.2f %ld %ld %.2f\n", mapMs, memory.rssKib, memory.pssKib, mapCpuMs);
     return 0;
 }

@@ -27,12 +27,15 @@ XSession(screen="1024x768x24", xvfb_args=(), dbus=True, atspi=True, wm=None,
     .run(argv)                        run to completion, return stdout
     .xdotool(*args)                   run xdotool, return stdout
     .property(wid, name)              an X property as xprop prints it, or None
+    .set_clipboard(text, selection="clipboard")   own an X selection (xclip)
+    .clipboard(selection="clipboard")             the text of an X selection
     .start_wm(name="openbox")         start a window manager, wait until it manages
     .close()
 
 App(session, argv, title="^Movrelta - ", layout=MAIN_LAYOUT, env=None)
     .proc, .wid                       the process and its (client) X window
     .geometry(wid=None)               (x, y, width, height) of the client area
+    .frame(wid=None)                  the same of the window manager's frame window
     .frame_extents(wid=None)          (left, right, top, bottom), or None
     .title(wid=None)                  _NET_WM_NAME
     .find_window(regex)               ids of visible windows whose name matches
@@ -80,13 +83,15 @@ def skip(why):
     sys.exit(SKIP)
 
 
-def require(*, dbus=True, atspi=True, wm=None):
+def require(*, dbus=True, atspi=True, wm=None, clipboard=False):
     """Exits with SKIP when a tool the session needs is not installed."""
     tools = ["Xvfb", "xdotool", "xprop", "xwininfo"]
     if dbus or atspi:
         tools.append("dbus-daemon")
     if wm:
         tools.append(wm)
+    if clipboard:
+        tools.append("xclip")
     for tool in tools:
         if shutil.which(tool) is None:
             skip(f"{tool} is not installed")
@@ -185,6 +190,18 @@ class XSession:
             return None
         return found.group(1).strip()
 
+    def set_clipboard(self, text, selection="clipboard"):
+        """Owns SELECTION ("clipboard" or "primary") with TEXT until another owner takes it."""
+        owner = self.spawn(["xclip", "-quiet", "-selection", selection], stdin=subprocess.PIPE)
+        owner.stdin.write(text.encode())
+        owner.stdin.close()
+        wait_for(f"the {selection} selection", lambda: self.clipboard(selection) == text)
+
+    def clipboard(self, selection="clipboard"):
+        out = subprocess.run(["xclip", "-o", "-selection", selection], env=self.env,
+                             capture_output=True, timeout=20)
+        return out.stdout.decode() if out.returncode == 0 else None
+
     def start_wm(self, name="openbox"):
         # Its own configuration directories, so the user's settings play no part.
         env = dict(self.env, XDG_CONFIG_HOME=os.path.join(self.workdir, "config"),
@@ -242,6 +259,18 @@ class App:
 
         return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
                 field("Width"), field("Height"))
+
+    def frame(self, wid=None):
+        """Geometry of the window manager's frame: the top-level ancestor window."""
+        tree = self.session.run(["xwininfo", "-tree", "-id", wid or self.wid])
+        root = re.search(r"Root window id: (0x[0-9a-f]+)", tree).group(1)
+        child = wid or self.wid
+        parent = re.search(r"Parent window id: (0x[0-9a-f]+)", tree).group(1)
+        while parent != root:
+            child = parent
+            tree = self.session.run(["xwininfo", "-tree", "-id", child])
+            parent = re.search(r"Parent window id: (0x[0-9a-f]+)", tree).group(1)
+        return self.geometry(child)
 
     def frame_extents(self, wid=None):
         value = self.session.property(wid or self.wid, "_NET_FRAME_EXTENTS")

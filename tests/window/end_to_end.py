@@ -3,10 +3,16 @@
 (xdotool) at the window's layout coordinates, and reads what the window
 shows through the accessibility bus (AT-SPI), as a screen reader would.
 
-Usage: end_to_end.py PATH/TO/movrelta
-Exits 77 (skipped) only when Xvfb, xdotool, D-Bus or AT-SPI are missing.
+Without a window manager it goes through the calculator; with one (started
+by the test) it checks what only a window manager shows: the frame and its
+place, the decorations, and the error box.
+
+Usage: end_to_end.py [--window-manager NAME] PATH/TO/movrelta
+Exits 77 (skipped) only when Xvfb, xdotool, xclip, D-Bus, AT-SPI or the
+window manager are missing.
 """
 
+import argparse
 import os
 import sys
 
@@ -15,11 +21,15 @@ import xsession  # noqa: E402
 from xsession import App, XSession, wait_for  # noqa: E402
 
 ZERO = "   0日   0時   0分  "
+SCREEN = (1024, 768)
+CLIENT = (413, 196)
 
 
-def run(program):
-    with XSession() as session:
-        scenario(session, program)
+def error_text(w):
+    import pyatspi
+    message = wait_for("the error text", lambda: w.find(
+        lambda a: a.getRole() == pyatspi.ROLE_LABEL and "整数" in (a.name or "")))
+    return message.name
 
 
 def scenario(session, program):
@@ -31,8 +41,9 @@ def scenario(session, program):
 
     # Centred on the whole screen, at the client size of the layout.
     x, y, width, height = w.geometry()
-    assert (width, height) == (413, 196), (width, height)
-    assert abs(x - (1024 - 413) // 2) <= 1 and abs(y - (768 - 196) // 2) <= 1, (x, y)
+    assert (width, height) == CLIENT, (width, height)
+    assert abs(x - (SCREEN[0] - CLIENT[0]) // 2) <= 1, (x, y)
+    assert abs(y - (SCREEN[1] - CLIENT[1]) // 2) <= 1, (x, y)
     assert w.title() == "Movrelta - Movrelta 開発チーム", w.title()
     w.expect("mode mark", lambda: w.mark("入力モード"), "")
     w.expect("result at start", result, ZERO)
@@ -62,6 +73,7 @@ def scenario(session, program):
     w.click("Edit3")
     w.key("End", "BackSpace", "BackSpace")
     w.type("3x+0")
+    w.key("alt+a", "alt+shift+b", "alt+Return")
     w.expect("unit field", unit, "30")
     w.expect("entry untouched", entry, ZERO)
     w.click("btn4", "btn5", "btnm", "btnplus")  # round up is selected now
@@ -74,11 +86,7 @@ def scenario(session, program):
     w.click("btnplus")
     box = wait_for("the error box", lambda: w.find_window("^Movrelta$")).split()[0]
     assert w.title(box) == "Movrelta", w.title(box)
-    import pyatspi
-    message = wait_for("the error text", lambda: w.find(
-        lambda a: a.getRole() == pyatspi.ROLE_LABEL and "整数" in (a.name or "")))
-    assert message.name == "'' は整数ではありません.", message.name
-    print(f"ok - error box: {message.name!r}")
+    w.expect("error box", lambda: error_text(w), "'' は整数ではありません.")
     session.xdotool("windowfocus", "--sync", box)
     w.key("Return")
     wait_for("the error box to close", lambda: not w.find_window("^Movrelta$"))
@@ -87,6 +95,24 @@ def scenario(session, program):
     w.type("15")
     w.click("btnac")
     w.expect("all clear", result, ZERO)
+
+    # Keypad Enter is Return: it clicks a focused button, else it is equals.
+    w.click("btn1", "btnd", "btnplus")
+    w.key("KP_Enter")
+    w.expect("keypad Enter after clicking +", operator, "+")
+    w.expect("result", result, "   1日   0時   0分  ")
+    w.type("3.")
+    w.key("KP_Enter")
+    w.expect("keypad Enter after typing", operator, "")
+    w.expect("result", result, "   4日   0時   0分  ")
+
+    # With Alt, Enter and Backspace type nothing; Space never clicks a
+    # focused button (plain, it is a blank that the calculator ignores).
+    w.click("btnac", "btn5")
+    w.key("alt+Return", "alt+BackSpace", "alt+space", "space")
+    w.click("btnh")  # handled after the keys, so their effects show by now
+    w.expect("entry after Alt+Enter, Alt+Backspace, Space", entry, "   0日   5時   0分")
+    w.expect("result", result, ZERO)
     assert w.proc.poll() is None, "the program ended"
 
     # The switch in any letter case, among other arguments.
@@ -94,6 +120,10 @@ def scenario(session, program):
     w.proc.wait(10)
     rpn = App(session, [program, "extra", "-RpN"])
     rpn.expect("mode mark", lambda: rpn.mark("入力モード"), "RPN MODE")
+    import pyatspi
+    mark = rpn.find(lambda a: a.description == "入力モード")
+    mark_width = mark.queryComponent().getExtents(pyatspi.WINDOW_COORDS).width
+    assert mark_width > 31, f"the mode mark kept its designed width: {mark_width}"
     # 1 day loaded by Enter stays in the entry, so 1d - 1d2h is -2h.
     rpn.type("1.")
     rpn.key("Return")
@@ -101,12 +131,67 @@ def scenario(session, program):
     rpn.expect("RPN result", lambda: rpn.text_of("計算結果"), "   0日   2時   0分 -")
 
 
+def framed_scenario(session, program):
+    w = App(session, [program])
+    first_frame = w.frame()
+    unit = lambda: w.text_of("丸め単位")
+    entry = lambda: w.text_of("入力")
+
+    # A title bar, and the whole frame centred, where it first appeared.
+    left, right, top, bottom = wait_for("the frame extents", w.frame_extents)
+    assert top > bottom, (left, right, top, bottom)
+    x, y, width, height = w.frame()
+    assert (width, height) == (CLIENT[0] + left + right, CLIENT[1] + top + bottom), (width, height)
+    assert abs(x - (SCREEN[0] - width) // 2) <= 1, (x, y, width, height)
+    assert abs(y - (SCREEN[1] - height) // 2) <= 1, (x, y, width, height)
+    assert (x, y, width, height) == first_frame, ("moved after mapping", first_frame)
+    assert w.geometry() == (x + left, y + top) + CLIENT, w.geometry()
+    print(f"ok - frame {width}x{height}+{x}+{y} centred on {SCREEN[0]}x{SCREEN[1]}")
+
+    # Minimise and close, but neither maximise nor resize.
+    actions = session.property(w.wid, "_NET_WM_ALLOWED_ACTIONS") or ""
+    for wanted in ("_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MOVE"):
+        assert wanted in actions, (wanted, actions)
+    for unwanted in ("_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
+                     "_NET_WM_ACTION_RESIZE"):
+        assert unwanted not in actions, (unwanted, actions)
+    assert w.title() == "Movrelta - Movrelta 開発チーム", w.title()
+    print("ok - decorations: minimise and close only")
+
+    # Pasted markup stays as it is, in the field and in the error box.
+    markup = "<b>9</b>&amp;"
+    session.set_clipboard(markup)
+    w.click("Edit3")
+    w.key("ctrl+a", "ctrl+v")
+    w.expect("pasted unit", unit, markup)
+    w.click("btnplus")
+    box = wait_for("the error box", lambda: w.find_window("^Movrelta$")).split()[0]
+    assert w.title(box) == "Movrelta", w.title(box)
+    assert session.property(box, "WM_TRANSIENT_FOR") is not None, "the box has no owner"
+    w.expect("error box", lambda: error_text(w), f"'{markup}' は整数ではありません.")
+    # The window takes no clicks while the box is up.
+    w.click("btn7")
+    session.xdotool("windowfocus", "--sync", box)
+    w.key("Return")
+    wait_for("the error box to close", lambda: not w.find_window("^Movrelta$"))
+    w.expect("entry untouched", entry, ZERO)
+    w.expect("unit kept", unit, markup)
+    w.click("btn7")
+    w.expect("window usable again", entry, "   0日   0時   0分    7")
+
+
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    xsession.require(atspi=True)
-    run(os.path.abspath(sys.argv[1]))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--window-manager")
+    parser.add_argument("program")
+    args = parser.parse_args()
+    xsession.require(atspi=True, wm=args.window_manager, clipboard=True)
+    program = os.path.abspath(args.program)
+    with XSession(screen=f"{SCREEN[0]}x{SCREEN[1]}x24", wm=args.window_manager) as session:
+        if args.window_manager:
+            framed_scenario(session, program)
+        else:
+            scenario(session, program)
     print("end-to-end: all checks passed")
     return 0
 

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -42,8 +43,8 @@ struct Window {
         }
     }
 
-    // Types each character into the focused control; "\b", "\r" and "\x1b"
-    // stand for Backspace, Enter and Escape.
+    // Types each character into the focused control; "\b", "\r", "\n" and
+    // "\x1b" stand for Backspace, Enter, keypad Enter and Escape.
     static void type(const QString& keys, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         for (const QChar c : keys) {
             QWidget* focus = QApplication::focusWidget();
@@ -54,6 +55,9 @@ struct Window {
                 break;
             case u'\r':
                 QTest::keyClick(focus, Qt::Key_Return, modifiers);
+                break;
+            case u'\n':
+                QTest::keyClick(focus, Qt::Key_Enter, modifiers | Qt::KeypadModifier);
                 break;
             case 0x1b:
                 QTest::keyClick(focus, Qt::Key_Escape, modifiers);
@@ -75,6 +79,13 @@ struct ErrorBoxWatcher {
                 shown = true;
                 title = box->windowTitle();
                 text = box->text();
+                // What the box draws, as a screen reader reads it.
+                for (QLabel* label : box->findChildren<QLabel*>()) {
+                    if (label->text() == text) {
+                        shownText =
+                            QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+                    }
+                }
                 icon = box->icon();
                 buttons = box->standardButtons();
                 modality = box->windowModality();
@@ -85,6 +96,7 @@ struct ErrorBoxWatcher {
     bool shown = false;
     QString title;
     QString text;
+    QString shownText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     Qt::WindowModality modality = Qt::NonModal;
@@ -100,6 +112,9 @@ private Q_SLOTS:
     void layout();
     void windowSettings();
     void displayFontLinesUp();
+    void marksShowWholeCaption_data();
+    void marksShowWholeCaption();
+    void centredOnDesktop();
     void clicks_data();
     void clicks();
     void typedKeys_data();
@@ -109,6 +124,8 @@ private Q_SLOTS:
     void arrowKeys();
     void tabReachesSelectedItemOnly();
     void unitFieldTakesDigitsAndPastes();
+    void unitFieldKeys_data();
+    void unitFieldKeys();
     void errorBox_data();
     void errorBox();
     void commandLine_data();
@@ -250,6 +267,64 @@ void FormTest::displayFontLinesUp() {
     }
 }
 
+void FormTest::marksShowWholeCaption_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("buttons");
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("mode") << QStringList{QStringLiteral("-rpn")} << QString()
+                          << QStringLiteral("Label3") << QPoint(8, 179)
+                          << QStringLiteral("RPN MODE");
+    QTest::newRow("memory") << QStringList() << QStringLiteral("btn1 btnd btnplus Button1")
+                            << QStringLiteral("Label1") << QPoint(351, 8) << QStringLiteral("M");
+    QTest::newRow("operator") << QStringList() << QStringLiteral("btn1 btnminus")
+                              << QStringLiteral("Label2") << QPoint(351, 22) << QStringLiteral("-");
+}
+
+void FormTest::marksShowWholeCaption() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, buttons);
+    QFETCH(QString, mark);
+    QFETCH(QPoint, topLeft);
+    QFETCH(QString, caption);
+
+    Window w(arguments);
+    w.click(buttons);
+    auto* label = w.form.findChild<QLabel*>(mark);
+    QVERIFY(label != nullptr);
+    QCOMPARE(label->text(), caption);
+    // The mark grows from its top left corner until the caption fits.
+    const QFontMetricsF metrics(label->font());
+    const qreal advance = metrics.horizontalAdvance(caption);
+    QVERIFY2(advance <= label->contentsRect().width(),
+             qPrintable(QStringLiteral("%1 pixels of caption in a label %2 wide")
+                            .arg(advance)
+                            .arg(label->contentsRect().width())));
+    QVERIFY(metrics.height() <= label->contentsRect().height());
+    QCOMPARE(label->pos(), topLeft);
+    QVERIFY(w.form.rect().contains(label->geometry()));
+}
+
+void FormTest::centredOnDesktop() {
+    // The whole window, frame included, sits in the middle of the desktop.
+    Window w;
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    const QRect desktop = w.form.screen()->virtualGeometry();
+    const QRect frame = w.form.frameGeometry();
+    QVERIFY2(frame != w.form.geometry(), "the platform draws no frame to centre");
+    QVERIFY2(qAbs(frame.center().x() - desktop.center().x()) <= 1 &&
+                 qAbs(frame.center().y() - desktop.center().y()) <= 1,
+             qPrintable(QStringLiteral("frame %1,%2 %3x%4 on a desktop of %5x%6")
+                            .arg(frame.x())
+                            .arg(frame.y())
+                            .arg(frame.width())
+                            .arg(frame.height())
+                            .arg(desktop.width())
+                            .arg(desktop.height())));
+}
+
 void FormTest::clicks_data() {
     QTest::addColumn<QString>("buttons");
     QTest::addColumn<QString>("result");
@@ -322,51 +397,68 @@ void FormTest::clicks() {
 void FormTest::typedKeys_data() {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("focusAfter");
 
-    QTest::newRow("2. while a button has the focus") << "btnplus"
-                                                     << "2." << zero << "   2日   0時   0分"
-                                                     << "";
-    QTest::newRow("typed from the result display") << "Edit1"
-                                                   << "2:" << zero << "   2日   0時   0分"
-                                                   << "";
-    QTest::newRow("separators fill day, hour and minute") << "btn5"
-                                                          << "1:2:45:+"
-                                                          << "   1日   2時  45分  " << zero << "+";
-    QTest::newRow("Backspace is code 8") << "btn5"
-                                         << "12\b" << zero << "   0日   0時   0分    1"
-                                         << "";
-    QTest::newRow("Enter is code 13") << "btn5"
-                                      << "1.+2.\r"
-                                      << "   3日   0時   0分  " << zero << "";
-    QTest::newRow("Escape and capitals change nothing") << "btn5"
-                                                        << "1.\x1b"
-                                                           "ACMR"
-                                                        << zero << "   1日   0時   0分"
-                                                        << "";
-    QTest::newRow("lower-case letters are keys") << "btn5"
-                                                 << "1.+m2.c"
-                                                 << "   1日   0時   0分  " << zero << "+";
+    // Every typed character moves the focus to the rounding group.
+    const auto typed = [](const char* name, const char* focus, const char* keys, const char* result,
+                          const char* entry, const char* op) {
+        QTest::newRow(name) << QString::fromLatin1(focus) << QString::fromLatin1(keys)
+                            << int(Qt::NoModifier) << QString::fromUtf8(result)
+                            << QString::fromUtf8(entry) << QString::fromLatin1(op)
+                            << QStringLiteral("RadioGroup1");
+    };
+    // Keys pressed on btn5 that type nothing: no code, and the focus stays.
+    const auto untyped = [](const char* name, const char* keys, Qt::KeyboardModifiers modifiers,
+                            const QString& entry = zero) {
+        QTest::newRow(name) << QStringLiteral("btn5") << QString::fromLatin1(keys) << int(modifiers)
+                            << zero << entry << QString() << QStringLiteral("btn5");
+    };
+    const char* const none = "   0日   0時   0分  ";
+
+    typed("2. while a button has the focus", "btnplus", "2.", none, "   2日   0時   0分", "");
+    typed("typed from the result display", "Edit1", "2:", none, "   2日   0時   0分", "");
+    typed("separators fill day, hour and minute", "btn5", "1:2:45:+", "   1日   2時  45分  ", none,
+          "+");
+    typed("Backspace is code 8", "btn5", "12\b", none, "   0日   0時   0分    1", "");
+    typed("Enter is code 13", "btn5", "1.+2.\r", "   3日   0時   0分  ", none, "");
+    typed("keypad Enter is code 13", "btn5", "1.+2.\n", "   3日   0時   0分  ", none, "");
+    typed("Escape and capitals change nothing", "btn5",
+          "1.\x1b"
+          "ACMR",
+          none, "   1日   0時   0分", "");
+    typed("lower-case letters are keys", "btn5", "1.+m2.c", "   1日   0時   0分  ", none, "+");
+    typed("Space on a focused button is a blank, not a click", "btn5", " ", none, none, "");
+
+    untyped("Alt+letter", "m+", Qt::AltModifier);
+    untyped("Alt+Enter", "\r", Qt::AltModifier);
+    untyped("Alt+keypad Enter", "\n", Qt::AltModifier);
+    untyped("Alt+Backspace", "\b", Qt::AltModifier);
+    untyped("Alt+Space does not click", " ", Qt::AltModifier);
+    untyped("keypad Enter clicks the focused button", "\n", Qt::NoModifier,
+            QStringLiteral("   0日   0時   0分    5"));
 }
 
 void FormTest::typedKeys() {
     QFETCH(QString, focus);
     QFETCH(QString, keys);
+    QFETCH(int, modifiers);
     QFETCH(QString, result);
     QFETCH(QString, entry);
     QFETCH(QString, op);
+    QFETCH(QString, focusAfter);
 
     Window w;
     w.control(focus)->setFocus();
     QCOMPARE(w.focusName(), focus);
-    Window::type(keys);
+    Window::type(keys, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(w.form.Edit1->text(), result);
     QCOMPARE(w.form.Edit2->text(), entry);
     QCOMPARE(w.form.Label2->text(), op);
-    // Every typed character moves the focus to the rounding group.
-    QCOMPARE(w.focusName(), QStringLiteral("RadioGroup1"));
+    QCOMPARE(w.focusName(), focusAfter);
     QCOMPARE(w.form.Edit3->text(), QStringLiteral("15"));
 }
 
@@ -477,6 +569,91 @@ void FormTest::unitFieldTakesDigitsAndPastes() {
     QTest::keyClick(f.Edit3, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(f.Edit3->text(), QStringLiteral("-0x1F"));
     QCOMPARE(f.Edit1->text(), QStringLiteral("   0日   0時  30分  "));
+
+    // So is dropped text.
+    QMimeData dragged;
+    dragged.setText(QStringLiteral(" 1\u3000x"));
+    f.Edit3->clear();
+    const QPoint at = f.Edit3->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.Edit3, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.Edit3, &drop);
+    QCOMPARE(f.Edit3->text(), QStringLiteral(" 1\u3000x"));
+
+    // The editing keys work: caret, selection, clipboard and undo.
+    f.Edit3->setText(QStringLiteral("15"));
+    QTest::keyClick(f.Edit3, Qt::Key_Left);
+    Window::type(QStringLiteral("0"));
+    QTest::keyClick(f.Edit3, Qt::Key_Home);
+    Window::type(QStringLiteral("2"));
+    QTest::keyClick(f.Edit3, Qt::Key_End);
+    QTest::keyClick(f.Edit3, Qt::Key_Backspace);
+    QCOMPARE(f.Edit3->text(), QStringLiteral("210"));
+    QTest::keyClick(f.Edit3, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.Edit3->text(), QStringLiteral("2105"));
+    QTest::keyClick(f.Edit3, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(f.Edit3, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("2105"));
+    QTest::keyClick(f.Edit3, Qt::Key_Home);
+    QTest::keyClick(f.Edit3, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(f.Edit3, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(f.Edit3->text(), QStringLiteral("105"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("2"));
+    QCOMPARE(f.Edit2->text(), zero);
+    QCOMPARE(w.focusName(), QStringLiteral("Edit3"));
+
+    // An input method would commit text that no key press filter sees; the
+    // field takes none, so typed digits arrive as plain key presses.
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QApplication::sendEvent(f.Edit3, &query);
+    QVERIFY(!query.value(Qt::ImEnabled).toBool());
+}
+
+void FormTest::unitFieldKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("unit");
+
+    // One key press into "15", the caret at the end and the clipboard
+    // holding markup; the text is what the platform says the key types.
+    const auto row = [](const char* name, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                        const QString& text, const char* unit) {
+        QTest::newRow(name) << int(key) << int(modifiers) << text << QString::fromUtf8(unit);
+    };
+    row("digit", Qt::Key_3, Qt::NoModifier, QStringLiteral("3"), "153");
+    row("keypad digit", Qt::Key_7, Qt::KeypadModifier, QStringLiteral("7"), "157");
+    row("letter", Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), "15");
+    row("Alt+A", Qt::Key_A, Qt::AltModifier, QStringLiteral("a"), "15");
+    row("Alt+Shift+B", Qt::Key_B, Qt::AltModifier | Qt::ShiftModifier, QStringLiteral("B"), "15");
+    row("Meta+C", Qt::Key_C, Qt::MetaModifier, QStringLiteral("c"), "15");
+    row("Space", Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), "15");
+    row("full-width digit", Qt::Key_unknown, Qt::NoModifier, QStringLiteral("３"), "15");
+    row("zero-width joiner", Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u200d"), "15");
+    row("Backspace", Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"), "1");
+    row("Alt+Enter", Qt::Key_Return, Qt::AltModifier, QStringLiteral("\r"), "15");
+    row("Ctrl+V", Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"), "15<b>9</b>&amp;");
+    row("Ctrl+V, text as a letter", Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"),
+        "15<b>9</b>&amp;");
+    row("Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier, QString(), "15<b>9</b>&amp;");
+}
+
+void FormTest::unitFieldKeys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(QString, unit);
+
+    Window w;
+    QApplication::clipboard()->setText(QStringLiteral("<b>9</b>&amp;"));
+    QTest::mouseClick(w.form.Edit3, Qt::LeftButton);
+    w.form.Edit3->end(false);
+    QTest::sendKeyEvent(QTest::Click, w.form.Edit3, static_cast<Qt::Key>(key), text,
+                        Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(w.form.Edit3->text(), unit);
+    QCOMPARE(w.form.Edit2->text(), zero);
+    QCOMPARE(w.focusName(), QStringLiteral("Edit3"));
 }
 
 void FormTest::errorBox_data() {
@@ -493,6 +670,9 @@ void FormTest::errorBox_data() {
                                           << "37分" << false << "0 による浮動小数点数除算.";
     QTest::newRow("unit 0, remainder 0") << "0"
                                          << "" << true << "不正な浮動小数点数演算命令.";
+    QTest::newRow("markup in the unit is shown as typed")
+        << "<b>9</b>&amp;"
+        << "" << false << "'<b>9</b>&amp;' は整数ではありません.";
 }
 
 void FormTest::errorBox() {
@@ -521,6 +701,7 @@ void FormTest::errorBox() {
     QVERIFY(box.shown);
     QCOMPARE(box.title, QStringLiteral("Movrelta"));
     QCOMPARE(box.text, message);
+    QCOMPARE(box.shownText, message);
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(box.modality, Qt::ApplicationModal);

@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""Copy and paste of the real movrelta through the real X clipboard: Ctrl+C
+and Ctrl+V typed with X key events (xdotool), the context menu driven from
+the keyboard, the clipboard read and set from outside with xclip, and the
+window read back over AT-SPI. The window starts with a settings folder of
+its own, so the user's settings play no part.
+
+Usage: clipboard_end_to_end.py PATH/TO/movrelta
+Exits 77 (skipped) only when Xvfb, xdotool, xclip, D-Bus or AT-SPI are missing.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xsession  # noqa: E402
+from xsession import App, XSession, wait_for  # noqa: E402
+
+ZERO = "   0日   0時   0分  "
+
+
+class Clipboard:
+    """The X clipboard as another program sees it."""
+
+    def __init__(self, session):
+        self.session = session
+
+    def read(self):
+        result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=self.session.env,
+                                capture_output=True, timeout=10)
+        return result.stdout.decode("utf-8") if result.returncode == 0 else None
+
+    def write(self, text):
+        # xclip stays behind to serve the text until another program owns
+        # the clipboard; it ends with the X server at the latest.
+        subprocess.run(["xclip", "-selection", "clipboard", "-i"], env=self.session.env,
+                       input=text.encode("utf-8"), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=True, timeout=10)
+        wait_for("the clipboard to hold the text", lambda: self.read() == text)
+
+    def expect(self, what, wanted):
+        try:
+            wait_for(what, lambda: self.read() == wanted, timeout=5)
+        except AssertionError:
+            raise AssertionError(f"{what}: wanted {wanted!r}, the clipboard holds {self.read()!r}")
+        print(f"ok - {what}: {wanted!r}")
+
+
+def visible_windows(app):
+    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(app.proc.pid)],
+                            env=app.session.env, capture_output=True, text=True)
+    return result.stdout.split()
+
+
+def scenario(session, program):
+    config = os.path.join(session.workdir, "config")
+    w = App(session, [program], env={"XDG_CONFIG_HOME": config})
+    clipboard = Clipboard(session)
+    result = lambda: w.text_of("計算結果")
+    entry = lambda: w.text_of("入力")
+    unit = lambda: w.text_of("丸め単位")
+
+    # 7 h 45 min is one working day.
+    w.click("btn7", "btnh", "btn4", "btn5", "btnm")
+    w.type("=")
+    w.expect("result", result, "   1日   0時   0分  ")
+
+    # Ctrl+C copies the result as the display shows it; the typed control
+    # code changes nothing in the calculator.
+    w.click("btn3")
+    w.key("ctrl+c")
+    clipboard.expect("Ctrl+C", "   1日   0時   0分  ")
+    w.expect("entry keeps the typed digit", entry, "   0日   0時   0分    3")
+
+    # Ctrl+V reads another program's text into the entry, as R would.
+    clipboard.write("2時30分")
+    w.key("ctrl+v")
+    w.expect("entry after Ctrl+V", entry, "   0日   2時  30分  ")
+    w.type("+")
+    w.expect("pasted amount added", result, "   1日   2時  30分  ")
+
+    # The context menu from the keyboard: 形式を指定してコピー, then the
+    # second form (compact). The pointer is moved off so it selects nothing.
+    session.xdotool("mousemove", "0", "0")
+    shown = visible_windows(w)
+    w.key("Menu")
+    wait_for("the context menu by the Menu key", lambda: len(visible_windows(w)) > len(shown))
+    w.key("Escape")
+    wait_for("the context menu to close", lambda: len(visible_windows(w)) == len(shown))
+    w.key("shift+F10")
+    wait_for("the context menu", lambda: len(visible_windows(w)) > len(shown))
+    w.key("Down", "Down", "Right", "Down", "Return")
+    wait_for("the context menu to close", lambda: len(visible_windows(w)) == len(shown))
+    clipboard.expect("copied in the compact form", "1日2時30分")
+
+    # 常に手前に表示 (the fourth item) is kept in the settings file, and the
+    # window stays the same X window, shown all along.
+    settings = os.path.join(config, "movrelta", "movrelta.ini")
+    w.key("shift+F10")
+    wait_for("the context menu", lambda: len(visible_windows(w)) > len(shown))
+    w.key("Down", "Down", "Down", "Down", "Return")
+    wait_for("the setting to be kept", lambda: os.path.exists(settings) and
+             "alwaysOnTop=true" in open(settings).read())
+    assert w.wid in visible_windows(w), "the window was replaced or hidden"
+    print("ok - always on top: kept, same window")
+
+    # Pasted back after all clear: the same amount in the entry.
+    w.type("a")
+    w.expect("all clear", result, ZERO)
+    w.key("ctrl+v")
+    w.expect("own copy pasted", entry, "   1日   2時  30分  ")
+    w.type("=")
+    w.expect("result from the pasted entry", result, "   1日   2時  30分  ")
+
+    # Text that is not an amount: the usual error box, and nothing changes.
+    clipboard.write("abc")
+    w.key("ctrl+v")
+    box = wait_for("the error box", lambda: w.find_window("^Movrelta$")).split()[0]
+    import pyatspi
+    message = wait_for("the error text", lambda: w.find(
+        lambda a: a.getRole() == pyatspi.ROLE_LABEL and "時間として" in (a.name or "")))
+    assert message.name == "'abc' は時間として読めません.", message.name
+    print(f"ok - error box: {message.name!r}")
+    session.xdotool("windowfocus", "--sync", box)
+    w.key("Return")
+    wait_for("the error box to close", lambda: not w.find_window("^Movrelta$"))
+    w.expect("result unchanged", result, "   1日   2時  30分  ")
+    w.expect("entry unchanged", entry, ZERO)
+
+    # In the unit field Ctrl+C and Ctrl+V copy and paste its text.
+    w.click("Edit3")
+    w.key("ctrl+a", "ctrl+c")
+    clipboard.expect("Ctrl+C in the unit field", "15")
+    clipboard.write("30")
+    w.click("Edit3")
+    w.key("ctrl+a", "ctrl+v")
+    w.expect("unit field after Ctrl+V", unit, "30")
+    w.expect("entry untouched", entry, ZERO)
+    assert w.proc.poll() is None, "the program ended"
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    xsession.require(atspi=True)
+    if shutil.which("xclip") is None:
+        xsession.skip("xclip is not installed")
+    with XSession() as session:
+        scenario(session, os.path.abspath(sys.argv[1]))
+    print("clipboard end-to-end: all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,331 @@
+#include "window/contextmenu.h"
+
+#include "window/application.h"
+#include "window/form1.h"
+#include "window/settingsdialog.h"
+#include "window/version.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <cstddef>
+#include <iterator>
+
+namespace movrelta {
+
+namespace {
+
+const QKeySequence copyKey(Qt::CTRL | Qt::Key_C);
+const QKeySequence pasteKey(Qt::CTRL | Qt::Key_V);
+const QKeySequence settingsKey(Qt::CTRL | Qt::Key_Comma);
+const QKeySequence keyListKey(Qt::Key_F1);
+const QKeySequence menuKey(Qt::SHIFT | Qt::Key_F10);
+// The tape's Ctrl+T goes with these.
+
+struct KeyHelp {
+    const char16_t* keys;
+    const char16_t* meaning;
+};
+
+// Every key of the window, the calculator's first; F1 shows them.
+constexpr KeyHelp keyHelp[] = {
+    {u"0 ～ 9", u"数字を入力する"},
+    {u". または :", u"入力した数を日、時、分の順に区切る"},
+    {u"+", u"足す（RPN モードではすぐに足す）"},
+    {u"-", u"引く（RPN モードではすぐに引く）"},
+    {u"= または Enter", u"計算する（RPN モードでは入力を結果に移す）"},
+    {u"Backspace", u"最後の数字を消す（BS）"},
+    {u"a", u"オールクリア（AC、メモリーは残る）"},
+    {u"c", u"入力をクリアする（C）"},
+    {u"m", u"結果をメモリーに記憶する（M）"},
+    {u"r", u"メモリーを入力に呼び出す（R）"},
+    {u"Enter（ボタンを押した直後）", u"そのボタンをもう一度押す"},
+    {u"Tab", u"丸めの選択に移る"},
+    {u"← ↑ → ↓", u"フォーカスを移す（入力欄ではカーソルを動かす）"},
+    {u"Ctrl+C", u"結果をコピーする（丸め単位の欄では選択した文字）"},
+    {u"Ctrl+V", u"クリップボードの時間を入力に貼り付ける（丸め単位の欄では文字）"},
+    {u"Ctrl+,", u"設定"},
+    // The tape's row: Ctrl+T, テープ.
+    {u"F1", u"キー操作一覧"},
+    {u"Shift+F10 またはメニューキー", u"メニューを開く"},
+};
+
+QString qtext(const char16_t* s) {
+    return QString::fromUtf16(s);
+}
+
+bool isKey(const QKeyEvent& event, const QKeySequence& key) {
+    return QKeySequence(event.keyCombination()) == key;
+}
+
+void applyAlwaysOnTop(QWidget& window, bool on) {
+    Qt::WindowFlags flags = window.windowFlags();
+    if (flags.testFlag(Qt::WindowStaysOnTopHint) == on) {
+        return;
+    }
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    if (QWindow* handle = window.windowHandle()) {
+        // Setting the widget's flags would replace its native window (a new
+        // X window, hidden and shown again); the platform window can change
+        // the hint in place.
+        window.overrideWindowFlags(flags);
+        handle->setFlags(flags);
+    } else {
+        window.setWindowFlags(flags);
+    }
+}
+
+} // namespace
+
+TContextMenu::TContextMenu(TForm1& form) : form_(form), settings_(loadUserSettings()) {
+    // The defaults are what the window already shows; only changes cost.
+    if (settings_.dayMinutes != TWorkTime::minutesPerDay) {
+        form_.calculator()->setDayMinutes(settings_.dayMinutes);
+    }
+    applyAlwaysOnTop(form_, settings_.alwaysOnTop);
+}
+
+TContextMenu::~TContextMenu() = default;
+
+TSettingsDialog* TContextMenu::settingsDialog() const {
+    return settingsDialog_;
+}
+QDialog* TContextMenu::keyList() const {
+    return keyList_;
+}
+QMessageBox* TContextMenu::aboutBox() const {
+    return about_;
+}
+
+bool TContextMenu::shortcut(const QKeyEvent& event, bool inUnitField) {
+    if (isKey(event, copyKey) || isKey(event, pasteKey)) {
+        if (inUnitField) {
+            return false;
+        }
+        run(isKey(event, copyKey) ? &TContextMenu::copy : &TContextMenu::paste);
+        return true;
+    }
+    if (isKey(event, settingsKey)) {
+        run(&TContextMenu::showSettings);
+        return true;
+    }
+    if (isKey(event, keyListKey)) {
+        run(&TContextMenu::showKeyList);
+        return true;
+    }
+    if (isKey(event, menuKey) || event.key() == Qt::Key_Menu) {
+        // An edit box keeps its own menu, as it does for a right click.
+        QWidget* focus = QApplication::focusWidget();
+        if (qobject_cast<QLineEdit*>(focus) != nullptr) {
+            if (event.key() != Qt::Key_Menu) {
+                const QPoint centre = focus->rect().center();
+                QContextMenuEvent request(QContextMenuEvent::Keyboard, centre,
+                                          focus->mapToGlobal(centre));
+                QApplication::sendEvent(focus, &request);
+            }
+            return event.key() != Qt::Key_Menu;
+        }
+        run(&TContextMenu::popupForKeyboard);
+        return true;
+    }
+    return false;
+}
+
+void TContextMenu::run(void (TContextMenu::*command)()) {
+    TApplication::handle([this, command] { (this->*command)(); });
+}
+
+QMenu* TContextMenu::menu() {
+    if (menu_ == nullptr) {
+        buildMenu();
+    }
+    return menu_;
+}
+
+void TContextMenu::buildMenu() {
+    menu_ = new QMenu(&form_);
+    menu_->setObjectName(QStringLiteral("contextMenu"));
+    menu_->setToolTipsVisible(true);
+    const auto command = [this](QMenu* menu, const QString& text, const QKeySequence& key,
+                                void (TContextMenu::*handler)()) {
+        QAction* action = menu->addAction(text);
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, [this, handler] { run(handler); });
+        return action;
+    };
+
+    command(menu_, QStringLiteral("コピー"), copyKey, &TContextMenu::copy);
+    QMenu* copyAsMenu = menu_->addMenu(QStringLiteral("形式を指定してコピー"));
+    copyAsMenu->setObjectName(QStringLiteral("copyAsMenu"));
+    copyAsMenu->setToolTipsVisible(true);
+    for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
+        const AmountForm form = allAmountForms[i];
+        QAction* action = copyAsMenu->addAction(QString());
+        action->setToolTip(formTitle(form));
+        connect(action, &QAction::triggered, this,
+                [this, form] { TApplication::handle([this, form] { copyAs(form); }); });
+        copyAsActions_[i] = action;
+    }
+    command(menu_, QStringLiteral("貼り付け"), pasteKey, &TContextMenu::paste);
+    menu_->addSeparator();
+
+    alwaysOnTopAction_ = menu_->addAction(QStringLiteral("常に手前に表示"));
+    alwaysOnTopAction_->setCheckable(true);
+    connect(alwaysOnTopAction_, &QAction::triggered, this,
+            [this](bool on) { TApplication::handle([this, on] { setAlwaysOnTop(on); }); });
+    command(menu_, QStringLiteral("設定…"), settingsKey, &TContextMenu::showSettings);
+    menu_->addSeparator();
+
+    // The tape's item goes here: テープ (Ctrl+T).
+
+    command(menu_, QStringLiteral("キー操作一覧"), keyListKey, &TContextMenu::showKeyList);
+    command(menu_, QStringLiteral("バージョン情報"), {}, &TContextMenu::showAbout);
+
+    // The shortcuts are shown in the menu; the window itself handles them
+    // (shortcut()), after the calculator has seen the typed character.
+    for (QAction* action : menu_->actions()) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+    }
+}
+
+QString TContextMenu::formText(AmountForm form) const {
+    const TCalculator& calculator = *form_.calculator();
+    return QString::fromStdU16String(
+        formatAmount(calculator.cvalue().value, form, calculator.dayMinutes()));
+}
+
+void TContextMenu::popup(const QPoint& globalPos) {
+    QMenu* m = menu();
+    for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
+        copyAsActions_[i]->setText(formText(allAmountForms[i]));
+    }
+    alwaysOnTopAction_->setChecked(settings_.alwaysOnTop);
+    m->popup(globalPos);
+}
+
+void TContextMenu::popupForKeyboard() {
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* at = focus != nullptr && form_.isAncestorOf(focus) ? focus : &form_;
+    popup(at->mapToGlobal(at->rect().center()));
+}
+
+void TContextMenu::copy() {
+    copyAs(settings_.copyForm);
+}
+
+void TContextMenu::copyAs(AmountForm form) {
+    QGuiApplication::clipboard()->setText(formText(form));
+}
+
+void TContextMenu::paste() {
+    TCalculator& calculator = *form_.calculator();
+    const QString text = QGuiApplication::clipboard()->text();
+    calculator.recall(readAmount(text.toStdU16String(), calculator.dayMinutes()));
+}
+
+void TContextMenu::setAlwaysOnTop(bool on) {
+    UserSettings changed = settings_;
+    changed.alwaysOnTop = on;
+    apply(changed);
+}
+
+void TContextMenu::apply(const UserSettings& settings) {
+    if (settings.dayMinutes != settings_.dayMinutes) {
+        form_.calculator()->setDayMinutes(settings.dayMinutes);
+    }
+    applyAlwaysOnTop(form_, settings.alwaysOnTop);
+    settings_ = settings;
+    if (alwaysOnTopAction_ != nullptr) {
+        alwaysOnTopAction_->setChecked(settings_.alwaysOnTop);
+    }
+    // A file that cannot be written leaves the settings in force for this
+    // run only; there is nothing the user could do about it here.
+    saveUserSettings(settings_);
+}
+
+void TContextMenu::showSettings() {
+    if (settingsDialog_ != nullptr) {
+        settingsDialog_->activateWindow();
+        return;
+    }
+    auto* dialog = new TSettingsDialog(settings_, &form_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        const UserSettings chosen = dialog->settings();
+        TApplication::handle([this, &chosen] { apply(chosen); });
+    });
+    settingsDialog_ = dialog;
+    dialog->open();
+}
+
+void TContextMenu::showKeyList() {
+    if (keyList_ != nullptr) {
+        keyList_->raise();
+        keyList_->activateWindow();
+        return;
+    }
+    auto* dialog = new QDialog(&form_);
+    dialog->setObjectName(QStringLiteral("keyList"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("キー操作一覧"));
+
+    auto* table = new QTableWidget(static_cast<int>(std::size(keyHelp)), 2, dialog);
+    table->setObjectName(QStringLiteral("keyTable"));
+    table->setAccessibleName(QStringLiteral("キー操作一覧"));
+    table->setHorizontalHeaderLabels({QStringLiteral("キー"), QStringLiteral("操作")});
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    int row = 0;
+    for (const KeyHelp& help : keyHelp) {
+        table->setItem(row, 0, new QTableWidgetItem(qtext(help.keys)));
+        table->setItem(row, 1, new QTableWidgetItem(qtext(help.meaning)));
+        ++row;
+    }
+    table->resizeColumnsToContents();
+    table->horizontalHeader()->setStretchLastSection(true);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(table);
+    layout->addWidget(buttons);
+    dialog->resize(520, 460);
+    keyList_ = dialog;
+    dialog->show();
+}
+
+void TContextMenu::showAbout() {
+    if (about_ != nullptr) {
+        about_->raise();
+        about_->activateWindow();
+        return;
+    }
+    auto* box = new QMessageBox(&form_);
+    box->setObjectName(QStringLiteral("aboutBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(QStringLiteral("バージョン情報"));
+    box->setTextFormat(Qt::PlainText);
+    box->setIconPixmap(applicationIcon().pixmap(64, 64));
+    box->setText(QStringLiteral("Movrelta バージョン %1").arg(QLatin1String(version::product)));
+    box->setInformativeText(QStringLiteral("勤務時間の計算機\n"
+                                           "ライセンス: MIT\n"
+                                           "Movrelta 開発チーム"));
+    box->setStandardButtons(QMessageBox::Ok);
+    about_ = box;
+    box->show();
+}
+
+} // namespace movrelta

@@ -1,0 +1,80 @@
+// TContextMenu: what the window offers beyond the calculator's keys. The
+// context menu, the Ctrl shortcuts, F1, Shift+F10 and the Menu key, copy and
+// paste, the settings dialog, the key list and the version box, and the
+// user settings behind them. The window hands it every key press after the
+// calculator has had it, and every context menu request; the menu, the
+// dialogs and the clipboard are built on first use, so the window starts
+// as fast as without them. Every action runs through TApplication::handle:
+// a failure (an unreadable paste) shows the error box and changes nothing.
+#pragma once
+
+#include "window/usersettings.h"
+
+#include <QObject>
+#include <QPointer>
+#include <array>
+
+class QAction;
+class QDialog;
+class QKeyEvent;
+class QMenu;
+class QMessageBox;
+class QPoint;
+
+namespace movrelta {
+
+class TForm1;
+class TSettingsDialog;
+
+class TContextMenu : public QObject {
+public:
+    // Reads the user's settings and applies the ones that show at start.
+    explicit TContextMenu(TForm1& form);
+    ~TContextMenu() override;
+
+    // A key press the window has previewed; `inUnitField` when the unit
+    // field had the focus, where Ctrl+C and Ctrl+V keep their usual
+    // meaning. True when the press was one of ours and is used up.
+    bool shortcut(const QKeyEvent& event, bool inUnitField);
+
+    // Shows the menu at a global position; the copy items are brought up
+    // to date first.
+    void popup(const QPoint& globalPos);
+    // Opens the menu as the keyboard asks: beside the focused control.
+    void popupForKeyboard();
+    QMenu* menu();
+
+    // The menu's commands.
+    void copy();
+    void copyAs(AmountForm form);
+    void paste();
+    void setAlwaysOnTop(bool on);
+    void showSettings();
+    void showKeyList();
+    void showAbout();
+
+    const UserSettings& settings() const { return settings_; }
+    // Makes `settings` take effect now and keeps them for the next start.
+    void apply(const UserSettings& settings);
+
+    // The dialogs while they are open, null otherwise.
+    TSettingsDialog* settingsDialog() const;
+    QDialog* keyList() const;
+    QMessageBox* aboutBox() const;
+
+private:
+    void buildMenu();
+    void run(void (TContextMenu::*command)());
+    QString formText(AmountForm form) const;
+
+    TForm1& form_;
+    UserSettings settings_;
+    QMenu* menu_ = nullptr; // owned by the window, like every dialog
+    std::array<QAction*, allAmountForms.size()> copyAsActions_{};
+    QAction* alwaysOnTopAction_ = nullptr;
+    QPointer<TSettingsDialog> settingsDialog_;
+    QPointer<QDialog> keyList_;
+    QPointer<QMessageBox> about_;
+};
+
+} // namespace movrelta

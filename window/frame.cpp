@@ -1,0 +1,132 @@
+#include "window/frame.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+#if defined(MOVRELTA_HAVE_XCB) && QT_CONFIG(xcb)
+#define MOVRELTA_X11_FRAME 1
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <xcb/xcb.h>
+#endif
+
+namespace movrelta {
+
+#ifdef MOVRELTA_X11_FRAME
+namespace {
+
+// A window manager answers within a few milliseconds; one that advertises
+// the request and never answers must not hold up the start for long.
+constexpr int frameAnswerTimeoutMs = 200;
+
+template <class Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
+    const ReplyPtr<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+            nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+ReplyPtr<xcb_get_property_reply_t> property(xcb_connection_t* connection, xcb_window_t window,
+                                            xcb_atom_t name, xcb_atom_t type, uint32_t count) {
+    return {xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, window, name, type, 0, count), nullptr),
+            &std::free};
+}
+
+bool supportedByWindowManager(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t hint) {
+    const auto supported =
+        property(connection, root, internAtom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
+    if (!supported || supported->format != 32) {
+        return false;
+    }
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.get()));
+    const int count = xcb_get_property_value_length(supported.get()) / 4;
+    return std::find(atoms, atoms + count, hint) != atoms + count;
+}
+
+std::optional<QMargins> frameExtents(xcb_connection_t* connection, xcb_window_t window,
+                                     xcb_atom_t extents) {
+    const auto reply = property(connection, window, extents, XCB_ATOM_CARDINAL, 4);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16) {
+        return std::nullopt;
+    }
+    // Left, right, top, bottom.
+    const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                    static_cast<int>(v[3]));
+}
+
+// Asks the window manager which frame it will give the unmapped WINDOW
+// (_NET_REQUEST_FRAME_EXTENTS) and waits for its answer, in X pixels.
+QMargins requestFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
+    const ReplyPtr<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &std::free);
+    if (!tree) {
+        return {};
+    }
+    const xcb_atom_t request = internAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    if (request == XCB_ATOM_NONE || !supportedByWindowManager(connection, tree->root, request)) {
+        return {};
+    }
+    const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
+
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = request;
+    xcb_send_event(connection, 0, tree->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+
+    // Qt's own event reader takes the property notification, so the answer
+    // is read back rather than waited for.
+    const QDeadlineTimer deadline(frameAnswerTimeoutMs);
+    while (true) {
+        if (const std::optional<QMargins> margins = frameExtents(connection, window, extents)) {
+            return *margins;
+        }
+        if (deadline.hasExpired()) {
+            return {};
+        }
+        QThread::msleep(1);
+    }
+}
+
+} // namespace
+#endif
+
+QMargins expectedFrameMargins(QWidget& window) {
+    const WId id = window.winId();
+#ifdef MOVRELTA_X11_FRAME
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() == u"xcb" && x11 != nullptr &&
+        x11->connection() != nullptr) {
+        // The window manager adds the frame only when it maps the window, so
+        // the platform cannot know it yet: ask the window manager.
+        const QMargins native =
+            requestFrameExtents(x11->connection(), static_cast<xcb_window_t>(id));
+        const qreal ratio = window.windowHandle()->devicePixelRatio();
+        return {qRound(native.left() / ratio), qRound(native.top() / ratio),
+                qRound(native.right() / ratio), qRound(native.bottom() / ratio)};
+    }
+#else
+    static_cast<void>(id);
+#endif
+    return window.windowHandle()->frameMargins();
+}
+
+} // namespace movrelta

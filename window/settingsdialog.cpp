@@ -1,0 +1,108 @@
+#include "window/settingsdialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace movrelta {
+
+QString formTitle(AmountForm form) {
+    switch (form) {
+    case AmountForm::dhm:
+        return QStringLiteral("表示のまま（   1日   2時  30分  ）");
+    case AmountForm::compact:
+        return QStringLiteral("日時分（1日2時30分）");
+    case AmountForm::hours:
+        return QStringLiteral("10 進数の時間（7.75）");
+    case AmountForm::hm:
+        return QStringLiteral("時:分（7:45）");
+    case AmountForm::minutes:
+        return QStringLiteral("分（465）");
+    }
+    return {};
+}
+
+TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
+    : QDialog(parent), current_(current) {
+    setObjectName(QStringLiteral("settingsDialog"));
+    setWindowTitle(QStringLiteral("設定"));
+
+    const int minutesPerHour = TWorkTime::minutesPerHour;
+    dayHours = new QSpinBox(this);
+    dayHours->setObjectName(QStringLiteral("dayHours"));
+    dayHours->setRange(0, TWorkTime::maxDayMinutes / minutesPerHour);
+    dayHours->setAccessibleName(QStringLiteral("1日の勤務時間（時間）"));
+    dayMinutes = new QSpinBox(this);
+    dayMinutes->setObjectName(QStringLiteral("dayMinutes"));
+    dayMinutes->setRange(0, minutesPerHour - 1);
+    dayMinutes->setAccessibleName(QStringLiteral("1日の勤務時間（分）"));
+    dayHours->setValue(current.dayMinutes / minutesPerHour);
+    keepDayInRange();
+    dayMinutes->setValue(current.dayMinutes % minutesPerHour);
+    connect(dayHours, &QSpinBox::valueChanged, this, [this] { keepDayInRange(); });
+
+    auto* day = new QHBoxLayout;
+    day->addWidget(dayHours);
+    day->addWidget(new QLabel(QStringLiteral("時間"), this));
+    day->addWidget(dayMinutes);
+    day->addWidget(new QLabel(QStringLiteral("分"), this));
+    day->addStretch();
+
+    copyForm = new QComboBox(this);
+    copyForm->setObjectName(QStringLiteral("copyForm"));
+    copyForm->setAccessibleName(QStringLiteral("既定のコピー形式"));
+    for (const AmountForm form : allAmountForms) {
+        copyForm->addItem(formTitle(form), static_cast<int>(form));
+    }
+    copyForm->setCurrentIndex(copyForm->findData(static_cast<int>(current.copyForm)));
+
+    alwaysOnTop = new QCheckBox(QStringLiteral("常に手前に表示(&T)"), this);
+    alwaysOnTop->setObjectName(QStringLiteral("alwaysOnTop"));
+    alwaysOnTop->setAccessibleName(QStringLiteral("常に手前に表示"));
+    alwaysOnTop->setChecked(current.alwaysOnTop);
+
+    buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* dayLabel = new QLabel(QStringLiteral("1日の勤務時間(&D):"), this);
+    dayLabel->setBuddy(dayHours);
+    auto* formLabel = new QLabel(QStringLiteral("既定のコピー形式(&F):"), this);
+    formLabel->setBuddy(copyForm);
+
+    auto* layout = new QFormLayout(this);
+    layout->addRow(dayLabel, day);
+    layout->addRow(formLabel, copyForm);
+    layout->addRow(alwaysOnTop);
+    // The tape's "テープを保存する" check box goes here.
+    layout->addRow(buttons);
+    setTabOrder(dayHours, dayMinutes);
+    setTabOrder(dayMinutes, copyForm);
+    setTabOrder(copyForm, alwaysOnTop);
+}
+
+// Every choice the two boxes allow is a day of 1 to 1440 minutes: no
+// minutes beside 24 hours, at least one beside 0 hours.
+void TSettingsDialog::keepDayInRange() {
+    const int hours = dayHours->value();
+    const int maxHours = TWorkTime::maxDayMinutes / TWorkTime::minutesPerHour;
+    dayMinutes->setRange(hours == 0 ? TWorkTime::minDayMinutes : 0,
+                         hours == maxHours ? 0 : TWorkTime::minutesPerHour - 1);
+}
+
+UserSettings TSettingsDialog::settings() const {
+    UserSettings settings = current_;
+    settings.dayMinutes = dayHours->value() * TWorkTime::minutesPerHour + dayMinutes->value();
+    settings.copyForm = static_cast<AmountForm>(copyForm->currentData().toInt());
+    settings.alwaysOnTop = alwaysOnTop->isChecked();
+    return settings;
+}
+
+} // namespace movrelta

@@ -1,0 +1,41 @@
+// TSettingsDialog (設定): the working-day length as hours and minutes, the
+// default copy form and always-on-top. It only edits a UserSettings; the
+// context menu applies what the dialog holds when the user presses OK.
+#pragma once
+
+#include "window/usersettings.h"
+
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QDialogButtonBox;
+class QSpinBox;
+
+namespace movrelta {
+
+// The name of a copy form as the menu and the dialog show it, with an
+// example: "時:分（7:45）".
+QString formTitle(AmountForm form);
+
+class TSettingsDialog : public QDialog {
+public:
+    TSettingsDialog(const UserSettings& current, QWidget* parent);
+
+    // The settings with the dialog's fields in place of the current ones.
+    UserSettings settings() const;
+
+    QSpinBox* dayHours = nullptr;
+    QSpinBox* dayMinutes = nullptr;
+    QComboBox* copyForm = nullptr;
+    QCheckBox* alwaysOnTop = nullptr;
+    QDialogButtonBox* buttons = nullptr;
+
+private:
+    void keepDayInRange();
+
+    UserSettings current_;
+};
+
+} // namespace movrelta
