@@ -25,7 +25,8 @@ packages=(
   # checks the Windows resource script
   binutils-mingw-w64-x86-64
   # the Windows cross build (GoogleTest from the googletest sources above)
-  # and Wine to run it (wine: the `wine` command; wine64 alone has none on PATH)
+  # and Wine to run it (wine: the `wine` command; wine64 alone has none on
+  # PATH, see the wrapper below)
   g++-mingw-w64-x86-64-posix wine64 wine
 )
 
@@ -42,4 +43,45 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Debian's wine64 package puts its loader in /usr/lib/wine only, so the
+# `wine64 program.exe` that users and the README type finds nothing. A small
+# wrapper provides it. Wine turns the Unix command line into UTF-16 with the
+# locale's character set; in the C or POSIX locale (CI, `env -i`, cron) that
+# is ASCII and every Japanese key would arrive as garbage, so there the
+# wrapper runs Wine in C.UTF-8, which every Debian system has. A locale with
+# another real character set (EUC-JP, say) is kept: the terminal sends its
+# bytes in that set, and Wine converts them correctly.
+wrapper_marker="made by Movrelta's scripts/install-deps.sh"
+if [ -x /usr/lib/wine/wine64 ] && { ! command -v wine64 >/dev/null 2>&1 ||
+  grep -qF "$wrapper_marker" /usr/local/bin/wine64 2>/dev/null; }; then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  wrapper=$(mktemp)
+  cat >"$wrapper" <<WRAPPER
+#!/bin/sh
+# wine64 for Debian's wine64 package, $wrapper_marker.
+WRAPPER
+  cat >>"$wrapper" <<'WRAPPER'
+# In the C locale, whose character set is ASCII, Wine runs in C.UTF-8 so that
+# non-ASCII command-line arguments (UTF-8 from the terminal) reach the program.
+case "$(locale charmap 2>/dev/null)" in
+  ANSI_X3.4-1968 | "")
+    LC_ALL=C.UTF-8
+    export LC_ALL
+    ;;
+esac
+# As Debian's own wine script does for a 64-bit-only Wine: further Windows
+# programs are started through this loader, and Wine's notes on what it does
+# not implement stay quiet unless asked for.
+: "${WINELOADER:=/usr/lib/wine/wine64}" "${WINEDEBUG:=fixme-all}"
+export WINELOADER WINEDEBUG
+exec /usr/lib/wine/wine64 "$@"
+WRAPPER
+  if ! cmp -s "$wrapper" /usr/local/bin/wine64; then
+    echo "Installing /usr/local/bin/wine64"
+    "${sudo_cmd[@]}" install -m 755 "$wrapper" /usr/local/bin/wine64
+  fi
+  rm -f "$wrapper"
 fi

@@ -45,6 +45,14 @@ ctest --preset windows-cross
 export WINEPREFIX="$PWD/build/windows-cross/wineprefix"
 bash tests/windows/cli-checks.sh cmake/wine-run.sh build/windows-cross/cli/movrelta-cli.exe \
   build/default/cli/movrelta-cli </dev/null
+# The README's call, as a user types it, through the wine64 that install-deps.sh
+# provides, in the C locale (that of cron jobs and bare CI runners).
+shown=$(env -i PATH="$PATH" HOME="$HOME" WINEPREFIX="$WINEPREFIX" LC_ALL=C WINEDEBUG=-all \
+  wine64 build/windows-cross/cli/movrelta-cli.exe '2時37分+5時10分=' </dev/null)
+if [ "$shown" != '   1日   0時   0分  ' ]; then
+  echo "FAIL: wine64 movrelta-cli.exe '2時37分+5時10分=' in the C locale printed '$shown'" >&2
+  exit 1
+fi
 cmake/wine-run.sh --stop
 unset WINEPREFIX
 # Its console text conversions, fuzzed briefly (built by the fuzz preset).

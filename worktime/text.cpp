@@ -8,9 +8,6 @@ namespace {
 
 constexpr char32_t replacement = 0xFFFD;
 
-bool isHigh(char32_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
 bool isLow(char32_t c) {
     return c >= 0xDC00 && c <= 0xDFFF;
 }
@@ -18,80 +15,11 @@ bool isSurrogate(char32_t c) {
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
-void appendUtf16(std::u16string& out, char32_t c) {
-    if (c > 0xFFFF) {
-        const char32_t v = c - 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
-    } else {
-        out.push_back(static_cast<char16_t>(c));
-    }
-}
-
-} // namespace
-
-std::optional<char32_t> decodeUtf8At(std::string_view bytes, std::size_t& i) {
-    const auto b0 = static_cast<unsigned char>(bytes[i]);
-    std::size_t len = 0;
-    char32_t c = 0;
-    char32_t min = 0;
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2;
-        c = b0 & 0x1Fu;
-        min = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3;
-        c = b0 & 0x0Fu;
-        min = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4;
-        c = b0 & 0x07u;
-        min = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (bytes.size() - i < len) {
-        return std::nullopt;
-    }
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(bytes[i + k]);
-        if ((b & 0xC0u) != 0x80u) {
-            return std::nullopt;
-        }
-        c = (c << 6) | (b & 0x3Fu);
-    }
-    // Overlong forms, encoded surrogates and code points past U+10FFFF.
-    if (c < min || isSurrogate(c) || c > 0x10FFFF) {
-        return std::nullopt;
-    }
-    i += len;
-    return c;
-}
-
-std::optional<std::u32string> decodeUtf8(std::string_view bytes) {
-    std::u32string out;
-    out.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto c = decodeUtf8At(bytes, i);
-        if (!c) {
-            return std::nullopt;
-        }
-        out.push_back(*c);
-    }
-    return out;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
+// Any value below 0x110000 in UTF-8's bit pattern, surrogates included.
+void appendGeneralisedUtf8(std::string& out, char32_t c) {
     auto byte = [&out](char32_t b) {
         out.push_back(static_cast<char>(b));
     };
-    if (isSurrogate(c) || c > 0x10FFFF) {
-        c = replacement;
-    }
     if (c < 0x80) {
         byte(c);
     } else if (c < 0x800) {
@@ -109,9 +37,90 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
+} // namespace
+
+Utf8Sequence utf8SequenceAt(std::string_view bytes, std::size_t i) {
+    using Kind = Utf8Sequence::Kind;
+    const auto b0 = static_cast<unsigned char>(bytes[i]);
+    std::size_t len = 0;
+    char32_t c = 0;
+    char32_t min = 0;
+    if (b0 < 0x80) {
+        return {Kind::valid, b0, 1};
+    }
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2;
+        c = b0 & 0x1Fu;
+        min = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3;
+        c = b0 & 0x0Fu;
+        min = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4;
+        c = b0 & 0x07u;
+        min = 0x10000;
+    } else {
+        return {Kind::invalid, replacement, 1};
+    }
+    std::size_t k = 1;
+    for (; k < len && i + k < bytes.size(); ++k) {
+        const auto b = static_cast<unsigned char>(bytes[i + k]);
+        if ((b & 0xC0u) != 0x80u) {
+            return {Kind::invalid, replacement, k};
+        }
+        c = (c << 6) | (b & 0x3Fu);
+    }
+    if (k < len) {
+        return {Kind::cut, replacement, k};
+    }
+    // Overlong forms, encoded surrogates and code points past U+10FFFF.
+    if (c < min || isSurrogate(c) || c > 0x10FFFF) {
+        return {Kind::invalid, replacement, 1};
+    }
+    return {Kind::valid, c, len};
+}
+
+std::optional<std::u32string> decodeUtf8(std::string_view bytes) {
+    std::u32string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const Utf8Sequence seq = utf8SequenceAt(bytes, i);
+        if (seq.kind != Utf8Sequence::Kind::valid) {
+            return std::nullopt;
+        }
+        out.push_back(seq.codePoint);
+        i += seq.length;
+    }
+    return out;
+}
+
+std::optional<char32_t> decodeUtf8At(std::string_view bytes, std::size_t& i) {
+    const Utf8Sequence seq = utf8SequenceAt(bytes, i);
+    if (seq.kind != Utf8Sequence::Kind::valid) {
+        return std::nullopt;
+    }
+    i += seq.length;
+    return seq.codePoint;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    appendGeneralisedUtf8(out, isSurrogate(c) || c > 0x10FFFF ? replacement : c);
+}
+
+void appendUtf16(std::u16string& out, char32_t c) {
+    if (c > 0xFFFF) {
+        const char32_t v = c - 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+    } else {
+        out.push_back(static_cast<char16_t>(c));
+    }
+}
+
 char32_t nextCodePoint(std::u16string_view text, std::size_t& i) {
     const char32_t c = text[i++];
-    if (isHigh(c) && i < text.size() && isLow(text[i])) {
+    if (isHighSurrogate(c) && i < text.size() && isLow(text[i])) {
         return 0x10000 + ((c - 0xD800) << 10) + (char32_t{text[i++]} - 0xDC00);
     }
     return c;
@@ -126,11 +135,16 @@ std::u16string toUtf16(std::u32string_view text) {
     return out;
 }
 
-std::string toUtf8(std::u16string_view text) {
+std::string toUtf8(std::u16string_view text, LoneSurrogates lone) {
     std::string out;
     out.reserve(text.size() * 3);
     for (std::size_t i = 0; i < text.size();) {
-        appendUtf8(out, nextCodePoint(text, i));
+        const char32_t c = nextCodePoint(text, i);
+        if (lone == LoneSurrogates::keep) {
+            appendGeneralisedUtf8(out, c);
+        } else {
+            appendUtf8(out, c);
+        }
     }
     return out;
 }
@@ -139,12 +153,9 @@ std::u16string fromUtf8(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        if (const auto c = decodeUtf8At(text, i)) {
-            appendUtf16(out, *c);
-        } else {
-            appendUtf16(out, replacement);
-            ++i;
-        }
+        const Utf8Sequence seq = utf8SequenceAt(text, i);
+        appendUtf16(out, seq.codePoint);
+        i += seq.kind == Utf8Sequence::Kind::valid ? seq.length : 1;
     }
     return out;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Differential test: movrelta-cli against the independent model on random key sequences.
 
-Usage: differential.py BINARY [--seed N] [--cases N]
+Usage: differential.py BINARY [--seed N] [--cases N] [--emulator PROGRAM]
 
 Every case is one session (mode, unit, rounding mode, day length, a few KEYS arguments) run
 through the binary once for each output: the result lines, --format in one of the forms, --tape
@@ -9,7 +9,8 @@ and --trace. Standard output, the key errors on standard error and the exit stat
 the model byte for byte. A mismatch is shrunk to a short reproduction before it is reported.
 
 MOVRELTA_DIFF_CASES and MOVRELTA_DIFF_SEED override the number of cases and the seed, for a
-longer run than the one CTest makes.
+longer run than the one CTest makes. --emulator runs the binary through a program, such as
+cmake/wine-run.sh for a Windows build.
 """
 
 import argparse
@@ -179,7 +180,8 @@ def random_case(rng):
     }
 
 
-def command(binary, case, output):
+def command(program, case, output):
+    """The command line for one run; program is the binary with any emulator before it."""
     spell = random.Random(case["spelling"])
     opts = []
     if case["rpn"]:
@@ -212,8 +214,8 @@ def command(binary, case, output):
                                                              "--format"):
                 at -= 1
             words[at:at] = opt
-        return [binary] + words
-    return [binary] + [word for opt in opts for word in opt] + ["--"] + keys
+        return program + words
+    return program + [word for opt in opts for word in opt] + ["--"] + keys
 
 
 def stdin_text(case):
@@ -241,9 +243,9 @@ def expected(case, output):
                      day_minutes=case["day_minutes"], output=output)
 
 
-def mismatch(binary, case, output):
+def mismatch(program, case, output):
     """None when the binary agrees with the model, else a description of the difference."""
-    cmd = command(binary, case, output)
+    cmd = command(program, case, output)
     proc = subprocess.run(cmd, input=stdin_text(case), capture_output=True, timeout=30)
     want_out, want_err, usage, want_status = expected(case, output)
     want_out, want_err = want_out.encode(), want_err.encode()
@@ -261,10 +263,10 @@ def mismatch(binary, case, output):
     return problems or None
 
 
-def shrink(binary, case, output):
+def shrink(program, case, output):
     """Greedy shrinking: drop arguments, then tokens, then options, while the mismatch stays."""
     def still_fails(candidate):
-        return mismatch(binary, candidate, output) is not None
+        return mismatch(program, candidate, output) is not None
 
     def copy(c):
         return dict(c, args=[list(a) for a in c["args"]])
@@ -297,9 +299,9 @@ def shrink(binary, case, output):
     return case
 
 
-def report(binary, case, output):
-    problems = mismatch(binary, case, output)
-    shown = shlex.join(command(binary, case, output))
+def report(program, case, output):
+    problems = mismatch(program, case, output)
+    shown = shlex.join(command(program, case, output))
     if case["stdin"]:
         shown = "printf %%s %s | %s" % (shlex.quote(stdin_text(case).decode()), shown)
     lines = ["MISMATCH (%s): %s" % (output, shown)]
@@ -309,8 +311,9 @@ def report(binary, case, output):
     return "\n".join(lines)
 
 
-def supported(binary, option_words):
-    proc = subprocess.run([binary] + option_words + ["--", "1"], capture_output=True)
+def supported(program, option_words):
+    proc = subprocess.run(program + option_words + ["--", "1"], capture_output=True,
+                          stdin=subprocess.DEVNULL)
     return proc.returncode != 2
 
 
@@ -321,19 +324,22 @@ def main():
     parser.add_argument("--cases", type=int,
                         default=int(os.environ.get("MOVRELTA_DIFF_CASES", 60)))
     parser.add_argument("--max-reports", type=int, default=5)
+    parser.add_argument("--emulator", action="append", default=[], metavar="PROGRAM",
+                        help="run the binary through PROGRAM (repeat for its arguments)")
     options = parser.parse_args()
+    program = options.emulator + [options.binary]
 
     wrong = check_model()
     if wrong:
         print("\n".join(wrong))
         return 1
     outputs = ["dhm", "forms", "tape", "trace"]
-    if not supported(options.binary, ["--day-minutes", "480"]):
+    if not supported(program, ["--day-minutes", "480"]):
         missing.append("--day-minutes")
-    if not supported(options.binary, ["--format", "hours"]):
+    if not supported(program, ["--format", "hours"]):
         missing.append("--format")
         outputs.remove("forms")
-    if not supported(options.binary, ["--tape"]):
+    if not supported(program, ["--tape"]):
         missing.append("--tape")
         outputs.remove("tape")
 
@@ -347,13 +353,13 @@ def main():
         for output in outputs:
             if output == "forms":
                 output = model.FORMS[n % len(model.FORMS)]
-            if mismatch(options.binary, case, output) is None:
+            if mismatch(program, case, output) is None:
                 continue
             failures += 1
             if failures > options.max_reports:
                 continue
-            small = shrink(options.binary, case, output)
-            text = report(options.binary, small, output)
+            small = shrink(program, case, output)
+            text = report(program, small, output)
             if text not in seen:
                 seen.add(text)
                 print("case %d, seed %d\n%s" % (n, options.seed, text), flush=True)
