@@ -163,16 +163,11 @@ std::vector<TapeRecord> TapeStore::load() {
         return {};
     }
     Lock lock(directory_);
-    const std::optional<QByteArray> bytes = readWhole(filePath());
-    TapeFileContents contents;
-    if (bytes) {
-        contents = readTapeFile(view(*bytes));
-    }
-    if (!bytes || contents.damaged) {
-        moveAside();
-        fileRows_ = 0;
+    std::optional<TapeFileContents> read = readFile();
+    if (!read) {
         return {};
     }
+    TapeFileContents& contents = *read;
     fileRows_ = contents.rows;
     // A line cut short would spoil the next one appended after it.
     if (contents.tornTail || fileRows_ >= tapeRowLimit + compactMargin) {
@@ -214,17 +209,22 @@ bool TapeStore::append(const TapeRecord& record) {
 }
 
 bool TapeStore::compact() {
+    const std::optional<TapeFileContents> contents = readFile();
+    return contents ? writeWhole(contents->records) : error_.isEmpty();
+}
+
+std::optional<TapeFileContents> TapeStore::readFile() {
     const std::optional<QByteArray> bytes = readWhole(filePath());
-    TapeFileContents contents;
     if (bytes) {
-        contents = readTapeFile(view(*bytes));
+        TapeFileContents contents = readTapeFile(view(*bytes));
+        if (!contents.damaged) {
+            return contents;
+        }
     }
-    if (!bytes || contents.damaged) {
-        moveAside();
-        fileRows_ = 0;
-        return error_.isEmpty();
-    }
-    return writeWhole(contents.records);
+    // Unreadable or not a tape: kept aside under a name that says so.
+    moveAside();
+    fileRows_ = 0;
+    return std::nullopt;
 }
 
 bool TapeStore::rewrite(const std::vector<TapeRecord>& records) {

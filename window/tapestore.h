@@ -18,10 +18,12 @@
 #pragma once
 
 #include "calc/tape.h"
+#include "calc/tapefile.h"
 
 #include <QFileDevice>
 #include <QString>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace movrelta {
@@ -58,6 +60,9 @@ private:
     class Lock;
 
     bool compact();
+    // The file's records; nullopt, with the file moved aside, when it is
+    // unreadable or damaged. The lock must be held.
+    std::optional<TapeFileContents> readFile();
     bool writeWhole(const std::vector<TapeRecord>& records);
     void moveAside();
     bool ensureDirectory();
