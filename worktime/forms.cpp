@@ -1,9 +1,9 @@
 #include "worktime/forms.h"
 
+#include "worktime/text.h"
 #include "worktime/worktime.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 
 namespace movrelta {
@@ -29,15 +29,6 @@ Split splitMagnitude(std::uint32_t a, std::int32_t dayMinutes) {
     const auto perDay = static_cast<std::uint32_t>(dayMinutes);
     const std::uint32_t rest = a % perDay;
     return {a / perDay, rest / 60u, rest % 60u};
-}
-
-// "%4d" for a magnitude: right-aligned in four characters, never cut.
-std::u16string field4(std::uint32_t n) {
-    std::u16string digits = ascii(std::to_string(n));
-    if (digits.size() < 4) {
-        digits.insert(0, 4 - digits.size(), u' ');
-    }
-    return digits;
 }
 
 std::u16string dhmText(std::int32_t v, std::int32_t dayMinutes) {
@@ -265,12 +256,6 @@ std::optional<std::uint64_t> hoursAndMinutesLetters(std::u16string_view s) {
     return *first * 60 + *minutes;
 }
 
-void checkDayMinutes(std::int32_t dayMinutes) {
-    if (dayMinutes < TWorkTime::minDayMinutes || dayMinutes > TWorkTime::maxDayMinutes) {
-        throw std::out_of_range("working-day length outside 1 ... 1440 minutes");
-    }
-}
-
 } // namespace
 
 std::string_view formName(AmountForm form) {
@@ -299,7 +284,7 @@ std::optional<AmountForm> formFromName(std::string_view name) {
 }
 
 std::u16string formatAmount(std::int32_t minutes, AmountForm form, std::int32_t dayMinutes) {
-    checkDayMinutes(dayMinutes);
+    TWorkTime::checkDayMinutes(dayMinutes);
     switch (form) {
     case AmountForm::dhm:
         return dhmText(minutes, dayMinutes);
@@ -319,7 +304,7 @@ AmountError::AmountError(std::u16string_view text)
     : Error(u"'" + std::u16string(text) + u"' は時間として読めません") {}
 
 std::int32_t readAmount(std::u16string_view text, std::int32_t dayMinutes) {
-    checkDayMinutes(dayMinutes);
+    TWorkTime::checkDayMinutes(dayMinutes);
     const std::u16string clean = normalised(text);
     if (const auto shown = displayText(clean, static_cast<std::uint64_t>(dayMinutes))) {
         return static_cast<std::int32_t>(*shown);

@@ -160,7 +160,7 @@ std::u16string fromUtf8(std::string_view text) {
     return out;
 }
 
-std::u16string field4(std::int32_t n) {
+std::u16string field4(std::int64_t n) {
     const std::string digits = std::to_string(n);
     std::u16string out;
     if (digits.size() < 4) {

@@ -69,7 +69,8 @@ std::string toUtf8(std::u16string_view text, LoneSurrogates lone = LoneSurrogate
 std::u16string fromUtf8(std::string_view text);
 
 // A decimal integer right-aligned in a field of four characters; wider
-// numbers are not cut, negative ones have a leading "-".
-std::u16string field4(std::int32_t n);
+// numbers are not cut, negative ones have a leading "-". Wide enough for a
+// part of the display and for the magnitude of any 32-bit amount.
+std::u16string field4(std::int64_t n);
 
 } // namespace movrelta

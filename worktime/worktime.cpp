@@ -66,10 +66,14 @@ std::int32_t TWorkTime::composed() const {
     return wrapAdd(wrapAdd(wrapMul(day, dayMinutes_), wrapMul(hour, minutesPerHour)), minute);
 }
 
-void TWorkTime::setDayMinutes(std::int32_t minutes) {
+void TWorkTime::checkDayMinutes(std::int32_t minutes) {
     if (minutes < minDayMinutes || minutes > maxDayMinutes) {
         throw std::out_of_range("working-day length outside 1 ... 1440 minutes");
     }
+}
+
+void TWorkTime::setDayMinutes(std::int32_t minutes) {
+    checkDayMinutes(minutes);
     dayMinutes_ = minutes;
 }
 

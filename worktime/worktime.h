@@ -66,6 +66,7 @@ public:
     // The length of a day for adjust, split and tostr. Throws
     // std::out_of_range outside minDayMinutes ... maxDayMinutes.
     void setDayMinutes(std::int32_t minutes);
+    static void checkDayMinutes(std::int32_t minutes);
     std::int32_t dayMinutes() const { return dayMinutes_; }
 
     std::int32_t value = 0;
