@@ -148,28 +148,17 @@ Options parseOptions(const std::vector<std::string>& args) {
                                  "': expected dhm, compact, hours, hm or minutes");
             }
             options.format = *form;
-        } else if (arg == "--unit" || arg == "--mode" || arg.starts_with("--unit=") ||
-                   arg.starts_with("--mode=")) {
-            const std::string name = arg.substr(0, 6);
-            std::string value;
-            if (arg.size() > 6) {
-                value = arg.substr(7);
-            } else if (i + 1 < args.size()) {
-                value = args[++i];
-            } else {
-                throw UsageError("option '" + name + "' requires an argument");
+        } else if (const auto unitText = optionValue(args, i, "--unit")) {
+            const auto unit = decodeUtf8(*unitText);
+            if (!unit) {
+                throw UsageError("the unit text is not valid UTF-8");
             }
-            if (name == "--unit") {
-                const auto unit = decodeUtf8(value);
-                if (!unit) {
-                    throw UsageError("the unit text is not valid UTF-8");
-                }
-                options.unit = toUtf16(*unit);
-            } else if (value == "0" || value == "1" || value == "2") {
-                options.mode = value[0] - '0';
-            } else {
-                throw UsageError("invalid mode '" + value + "': expected 0, 1 or 2");
+            options.unit = toUtf16(*unit);
+        } else if (const auto mode = optionValue(args, i, "--mode")) {
+            if (*mode != "0" && *mode != "1" && *mode != "2") {
+                throw UsageError("invalid mode '" + *mode + "': expected 0, 1 or 2");
             }
+            options.mode = (*mode)[0] - '0';
         } else {
             throw UsageError("unrecognized option '" + arg + "'");
         }

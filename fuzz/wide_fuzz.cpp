@@ -2,7 +2,6 @@
 // between the Windows console's UTF-16 and UTF-8: where a piece ends must
 // not change the text, whatever comes back is valid UTF-8, and valid UTF-8
 // comes back unchanged.
-#include "cli/keys.h"
 #include "cli/wide.h"
 #include "worktime/text.h"
 

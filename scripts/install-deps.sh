@@ -14,12 +14,10 @@ packages=(
   libxcb1-dev
   # fonts for the window: a fixed-pitch Japanese Gothic and a Latin sans
   fonts-ipafont-gothic fonts-dejavu-core
-  # headless end-to-end checks and screenshots
+  # headless end-to-end checks and screenshots; xclip for the clipboard checks
   xvfb xauth xdotool xclip x11-utils at-spi2-core python3 python3-pyatspi dbus-x11
   # a real window manager for the end-to-end pass with window frames
   openbox
-  # puts text on the X clipboard for the end-to-end paste checks
-  xclip
   # desktop integration and packaging checks
   desktop-file-utils appstream dpkg-dev file groff-base lintian
   # checks the Windows resource script

@@ -23,24 +23,28 @@ echo "== fuzzing"
 cmake --preset fuzz
 cmake --build --preset fuzz
 each=${FUZZ_SECONDS:-20}
-fuzz() { # target, seconds, seed corpus, max_len
+fuzz() { # target, seconds, max_len, seed corpus (optional)
   local corpus=build/fuzz/corpus_$1
   mkdir -p "$corpus"
   echo "-- $1 for $2 s"
-  "build/fuzz/fuzz/$1" -max_total_time="$2" -max_len="$4" -print_final_stats=1 "$corpus" "$3"
+  "build/fuzz/fuzz/$1" -max_total_time="$2" -max_len="$3" -print_final_stats=1 "$corpus" "${@:4}"
 }
-fuzz keyproc_fuzz $(( each * 2 )) fuzz/corpus 512
-fuzz cli_fuzz "$each" fuzz/cli_corpus 512
-fuzz amount_fuzz "$each" fuzz/amount_corpus 256
-fuzz tape_fuzz "$each" fuzz/tape_corpus 128
-fuzz tapefile_fuzz "$each" fuzz/tapefile_corpus 4096
-fuzz settings_fuzz "$each" fuzz/settings_corpus 4096
+fuzz keyproc_fuzz $(( each * 2 )) 512 fuzz/corpus
+fuzz cli_fuzz "$each" 512 fuzz/cli_corpus
+fuzz amount_fuzz "$each" 256 fuzz/amount_corpus
+fuzz tape_fuzz "$each" 128 fuzz/tape_corpus
+fuzz tapefile_fuzz "$each" 4096 fuzz/tapefile_corpus
+fuzz settings_fuzz "$each" 4096 fuzz/settings_corpus
+# The Windows front end's console text conversions.
+fuzz wide_fuzz "$each" 256
 
 echo "== Windows cross build (MinGW-w64), tests under Wine"
 windows_start=$SECONDS
 cmake --preset windows-cross
 cmake --build --preset windows-cross
-ctest --preset windows-cross
+# windows.cli_calls is the call list below without the comparison with this
+# system's build; run it once, with the comparison.
+ctest --preset windows-cross -E '^windows\.cli_calls$'
 # The same calls on this system's build must print the same bytes.
 export WINEPREFIX="$PWD/build/windows-cross/wineprefix"
 bash tests/windows/cli-checks.sh cmake/wine-run.sh build/windows-cross/cli/movrelta-cli.exe \
@@ -55,10 +59,6 @@ if [ "$shown" != '   1日   0時   0分  ' ]; then
 fi
 cmake/wine-run.sh --stop
 unset WINEPREFIX
-# Its console text conversions, fuzzed briefly (built by the fuzz preset).
-mkdir -p build/fuzz/wide_corpus
-build/fuzz/fuzz/wide_fuzz -max_total_time="${WIDE_FUZZ_SECONDS:-15}" -max_len=256 \
-  -print_final_stats=1 build/fuzz/wide_corpus
 echo "Windows step: $((SECONDS - windows_start)) s"
 
 echo "All tests passed."

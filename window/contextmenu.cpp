@@ -15,9 +15,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 
@@ -323,7 +325,11 @@ void TContextMenu::showKeyList() {
     auto* layout = new QVBoxLayout(dialog);
     layout->addWidget(table);
     layout->addWidget(buttons);
-    dialog->resize(520, 460);
+    // Wide enough for the longest line of the table, so that no text is cut.
+    const QMargins margins = layout->contentsMargins();
+    const int tableWidth = table->horizontalHeader()->length() + 2 * table->frameWidth() +
+                           table->verticalScrollBar()->sizeHint().width();
+    dialog->resize(std::max(520, tableWidth + margins.left() + margins.right()), 460);
     keyList_ = dialog;
     dialog->show();
 }

@@ -2,6 +2,7 @@
 
 #include "calc/tapefile.h"
 #include "worktime/forms.h"
+#include "worktime/worktime.h"
 
 namespace movrelta {
 
@@ -21,9 +22,9 @@ QString hoursText(const TapeRow& row) {
 
 QString roundingName(int mode) {
     switch (mode) {
-    case 0:
+    case rounding::down:
         return QStringLiteral("切り捨て");
-    case 1:
+    case rounding::up:
         return QStringLiteral("切り上げ");
     default:
         return QStringLiteral("丸めなし");
@@ -73,15 +74,9 @@ QVariant TapeModel::data(const QModelIndex& index, int role) const {
 }
 
 void TapeModel::tapeRow(const TapeRow& row) {
-    if (!recording_) {
-        recording_ = true;
-        if (beforeFirstRecord) {
-            beforeFirstRecord();
-        }
-        // A new run starts a new calculation.
-        if (!records_.empty() && !isDivider(records_.back())) {
-            add(TapeDivider{});
-        }
+    // A new run starts a new calculation.
+    if (startRun() && !records_.empty() && !isDivider(records_.back())) {
+        add(TapeDivider{});
     }
     add(row);
 }
@@ -90,13 +85,19 @@ void TapeModel::tapeDivider() {
     if (records_.empty() || isDivider(records_.back())) {
         return; // nothing to mark off
     }
-    if (!recording_) {
-        recording_ = true;
-        if (beforeFirstRecord) {
-            beforeFirstRecord();
-        }
-    }
+    startRun();
     add(TapeDivider{});
+}
+
+bool TapeModel::startRun() {
+    if (recording_) {
+        return false;
+    }
+    recording_ = true;
+    if (beforeFirstRecord) {
+        beforeFirstRecord();
+    }
+    return true;
 }
 
 void TapeModel::add(const TapeRecord& record) {
@@ -135,8 +136,7 @@ void TapeModel::trim() {
     endRemoveRows();
 }
 
-void TapeModel::prepend(const std::vector<TapeRecord>& older) {
-    std::vector<TapeRecord> kept(older);
+void TapeModel::prepend(std::vector<TapeRecord> kept) {
     // What this run recorded so far begins a calculation of its own.
     if (!kept.empty() && !records_.empty() && !isDivider(kept.back()) &&
         !isDivider(records_.front())) {

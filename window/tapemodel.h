@@ -42,7 +42,7 @@ public:
     std::size_t rows() const { return rows_; }
 
     // Puts the tape kept from earlier runs before what this run recorded.
-    void prepend(const std::vector<TapeRecord>& older);
+    void prepend(std::vector<TapeRecord> kept);
     void clear();
 
     // Called before the first record of this run is added (so the kept tape
@@ -56,6 +56,8 @@ private:
 
     std::deque<TapeRecord> records_;
     std::size_t rows_ = 0;
+    // The first record of this run: tells the owner, once; true then.
+    bool startRun();
     bool recording_ = false;
 };
 

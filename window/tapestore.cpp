@@ -188,19 +188,16 @@ bool TapeStore::append(const TapeRecord& record) {
     QFile file(filePath());
     const QByteArray line = QByteArray::fromStdString(tapeFileLine(record));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        error_ = QStringLiteral("テープを保存できません（%1: %2）")
-                     .arg(filePath(), fileErrorText(file.error()));
-        return false;
+        return saveFailed(fileErrorText(file.error()));
     }
     const qint64 written = file.write(line);
     if (written != line.size()) {
-        error_ = QStringLiteral("テープを保存できません（%1: %2）")
-                     .arg(filePath(), fileErrorText(file.error()));
+        const QString reason = fileErrorText(file.error());
         // Take back a partial line, which would spoil the next one.
         if (written > 0) {
             file.resize(file.size() - written);
         }
-        return false;
+        return saveFailed(reason);
     }
     if (std::holds_alternative<TapeRow>(record)) {
         ++fileRows_;
@@ -248,18 +245,20 @@ bool TapeStore::remove() {
     return true;
 }
 
+// Callers have made the folder (or found the file in it) already.
 bool TapeStore::writeWhole(const std::vector<TapeRecord>& records) {
-    if (!ensureDirectory()) {
-        return false;
-    }
     const QString failure =
         replaceFile(filePath(), QByteArray::fromStdString(tapeFileText(records)));
     if (!failure.isEmpty()) {
-        error_ = QStringLiteral("テープを保存できません（%1: %2）").arg(filePath(), failure);
-        return false;
+        return saveFailed(failure);
     }
     fileRows_ = rowsIn(records);
     return true;
+}
+
+bool TapeStore::saveFailed(const QString& reason) {
+    error_ = QStringLiteral("テープを保存できません（%1: %2）").arg(filePath(), reason);
+    return false;
 }
 
 void TapeStore::moveAside() {

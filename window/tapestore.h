@@ -65,6 +65,8 @@ private:
     std::optional<TapeFileContents> readFile();
     bool writeWhole(const std::vector<TapeRecord>& records);
     void moveAside();
+    // Sets the error for a file that could not be written; returns false.
+    bool saveFailed(const QString& reason);
     bool ensureDirectory();
 
     QString directory_;

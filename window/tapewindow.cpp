@@ -165,7 +165,6 @@ TTapeWindow::TTapeWindow(TapeModel& model, QWidget* parent)
     const TapeDelegate::Columns c = TapeDelegate::columns(metrics);
     resize(c.key + c.entry + c.result + c.hours + 60, (metrics.height() + 6) * 7 + 80);
     updateStatus();
-    list_->scrollToBottom();
 }
 
 void TTapeWindow::rowsAdded(int first, int last) {

@@ -30,7 +30,6 @@ public:
 
     QListView* list() const { return list_; }
     QPushButton* copyAllButton() const { return copyAll_; }
-    QPushButton* exportButton() const { return export_; }
     QPushButton* clearButton() const { return clear_; }
     QLabel* status() const { return status_; }
 
@@ -80,7 +79,6 @@ public:
     Tape& operator=(const Tape&) = delete;
 
     TapeModel& model() { return model_; }
-    TapeStore& store() { return store_; }
     // Null until first opened.
     TTapeWindow* window() const { return window_; }
 

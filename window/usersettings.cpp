@@ -53,24 +53,6 @@ std::optional<QString> text(const QSettings& store, const QString& key) {
     }
 }
 
-std::int32_t readDayMinutes(const QSettings& store) {
-    const std::optional<QString> value = text(store, dayMinutesKey);
-    if (!value || value->isEmpty()) {
-        return TWorkTime::minutesPerDay;
-    }
-    for (const QChar c : *value) {
-        if (c < u'0' || c > u'9') {
-            return TWorkTime::minutesPerDay;
-        }
-    }
-    bool ok = false;
-    const int minutes = value->toInt(&ok);
-    if (!ok || minutes < TWorkTime::minDayMinutes || minutes > TWorkTime::maxDayMinutes) {
-        return TWorkTime::minutesPerDay;
-    }
-    return minutes;
-}
-
 AmountForm readCopyForm(const QSettings& store) {
     const std::optional<QString> value = text(store, copyFormKey);
     if (!value) {
@@ -109,6 +91,11 @@ std::optional<std::int32_t> readInteger(const QSettings& store, const QString& k
         return std::nullopt;
     }
     return number;
+}
+
+std::int32_t readDayMinutes(const QSettings& store) {
+    return readInteger(store, dayMinutesKey, TWorkTime::minDayMinutes, TWorkTime::maxDayMinutes)
+        .value_or(TWorkTime::minutesPerDay);
 }
 
 std::optional<WindowPlace> readTapePlace(const QSettings& store) {
