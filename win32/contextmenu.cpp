@@ -4,6 +4,7 @@
 #include "win32/controls.h"
 #include "win32/form1.h"
 #include "win32/settingsdialog.h"
+#include "win32/tape.h"
 #include "win32/wide.h"
 
 #include <string>
@@ -31,6 +32,13 @@ TContextMenu::TContextMenu(TForm1& form) : form_(form), settings_(loadUserSettin
     if (settings_.alwaysOnTop) {
         applyAlwaysOnTop(form_.handle(), true);
     }
+    TTape& tape = form_.tape();
+    tape.useSaving(settings_.keepTape);
+    tape.keptPlace = settings_.tapePlace;
+    tape.keepPlace = [this](const WindowPlace& place) {
+        settings_.tapePlace = place;
+        saveUserSettings(settings_);
+    };
 }
 
 void TContextMenu::apply(const UserSettings& settings) {
@@ -39,6 +47,9 @@ void TContextMenu::apply(const UserSettings& settings) {
     }
     if (settings.alwaysOnTop != settings_.alwaysOnTop) {
         applyAlwaysOnTop(form_.handle(), settings.alwaysOnTop);
+    }
+    if (settings.keepTape != settings_.keepTape) {
+        form_.tape().setSaving(settings.keepTape);
     }
     settings_ = settings;
     // A file that cannot be written leaves the settings in force for this
@@ -151,7 +162,9 @@ void TContextMenu::showSettings() {
     }
 }
 
-void TContextMenu::showTape() {}
+void TContextMenu::showTape() {
+    form_.tape().show();
+}
 
 void TContextMenu::showKeyList() {
     keyList_.show(form_.handle());
