@@ -14,6 +14,8 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <poll.h>
+#include <string_view>
 #include <xcb/xcb.h>
 #endif
 
@@ -25,6 +27,10 @@ namespace {
 // A window manager answers within a few milliseconds; one that advertises
 // the request and never answers must not hold up the start for long.
 constexpr int frameAnswerTimeoutMs = 200;
+
+// A program holding the clipboard answers within milliseconds; one that
+// takes longer than this is taken to be stopped or hung.
+constexpr int clipboardAnswerTimeoutMs = 1000;
 
 template <class Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 
@@ -106,8 +112,104 @@ QMargins requestFrameExtents(xcb_connection_t* connection, xcb_window_t window) 
     }
 }
 
+using ConnectionPtr = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+
+// Whether Qt will open its window on an X display.
+bool usesX11() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform != nullptr && *platform != '\0') {
+        const std::string_view name(platform);
+        return name == "xcb" || name.starts_with("xcb:");
+    }
+    // Without a choice, Qt may open on Wayland when a compositor is there.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return wayland == nullptr || *wayland == '\0';
+}
+
+// Asks the clipboard's owner for the list of forms it offers (TARGETS) on a
+// connection of our own, so that neither Qt's event reader nor its own
+// waiting stands in the way, and waits for the answer until the deadline.
+ClipboardProbe probeX11Clipboard() {
+    int screenNumber = 0;
+    const ConnectionPtr connection(xcb_connect(nullptr, &screenNumber), &xcb_disconnect);
+    xcb_connection_t* c = connection.get();
+    if (xcb_connection_has_error(c) != 0) {
+        return ClipboardProbe::ready;
+    }
+    const xcb_atom_t clipboard = internAtom(c, "CLIPBOARD");
+    const xcb_atom_t targets = internAtom(c, "TARGETS");
+    const xcb_atom_t answer = internAtom(c, "MOVRELTA_CLIPBOARD_PROBE");
+    const ReplyPtr<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr),
+        &std::free);
+    if (!owner) {
+        return ClipboardProbe::ready;
+    }
+    if (owner->owner == XCB_NONE) {
+        return ClipboardProbe::empty;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
+        xcb_screen_next(&screens);
+    }
+    if (screens.rem == 0) {
+        return ClipboardProbe::ready;
+    }
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_convert_selection(c, window, clipboard, targets, answer, XCB_CURRENT_TIME);
+    xcb_flush(c);
+
+    const QDeadlineTimer deadline(clipboardAnswerTimeoutMs);
+    while (true) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            const bool notified = (event->response_type & 0x7F) == XCB_SELECTION_NOTIFY;
+            std::free(event);
+            if (notified) {
+                // Any answer, even a refusal, shows the owner is alive: Qt
+                // then reads the text in the usual way.
+                return ClipboardProbe::ready;
+            }
+        }
+        if (xcb_connection_has_error(c) != 0) {
+            return ClipboardProbe::ready;
+        }
+        const auto left = deadline.remainingTime();
+        if (left <= 0) {
+            return ClipboardProbe::silent;
+        }
+        pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+        ::poll(&fd, 1, static_cast<int>(std::min<qint64>(left, clipboardAnswerTimeoutMs)));
+    }
+}
+
 } // namespace
 #endif
+
+std::optional<std::string> unreachableDisplay() {
+#ifdef MOVRELTA_X11_FRAME
+    if (!usesX11()) {
+        return std::nullopt;
+    }
+    const char* display = std::getenv("DISPLAY");
+    const ConnectionPtr connection(xcb_connect(display, nullptr), &xcb_disconnect);
+    if (xcb_connection_has_error(connection.get()) != 0) {
+        return std::string("movrelta: cannot open display ") +
+               (display != nullptr && *display != '\0' ? display : "(DISPLAY is not set)");
+    }
+#endif
+    return std::nullopt;
+}
+
+ClipboardProbe probeClipboard() {
+#ifdef MOVRELTA_X11_FRAME
+    if (QGuiApplication::platformName() == u"xcb") {
+        return probeX11Clipboard();
+    }
+#endif
+    return ClipboardProbe::ready;
+}
 
 QMargins expectedFrameMargins(QWidget& window) {
     const WId id = window.winId();

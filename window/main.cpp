@@ -2,6 +2,7 @@
 // the event loop, which ends when the window is closed.
 #include "window/application.h"
 #include "window/form1.h"
+#include "window/frame.h"
 #include "window/version.h"
 
 #include <QStringList>
@@ -36,6 +37,11 @@ int main(int argc, char** argv) {
                    "are not set).\nStart it from a desktop session, or under a virtual "
                    "display: xvfb-run movrelta\n",
                    stderr);
+        return 1;
+    }
+    // Qt would abort with a core dump on a display it cannot open.
+    if (const std::optional<std::string> problem = movrelta::unreachableDisplay()) {
+        std::fprintf(stderr, "%s\n", problem->c_str());
         return 1;
     }
 

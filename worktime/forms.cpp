@@ -337,4 +337,16 @@ std::int32_t readAmount(std::u16string_view text, std::int32_t dayMinutes) {
     return static_cast<std::int32_t>(negative ? 0u - a : a);
 }
 
+ClipboardError::ClipboardError(Reason reason)
+    : Error(reason == Reason::empty
+                ? u"クリップボードに文字列がありません"
+                : u"クリップボードを読めません: 持ち主のプログラムが応答しません") {}
+
+std::int32_t readPastedAmount(std::u16string_view text, std::int32_t dayMinutes) {
+    if (text.empty()) {
+        throw ClipboardError(ClipboardError::Reason::empty);
+    }
+    return readAmount(text, dayMinutes);
+}
+
 } // namespace movrelta

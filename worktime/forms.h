@@ -47,4 +47,16 @@ public:
 inline constexpr std::size_t maxAmountText = 1000;
 std::int32_t readAmount(std::u16string_view text, std::int32_t dayMinutes);
 
+// The clipboard holds no text, or the program that holds it does not hand
+// it over.
+class ClipboardError : public Error {
+public:
+    enum class Reason { empty, unavailable };
+    explicit ClipboardError(Reason reason);
+};
+
+// Reads the clipboard's text as an amount: an empty clipboard is a
+// ClipboardError of its own, any other text as readAmount reads it.
+std::int32_t readPastedAmount(std::u16string_view text, std::int32_t dayMinutes);
+
 } // namespace movrelta
