@@ -122,7 +122,10 @@ QMessageBox* TContextMenu::aboutBox() const {
 bool TContextMenu::shortcut(const QKeyEvent& event, bool inUnitField) {
     if (isKey(event, copyKey) || isKey(event, pasteKey)) {
         if (inUnitField) {
-            return false;
+            // The field pastes by itself; a clipboard that would hold it for
+            // seconds, or has nothing, leaves the field as it is.
+            return isKey(event, pasteKey) && !QGuiApplication::clipboard()->ownsClipboard() &&
+                   probeClipboard() != ClipboardProbe::ready;
         }
         run(isKey(event, copyKey) ? &TContextMenu::copy : &TContextMenu::paste);
         return true;
