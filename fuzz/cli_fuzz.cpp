@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in{std::string(input)};
     std::ostringstream held;
     FailingOutput failing(room);
-    std::ostream out(room == 0 ? held.rdbuf() : &failing);
+    std::ostream out(room == 0 ? static_cast<std::streambuf*>(held.rdbuf()) : &failing);
     std::ostringstream err;
     const int status = movrelta::cli::run(args, in, out, err);
     const std::string messages = err.str();
