@@ -56,7 +56,7 @@ form). A key that fails prints its error to standard error and processing
 goes on; with --tape it adds no row.
 
 A line of standard input that is not a string of keys (not UTF-8, an unknown
-escape, more than 1 MiB) is refused with its line number, and the next lines
+escape, more than 1048576 keys) is refused with its line number, and the next lines
 are processed.
 
 Exit status: 0 if no key failed, 1 if a key failed or a line was refused,
@@ -343,7 +343,7 @@ int runKeys(Session& session, const Options& options, std::istream& in, std::ost
             break;
         }
         if (read == LineReader::Result::tooLong) {
-            session.refuse(number, "line longer than " + std::to_string(maxLineBytes) + " bytes");
+            session.refuse(number, "line longer than " + std::to_string(maxLineKeys) + " keys");
         } else {
             try {
                 session.process(line);

@@ -19,9 +19,10 @@ enum ExitStatus {
     exitInternal = 4, // out of memory, or another failure of the program itself
 };
 
-// The longest line of standard input taken, without its line end: far
-// beyond any use, and small enough to hold. A longer line is refused.
-inline constexpr std::size_t maxLineBytes = std::size_t{1} << 20;
+// The most keys (characters) a line of standard input may hold, its line end
+// not counted: far beyond any use, and small enough to hold. A longer line
+// is refused.
+inline constexpr std::size_t maxLineKeys = std::size_t{1} << 20;
 
 // A stream buffer over one of the system's standard streams. When a read or
 // write fails it keeps the system's reason ("No space left on device"),

@@ -11,6 +11,18 @@ namespace {
 
 constexpr std::size_t pieceBytes = 64 * 1024;
 
+// A character takes at most four bytes; one byte more leaves room for a CR
+// before the LF.
+constexpr std::size_t maxLineBytes = 4 * maxLineKeys + 1;
+
+// Characters of UTF-8, counted by the bytes that start one (a line that is
+// not UTF-8 is refused later anyway).
+std::size_t characters(const std::string& bytes) {
+    return static_cast<std::size_t>(std::count_if(bytes.begin(), bytes.end(), [](char b) {
+        return (static_cast<unsigned char>(b) & 0xC0u) != 0x80u;
+    }));
+}
+
 } // namespace
 
 LineReader::LineReader(std::streambuf& in) : in_(in), piece_(pieceBytes) {}
@@ -53,8 +65,7 @@ LineReader::Result LineReader::next(std::string& line) {
         const auto* lineEnd = static_cast<const char*>(std::memchr(begin, '\n', end_ - pos_));
         const std::size_t n =
             lineEnd != nullptr ? static_cast<std::size_t>(lineEnd - begin) : end_ - pos_;
-        // One byte more than the limit leaves room for a CR before the LF.
-        if (!over && line.size() + n <= maxLineBytes + 1) {
+        if (!over && line.size() + n <= maxLineBytes) {
             line.append(begin, n);
         } else {
             over = true;
@@ -68,7 +79,7 @@ LineReader::Result LineReader::next(std::string& line) {
     if (!over && line.ends_with('\r')) {
         line.pop_back();
     }
-    if (over || line.size() > maxLineBytes) {
+    if (over || characters(line) > maxLineKeys) {
         line.clear();
         return Result::tooLong;
     }

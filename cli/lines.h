@@ -1,6 +1,6 @@
 // Standard input as lines of keys, read in pieces of bounded size: a line
-// longer than maxLineBytes is skipped without being held, so no input can
-// make the program grow.
+// of more than maxLineKeys characters is skipped without being held, so no
+// input can make the program grow.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +16,7 @@ public:
 
     enum class Result {
         line,    // `line` holds the next line, its LF (and a CR before it) dropped
-        tooLong, // the line had more than maxLineBytes bytes; it was skipped
+        tooLong, // the line had more than maxLineKeys characters; it was skipped
         end,     // no more input (or a read failed)
     };
     Result next(std::string& line);

@@ -316,8 +316,16 @@ TEST(Cli, MessagesQuoteALongTextByItsStart) {
 }
 
 TEST(Cli, RefusedLinesOfInputAreErrorsOfTheirOwnAndTheNextLinesRun) {
-    const std::string atLimit = std::string(movrelta::cli::maxLineBytes - 5, 'c') + "1時=";
-    const std::string overLimit(movrelta::cli::maxLineBytes + 1, 'c');
+    const std::string atLimit = std::string(movrelta::cli::maxLineKeys - 3, 'c') + "1時=";
+    const std::string overLimit(movrelta::cli::maxLineKeys + 1, 'c');
+    const auto hours = [](std::size_t count) {
+        std::string keys;
+        keys.reserve(count * 3);
+        for (std::size_t i = 0; i < count; ++i) {
+            keys += "時";
+        }
+        return keys;
+    };
     const std::string one = "   1日   0時   0分  \n";
     const std::string three = "   0日   3時   0分  \n";
     const struct {
@@ -334,13 +342,19 @@ TEST(Cli, RefusedLinesOfInputAreErrorsOfTheirOwnAndTheNextLinesRun) {
         {"an unknown escape", "1日=\n\\q\n3時=\n", one + one + three,
          "movrelta-cli: line 2: unknown escape '\\q'\n", 1},
         {"a line over the limit", "1日=\n" + overLimit + "\n3時=\n", one + one + three,
-         "movrelta-cli: line 2: line longer than 1048576 bytes\n", 1},
+         "movrelta-cli: line 2: line longer than 1048576 keys\n", 1},
         {"over the limit, the last line", "1日=\n3時=\n" + overLimit, one + three + three,
-         "movrelta-cli: line 3: line longer than 1048576 bytes\n", 1},
+         "movrelta-cli: line 3: line longer than 1048576 keys\n", 1},
         {"at the limit, and a CR before the LF", "1日=\n" + atLimit + "\r\n3時=\n",
          one + "   0日   1時   0分  \n" + three, "", 0},
-        {"over the limit by its CR only", "1日=\n" + atLimit + "c\r\n3時=\n", one + one + three,
-         "movrelta-cli: line 2: line longer than 1048576 bytes\n", 1},
+        {"one key over the limit, and a CR", "1日=\n" + atLimit + "c\r\n3時=\n", one + one + three,
+         "movrelta-cli: line 2: line longer than 1048576 keys\n", 1},
+        // The limit counts keys, not bytes.
+        {"the limit in keys of three bytes",
+         "1日=\n" + hours(movrelta::cli::maxLineKeys) + "\n3時=\n", one + one + three, "", 0},
+        {"one key of three bytes over",
+         "1日=\n" + hours(movrelta::cli::maxLineKeys + 1) + "\n3時=\n", one + one + three,
+         "movrelta-cli: line 2: line longer than 1048576 keys\n", 1},
     };
     for (const auto& c : cases) {
         const Outcome o = runCli({}, c.input);
@@ -552,7 +566,7 @@ TEST(CliProcess, ReadAndWriteFailuresAndRefusedLines) {
          "   1日   0時   0分  \n   0日   3時   0分  \n1\n"},
         {"{ printf '1日=\\n'; head -c 1100000 /dev/zero | tr '\\0' c; printf '\\n3時=\\n'; } | " +
              cli + " 2>&1; echo $?",
-         "   1日   0時   0分  \nmovrelta-cli: line 2: line longer than 1048576 bytes\n"
+         "   1日   0時   0分  \nmovrelta-cli: line 2: line longer than 1048576 keys\n"
          "   1日   0時   0分  \n   0日   3時   0分  \n1\n"},
     };
     for (const auto& c : cases) {

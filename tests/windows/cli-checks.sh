@@ -70,7 +70,7 @@ check "invalid UTF-8 on line 2, later lines processed" 1 \
   $'movrelta-cli: line 2: input is not valid UTF-8\n' $'1日=\n\xff\n3時=\n'
 check "a line over the limit, later lines processed" 1 \
   $'   1日   0時   0分  \n   1日   0時   0分  \n   0日   3時   0分  \n' \
-  $'movrelta-cli: line 2: line longer than 1048576 bytes\n' \
+  $'movrelta-cli: line 2: line longer than 1048576 keys\n' \
   $'1日=\n'"$(head -c 1100000 /dev/zero | tr '\0' c)"$'\n3時=\n'
 check "no input" 0 "" "" ""
 
