@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -442,6 +443,21 @@ TEST(Cli, AFailedReadOrWriteEndsTheRunWithStatus3) {
     EXPECT_EQ(movrelta::cli::run({}, in, out, err), 3);
     EXPECT_EQ(out.str(), "   1日   0時   0分  \n   0日   2時   0分  \n");
     EXPECT_EQ(err.str(), "movrelta-cli: read error: Is a directory\n");
+}
+
+// Standard input whose read runs out of memory.
+class ExhaustedInput : public std::streambuf {
+protected:
+    int_type underflow() override { throw std::bad_alloc(); }
+};
+
+TEST(Cli, AnythingThrownEndsTheRunWithAMessageAndStatus4) {
+    ExhaustedInput exhausted;
+    std::istream in(&exhausted);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(movrelta::cli::runGuarded({}, in, out, err), 4);
+    EXPECT_EQ(err.str(), "movrelta-cli: out of memory\n");
 }
 
 TEST(Cli, DayLengthAndFormatShapeTheResultLines) {
