@@ -114,16 +114,36 @@ QMargins requestFrameExtents(xcb_connection_t* connection, xcb_window_t window) 
 
 using ConnectionPtr = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
 
-// Whether Qt will open its window on an X display.
-bool usesX11() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform != nullptr && *platform != '\0') {
-        const std::string_view name(platform);
-        return name == "xcb" || name.starts_with("xcb:");
+std::string_view environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+bool containsGnome(std::string_view desktop) {
+    for (std::size_t at = desktop.find_first_of("Gg"); at != std::string_view::npos;
+         at = desktop.find_first_of("Gg", at + 1)) {
+        std::string_view rest = desktop.substr(at + 1);
+        if (rest.size() >= 4 && (rest[0] | 0x20) == 'n' && (rest[1] | 0x20) == 'o' &&
+            (rest[2] | 0x20) == 'm' && (rest[3] | 0x20) == 'e') {
+            return true;
+        }
     }
-    // Without a choice, Qt may open on Wayland when a compositor is there.
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return wayland == nullptr || *wayland == '\0';
+    return false;
+}
+
+// Whether Qt will open its window on an X display with nothing to fall back
+// on, as Qt chooses: the platform named by QT_QPA_PLATFORM, else X11 unless
+// the session is a Wayland one (which Qt ignores on GNOME).
+bool usesX11() {
+    const std::string_view platform = environment("QT_QPA_PLATFORM");
+    if (!platform.empty()) {
+        return platform == "xcb" || platform.starts_with("xcb:");
+    }
+    if (environment("XDG_SESSION_TYPE") == "wayland") {
+        return containsGnome(environment("XDG_CURRENT_DESKTOP")) ||
+               containsGnome(environment("XDG_SESSION_DESKTOP"));
+    }
+    return true;
 }
 
 // Asks the clipboard's owner for the list of forms it offers (TARGETS) on a
@@ -192,11 +212,12 @@ std::optional<std::string> unreachableDisplay() {
     if (!usesX11()) {
         return std::nullopt;
     }
-    const char* display = std::getenv("DISPLAY");
-    const ConnectionPtr connection(xcb_connect(display, nullptr), &xcb_disconnect);
+    const std::string display(environment("DISPLAY"));
+    const ConnectionPtr connection(
+        xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr), &xcb_disconnect);
     if (xcb_connection_has_error(connection.get()) != 0) {
-        return std::string("movrelta: cannot open display ") +
-               (display != nullptr && *display != '\0' ? display : "(DISPLAY is not set)");
+        return "movrelta: cannot open display " +
+               (display.empty() ? std::string("(DISPLAY is not set)") : display);
     }
 #endif
     return std::nullopt;

@@ -29,6 +29,21 @@ bool displayAvailable() {
 #endif
 }
 
+QtMessageHandler qtHandler = nullptr;
+
+// While the application object opens its platform: a platform that cannot
+// be opened (a Wayland compositor that is gone, say) ends the program with
+// one line and status 1 instead of Qt's abort and core dump.
+void startupMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        qtHandler(type, context, message);
+        return;
+    }
+    const QString line = message.section(QLatin1Char('\n'), 0, 0);
+    std::fprintf(stderr, "movrelta: cannot open the window: %s\n", line.toLocal8Bit().constData());
+    std::_Exit(1);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -54,7 +69,9 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
 
+    qtHandler = qInstallMessageHandler(startupMessage);
     movrelta::TApplication app(qtArgc, qtArgv);
+    qInstallMessageHandler(qtHandler);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.movrelta.Movrelta"));
     QCoreApplication::setApplicationVersion(QLatin1String(movrelta::version::product));
 
