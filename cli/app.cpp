@@ -56,8 +56,8 @@ form). A key that fails prints its error to standard error and processing
 goes on; with --tape it adds no row.
 
 A line of standard input that is not a string of keys (not UTF-8, an unknown
-escape, more than 1048576 keys) is refused with its line number, and the next lines
-are processed.
+escape, more than 1048576 keys) is refused with its line number, and the
+next lines are processed.
 
 Exit status: 0 if no key failed, 1 if a key failed or a line was refused,
 2 for a usage error, 3 if reading or writing failed (the run stops there),
