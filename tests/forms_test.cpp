@@ -279,12 +279,14 @@ TEST(QuotedText, KeepsShortTextsWholeAndNeverSplitsACharacter) {
         std::size_t whole;
         std::u16string quoted;
     } cases[] = {
-        {"40 units", std::u16string(40, u'x'), 40, std::u16string(40, u'x')},
-        {"41 units", std::u16string(41, u'x'), 40, std::u16string(40, u'x') + u"…"},
-        {"a pair across the cut", std::u16string(39, u'x') + pair + u"y", 40,
-         std::u16string(39, u'x') + u"…"},
-        {"a pair before the cut", std::u16string(38, u'x') + pair + u"yz", 40,
-         std::u16string(38, u'x') + pair + u"…"},
+        {"40 characters", std::u16string(40, u'x'), 40, std::u16string(40, u'x')},
+        {"41 characters", std::u16string(41, u'x'), 40, std::u16string(40, u'x') + u"…"},
+        {"40 characters, one of two units", std::u16string(39, u'x') + pair, 40,
+         std::u16string(39, u'x') + pair},
+        {"a pair as the 40th character", std::u16string(39, u'x') + pair + u"y", 40,
+         std::u16string(39, u'x') + pair + u"…"},
+        {"a pair as the 41st character", std::u16string(40, u'x') + pair, 40,
+         std::u16string(40, u'x') + u"…"},
         {"256 of 256", std::u16string(256, u'9'), 256, std::u16string(256, u'9')},
         {"257 of 256", std::u16string(257, u'9'), 256, std::u16string(40, u'9') + u"…"},
     };

@@ -162,14 +162,20 @@ std::u16string fromUtf8(std::string_view text) {
 }
 
 std::u16string quotedText(std::u16string_view text, std::size_t whole) {
-    if (text.size() <= whole) {
-        return std::u16string(text);
+    std::size_t i = 0;
+    std::size_t count = 0;
+    std::size_t cut = 0;
+    // Stops at the first character past `whole`: a long text costs no more.
+    while (i < text.size()) {
+        if (count == whole) {
+            return std::u16string(text.substr(0, cut)) + u"…";
+        }
+        nextCodePoint(text, i);
+        if (++count == quoteLength) {
+            cut = i;
+        }
     }
-    std::size_t end = std::min(quoteLength, text.size());
-    if (end > 0 && isHighSurrogate(text[end - 1])) {
-        --end;
-    }
-    return std::u16string(text.substr(0, end)) + u"…";
+    return std::u16string(text);
 }
 
 std::string quotedText(std::string_view bytes, std::size_t whole) {

@@ -69,9 +69,9 @@ std::string toUtf8(std::u16string_view text, LoneSurrogates lone = LoneSurrogate
 std::u16string fromUtf8(std::string_view text);
 
 // A user's text as a message quotes it: the whole text when it has at most
-// `whole` UTF-16 units, else its first `quoteLength` units (a surrogate pair
-// is never split) and "…". A message then stays readable and small whatever
-// was pasted or typed.
+// `whole` characters (a surrogate pair is one), else its first `quoteLength`
+// characters and "…". A message then stays readable and small whatever was
+// pasted or typed.
 inline constexpr std::size_t quoteLength = 40;
 std::u16string quotedText(std::u16string_view text, std::size_t whole = quoteLength);
 
