@@ -94,8 +94,9 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
         dpi_ = GetDpiForWindow(handle_);
+        makeFonts();
         createControls();
-        layout();
+        setIcons();
         centreOnDesktop();
         FormCreate();
         tape_ = std::make_unique<TTape>(handle_);
@@ -180,32 +181,39 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void TForm1::createControls() {
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
+    // Each control is made at its place and with its font at once.
     const auto make = [&](DWORD exStyle, const wchar_t* className, const wchar_t* text, DWORD style,
-                          int id) {
-        return CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                               handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
-                               nullptr);
+                          int id, const Rect96& r, HFONT font) {
+        HWND control = CreateWindowExW(
+            exStyle, className, text, WS_CHILD | WS_VISIBLE | style, scale(r.left, dpi_),
+            scale(r.top, dpi_), scale(r.width, dpi_), scale(r.height, dpi_), handle_,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        return control;
     };
     for (const ControlSpec& spec : controls) {
+        const HFONT font = fontOf(spec.kind);
         switch (spec.kind) {
         case ControlKind::label:
-            make(0, WC_STATICW, spec.text, SS_LEFT | SS_NOPREFIX, spec.id);
+            make(0, WC_STATICW, spec.text, SS_LEFT | SS_NOPREFIX, spec.id, spec.rect, font);
             break;
         case ControlKind::display:
             make(WS_EX_CLIENTEDGE, WC_EDITW, spec.text, ES_LEFT | ES_AUTOHSCROLL | ES_READONLY,
-                 spec.id);
+                 spec.id, spec.rect, font);
             break;
         case ControlKind::groupBox:
             // Clipped by the unit field, which lies over its top edge.
-            make(0, WC_BUTTONW, spec.text, BS_GROUPBOX | WS_CLIPSIBLINGS, spec.id);
+            make(0, WC_BUTTONW, spec.text, BS_GROUPBOX | WS_CLIPSIBLINGS, spec.id, spec.rect, font);
             break;
         case ControlKind::radio:
             make(0, WC_BUTTONW, spec.text,
-                 BS_AUTORADIOBUTTON | (spec.id == idRoundDown ? WS_GROUP : 0), spec.id);
+                 BS_AUTORADIOBUTTON | (spec.id == idRoundDown ? WS_GROUP : 0), spec.id, spec.rect,
+                 font);
             break;
         case ControlKind::unitField: {
-            HWND edit = make(WS_EX_CLIENTEDGE, WC_EDITW, spec.text,
-                             WS_GROUP | ES_NUMBER | ES_RIGHT | ES_AUTOHSCROLL, spec.id);
+            HWND edit =
+                make(WS_EX_CLIENTEDGE, WC_EDITW, spec.text,
+                     WS_GROUP | ES_NUMBER | ES_RIGHT | ES_AUTOHSCROLL, spec.id, spec.rect, font);
             // Above the group's frame.
             SetWindowPos(edit, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             // Typed digits only: an input method would commit text past that rule.
@@ -217,26 +225,38 @@ void TForm1::createControls() {
         }
     }
     for (const KeypadKey& key : keypad) {
-        HWND button = make(0, WC_BUTTONW, key.caption, BS_PUSHBUTTON, key.id);
+        HWND button =
+            make(0, WC_BUTTONW, key.caption, BS_PUSHBUTTON, key.id, key.rect, formFont_.get());
         SetWindowLongPtrW(button, GWLP_USERDATA, key.tag);
     }
 }
 
-void TForm1::layout() {
+void TForm1::makeFonts() {
     formFont_ = fonts::form(formFontPixels, dpi_);
     displayFont_ = fonts::display(displayFontPixels, dpi_);
     unitFont_ = fonts::display(unitFontPixels, dpi_);
+}
 
+HFONT TForm1::fontOf(ControlKind kind) const {
+    switch (kind) {
+    case ControlKind::display:
+        return displayFont_.get();
+    case ControlKind::unitField:
+        return unitFont_.get();
+    default:
+        return formFont_.get();
+    }
+}
+
+void TForm1::layout() {
+    makeFonts();
     const auto place = [this](HWND window, const Rect96& r, HFONT font) {
         SetWindowPos(window, nullptr, scale(r.left, dpi_), scale(r.top, dpi_), scale(r.width, dpi_),
                      scale(r.height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     };
     for (const ControlSpec& spec : controls) {
-        HFONT font = spec.kind == ControlKind::display     ? displayFont_.get()
-                     : spec.kind == ControlKind::unitField ? unitFont_.get()
-                                                           : formFont_.get();
-        place(control(spec.id), spec.rect, font);
+        place(control(spec.id), spec.rect, fontOf(spec.kind));
         if (spec.kind == ControlKind::label) {
             fitLabel(spec.id);
         }
@@ -244,7 +264,12 @@ void TForm1::layout() {
     for (const KeypadKey& key : keypad) {
         place(control(key.id), key.rect, formFont_.get());
     }
+    setIcons();
+    InvalidateRect(handle_, nullptr, TRUE);
+}
 
+// The title bar's and the taskbar's icons at the window's DPI.
+void TForm1::setIcons() {
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
     const auto icon = [&](int metric) {
         const int side = GetSystemMetricsForDpi(metric, dpi_);
@@ -255,7 +280,6 @@ void TForm1::layout() {
     smallIcon_ = icon(SM_CXSMICON);
     SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
     SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
-    InvalidateRect(handle_, nullptr, TRUE);
 }
 
 // A mark grows right and down from its place in the layout to fit its
@@ -265,7 +289,8 @@ void TForm1::fitLabel(ControlId id) {
     HWND label = control(id);
     const std::wstring caption = windowText(label);
     SIZE extent{0, 0};
-    if (HDC dc = GetDC(label)) {
+    HDC dc = caption.empty() ? nullptr : GetDC(label);
+    if (dc != nullptr) {
         const HGDIOBJ old = SelectObject(dc, formFont_.get());
         GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
         SelectObject(dc, old);
@@ -273,7 +298,12 @@ void TForm1::fitLabel(ControlId id) {
     }
     const int width = std::max<int>(scale(spec->rect.width, dpi_), extent.cx);
     const int height = std::max<int>(scale(spec->rect.height, dpi_), extent.cy);
-    SetWindowPos(label, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT now{};
+    GetWindowRect(label, &now);
+    if (now.right - now.left != width || now.bottom - now.top != height) {
+        SetWindowPos(label, nullptr, 0, 0, width, height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void TForm1::setLabelCaption(ControlId id, const std::u16string& caption) {

@@ -76,9 +76,12 @@ private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
+    void makeFonts();
+    HFONT fontOf(ControlKind kind) const;
     void createControls();
     // Places every control and sets the fonts for the current DPI.
     void layout();
+    void setIcons();
     void setLabelCaption(ControlId id, const std::u16string& caption);
     void fitLabel(ControlId id);
     // The outer window rectangle for the client area at the current DPI.
