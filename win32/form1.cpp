@@ -4,6 +4,7 @@
 #include "win32/application.h"
 #include "win32/contextmenu.h"
 #include "win32/fonts.h"
+#include "win32/keymap.h"
 #include "win32/tape.h"
 #include "win32/wide.h"
 
@@ -524,98 +525,80 @@ void TForm1::showContextMenu(LPARAM where) {
     contextMenu_->popup(at);
 }
 
-// The menu's shortcuts act after the calculator has seen the key's
-// character, exactly as it would without them. Ctrl+C and Ctrl+V keep
-// their usual meaning in the unit field.
-bool TForm1::shortcut(const MSG& message, bool ctrl, bool shift, bool alt) {
-    if (alt) {
-        return false;
+Focus TForm1::focusKind(HWND focus) const {
+    if (!isOurs(focus) || focus == handle_) {
+        return Focus::none;
     }
-    const auto key = message.wParam;
-    const bool inUnitField = GetFocus() == control(idEdit3);
-    int command = 0;
-    char16_t typed = key::none;
-    if (ctrl && !shift && (key == 'C' || key == 'V')) {
-        if (inUnitField) {
-            return false;
-        }
-        command = key == 'C' ? cmdCopy : cmdPaste;
-        typed = key == 'C' ? char16_t{3} : char16_t{22};
-    } else if (ctrl && !shift && key == 'T') {
-        command = cmdTape;
-        typed = char16_t{20};
-    } else if (ctrl && !shift && key == VK_OEM_COMMA) {
-        command = cmdSettings;
-    } else if (!ctrl && !shift && key == VK_F1) {
-        command = cmdKeyList;
-    } else {
-        return false;
+    if (focus == control(idEdit3)) {
+        return Focus::unitField;
     }
-    if (typed != key::none) {
-        SendMessageW(handle_, keyPressMessage, typed, 0);
+    if (isEdit(focus)) {
+        return Focus::display;
     }
-    SendMessageW(handle_, WM_COMMAND, MAKEWPARAM(command, 0), 0);
-    return true;
+    if (isPushButton(focus)) {
+        return Focus::pushButton;
+    }
+    const int id = GetDlgCtrlID(focus);
+    if (std::find(radioItems.begin(), radioItems.end(), id) != radioItems.end()) {
+        return Focus::radio;
+    }
+    return Focus::other;
 }
 
 bool TForm1::previewMessage(MSG& message) {
     if (handle_ == nullptr || !isOurs(message.hwnd)) {
         return false;
     }
-    const bool shift = modifierDown(VK_SHIFT);
-    const bool ctrl = modifierDown(VK_CONTROL);
-    const bool alt = modifierDown(VK_MENU);
+    KeyMessage key{};
     switch (message.message) {
     case WM_KEYDOWN:
-        if (shortcut(message, ctrl, shift, alt)) {
-            return true;
-        }
-        switch (message.wParam) {
-        case VK_RETURN:
-            if (!shift && !ctrl && !alt && isPushButton(GetFocus())) {
-                // Enter on a focused push button clicks it instead of typing a code.
-                SendMessageW(handle_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(GetFocus()), BN_CLICKED),
-                             reinterpret_cast<LPARAM>(GetFocus()));
-                return true;
-            }
-            if (ctrl) {
-                // Ctrl+Enter types a line feed on Windows; Enter it is.
-                SendMessageW(handle_, keyPressMessage, key::enter, 0);
-                return true;
-            }
-            return false;
-        case VK_TAB:
-            // The one tab stop is the selected rounding item.
-            focusSelected();
-            return true;
-        case VK_LEFT:
-        case VK_UP:
-            return moveFocusByArrow(-1);
-        case VK_RIGHT:
-        case VK_DOWN:
-            return moveFocusByArrow(1);
-        case VK_SPACE:
-            if (!isEdit(GetFocus())) {
-                // Space never presses a focused button or item: it types a blank.
-                TranslateMessage(&message);
-                return true;
-            }
-            return false;
-        default:
-            return false;
-        }
+        key.kind = KeyMessage::Kind::keyDown;
+        break;
     case WM_KEYUP:
-        return message.wParam == VK_SPACE && !isEdit(GetFocus());
-    case WM_CHAR: {
-        if (message.wParam == 0x7f) {
-            return false; // Ctrl+Backspace types nothing
-        }
-        const LRESULT left = SendMessageW(handle_, keyPressMessage, message.wParam, 0);
-        return left == 0;
-    }
+        key.kind = KeyMessage::Kind::keyUp;
+        break;
+    case WM_CHAR:
+        key.kind = KeyMessage::Kind::character;
+        break;
     default:
         return false;
     }
+    key.code = static_cast<unsigned>(message.wParam);
+    key.shift = modifierDown(VK_SHIFT);
+    key.ctrl = modifierDown(VK_CONTROL);
+    key.alt = modifierDown(VK_MENU);
+    HWND focus = GetFocus();
+    key.focus = focusKind(focus);
+
+    const KeyAction action = previewKey(key);
+    switch (action.kind) {
+    case KeyAction::Kind::pass:
+        return false;
+    case KeyAction::Kind::click:
+        SendMessageW(handle_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(focus), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(focus));
+        return true;
+    case KeyAction::Kind::focusSelected:
+        focusSelected();
+        return true;
+    case KeyAction::Kind::moveFocus:
+        return moveFocusByArrow(action.step);
+    case KeyAction::Kind::typeOnly:
+        TranslateMessage(&message);
+        return true;
+    case KeyAction::Kind::swallow:
+        return true;
+    case KeyAction::Kind::keyPress:
+        // A character the key-press handler leaves goes on to the control.
+        return SendMessageW(handle_, keyPressMessage, action.typed, 0) == 0;
+    case KeyAction::Kind::command:
+        if (action.typed != key::none) {
+            SendMessageW(handle_, keyPressMessage, action.typed, 0);
+        }
+        SendMessageW(handle_, WM_COMMAND, MAKEWPARAM(action.command, 0), 0);
+        return true;
+    }
+    return false;
 }
 
 } // namespace movrelta::win32

@@ -11,6 +11,7 @@
 #include "calc/calculator.h"
 #include "win32/controls.h"
 #include "win32/handles.h"
+#include "win32/keymap.h"
 
 #include <memory>
 #include <string>
@@ -93,7 +94,7 @@ private:
     void focusSelected();
     void updateTabStop();
     bool moveFocusByArrow(int step);
-    bool shortcut(const MSG& message, bool ctrl, bool shift, bool alt);
+    Focus focusKind(HWND focus) const;
     void showContextMenu(LPARAM where);
     bool isOurs(HWND window) const;
     static bool isPushButton(HWND window);
