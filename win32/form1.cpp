@@ -217,8 +217,6 @@ void TForm1::createControls() {
                      WS_GROUP | ES_NUMBER | ES_RIGHT | ES_AUTOHSCROLL, spec.id, spec.rect, font);
             // Above the group's frame.
             SetWindowPos(edit, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            // Typed digits only: an input method would commit text past that rule.
-            ImmAssociateContext(edit, nullptr);
             break;
         }
         case ControlKind::button:
@@ -230,6 +228,12 @@ void TForm1::createControls() {
             make(0, WC_BUTTONW, key.caption, BS_PUSHBUTTON, key.id, key.rect, formFont_.get());
         SetWindowLongPtrW(button, GWLP_USERDATA, key.tag);
     }
+    // No input method anywhere in the window: keys reach the calculator as
+    // typed, not turned into full-width or kana characters by a Japanese
+    // input method, and the unit field takes typed digits only, which a
+    // committed composition would get past.
+    ImmAssociateContext(handle_, nullptr);
+    ImmAssociateContextEx(handle_, nullptr, IACE_CHILDREN);
 }
 
 void TForm1::makeFonts() {
