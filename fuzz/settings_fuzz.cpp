@@ -1,16 +1,20 @@
-// Feeds arbitrary bytes to the window's settings reader as the user's
+// Feeds arbitrary bytes to the settings reader as the text of the user's
 // settings file: whatever the file holds, every setting comes back within
-// its range, and settings written back read the same.
-#include "window/usersettings.h"
+// its range, and settings written back read the same. An input whose first
+// byte is 0xF0 to 0xF3 is also read through the file: the bytes as a
+// regular file, or a folder, a pipe with no writer or a link to /dev/zero
+// at the file's path, which must give the defaults at once.
+#include "store/settings.h"
 
-#include <QCoreApplication>
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,57 +24,8 @@ void check(bool ok) {
     }
 }
 
-// Qt warns about some of what it meets in a damaged file; that is expected.
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-// A file in a folder of their own, memory-backed where there is such a
-// folder (creating and syncing files on a disk would be most of the time
-// spent), removed when the run ends.
-struct Files {
-    Files() {
-        const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
-                                                                       : QDir::tempPath();
-        folder =
-            base +
-            QStringLiteral("/movrelta-settings-fuzz-%1").arg(QCoreApplication::applicationPid());
-        QDir().mkpath(folder);
-        damaged = folder + QStringLiteral("/damaged.ini");
-        qInstallMessageHandler(quiet);
-    }
-    ~Files() { QDir(folder).removeRecursively(); }
-
-    QString folder;
-    QString damaged;
-};
-
-// QSettings keeps the files it has read and reads one again only when its
-// size or time stamp changed, so each version gets a time stamp of its own.
-void touch(const QString& path) {
-    static qint64 stamps = 0;
-    QFile file(path);
-    check(file.open(QIODevice::ReadWrite));
-    check(file.setFileTime(QDateTime::fromMSecsSinceEpoch(++stamps, Qt::UTC),
-                           QFileDevice::FileModificationTime));
-}
-
-movrelta::UserSettings readFile(const QString& path) {
-    touch(path);
-    return movrelta::readUserSettingsFile(path);
-}
-
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const Files files;
-
-    {
-        QFile file(files.damaged);
-        check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-    }
-    const movrelta::UserSettings settings = readFile(files.damaged);
-    check(settings.dayMinutes >= movrelta::TWorkTime::minDayMinutes &&
-          settings.dayMinutes <= movrelta::TWorkTime::maxDayMinutes);
+void checkRanges(const movrelta::UserSettings& settings) {
+    check(movrelta::TWorkTime::isDayLength(settings.dayMinutes));
     bool knownForm = false;
     for (const movrelta::AmountForm form : movrelta::allAmountForms) {
         knownForm = knownForm || form == settings.copyForm;
@@ -79,9 +34,48 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const std::optional<movrelta::WindowPlace>& place = settings.tapePlace) {
         check(place->width > 0 && place->height > 0);
     }
+}
 
-    // Written over the damaged file, as the window does at the next change.
-    check(movrelta::writeUserSettingsFile(files.damaged, settings));
-    check(readFile(files.damaged) == settings);
+// The special files, made once in a folder of their own (memory-backed
+// where there is one), removed when the run ends.
+struct Files {
+    Files() {
+        const std::filesystem::path base = std::filesystem::exists("/dev/shm")
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+        folder = base / ("movrelta-settings-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder / "folder.ini");
+        ::mkfifo((folder / "pipe.ini").c_str(), 0600);
+        std::filesystem::create_symlink("/dev/zero", folder / "zero.ini");
+    }
+    ~Files() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    std::filesystem::path folder;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const movrelta::UserSettings settings = movrelta::readSettingsText(text);
+    checkRanges(settings);
+    // Written over the damaged file, as a window does at the next change.
+    check(movrelta::readSettingsText(movrelta::settingsText(settings)) == settings);
+
+    if (size == 0 || data[0] < 0xF0 || data[0] > 0xF3) {
+        return 0;
+    }
+    static const Files files;
+    const char* const names[] = {"regular.ini", "folder.ini", "pipe.ini", "zero.ini"};
+    const std::string path = (files.folder / names[data[0] - 0xF0]).string();
+    if (data[0] == 0xF0) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        check(movrelta::readUserSettingsFile(path) == settings);
+    } else {
+        check(movrelta::readUserSettingsFile(path) == movrelta::UserSettings{});
+    }
     return 0;
 }

@@ -3,6 +3,7 @@
 // the key list, the version box, the keypad tooltips and the settings file.
 // The process gets its own XDG_CONFIG_HOME before anything reads settings,
 // so each test writes the user's file exactly as it wants it.
+#include "store/settings.h"
 #include "window/application.h"
 #include "window/contextmenu.h"
 #include "window/form1.h"
@@ -148,6 +149,8 @@ private Q_SLOTS:
     void settingsRestoredAtStart();
     void damagedSettingsFile_data();
     void damagedSettingsFile();
+    void settingsThatCannotBeSaved_data();
+    void settingsThatCannotBeSaved();
     void settingsFileReplacedWhenSaved();
     void keyListNamesEveryShortcut();
     void aboutBox();
@@ -312,9 +315,9 @@ void ContextMenuTest::copyAs() {
     // コピー uses the default form, the display's unless chosen otherwise.
     w.action(QStringLiteral("コピー"))->trigger();
     QCOMPARE(QApplication::clipboard()->text(), w.form.Edit1->text());
-    UserSettings settings = w.extras().settings();
+    UserSettings settings = w.form.settings().current();
     settings.copyForm = AmountForm::hours;
-    w.extras().apply(settings);
+    w.form.settings().apply(settings);
     w.action(QStringLiteral("コピー"))->trigger();
     QCOMPARE(QApplication::clipboard()->text(), texts.at(2));
 }
@@ -469,7 +472,7 @@ void ContextMenuTest::alwaysOnTop() {
     QVERIFY(w.form.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(w.form.isVisible());
     QCOMPARE(w.form.pos(), position);
-    QVERIFY(w.extras().settings().alwaysOnTop);
+    QVERIFY(w.form.settings().current().alwaysOnTop);
     QVERIFY(readSettingsFile().contains("alwaysOnTop=true"));
 
     onTop->trigger();
@@ -563,7 +566,7 @@ void ContextMenuTest::settingsDialogApplies() {
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("15:45"));
     QVERIFY(w.form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
-    QCOMPARE(movrelta::readUserSettingsFile(settingsPath()),
+    QCOMPARE(movrelta::readUserSettingsFile(settingsPath().toStdString()),
              (UserSettings{480, AmountForm::hm, true}));
 }
 
@@ -584,7 +587,7 @@ void ContextMenuTest::settingsRestoredAtStart() {
     writeSettingsFile("[General]\ndayMinutes=480\ncopyForm=minutes\nalwaysOnTop=true\n"
                       "unit=30\nmode=2\n");
     Window w;
-    QCOMPARE(w.extras().settings(), (UserSettings{480, AmountForm::minutes, true}));
+    QCOMPARE(w.form.settings().current(), (UserSettings{480, AmountForm::minutes, true}));
     QCOMPARE(w.form.calculator()->dayMinutes(), 480);
     QVERIFY(w.form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     // What every start fixes is not taken from the file.
@@ -647,23 +650,58 @@ void ContextMenuTest::damagedSettingsFile() {
 
     writeSettingsFile(content);
     Window w;
-    QCOMPARE(w.extras().settings(), (UserSettings{day, AmountForm(form), onTop}));
+    QCOMPARE(w.form.settings().current(), (UserSettings{day, AmountForm(form), onTop}));
     QCOMPARE(w.form.calculator()->dayMinutes(), day);
     QCOMPARE(w.form.Edit1->text(), zero);
 }
 
-void ContextMenuTest::settingsFileReplacedWhenSaved() {
-    // A settings path that is a folder cannot be read or written: the window
-    // starts with the defaults and a change still applies to this run.
-    QDir().mkpath(settingsPath());
+void ContextMenuTest::settingsThatCannotBeSaved_data() {
+    QTest::addColumn<QString>("setUp");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only folder") << u"folder"_s << u"書き込みの許可がありません"_s;
+    QTest::newRow("read-only file") << u"file"_s << u"書き込みの許可がありません"_s;
+    QTest::newRow("folder is a file")
+        << u"folder file"_s << u"フォルダーの代わりにファイルがあります"_s;
+    QTest::newRow("ini is a folder") << u"ini folder"_s << u"通常のファイルではありません"_s;
+}
+
+// The user is told at once, with the file and the reason, and the change
+// holds for this run.
+void ContextMenuTest::settingsThatCannotBeSaved() {
+    QFETCH(QString, setUp);
+    QFETCH(QString, reason);
+    const QString folder = QFileInfo(settingsPath()).path();
+    QDir().mkpath(folder);
+    if (setUp == u"folder"_s) {
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    } else if (setUp == u"file"_s) {
+        writeSettingsFile("[General]\nkeepTape=true\n");
+        QFile::setPermissions(settingsPath(), QFileDevice::ReadOwner);
+    } else if (setUp == u"folder file"_s) {
+        QDir(folder).removeRecursively();
+        QFile file(folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else {
+        QDir().mkpath(settingsPath());
+    }
     {
         Window w;
-        QCOMPARE(w.extras().settings(), UserSettings{});
-        w.extras().setAlwaysOnTop(true);
+        ModalWatcher watcher;
+        w.action(u"常に手前に表示"_s)->trigger();
         QVERIFY(w.form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(watcher.title, u"Movrelta"_s);
+        QCOMPARE(watcher.text,
+                 u"設定を保存できません: %1 (%2)。この設定は電卓を閉じるまで有効です."_s.arg(
+                     QDir::toNativeSeparators(settingsPath()), reason));
     }
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(settingsPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::remove(folder);
     QDir(settingsPath()).removeRecursively();
+}
 
+void ContextMenuTest::settingsFileReplacedWhenSaved() {
     // A damaged file is replaced by a good one at the next change, which
     // holds what was read of it and nothing else.
     const std::pair<QByteArray, UserSettings> damaged[] = {
@@ -677,7 +715,7 @@ void ContextMenuTest::settingsFileReplacedWhenSaved() {
         writeSettingsFile(content);
         Window w;
         w.extras().setAlwaysOnTop(true);
-        QCOMPARE(movrelta::readUserSettingsFile(settingsPath()), saved);
+        QCOMPARE(movrelta::readUserSettingsFile(settingsPath().toStdString()), saved);
         QVERIFY(!readSettingsFile().contains("x="));
         QVERIFY(!readSettingsFile().contains("stray"));
     }

@@ -1,0 +1,232 @@
+#include "store/tapestore.h"
+
+namespace movrelta {
+
+namespace {
+
+std::size_t rowsIn(const std::vector<TapeRecord>& records) {
+    std::size_t rows = 0;
+    for (const TapeRecord& record : records) {
+        if (std::holds_alternative<TapeRow>(record)) {
+            ++rows;
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+// Held for one call; let go when its holder ends, dies included.
+class TapeStore::Lock {
+public:
+    explicit Lock(const std::string& directory)
+        : lock_(directory + pathSeparator() + "tape.lock") {}
+
+    FileLock lock_;
+};
+
+TapeStore::TapeStore(std::string directory) : directory_(std::move(directory)) {}
+
+std::string TapeStore::defaultDirectory() {
+    return userDataDirectory();
+}
+
+std::string TapeStore::filePath() const {
+    return directory_ + pathSeparator() + "tape";
+}
+
+bool TapeStore::ensureDirectory() {
+    if (makeDirectories(directory_) == FileFault::none) {
+        return true;
+    }
+    error_ = "テープを保存するフォルダー " + directory_ + " を作れません";
+    return false;
+}
+
+bool TapeStore::begin(Lock& lock) {
+    error_.clear();
+    damagedPath_.clear();
+    busy_ = false;
+    if (lock.lock_.tryLock()) {
+        return true;
+    }
+    if (lock.lock_.opened()) {
+        busy_ = true;
+    } else {
+        error_ = "テープのロック " + directory_ + pathSeparator() + "tape.lock を作れません";
+    }
+    return false;
+}
+
+std::optional<std::vector<TapeRecord>> TapeStore::load() {
+    error_.clear();
+    busy_ = false;
+    if (!pathExists(filePath())) {
+        fileRows_ = 0;
+        return std::vector<TapeRecord>{};
+    }
+    Lock lock(directory_);
+    if (!begin(lock)) {
+        if (busy_) {
+            return std::nullopt;
+        }
+        // No lock to be had here (a read-only folder): the file is read,
+        // but nothing is written, mended or moved.
+        const FileBytes file = readRegularFile(filePath(), maxFileBytes);
+        const TapeFileContents contents = readTapeFile(file.bytes);
+        if (file.fault != FileFault::none || contents.damaged) {
+            return std::vector<TapeRecord>{};
+        }
+        fileRows_ = contents.rows;
+        return contents.records;
+    }
+    std::optional<TapeFileContents> read = readFile();
+    if (!read) {
+        return std::vector<TapeRecord>{};
+    }
+    TapeFileContents& contents = *read;
+    fileRows_ = contents.rows;
+    // A line cut short would spoil the next one appended after it; cut in
+    // place, it needs neither space for a copy nor a writable folder.
+    if (contents.tornTail) {
+        if (const FileFault fault = cutPartialLine(filePath()); fault != FileFault::none) {
+            saveFailed(fault);
+        }
+    }
+    if (fileRows_ >= tapeRowLimit + compactMargin) {
+        writeWhole(contents.records);
+    }
+    return std::move(contents.records);
+}
+
+bool TapeStore::append(const TapeRecord& record) {
+    error_.clear();
+    busy_ = false;
+    if (!ensureDirectory()) {
+        return false;
+    }
+    Lock lock(directory_);
+    if (!begin(lock)) {
+        return false;
+    }
+    if (fileRows_ >= tapeRowLimit + compactMargin && !compact()) {
+        return false;
+    }
+    if (const FileFault fault = appendToFile(filePath(), tapeFileLine(record));
+        fault != FileFault::none) {
+        return saveFailed(fault);
+    }
+    if (std::holds_alternative<TapeRow>(record)) {
+        ++fileRows_;
+    }
+    return true;
+}
+
+bool TapeStore::compact() {
+    const std::optional<TapeFileContents> contents = readFile();
+    return contents ? writeWhole(contents->records) : error_.empty();
+}
+
+std::optional<TapeFileContents> TapeStore::readFile(std::size_t keepRows) {
+    const FileBytes file = readRegularFile(filePath(), maxFileBytes);
+    if (file.fault == FileFault::missing && !pathExists(filePath())) {
+        return TapeFileContents{};
+    }
+    if (file.fault == FileFault::none) {
+        TapeFileContents contents = readTapeFile(file.bytes, keepRows);
+        if (!contents.damaged) {
+            return contents;
+        }
+    }
+    // Unreadable or not a tape: kept aside under a name that says so.
+    moveAside();
+    fileRows_ = 0;
+    return std::nullopt;
+}
+
+bool TapeStore::rewrite(const std::vector<TapeRecord>& records) {
+    error_.clear();
+    busy_ = false;
+    if (!ensureDirectory()) {
+        return false;
+    }
+    Lock lock(directory_);
+    return begin(lock) && writeWhole(records);
+}
+
+bool TapeStore::adopt(const std::vector<TapeRecord>& records) {
+    error_.clear();
+    busy_ = false;
+    if (!ensureDirectory()) {
+        return false;
+    }
+    Lock lock(directory_);
+    if (!begin(lock)) {
+        return false;
+    }
+    std::vector<TapeRecord> all;
+    if (std::optional<TapeFileContents> kept = readFile()) {
+        all = std::move(kept->records);
+    } else if (!error_.empty()) {
+        return false; // neither readable nor to be set aside: left alone
+    }
+    if (!all.empty() && !records.empty() && std::holds_alternative<TapeRow>(all.back()) &&
+        std::holds_alternative<TapeRow>(records.front())) {
+        all.emplace_back(TapeDivider{});
+    }
+    all.insert(all.end(), records.begin(), records.end());
+    // The newest rows within the limit, read back as a load would.
+    return writeWhole(readTapeFile(tapeFileText(all)).records);
+}
+
+bool TapeStore::remove() {
+    error_.clear();
+    busy_ = false;
+    if (!pathExists(filePath())) {
+        fileRows_ = 0;
+        return true;
+    }
+    Lock lock(directory_);
+    if (!begin(lock)) {
+        return false;
+    }
+    if (removeFile(filePath()) != FileFault::none) {
+        error_ = "テープのファイル " + filePath() + " を消せません";
+        return false;
+    }
+    fileRows_ = 0;
+    return true;
+}
+
+// Callers have made the folder (or found the file in it) already.
+bool TapeStore::writeWhole(const std::vector<TapeRecord>& records) {
+    if (const FileFault fault = replaceFile(filePath(), tapeFileText(records));
+        fault != FileFault::none) {
+        return saveFailed(fault);
+    }
+    fileRows_ = rowsIn(records);
+    return true;
+}
+
+bool TapeStore::saveFailed(FileFault fault) {
+    error_ = "テープを保存できません（" + filePath() + ": " + faultText(fault) + "）";
+    return false;
+}
+
+void TapeStore::moveAside() {
+    const std::string stamp = localTimeStamp();
+    std::string aside = filePath() + ".damaged-" + stamp;
+    for (int n = 2; pathExists(aside); ++n) {
+        aside = filePath() + ".damaged-" + stamp + "-" + std::to_string(n);
+    }
+    if (renameFile(filePath(), aside) == FileFault::none) {
+        damagedPath_ = aside;
+        return;
+    }
+    if (removeFile(filePath()) == FileFault::none) {
+        return;
+    }
+    error_ = "テープのファイル " + filePath() + " を読めず、よけることもできません";
+}
+
+} // namespace movrelta

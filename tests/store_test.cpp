@@ -1,0 +1,722 @@
+// What both windows keep on disk and show apart from drawing: the settings
+// file's text and file, the tape list's rules, the tape's texts, the tape
+// store (torn, damaged, compacted) and the file seam under it. Runs on
+// Linux and, in the Windows build, under Wine.
+#include "calc/tapefile.h"
+#include "store/files.h"
+#include "store/settings.h"
+#include "store/tapekeeper.h"
+#include "store/tapelist.h"
+#include "store/tapestore.h"
+#include "store/tapetext.h"
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+using namespace movrelta;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder of its own under the system's temporary folder, removed after.
+class TempDir {
+public:
+    TempDir() {
+        std::random_device random;
+        path_ = fs::temp_directory_path() / ("movrelta-store-" + std::to_string(random()));
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    std::string path(const std::string& name = {}) const {
+        return name.empty() ? path_.string() : (path_ / name).string();
+    }
+
+private:
+    fs::path path_;
+};
+
+std::string readAll(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void writeAll(const std::string& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << bytes;
+}
+
+TapeRow row(std::int32_t result, char16_t key = u'+') {
+    TapeRow r;
+    r.key = key;
+    r.entry = result;
+    r.rounded = result;
+    r.unit = 15;
+    r.mode = 2;
+    r.result = result;
+    return r;
+}
+
+std::vector<TapeRecord> rowsUpTo(std::int32_t count) {
+    std::vector<TapeRecord> records;
+    for (std::int32_t i = 1; i <= count; ++i) {
+        records.emplace_back(row(i));
+    }
+    return records;
+}
+
+// ---- the settings file ----
+
+struct SettingsCase {
+    const char* name;
+    std::string text;
+    UserSettings wanted;
+};
+
+UserSettings with(void (*change)(UserSettings&)) {
+    UserSettings settings;
+    change(settings);
+    return settings;
+}
+
+class SettingsText : public testing::TestWithParam<SettingsCase> {};
+
+TEST_P(SettingsText, ReadsWhatIsOursAndFallsBackOtherwise) {
+    EXPECT_EQ(readSettingsText(GetParam().text), GetParam().wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsText,
+    testing::Values(
+        SettingsCase{"written",
+                     "[General]\nalwaysOnTop=true\ncopyForm=hours\ndayMinutes=480\n"
+                     "keepTape=false\ntapeHeight=300\ntapeWidth=400\ntapeX=-20\ntapeY=15\n",
+                     with([](UserSettings& s) {
+                         s.alwaysOnTop = true;
+                         s.copyForm = AmountForm::hours;
+                         s.dayMinutes = 480;
+                         s.keepTape = false;
+                         s.tapePlace = WindowPlace{-20, 15, 400, 300};
+                     })},
+        SettingsCase{"empty", "", UserSettings{}},
+        SettingsCase{"crlf and quotes", "[General]\r\ndayMinutes=\"600\"\r\ncopyForm= hm \r\n",
+                     with([](UserSettings& s) {
+                         s.dayMinutes = 600;
+                         s.copyForm = AmountForm::hm;
+                     })},
+        SettingsCase{"other section", "[Window]\ndayMinutes=300\n", UserSettings{}},
+        SettingsCase{"day out of range", "[General]\ndayMinutes=1441\n", UserSettings{}},
+        SettingsCase{"day zero", "[General]\ndayMinutes=0\n", UserSettings{}},
+        SettingsCase{"list", "[General]\ndayMinutes=480,500\n", UserSettings{}},
+        SettingsCase{"comment", "[General]\ndayMinutes=300 ; note\n",
+                     with([](UserSettings& s) { s.dayMinutes = 300; })},
+        SettingsCase{"at sign: not ours", "[General]\ndayMinutes=300\ncopyForm=@Invalid()\n",
+                     UserSettings{}},
+        SettingsCase{"backslash: not ours", "[General]\ndayMinutes=300\nx=\\x40\n", UserSettings{}},
+        SettingsCase{"over 64 KiB: not ours",
+                     "[General]\ndayMinutes=300\n" + std::string(64 * 1024, ';'), UserSettings{}},
+        SettingsCase{"place incomplete", "[General]\ntapeX=1\ntapeY=2\ntapeWidth=3\n",
+                     UserSettings{}},
+        SettingsCase{"place width zero", "[General]\ntapeX=1\ntapeY=2\ntapeWidth=0\ntapeHeight=3\n",
+                     UserSettings{}},
+        SettingsCase{"keep tape other word", "[General]\nkeepTape=no\nalwaysOnTop=yes\n",
+                     UserSettings{}}),
+    [](const testing::TestParamInfo<SettingsCase>& param) {
+        std::string name = param.param.name;
+        for (char& c : name) {
+            c = std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+        }
+        return name;
+    });
+
+TEST(SettingsFile, WrittenSettingsReadBackTheSame) {
+    TempDir dir;
+    UserSettings settings;
+    settings.dayMinutes = 1;
+    settings.copyForm = AmountForm::minutes;
+    settings.tapePlace = WindowPlace{-1000000, 1000000, 1, 1000000};
+    // The folder is made on the way.
+    const std::string path = dir.path("a") + pathSeparator() + "b" + pathSeparator() + "x.ini";
+    ASSERT_EQ(writeUserSettingsFile(path, settings), FileFault::none);
+    EXPECT_EQ(readUserSettingsFile(path), settings);
+    EXPECT_EQ(readAll(path), settingsText(settings));
+}
+
+TEST(SettingsFile, MissingOrNotAFileGivesTheDefaults) {
+    TempDir dir;
+    EXPECT_EQ(readUserSettingsFile(dir.path("missing.ini")), UserSettings{});
+    fs::create_directory(dir.path("folder.ini"));
+    EXPECT_EQ(readUserSettingsFile(dir.path("folder.ini")), UserSettings{});
+    EXPECT_NE(writeUserSettingsFile(dir.path("folder.ini"), UserSettings{}), FileFault::none);
+}
+
+// ---- the tape list ----
+
+struct Events final : TapeList::Watcher {
+    std::string log;
+    void inserting(std::size_t first, std::size_t last) override {
+        log += "+" + std::to_string(first) + "-" + std::to_string(last);
+    }
+    void inserted() override { log += "."; }
+    void removingFront(std::size_t count) override { log += "x" + std::to_string(count); }
+    void removed() override { log += "."; }
+    void resetting() override { log += "r"; }
+    void reset() override { log += "."; }
+};
+
+TEST(TapeList, ARunStartsACalculationAndAllClearMarksOne) {
+    TapeList list;
+    Events events;
+    list.setWatcher(&events);
+    int firsts = 0;
+    std::vector<TapeRecord> recorded;
+    list.beforeFirstRecord = [&] {
+        ++firsts;
+        list.prepend({row(1)}); // the kept tape, read at the first record
+    };
+    list.recorded = [&](const TapeRecord& r) {
+        recorded.push_back(r);
+    };
+
+    list.tapeRow(row(2));
+    list.tapeDivider();
+    list.tapeDivider(); // nothing to mark off
+    list.tapeRow(row(3));
+
+    const std::vector<TapeRecord> wanted{row(1), TapeDivider{}, row(2), TapeDivider{}, row(3)};
+    EXPECT_EQ(std::vector<TapeRecord>(list.records().begin(), list.records().end()), wanted);
+    EXPECT_EQ(list.rows(), 3U);
+    EXPECT_EQ(firsts, 1);
+    // Only this run's records go to the file, the divider before them too.
+    EXPECT_EQ(recorded, std::vector<TapeRecord>(wanted.begin() + 1, wanted.end()));
+    EXPECT_EQ(events.log, "+0-0.+1-1.+2-2.+3-3.+4-4.");
+    list.clear();
+    EXPECT_EQ(list.rows(), 0U);
+    EXPECT_TRUE(list.records().empty());
+    list.setWatcher(nullptr);
+}
+
+TEST(TapeList, KeepsTheNewestRowsAndNeverStartsWithADivider) {
+    TapeList list;
+    Events events;
+    std::vector<TapeRecord> kept = rowsUpTo(static_cast<std::int32_t>(tapeRowLimit) - 1);
+    kept.insert(kept.begin() + 1, TapeDivider{});
+    list.prepend(kept);
+    list.setWatcher(&events);
+    list.tapeRow(row(100000)); // a divider first, then the row: at the limit
+    EXPECT_EQ(list.rows(), tapeRowLimit);
+    list.tapeRow(row(100001)); // the first row and the divider after it go
+    EXPECT_EQ(list.rows(), tapeRowLimit);
+    EXPECT_EQ(std::get<TapeRow>(list.records().front()).result, 2);
+    EXPECT_EQ(std::get<TapeRow>(list.records().back()).result, 100001);
+    EXPECT_NE(events.log.find("x2."), std::string::npos);
+    list.setWatcher(nullptr);
+}
+
+// ---- the tape's texts ----
+
+TEST(TapeText, LinesCopiesAndTheCsvFile) {
+    TapeRow plus = row(157);
+    plus.rounded = 150;
+    plus.mode = 0;
+    plus.result = 150;
+    EXPECT_EQ(tapeAmountText(-120, 465), u"-2時0分");
+    EXPECT_EQ(tapeAmountText(4650, 465), u"10日0時0分");
+    EXPECT_EQ(tapeLineText(plus), u"+ 2時37分 → 2時30分  = 2時30分  2.50時間");
+    EXPECT_EQ(tapeLineText(TapeDivider{}), u"――――――――");
+    EXPECT_EQ(tapeAccessibleText(plus),
+              u"プラス、入力 2時37分、切り捨てで 2時30分、結果 2時30分、2.50時間");
+    const TapeRecord divider = TapeDivider{};
+    const TapeRecord record = plus;
+    EXPECT_EQ(tapeTsv({&record, &divider}), tapeTsvHeader() + "\n" + tapeTsvRow(plus) + "\n");
+    EXPECT_EQ(tapeCsvFile({record, divider, record}), "\xEF\xBB\xBF" + tapeCsvHeader() + "\r\n" +
+                                                          tapeCsvRow(plus) + "\r\n" +
+                                                          tapeCsvRow(plus) + "\r\n");
+}
+
+// ---- the tape store ----
+
+TEST(TapeStore, MendsATornLastLineAndKeepsTheWholeRows) {
+    TempDir dir;
+    TapeStore store(dir.path());
+    const std::string whole = tapeFileText(rowsUpTo(3));
+    writeAll(store.filePath(), whole + tapeFileLine(row(4)).substr(0, 5));
+    EXPECT_EQ(store.load(), rowsUpTo(3));
+    EXPECT_EQ(readAll(store.filePath()), whole);
+    EXPECT_TRUE(store.append(row(4)));
+    EXPECT_EQ(store.load(), rowsUpTo(4));
+}
+
+TEST(TapeStore, SetsADamagedFileAsideAndStartsAfresh) {
+    TempDir dir;
+    TapeStore store(dir.path());
+    writeAll(store.filePath(), "not a tape\n");
+    EXPECT_TRUE(store.load()->empty());
+    ASSERT_FALSE(store.damagedPath().empty());
+    EXPECT_EQ(readAll(store.damagedPath()), "not a tape\n");
+    EXPECT_FALSE(pathExists(store.filePath()));
+    EXPECT_TRUE(store.append(row(1)));
+    EXPECT_EQ(store.load(), rowsUpTo(1));
+}
+
+TEST(TapeStore, CompactsTheFileOnceItIsFull) {
+    TempDir dir;
+    TapeStore store(dir.path());
+    const auto full = static_cast<std::int32_t>(tapeRowLimit + TapeStore::compactMargin);
+    ASSERT_TRUE(store.rewrite(rowsUpTo(full - 1)));
+    EXPECT_TRUE(store.append(row(full)));
+    EXPECT_EQ(readTapeFile(readAll(store.filePath()), tapeRowLimit * 2).rows,
+              static_cast<std::size_t>(full));
+    EXPECT_TRUE(store.append(row(full + 1)));
+    const TapeFileContents after = readTapeFile(readAll(store.filePath()), tapeRowLimit * 2);
+    EXPECT_EQ(after.rows, tapeRowLimit + 1);
+    EXPECT_EQ(std::get<TapeRow>(after.records.back()).result, full + 1);
+}
+
+TEST(TapeStore, RemoveAndRewrite) {
+    TempDir dir;
+    TapeStore store(dir.path("sub"));
+    EXPECT_TRUE(store.remove()); // nothing there
+    EXPECT_TRUE(store.rewrite(rowsUpTo(2)));
+    EXPECT_EQ(store.load(), rowsUpTo(2));
+    EXPECT_TRUE(store.remove());
+    EXPECT_FALSE(pathExists(store.filePath()));
+}
+
+TEST(TapeKeeper, ReadsTheKeptTapeOnceAndKeepsEveryRecord) {
+    TempDir dir;
+    { TapeStore(dir.path()).rewrite(rowsUpTo(2)); }
+    TapeKeeper keeper(dir.path());
+    keeper.list().tapeRow(row(3));
+    const std::vector<TapeRecord> wanted{row(1), row(2), TapeDivider{}, row(3)};
+    EXPECT_EQ(
+        std::vector<TapeRecord>(keeper.list().records().begin(), keeper.list().records().end()),
+        wanted);
+    EXPECT_EQ(TapeStore(dir.path()).load(), wanted);
+    keeper.setSaving(false);
+    EXPECT_FALSE(pathExists(TapeStore(dir.path()).filePath()));
+    keeper.setSaving(true);
+    EXPECT_EQ(TapeStore(dir.path()).load(), wanted);
+    keeper.clear();
+    EXPECT_TRUE(TapeStore(dir.path()).load()->empty());
+    EXPECT_TRUE(keeper.notice().empty());
+}
+
+// ---- the file seam ----
+
+TEST(Files, ReadsRegularFilesUpToTheLimit) {
+    TempDir dir;
+    writeAll(dir.path("f"), "12345");
+    EXPECT_EQ(readRegularFile(dir.path("f"), 5).bytes, "12345");
+    EXPECT_EQ(readRegularFile(dir.path("f"), 4).fault, FileFault::tooLarge);
+    EXPECT_EQ(readRegularFile(dir.path("none"), 5).fault, FileFault::missing);
+    fs::create_directory(dir.path("d"));
+    EXPECT_EQ(readRegularFile(dir.path("d"), 5).fault, FileFault::notRegular);
+}
+
+TEST(Files, ReplacesWholeFilesOnly) {
+    TempDir dir;
+    EXPECT_EQ(replaceFile(dir.path("f"), "new"), FileFault::none);
+    EXPECT_EQ(readAll(dir.path("f")), "new");
+    EXPECT_EQ(replaceFile(dir.path("f"), "newer"), FileFault::none);
+    EXPECT_EQ(readAll(dir.path("f")), "newer");
+    fs::create_directory(dir.path("d"));
+    EXPECT_EQ(replaceFile(dir.path("d"), "x"), FileFault::notRegular);
+    EXPECT_EQ(replaceFile(dir.path("none") + pathSeparator() + "f", "x"), FileFault::missing);
+    // Nothing left behind by the failures.
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 2U);
+}
+
+TEST(Files, AppendsWholeWrites) {
+    TempDir dir;
+    EXPECT_EQ(appendToFile(dir.path("f"), "a\n"), FileFault::none);
+    EXPECT_EQ(appendToFile(dir.path("f"), "b\n"), FileFault::none);
+    EXPECT_EQ(readAll(dir.path("f")), "a\nb\n");
+    fs::create_directory(dir.path("d"));
+    EXPECT_NE(appendToFile(dir.path("d"), "x"), FileFault::none);
+}
+
+TEST(Files, ALockIsHeldByOneHolderAtATime) {
+    TempDir dir;
+    FileLock first(dir.path("lock"));
+    FileLock second(dir.path("lock"));
+    EXPECT_TRUE(first.tryLock());
+    EXPECT_FALSE(second.tryLock());
+    first.unlock();
+    EXPECT_TRUE(second.tryLock());
+}
+
+TEST(Files, FaultsAreWorded) {
+    for (const FileFault fault :
+         {FileFault::missing, FileFault::permission, FileFault::readOnly, FileFault::noSpace,
+          FileFault::notRegular, FileFault::notFolder, FileFault::tooLarge, FileFault::rename,
+          FileFault::readFailed, FileFault::writeFailed}) {
+        EXPECT_FALSE(faultText(fault).empty());
+    }
+    EXPECT_TRUE(faultText(FileFault::none).empty());
+}
+
+// ---- failures: nothing freezes, nothing is lost ----
+
+// Every line of the file decodes, and it holds exactly `wanted`.
+void expectWholeTape(const TapeStore& store, const std::vector<TapeRecord>& wanted) {
+    const TapeFileContents contents = readTapeFile(readAll(store.filePath()), tapeRowLimit * 2);
+    EXPECT_FALSE(contents.damaged);
+    EXPECT_FALSE(contents.tornTail);
+    EXPECT_EQ(contents.records, wanted);
+}
+
+// A torn last line of a row ending in large numbers, longer than the
+// short rows appended after it.
+std::string tornLine() {
+    TapeRow big = row(-2147483647);
+    big.entry = -2147483647;
+    big.rounded = -2147483647;
+    return tapeFileLine(big).substr(0, tapeFileLine(big).size() - 3);
+}
+
+enum class Failure { readOnlyFolder, fileSizeLimit, lockHeld, lockHeldWhileReplaced };
+
+struct FailureCase {
+    const char* name;
+    Failure failure;
+};
+
+class TapeFailure : public testing::TestWithParam<FailureCase> {};
+
+// A window records rows while the failure lasts; each call returns at once
+// and the status line counts what waits. Once the failure is over, the
+// rows are in the file, after whatever else is there, and every line of it
+// decodes.
+TEST_P(TapeFailure, RowsWaitAndAreWrittenAfterwards) {
+    TempDir dir;
+    TapeStore plain(dir.path());
+    ASSERT_TRUE(plain.rewrite(rowsUpTo(3))); // the lock file exists from now on
+    std::vector<TapeRecord> before = rowsUpTo(3);
+    FileLock other(dir.path("tape.lock"));
+    const Failure failure = GetParam().failure;
+#if !defined(_WIN32)
+    rlimit oldLimit{};
+    ::getrlimit(RLIMIT_FSIZE, &oldLimit);
+#endif
+    switch (failure) {
+    case Failure::readOnlyFolder:
+    case Failure::fileSizeLimit:
+        writeAll(plain.filePath(), tapeFileText(rowsUpTo(3)) + tornLine());
+        break;
+    case Failure::lockHeld:
+    case Failure::lockHeldWhileReplaced:
+        ASSERT_TRUE(other.tryLock());
+        break;
+    }
+#if !defined(_WIN32)
+    if (failure == Failure::readOnlyFolder) {
+        ::chmod(dir.path().c_str(), 0555);
+    }
+    if (failure == Failure::fileSizeLimit) {
+        // No room to grow, none for a copy either.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = oldLimit;
+        limit.rlim_cur = static_cast<rlim_t>(readAll(plain.filePath()).size());
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+#else
+    if (failure == Failure::readOnlyFolder || failure == Failure::fileSizeLimit) {
+        GTEST_SKIP() << "no read-only folders or size limits here";
+    }
+#endif
+
+    TapeKeeper keeper(dir.path());
+    int retriesAsked = 0;
+    keeper.retryLater = [&] {
+        ++retriesAsked;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    keeper.ensureLoaded();
+    for (std::int32_t i = 10; i < 15; ++i) {
+        keeper.list().tapeRow(row(i));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    if (failure == Failure::lockHeld || failure == Failure::lockHeldWhileReplaced) {
+        // Nothing written without the lock; the status line says so.
+        EXPECT_TRUE(keeper.waiting());
+        EXPECT_EQ(keeper.waitingRows(), 5U);
+        EXPECT_NE(keeper.notice().find("テープの 5 行が書き込みを待っています"), std::string::npos);
+        EXPECT_GT(retriesAsked, 0);
+        EXPECT_EQ(readAll(plain.filePath()), tapeFileText(rowsUpTo(3)));
+    }
+    if (failure == Failure::lockHeldWhileReplaced) {
+        // Another window replaces the file meanwhile.
+        before = {row(100), row(101)};
+        ASSERT_EQ(replaceFile(plain.filePath(), tapeFileText(before)), FileFault::none);
+    }
+
+    // The failure is over.
+    other.unlock();
+#if !defined(_WIN32)
+    ::chmod(dir.path().c_str(), 0755);
+    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+#endif
+    keeper.finish(std::chrono::milliseconds(2000));
+    EXPECT_FALSE(keeper.waiting());
+    EXPECT_TRUE(keeper.notice().empty() || keeper.notice().find("待って") == std::string::npos)
+        << keeper.notice();
+
+    std::vector<TapeRecord> wanted = before;
+    wanted.emplace_back(TapeDivider{});
+    for (std::int32_t i = 10; i < 15; ++i) {
+        wanted.emplace_back(row(i));
+    }
+    expectWholeTape(plain, wanted);
+    EXPECT_EQ(TapeStore(dir.path()).load(), wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TapeFailure,
+    testing::Values(FailureCase{"TornLastLineAndReadOnlyFolder", Failure::readOnlyFolder},
+                    FailureCase{"TornLastLineAndNoRoomForACopy", Failure::fileSizeLimit},
+                    FailureCase{"LockHeldElsewhere", Failure::lockHeld},
+                    FailureCase{"LockHeldWhileAnotherWindowReplacesTheFile",
+                                Failure::lockHeldWhileReplaced}),
+    [](const testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
+
+TEST(TapeStore, NeverGluesARowToATornLine) {
+    TempDir dir;
+    TapeStore store(dir.path());
+    // The tail appears after the load (a window killed mid-write).
+    ASSERT_TRUE(store.rewrite(rowsUpTo(2)));
+    ASSERT_EQ(store.load(), rowsUpTo(2));
+    writeAll(store.filePath(), tapeFileText(rowsUpTo(2)) + tornLine());
+    EXPECT_TRUE(store.append(row(3)));
+    expectWholeTape(store, rowsUpTo(3));
+    // A file that is one fragment only.
+    writeAll(store.filePath(), tornLine());
+    EXPECT_TRUE(store.append(row(1)));
+    expectWholeTape(store, rowsUpTo(1));
+}
+
+enum class Special { directory, fifo, linkToDevZero, danglingLink };
+
+struct SpecialCase {
+    const char* name;
+    Special kind;
+};
+
+class NonRegularPath : public testing::TestWithParam<SpecialCase> {
+protected:
+    // Puts the special file at `path`; false where this system has none.
+    static bool make(Special kind, const std::string& path) {
+        switch (kind) {
+        case Special::directory:
+            return fs::create_directory(path);
+#if !defined(_WIN32)
+        case Special::fifo:
+            return ::mkfifo(path.c_str(), 0600) == 0;
+        case Special::linkToDevZero:
+            return ::symlink("/dev/zero", path.c_str()) == 0;
+        case Special::danglingLink:
+            return ::symlink("nowhere", path.c_str()) == 0;
+#else
+        default:
+            return false;
+#endif
+        }
+        return false;
+    }
+};
+
+// The tape at such a path is set aside as damaged and an empty tape starts;
+// the settings at such a path are the defaults. Either way at once.
+TEST_P(NonRegularPath, IsNotReadAndNothingWaits) {
+    TempDir dir;
+    TapeStore store(dir.path());
+    if (!make(GetParam().kind, store.filePath()) || !make(GetParam().kind, dir.path("x.ini"))) {
+        GTEST_SKIP() << "no such file on this system";
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(readUserSettingsFile(dir.path("x.ini")), UserSettings{});
+    TapeKeeper keeper(dir.path());
+    keeper.ensureLoaded();
+    keeper.list().tapeRow(row(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(keeper.list().rows(), 1U);
+    EXPECT_FALSE(keeper.waiting());
+    if (GetParam().kind != Special::danglingLink) {
+        EXPECT_NE(keeper.notice().find("読めないテープを"), std::string::npos) << keeper.notice();
+    }
+    expectWholeTape(store, rowsUpTo(1));
+    // What was there is kept aside, not followed.
+    std::size_t aside = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        aside += entry.path().filename().string().rfind("tape.damaged-", 0) == 0 ? 1U : 0U;
+    }
+    EXPECT_EQ(aside, 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NonRegularPath,
+                         testing::Values(SpecialCase{"Directory", Special::directory},
+                                         SpecialCase{"Fifo", Special::fifo},
+                                         SpecialCase{"LinkToDevZero", Special::linkToDevZero},
+                                         SpecialCase{"DanglingLink", Special::danglingLink}),
+                         [](const testing::TestParamInfo<SpecialCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+struct AdoptCase {
+    const char* name;
+    std::string existing; // what the file holds; "" for no file
+    bool isTape;
+};
+
+class SwitchingKeepingOn : public testing::TestWithParam<AdoptCase> {};
+
+// テープを保存する switched on: a tape in the file is kept and this run's
+// rows follow it; anything else is set aside first, never overwritten.
+TEST_P(SwitchingKeepingOn, KeepsATapeAndSetsAsideWhatIsNot) {
+    TempDir dir;
+    TapeStore store(dir.path());
+    if (!GetParam().existing.empty()) {
+        writeAll(store.filePath(), GetParam().existing);
+    }
+    TapeKeeper keeper(dir.path());
+    keeper.useSaving(false);
+    keeper.list().tapeRow(row(50));
+    keeper.setSaving(true);
+    EXPECT_FALSE(keeper.waiting());
+
+    std::vector<TapeRecord> wanted;
+    if (GetParam().isTape) {
+        wanted = readTapeFile(GetParam().existing).records;
+        wanted.emplace_back(TapeDivider{});
+    }
+    wanted.emplace_back(row(50));
+    expectWholeTape(store, wanted);
+    bool setAside = false;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        if (entry.path().filename().string().rfind("tape.damaged-", 0) == 0) {
+            setAside = true;
+            EXPECT_EQ(readAll(entry.path().string()), GetParam().existing);
+        }
+    }
+    EXPECT_EQ(setAside, !GetParam().isTape && !GetParam().existing.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SwitchingKeepingOn,
+    testing::Values(AdoptCase{"NoFile", "", false},
+                    AdoptCase{"LongerHistory", tapeFileText(rowsUpTo(300)), true},
+                    AdoptCase{"NotATape", "my notes\nnot to be lost\n", false}),
+    [](const testing::TestParamInfo<AdoptCase>& param) { return std::string(param.param.name); });
+
+#if !defined(_WIN32)
+TEST(SwitchingKeepingOn, NeverWritesThroughALinkToAnotherFile) {
+    TempDir dir;
+    TapeStore store(dir.path("data"));
+    fs::create_directory(dir.path("data"));
+    writeAll(dir.path("other"), "someone else's file\n");
+    fs::create_symlink(dir.path("other"), store.filePath());
+    TapeKeeper keeper(dir.path("data"));
+    keeper.useSaving(false);
+    keeper.list().tapeRow(row(1));
+    keeper.setSaving(true);
+    EXPECT_EQ(readAll(dir.path("other")), "someone else's file\n");
+    expectWholeTape(store, rowsUpTo(1));
+}
+#endif
+
+TEST(Files, FailuresAreNamedByTheirCause) {
+#if !defined(_WIN32)
+    const std::pair<int, FileFault> cases[] = {
+        {EACCES, FileFault::permission}, {EPERM, FileFault::permission},
+        {EROFS, FileFault::readOnly},    {ENOSPC, FileFault::noSpace},
+        {EDQUOT, FileFault::noSpace},    {EFBIG, FileFault::tooLarge},
+        {ENOENT, FileFault::missing},    {ENOTDIR, FileFault::notFolder},
+        {EISDIR, FileFault::notRegular}, {EIO, FileFault::writeFailed}};
+#else
+    const std::pair<int, FileFault> cases[] = {{5, FileFault::permission},
+                                               {19, FileFault::readOnly},
+                                               {112, FileFault::noSpace},
+                                               {2, FileFault::missing},
+                                               {3, FileFault::missing}};
+#endif
+    for (const auto& [code, fault] : cases) {
+        EXPECT_EQ(faultFromSystemError(code), fault) << code;
+    }
+    EXPECT_EQ(faultText(FileFault::readOnly), "読み取り専用のファイルシステムです");
+    EXPECT_EQ(faultText(FileFault::noSpace), "ディスクの空きが足りません");
+    EXPECT_EQ(faultText(FileFault::permission), "書き込みの許可がありません");
+}
+
+TEST(Files, AReadOnlyFileIsNotReplaced) {
+    TempDir dir;
+    writeAll(dir.path("f"), "kept");
+    // Read-only for everyone: left alone by the superuser too.
+    fs::permissions(dir.path("f"), fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_EQ(replaceFile(dir.path("f"), "new"), FileFault::permission);
+    EXPECT_EQ(readAll(dir.path("f")), "kept");
+}
+
+struct FitCase {
+    const char* name;
+    WindowPlace place;
+    WindowPlace wanted;
+};
+
+class FitWindowPlace : public testing::TestWithParam<FitCase> {};
+
+// The screen's available area 1920 x 1040 from (0, 0), a frame of 10 x 30,
+// at least 200 x 120.
+TEST_P(FitWindowPlace, FitsTheAvailableArea) {
+    const WindowPlace area{0, 0, 1920, 1040};
+    EXPECT_EQ(fitWindowPlace(GetParam().place, area, {0, 0, 200, 120}, 10, 30), GetParam().wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FitWindowPlace,
+    testing::Values(FitCase{"fits", {100, 50, 400, 300}, {100, 50, 400, 300}},
+                    FitCase{"sizeOne", {100, 50, 1, 1}, {100, 50, 200, 120}},
+                    FitCase{"screenSize", {0, 0, 1920, 1040}, {0, 0, 1910, 1010}},
+                    FitCase{"huge", {0, 0, 32767, 32767}, {0, 0, 1910, 1010}},
+                    FitCase{"million", {-1000000, 1000000, 1000000, 1000000}, {0, 0, 1910, 1010}},
+                    FitCase{"offRight", {5000, 100, 400, 300}, {1510, 100, 400, 300}},
+                    FitCase{"offLeftAbove", {-5000, -300, 400, 300}, {0, 0, 400, 300}},
+                    FitCase{"partlyOffBottom", {100, 900, 400, 300}, {100, 710, 400, 300}},
+                    FitCase{"int32Extremes",
+                            {-2147483647 - 1, 2147483647, 2147483647, 2147483647},
+                            {0, 0, 1910, 1010}}),
+    [](const testing::TestParamInfo<FitCase>& param) { return std::string(param.param.name); });
+
+TEST(FitWindowPlace, AnAreaSmallerThanTheMinimum) {
+    const WindowPlace fit =
+        fitWindowPlace({50, 50, 800, 600}, {10, 20, 150, 100}, {0, 0, 200, 120}, 10, 30);
+    EXPECT_EQ(fit, (WindowPlace{10, 20, 140, 70}));
+}
+
+} // namespace
