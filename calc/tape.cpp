@@ -174,6 +174,15 @@ std::string tapeCsvRow(const TapeRow& row, TapeColumns columns) {
     return join(fields(row, columns), ',', csvField);
 }
 
+std::string tapeCsvFileText(const std::vector<TapeRow>& rows) {
+    std::string text = "\xEF\xBB\xBF" + tapeCsvHeader(TapeColumns::withTime) + "\r\n";
+    for (const TapeRow& row : rows) {
+        text += tapeCsvRow(row, TapeColumns::withTime);
+        text += "\r\n";
+    }
+    return text;
+}
+
 std::string tapeTsvHeader(TapeColumns columns) {
     return join(header(columns), '\t', plain);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace movrelta {
 
@@ -104,6 +105,10 @@ std::string tapeCsvRow(const TapeRow& row, TapeColumns columns = TapeColumns::pl
 // The same columns separated by tabs, for pasting into a spreadsheet.
 std::string tapeTsvHeader(TapeColumns columns = TapeColumns::plain);
 std::string tapeTsvRow(const TapeRow& row, TapeColumns columns = TapeColumns::plain);
+
+// The CSV file the window exports: byte-order mark, the header with the
+// time column, one line per row, CRLF line ends (what spreadsheets expect).
+std::string tapeCsvFileText(const std::vector<TapeRow>& rows);
 
 // "plus", "minus", "equals".
 std::string_view tapeKeyName(char16_t key);
