@@ -66,8 +66,12 @@ std::int32_t splitMinute(std::int32_t value, std::int32_t dayMinutes) {
 UncorrectableError::UncorrectableError()
     : Error(u"この行は以前の版で記録されたため訂正できません") {}
 
-std::vector<TapeRow> recomputeCalculation(const std::vector<TapeRow>& rows, std::size_t index,
-                                          std::optional<std::int32_t> entry) {
+namespace {
+
+enum class Change { correct, remove, none };
+
+std::vector<TapeRow> work(const std::vector<TapeRow>& rows, std::size_t index, Change change,
+                          std::int32_t entry) {
     if (index >= rows.size()) {
         throw std::out_of_range("no such row in the calculation");
     }
@@ -102,8 +106,8 @@ std::vector<TapeRow> recomputeCalculation(const std::vector<TapeRow>& rows, std:
     for (std::size_t k = index; k < rows.size(); ++k) {
         TapeRow row = rows[k];
         TapeInput& in = *row.input;
-        if (k == index) {
-            if (!entry) {
+        if (k == index && change != Change::none) {
+            if (change == Change::remove) {
                 // The mode selected when its key would have come stays
                 // selected for the next key.
                 state.mode = row.mode;
@@ -111,8 +115,8 @@ std::vector<TapeRow> recomputeCalculation(const std::vector<TapeRow>& rows, std:
                 continue;
             }
             row.original = row.original.value_or(row.entry);
-            row.entry = *entry;
-            in.minute = splitMinute(*entry, row.dayMinutes);
+            row.entry = entry;
+            in.minute = splitMinute(entry, row.dayMinutes);
             in.entered = true;
         } else {
             in.cleared = in.cleared || clearedBefore;
@@ -132,6 +136,17 @@ std::vector<TapeRow> recomputeCalculation(const std::vector<TapeRow>& rows, std:
         out.push_back(row);
     }
     return out;
+}
+
+} // namespace
+
+std::vector<TapeRow> recomputeCalculation(const std::vector<TapeRow>& rows, std::size_t index,
+                                          std::optional<std::int32_t> entry) {
+    return work(rows, index, entry ? Change::correct : Change::remove, entry.value_or(0));
+}
+
+std::vector<TapeRow> reworkCalculation(const std::vector<TapeRow>& rows, std::size_t from) {
+    return from < rows.size() ? work(rows, from, Change::none, 0) : rows;
 }
 
 } // namespace movrelta

@@ -42,4 +42,8 @@ public:
 std::vector<TapeRow> recomputeCalculation(const std::vector<TapeRow>& rows, std::size_t index,
                                           std::optional<std::int32_t> entry);
 
+// The rows from `from` on worked out again from the rows before them, as
+// they stand (after an undo put earlier rows back). Throws as above.
+std::vector<TapeRow> reworkCalculation(const std::vector<TapeRow>& rows, std::size_t from);
+
 } // namespace movrelta

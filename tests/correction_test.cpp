@@ -140,6 +140,18 @@ TEST(RecomputeCalculation, KeepsTheFirstOriginalThroughLaterCorrections) {
     EXPECT_EQ(twice[1].result, 90 + 180);
 }
 
+TEST(RecomputeCalculation, ReworkFollowsRowsPutBack) {
+    // Undoing the correction of the first row after more keys were typed:
+    // the rows typed since follow the row put back.
+    const std::vector<TapeRow> original = typed("2時37分+5時10分-", false, 465);
+    std::vector<TapeRow> rows = movrelta::recomputeCalculation(original, 0, 60);
+    rows.push_back(typed("1時+5時10分-30分=", false, 465)[2]);
+    rows[0] = original[0];
+    const std::vector<TapeRow> expected = typed("2時37分+5時10分-30分=", false, 465);
+    EXPECT_EQ(describe(movrelta::reworkCalculation(rows, 1)), describe(expected));
+    EXPECT_EQ(movrelta::reworkCalculation(rows, 3), rows);
+}
+
 TEST(RecomputeCalculation, RefusesWhatItCannotWorkOut) {
     std::vector<TapeRow> rows = typed("2時+3時=", false, 465);
     EXPECT_THROW(movrelta::recomputeCalculation(rows, 2, 60), std::out_of_range);
