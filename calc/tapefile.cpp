@@ -1,5 +1,8 @@
 #include "calc/tapefile.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace movrelta {
 
 namespace {
@@ -51,6 +54,29 @@ TapeFileContents readTapeFile(std::string_view text, std::size_t keepRows) {
     }
     contents.records.assign(first, all.end());
     return contents;
+}
+
+bool replaceTapeRows(std::vector<TapeRecord>& records, const std::vector<TapeRow>& before,
+                     const std::vector<TapeRow>& after) {
+    if (before.empty() || before.size() > records.size()) {
+        return false;
+    }
+    for (std::size_t at = records.size() - before.size() + 1; at-- > 0;) {
+        const bool match = std::equal(before.begin(), before.end(),
+                                      records.begin() + static_cast<std::ptrdiff_t>(at),
+                                      [](const TapeRow& row, const TapeRecord& record) {
+                                          const TapeRow* kept = std::get_if<TapeRow>(&record);
+                                          return kept != nullptr && *kept == row;
+                                      });
+        if (match) {
+            const auto first = records.begin() + static_cast<std::ptrdiff_t>(at);
+            records.erase(first, first + static_cast<std::ptrdiff_t>(before.size()));
+            records.insert(records.begin() + static_cast<std::ptrdiff_t>(at), after.begin(),
+                           after.end());
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string tapeFileLine(const TapeRecord& record) {

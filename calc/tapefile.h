@@ -34,6 +34,13 @@ TapeFileContents readTapeFile(std::string_view text, std::size_t keepRows = tape
 // One record as its line in the file, line end included.
 std::string tapeFileLine(const TapeRecord& record);
 
+// A correction in the file's records: the last run of consecutive rows
+// equal to `before` becomes `after`. False, and nothing changed, when
+// `before` is empty or not there (the file was compacted, or another
+// window's rows came between).
+bool replaceTapeRows(std::vector<TapeRecord>& records, const std::vector<TapeRow>& before,
+                     const std::vector<TapeRow>& after);
+
 // A whole file holding `records`.
 std::string tapeFileText(const std::vector<TapeRecord>& records);
 
