@@ -123,6 +123,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     FormCreate();
     tape_ = std::make_unique<Tape>(*this);
     calculator_->setTapeObserver(&tape_->model());
+    tape_->setCalculator(calculator_.get());
     RadioGroup1->focusSelected(Qt::OtherFocusReason);
     contextMenu_ = std::make_unique<TContextMenu>(*this);
 }

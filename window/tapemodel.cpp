@@ -4,6 +4,9 @@
 #include "worktime/forms.h"
 #include "worktime/worktime.h"
 
+#include <QDateTime>
+#include <algorithm>
+
 namespace movrelta {
 
 namespace {
@@ -31,7 +34,37 @@ QString roundingName(int mode) {
     }
 }
 
+QString clockText(const TapeTime& time) {
+    return QStringLiteral("%1:%2")
+        .arg(time.hour, 2, 10, QLatin1Char('0'))
+        .arg(time.minute, 2, 10, QLatin1Char('0'));
+}
+
+QString dateText(const TapeTime& time) {
+    return QStringLiteral("%1/%2/%3")
+        .arg(time.year)
+        .arg(time.month, 2, 10, QLatin1Char('0'))
+        .arg(time.day, 2, 10, QLatin1Char('0'));
+}
+
+bool sameDay(const TapeTime& a, const TapeTime& b) {
+    return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
 } // namespace
+
+TapeTime localTapeTime() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate date = now.date();
+    const QTime time = now.time();
+    return {date.year(),
+            date.month(),
+            date.day(),
+            time.hour(),
+            time.minute(),
+            time.second(),
+            now.offsetFromUtc() / 60};
+}
 
 int TapeModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(records_.size());
@@ -68,9 +101,85 @@ QVariant TapeModel::data(const QModelIndex& index, int role) const {
         return tapeAmountText(row->result, row->dayMinutes);
     case HoursRole:
         return hoursText(*row);
+    case TimeRole: {
+        if (!row->time) {
+            return QString();
+        }
+        // The date on the first row of a day.
+        for (auto at = static_cast<std::size_t>(index.row()); at-- > 0;) {
+            if (const TapeRow* before = std::get_if<TapeRow>(&records_[at])) {
+                if (before->time) {
+                    return sameDay(*before->time, *row->time)
+                               ? clockText(*row->time)
+                               : dateText(*row->time) + QLatin1Char(' ') + clockText(*row->time);
+                }
+            }
+        }
+        return dateText(*row->time) + QLatin1Char(' ') + clockText(*row->time);
+    }
+    case CorrectedRole:
+        return row->original.has_value();
+    case Qt::ToolTipRole:
+        return row->original ? tapeCorrectionText(*row) : QVariant();
+    case Qt::AccessibleDescriptionRole:
+        return row->original ? tapeCorrectionText(*row) : QString();
     default:
         return {};
     }
+}
+
+TapeModel::Range TapeModel::calculationAt(int line) const {
+    auto isRow = [this](int at) {
+        return !isDivider(records_[static_cast<std::size_t>(at)]);
+    };
+    if (line < 0 || line >= rowCount() || !isRow(line)) {
+        return {line, 0};
+    }
+    int first = line;
+    while (first > 0 && isRow(first - 1)) {
+        --first;
+    }
+    int end = line + 1;
+    while (end < rowCount() && isRow(end)) {
+        ++end;
+    }
+    return {first, end - first};
+}
+
+std::vector<TapeRow> TapeModel::rowsIn(Range range) const {
+    std::vector<TapeRow> rows;
+    for (int at = range.first; at < range.first + range.count; ++at) {
+        rows.push_back(std::get<TapeRow>(records_[static_cast<std::size_t>(at)]));
+    }
+    return rows;
+}
+
+bool TapeModel::runningAt(Range range) const {
+    return recording_ && range.count > 0 && range.first + range.count == rowCount();
+}
+
+void TapeModel::replace(int first, int count, const std::vector<TapeRecord>& with) {
+    replacing_ = true;
+    const int kept = std::min(count, static_cast<int>(with.size()));
+    auto at = [this](int line) {
+        return records_.begin() + line;
+    };
+    if (count > kept) {
+        beginRemoveRows({}, first + kept, first + count - 1);
+        records_.erase(at(first + kept), at(first + count));
+        endRemoveRows();
+    } else if (static_cast<int>(with.size()) > kept) {
+        beginInsertRows({}, first + kept, first + static_cast<int>(with.size()) - 1);
+        records_.insert(at(first + kept), with.begin() + kept, with.end());
+        endInsertRows();
+    }
+    std::copy(with.begin(), with.begin() + kept, at(first));
+    rows_ = static_cast<std::size_t>(std::count_if(
+        records_.begin(), records_.end(), [](const TapeRecord& r) { return !isDivider(r); }));
+    if (kept > 0) {
+        Q_EMIT dataChanged(index(first), index(first + kept - 1));
+    }
+    replacing_ = false;
 }
 
 void TapeModel::tapeRow(const TapeRow& row) {
@@ -78,10 +187,15 @@ void TapeModel::tapeRow(const TapeRow& row) {
     if (startRun() && !records_.empty() && !isDivider(records_.back())) {
         add(TapeDivider{});
     }
-    add(row);
+    TapeRow stamped = row;
+    if (!stamped.time) {
+        stamped.time = clock ? clock() : localTapeTime();
+    }
+    add(stamped);
 }
 
 void TapeModel::tapeDivider() {
+    ++allClears_;
     if (records_.empty() || isDivider(records_.back())) {
         return; // nothing to mark off
     }
@@ -178,13 +292,21 @@ QString tapeLineText(const TapeRecord& record) {
     if (row == nullptr) {
         return QStringLiteral("――――――――");
     }
-    QString entry = tapeAmountText(row->entry, row->dayMinutes);
+    QString entry = (row->original ? QStringLiteral("※") : QString()) +
+                    tapeAmountText(row->entry, row->dayMinutes);
     if (row->rounded != row->entry) {
         entry += QStringLiteral(" → ") + tapeAmountText(row->rounded, row->dayMinutes);
     }
-    return keyText(*row) + QLatin1Char(' ') + entry + QStringLiteral("  = ") +
+    return (row->time ? clockText(*row->time) + QLatin1Char(' ') : QString()) + keyText(*row) +
+           QLatin1Char(' ') + entry + QStringLiteral("  = ") +
            tapeAmountText(row->result, row->dayMinutes) + QStringLiteral("  ") + hoursText(*row) +
            QStringLiteral("時間");
+}
+
+QString tapeCorrectionText(const TapeRow& row) {
+    return row.original ? QStringLiteral("訂正済み、元の入力 ") +
+                              tapeAmountText(*row.original, row.dayMinutes)
+                        : QString();
 }
 
 QString tapeAccessibleText(const TapeRecord& record) {
@@ -200,31 +322,33 @@ QString tapeAccessibleText(const TapeRecord& record) {
         text += QStringLiteral("、") + roundingName(row->mode) + QStringLiteral("で ") +
                 tapeAmountText(row->rounded, row->dayMinutes);
     }
-    return text + QStringLiteral("、結果 ") + tapeAmountText(row->result, row->dayMinutes) +
-           QStringLiteral("、") + hoursText(*row) + QStringLiteral("時間");
+    text += QStringLiteral("、結果 ") + tapeAmountText(row->result, row->dayMinutes) +
+            QStringLiteral("、") + hoursText(*row) + QStringLiteral("時間");
+    if (row->time) {
+        text += QStringLiteral("、時刻 ") + clockText(*row->time);
+    }
+    return text;
 }
 
 QString tapeTsv(const QList<const TapeRecord*>& records) {
-    QString text = QString::fromStdString(tapeTsvHeader()) + QLatin1Char('\n');
+    QString text = QString::fromStdString(tapeTsvHeader(TapeColumns::withTime)) + QLatin1Char('\n');
     for (const TapeRecord* record : records) {
         if (const TapeRow* row = std::get_if<TapeRow>(record)) {
-            text += QString::fromStdString(tapeTsvRow(*row)) + QLatin1Char('\n');
+            text +=
+                QString::fromStdString(tapeTsvRow(*row, TapeColumns::withTime)) + QLatin1Char('\n');
         }
     }
     return text;
 }
 
 QByteArray tapeCsvFile(const std::deque<TapeRecord>& records) {
-    QByteArray bytes("\xEF\xBB\xBF");
-    bytes += tapeCsvHeader();
-    bytes += "\r\n";
+    std::vector<TapeRow> rows;
     for (const TapeRecord& record : records) {
         if (const TapeRow* row = std::get_if<TapeRow>(&record)) {
-            bytes += tapeCsvRow(*row);
-            bytes += "\r\n";
+            rows.push_back(*row);
         }
     }
-    return bytes;
+    return QByteArray::fromStdString(tapeCsvFileText(rows));
 }
 
 } // namespace movrelta

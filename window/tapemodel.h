@@ -27,6 +27,8 @@ public:
         RoundedRole, // the rounded entry where rounding changed it, else empty
         ResultRole,
         HoursRole,
+        TimeRole,      // "14:03", with the date on the first row of a day
+        CorrectedRole, // bool: the user corrected the entry
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -34,9 +36,31 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    // TapeObserver
+    // TapeObserver. Each row is stamped with the time it was recorded.
     void tapeRow(const TapeRow& row) override;
     void tapeDivider() override;
+
+    // The local time now; tests set another clock.
+    std::function<TapeTime()> clock;
+
+    // The calculation that a line belongs to: the records between the
+    // dividers around it (none for a divider).
+    struct Range {
+        int first = 0;
+        int count = 0;
+    };
+    Range calculationAt(int line) const;
+    std::vector<TapeRow> rowsIn(Range range) const;
+    // The calculation the calculator is still in: recorded in this run,
+    // no all clear since.
+    bool runningAt(Range range) const;
+    // All clears the calculator reported, a row added or not.
+    std::uint64_t allClears() const { return allClears_; }
+
+    // Replaces `count` records from `first` on (a corrected calculation).
+    void replace(int first, int count, const std::vector<TapeRecord>& with);
+    // True while it does: rows it inserts are no new rows.
+    bool replacing() const { return replacing_; }
 
     const std::deque<TapeRecord>& records() const { return records_; }
     std::size_t rows() const { return rows_; }
@@ -56,6 +80,8 @@ private:
 
     std::deque<TapeRecord> records_;
     std::size_t rows_ = 0;
+    std::uint64_t allClears_ = 0;
+    bool replacing_ = false;
     // The first record of this run: tells the owner, once; true then.
     bool startRun();
     bool recording_ = false;
@@ -65,15 +91,21 @@ private:
 // leading "0日" ("2時37分", "-1日0時5分").
 QString tapeAmountText(std::int32_t minutes, std::int32_t dayMinutes);
 
-// The line of a record in one text, and what a screen reader says for it.
+// The local time now, as a row records it.
+TapeTime localTapeTime();
+
+// The line of a record in one text, and what a screen reader says for it
+// (with its time), and for a corrected row what it was.
 QString tapeLineText(const TapeRecord& record);
 QString tapeAccessibleText(const TapeRecord& record);
+QString tapeCorrectionText(const TapeRow& row);
 
-// Tab-separated, header first, a "\n" after each line: what the clipboard
-// gets. Dividers are left out.
+// Tab-separated, header first, a "\n" after each line, the time column
+// first: what the clipboard gets. Dividers are left out.
 QString tapeTsv(const QList<const TapeRecord*>& records);
 
-// The CSV file: byte-order mark, header, one line per row, CRLF line ends.
+// The CSV file: byte-order mark, header, one line per row, CRLF line ends
+// (tapeCsvFileText).
 QByteArray tapeCsvFile(const std::deque<TapeRecord>& records);
 
 } // namespace movrelta

@@ -233,6 +233,20 @@ bool TapeStore::rewrite(const std::vector<TapeRecord>& records) {
     return writeWhole(records);
 }
 
+bool TapeStore::replaceRows(const std::vector<TapeRow>& before, const std::vector<TapeRow>& after,
+                            const std::vector<TapeRecord>& whole) {
+    error_.clear();
+    if (!ensureDirectory()) {
+        return false;
+    }
+    Lock lock(directory_);
+    std::optional<TapeFileContents> contents = readFile();
+    if (contents && replaceTapeRows(contents->records, before, after)) {
+        return writeWhole(contents->records);
+    }
+    return error_.isEmpty() && writeWhole(whole);
+}
+
 bool TapeStore::remove() {
     error_.clear();
     Lock lock(directory_);

@@ -48,6 +48,11 @@ public:
     bool append(const TapeRecord& record);
     // Replaces the file's contents (empty: clears it).
     bool rewrite(const std::vector<TapeRecord>& records);
+    // A corrected calculation: its rows `before` in the file become
+    // `after`. Where the file does not hold them in one run (compacted,
+    // or another window's rows came between), it becomes `whole`.
+    bool replaceRows(const std::vector<TapeRow>& before, const std::vector<TapeRow>& after,
+                     const std::vector<TapeRecord>& whole);
     // Deletes the file.
     bool remove();
 

@@ -1,7 +1,9 @@
 #include "window/tapewindow.h"
 
+#include "calc/correction.h"
 #include "window/application.h"
 #include "worktime/errors.h"
+#include "worktime/forms.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -11,6 +13,8 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
@@ -31,22 +35,30 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     struct Columns {
+        int time;
         int key;
         int entry;
         int result;
         int hours;
+        int total() const { return time + key + entry + result + hours; }
     };
 
     static Columns columns(const QFontMetrics& metrics) {
-        return {metrics.horizontalAdvance(QStringLiteral("= ")),
-                metrics.horizontalAdvance(QStringLiteral("-99日23時59分 → -99日23時59分  ")),
+        return {metrics.horizontalAdvance(QStringLiteral("0000/00/00 00:00  ")),
+                metrics.horizontalAdvance(QStringLiteral("= ")),
+                metrics.horizontalAdvance(QStringLiteral("※-99日23時59分 → -99日23時59分  ")),
                 metrics.horizontalAdvance(QStringLiteral("= -99日23時59分  ")),
                 metrics.horizontalAdvance(QStringLiteral("-9999.99時間"))};
     }
 
+    // Where the entry is drawn, for the correction editor.
+    static QRect entryCell(const QRect& line, const QFontMetrics& metrics) {
+        const Columns c = columns(metrics);
+        return {line.left() + 4 + c.time + c.key, line.top(), c.entry, line.height()};
+    }
+
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        const Columns c = columns(option.fontMetrics);
-        return {c.key + c.entry + c.result + c.hours + 12, option.fontMetrics.height() + 6};
+        return {columns(option.fontMetrics).total() + 12, option.fontMetrics.height() + 6};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -73,22 +85,37 @@ public:
         }
         const Columns c = columns(option.fontMetrics);
         const int flags = Qt::AlignVCenter | Qt::TextSingleLine;
-        QRect cell(area.left(), area.top(), c.key, area.height());
+        const QColor accent = selected ? ink : QColor(0xb0, 0x40, 0x00);
+        QRect cell(area.left(), area.top(), c.time, area.height());
+        painter->setPen(selected ? ink : option.palette.color(QPalette::PlaceholderText));
+        painter->drawText(cell.adjusted(0, 0, -option.fontMetrics.horizontalAdvance(u' ') * 2, 0),
+                          flags | Qt::AlignRight, index.data(TapeModel::TimeRole).toString());
+
+        cell = QRect(cell.right() + 1, area.top(), c.key, area.height());
         painter->setPen(ink);
         painter->drawText(cell, flags, index.data(TapeModel::KeyRole).toString());
 
         cell = QRect(cell.right() + 1, area.top(), c.entry, area.height());
-        const QString entry = index.data(TapeModel::EntryRole).toString();
-        painter->drawText(cell, flags, entry);
+        QString entry = index.data(TapeModel::EntryRole).toString();
+        if (index.data(TapeModel::CorrectedRole).toBool()) {
+            // The mark of a corrected entry.
+            const QString mark = QStringLiteral("※");
+            painter->setPen(accent);
+            painter->drawText(cell, flags, mark);
+            painter->setPen(ink);
+            entry = mark + entry;
+            painter->drawText(cell.adjusted(option.fontMetrics.horizontalAdvance(mark), 0, 0, 0),
+                              flags, index.data(TapeModel::EntryRole).toString());
+        } else {
+            painter->drawText(cell, flags, entry);
+        }
         const QString rounded = index.data(TapeModel::RoundedRole).toString();
         if (!rounded.isEmpty()) {
             const int at = option.fontMetrics.horizontalAdvance(entry);
             QFont bold = option.font;
             bold.setBold(true);
             painter->setFont(bold);
-            if (!selected) {
-                painter->setPen(QColor(0xb0, 0x40, 0x00));
-            }
+            painter->setPen(accent);
             painter->drawText(cell.adjusted(at, 0, 0, 0), flags, QStringLiteral(" → ") + rounded);
             painter->setFont(option.font);
             painter->setPen(ink);
@@ -143,13 +170,44 @@ TTapeWindow::TTapeWindow(TapeModel& model, QWidget* parent)
     layout->addLayout(buttons);
     layout->addWidget(status_);
 
-    auto* copy = new QAction(QStringLiteral("コピー"), this);
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(copy);
-
-    connect(copy, &QAction::triggered, this,
-            [this] { TApplication::handle([this] { copySelected(); }); });
+    // Shortcuts of the list alone, so that an open editor keeps its keys.
+    auto action = [this](const QString& text, const QList<QKeySequence>& keys, QWidget* owner,
+                         Qt::ShortcutContext context, auto handler) {
+        auto* a = new QAction(text, this);
+        a->setShortcuts(keys);
+        a->setShortcutContext(context);
+        owner->addAction(a);
+        connect(a, &QAction::triggered, this,
+                [this, handler] { TApplication::handle([this, handler] { (this->*handler)(); }); });
+        return a;
+    };
+    copy_ = action(QStringLiteral("コピー"), {QKeySequence::Copy}, list_, Qt::WidgetShortcut,
+                   &TTapeWindow::copySelected);
+    correct_ = action(QStringLiteral("訂正…"), {QKeySequence(Qt::Key_F2)}, list_,
+                      Qt::WidgetShortcut, &TTapeWindow::startCorrection);
+    delete_ = action(QStringLiteral("削除"), {QKeySequence(Qt::Key_Delete)}, list_,
+                     Qt::WidgetShortcut, &TTapeWindow::deleteCurrent);
+    recall_ = action(QStringLiteral("計算機の入力へ"),
+                     {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, list_,
+                     Qt::WidgetShortcut, &TTapeWindow::recallCurrent);
+    undo_ = new QAction(QStringLiteral("元に戻す"), this);
+    undo_->setShortcut(QKeySequence::Undo);
+    undo_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(undo_);
+    connect(undo_, &QAction::triggered, this, [this] {
+        TApplication::handle([this] {
+            if (undone) {
+                undone();
+            }
+        });
+    });
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { showMenu(at); });
+    connect(list_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        list_->setCurrentIndex(index);
+        TApplication::handle([this] { recallCurrent(); });
+    });
     connect(copyAll_, &QPushButton::clicked, this,
             [this] { TApplication::handle([this] { copyAll(); }); });
     connect(export_, &QPushButton::clicked, this,
@@ -163,14 +221,14 @@ TTapeWindow::TTapeWindow(TapeModel& model, QWidget* parent)
 
     const QFontMetrics metrics = list_->fontMetrics();
     const TapeDelegate::Columns c = TapeDelegate::columns(metrics);
-    resize(c.key + c.entry + c.result + c.hours + 60, (metrics.height() + 6) * 7 + 80);
+    resize(c.total() + 60, (metrics.height() + 6) * 7 + 80);
     updateStatus();
 }
 
 void TTapeWindow::rowsAdded(int first, int last) {
     updateStatus();
-    if (last != model_.rowCount() - 1) {
-        return; // the kept tape put before this run's rows
+    if (last != model_.rowCount() - 1 || model_.replacing()) {
+        return; // the kept tape put before this run's rows, or an undo
     }
     // Newest row in view, and told to screen readers.
     QTimer::singleShot(0, list_, [list = list_] { list->scrollToBottom(); });
@@ -179,6 +237,120 @@ void TTapeWindow::rowsAdded(int first, int last) {
         status_->setAccessibleName(QStringLiteral("新しい行: ") + text);
         QAccessibleEvent event(status_, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
+    }
+}
+
+int TTapeWindow::currentRow() const {
+    const QModelIndex index = list_->currentIndex();
+    if (!index.isValid() || index.data(TapeModel::RecordRole).toBool()) {
+        return -1;
+    }
+    return index.row();
+}
+
+void TTapeWindow::startCorrection() {
+    const int line = currentRow();
+    if (line < 0) {
+        return;
+    }
+    closeEditor();
+    list_->scrollTo(model_.index(line));
+    editing_ = line;
+    editor_ = new QLineEdit(list_->viewport());
+    editor_->setObjectName(QStringLiteral("TapeCorrection"));
+    editor_->setAccessibleName(QStringLiteral("訂正する入力"));
+    editor_->setAccessibleDescription(
+        QStringLiteral("貼り付けと同じ書き方で入力し、Enter で訂正、Esc で取り消し"));
+    editor_->setText(model_.index(line).data(TapeModel::EntryRole).toString());
+    editor_->selectAll();
+    const QRect line_ = list_->visualRect(model_.index(line));
+    editor_->setGeometry(TapeDelegate::entryCell(line_, list_->fontMetrics())
+                             .adjusted(-2, 0, 0, 0)
+                             .united(QRect(line_.left(), line_.top(), 0, line_.height()))
+                             .intersected(line_));
+    editor_->installEventFilter(this);
+    editor_->show();
+    editor_->setFocus(Qt::OtherFocusReason);
+}
+
+void TTapeWindow::closeEditor() {
+    if (editor_ == nullptr) {
+        return;
+    }
+    QLineEdit* editor = editor_;
+    editor_ = nullptr;
+    editing_ = -1;
+    editor->removeEventFilter(this);
+    editor->hide();
+    editor->deleteLater();
+    list_->setFocus(Qt::OtherFocusReason);
+}
+
+void TTapeWindow::commitCorrection() {
+    const int line = editing_;
+    const QString text = editor_->text();
+    closeEditor();
+    if (corrected) {
+        corrected(line, text);
+    }
+    list_->setCurrentIndex(model_.index(std::min(line, model_.rowCount() - 1)));
+}
+
+bool TTapeWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == editor_) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                TApplication::handle([this] { commitCorrection(); });
+                return true;
+            }
+            if (key == Qt::Key_Escape) {
+                closeEditor();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut &&
+                   static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+            // Leaving the editor cancels, as Escape does.
+            QTimer::singleShot(0, this, [this] { closeEditor(); });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TTapeWindow::deleteCurrent() {
+    const int line = currentRow();
+    if (line >= 0 && deleted) {
+        deleted(line);
+        list_->setCurrentIndex(model_.index(std::min(line, model_.rowCount() - 1)));
+    }
+}
+
+void TTapeWindow::recallCurrent() {
+    const int line = currentRow();
+    if (line >= 0 && recalled) {
+        recalled(line);
+    }
+}
+
+void TTapeWindow::showMenu(const QPoint& at) {
+    const QModelIndex index = list_->indexAt(at);
+    if (index.isValid()) {
+        list_->setCurrentIndex(index);
+    }
+    const bool row = currentRow() >= 0;
+    correct_->setEnabled(row);
+    delete_->setEnabled(row);
+    recall_->setEnabled(row);
+    QMenu menu(this);
+    menu.addAction(correct_);
+    menu.addAction(delete_);
+    menu.addAction(undo_);
+    menu.addSeparator();
+    menu.addAction(recall_);
+    menu.addAction(copy_);
+    menu.exec(list_->viewport()->mapToGlobal(at));
+    for (QAction* action : {correct_, delete_, recall_}) {
+        action->setEnabled(true);
     }
 }
 
@@ -326,6 +498,132 @@ void Tape::ensureLoaded() {
     }
 }
 
+void Tape::correct(int line, const QString& text) {
+    const QModelIndex index = model_.index(line);
+    if (!index.isValid() || index.data(TapeModel::RecordRole).toBool()) {
+        return;
+    }
+    const TapeRow& row = std::get<TapeRow>(model_.records()[static_cast<std::size_t>(line)]);
+    edit(line, readAmount(text.toStdU16String(), row.dayMinutes));
+}
+
+void Tape::remove(int line) {
+    const QModelIndex index = model_.index(line);
+    if (index.isValid() && !index.data(TapeModel::RecordRole).toBool()) {
+        edit(line, std::nullopt);
+    }
+}
+
+namespace {
+
+std::vector<TapeRecord> recordsOf(const std::vector<TapeRow>& rows) {
+    return {rows.begin(), rows.end()};
+}
+
+std::vector<TapeRow> rowsOf(const std::vector<TapeRecord>& records) {
+    std::vector<TapeRow> rows;
+    for (const TapeRecord& record : records) {
+        if (const TapeRow* row = std::get_if<TapeRow>(&record)) {
+            rows.push_back(*row);
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+void Tape::edit(int line, std::optional<std::int32_t> entry) {
+    const TapeModel::Range range = model_.calculationAt(line);
+    const std::vector<TapeRow> rows = model_.rowsIn(range);
+    // Worked out before anything changes: a failure leaves all as it was.
+    const std::vector<TapeRow> corrected =
+        recomputeCalculation(rows, static_cast<std::size_t>(line - range.first), entry);
+
+    Change change;
+    change.first = range.first;
+    change.before = recordsOf(rows);
+    change.after = recordsOf(corrected);
+    change.running = model_.runningAt(range);
+    change.allClears = model_.allClears();
+    TapeModel::Range replaced = range;
+    // A calculation left without rows takes the divider after it along.
+    if (corrected.empty() && range.first + range.count < model_.rowCount()) {
+        change.before.emplace_back(TapeDivider{});
+        ++replaced.count;
+    }
+    apply(replaced, change.after, rows, corrected);
+    if (change.running) {
+        showResult(corrected.empty() ? 0 : corrected.back().result);
+    }
+    changes_.push_back(std::move(change));
+}
+
+void Tape::undo() {
+    if (changes_.empty()) {
+        return;
+    }
+    const Change& change = changes_.back();
+    const auto& records = model_.records();
+    const auto size = static_cast<std::size_t>(change.after.size());
+    const auto first = static_cast<std::size_t>(change.first);
+    if (first + size > records.size() ||
+        !std::equal(change.after.begin(), change.after.end(),
+                    records.begin() + static_cast<std::ptrdiff_t>(first))) {
+        changes_.clear();
+        throw Error(u"テープが変わったため元に戻せません");
+    }
+    const bool running = change.running && model_.allClears() == change.allClears;
+    if (change.after.empty()) {
+        // A calculation whose only row was deleted comes back as it was.
+        apply({change.first, 0}, change.before, {}, rowsOf(change.before));
+        if (running && first + change.before.size() == records.size()) {
+            showResult(rowsOf(change.before).back().result);
+        }
+        changes_.pop_back();
+        return;
+    }
+    // The calculation as it stands now, rows typed since included: the
+    // rows put back, and those after them worked out again.
+    const TapeModel::Range range = model_.calculationAt(change.first);
+    const std::vector<TapeRow> standing = model_.rowsIn(range);
+    const auto offset = static_cast<std::size_t>(change.first - range.first);
+    const std::vector<TapeRow> before = rowsOf(change.before);
+    std::vector<TapeRow> restored(standing.begin(),
+                                  standing.begin() + static_cast<std::ptrdiff_t>(offset));
+    restored.insert(restored.end(), before.begin(), before.end());
+    restored.insert(restored.end(), standing.begin() + static_cast<std::ptrdiff_t>(offset + size),
+                    standing.end());
+    restored = reworkCalculation(restored, offset + before.size());
+    apply(range, recordsOf(restored), standing, restored);
+    if (running) {
+        showResult(restored.back().result);
+    }
+    changes_.pop_back();
+}
+
+void Tape::apply(TapeModel::Range range, const std::vector<TapeRecord>& with,
+                 const std::vector<TapeRow>& before, const std::vector<TapeRow>& after) {
+    model_.replace(range.first, range.count, with);
+    if (saving() &&
+        !store_.replaceRows(before, after, {model_.records().begin(), model_.records().end()})) {
+        notice(store_.error());
+    }
+}
+
+void Tape::showResult(std::int32_t minutes) {
+    if (calculator_ != nullptr) {
+        calculator_->setResult(minutes);
+    }
+}
+
+void Tape::recall(int line) {
+    const QModelIndex index = model_.index(line);
+    if (calculator_ == nullptr || !index.isValid() || index.data(TapeModel::RecordRole).toBool()) {
+        return;
+    }
+    calculator_->recall(std::get<TapeRow>(model_.records()[static_cast<std::size_t>(line)]).result);
+}
+
 void Tape::record(const TapeRecord& record) {
     if (saving() && !store_.append(record)) {
         notice(store_.error());
@@ -333,6 +631,7 @@ void Tape::record(const TapeRecord& record) {
 }
 
 void Tape::clear() {
+    changes_.clear();
     model_.clear();
     if (saving() && !store_.rewrite({})) {
         notice(store_.error());
@@ -353,6 +652,18 @@ void Tape::show() {
         window_->setNotice(notice_);
         window_->cleared = [this] {
             clear();
+        };
+        window_->corrected = [this](int line, const QString& text) {
+            correct(line, text);
+        };
+        window_->deleted = [this](int line) {
+            remove(line);
+        };
+        window_->recalled = [this](int line) {
+            recall(line);
+        };
+        window_->undone = [this] {
+            undo();
         };
         // Kept a moment after the last move, so a drag writes the settings
         // once; a run that is killed keeps the place all the same.

@@ -29,6 +29,9 @@ using namespace movrelta;
 
 namespace {
 
+// The time every row of these tests is made at.
+const TapeTime at{2026, 12, 15, 14, 3, 0, 540};
+
 TapeRow row(char16_t key, std::int32_t entry, std::int32_t rounded, int mode, std::int32_t result) {
     TapeRow r;
     r.key = key;
@@ -37,7 +40,22 @@ TapeRow row(char16_t key, std::int32_t entry, std::int32_t rounded, int mode, st
     r.unit = 15;
     r.mode = mode;
     r.result = result;
+    r.time = at;
     return r;
+}
+
+// The amounts alone, for rows the calculator made (which also record how).
+std::vector<TapeRecord> amounts(std::vector<TapeRecord> records) {
+    for (TapeRecord& record : records) {
+        if (TapeRow* r = std::get_if<TapeRow>(&record)) {
+            r->input.reset();
+        }
+    }
+    return records;
+}
+
+std::vector<TapeRecord> recordsOf(Tape& tape) {
+    return {tape.model().records().begin(), tape.model().records().end()};
 }
 
 // "2時37分+5時10分=" as the calculator reports it.
@@ -46,11 +64,14 @@ const TapeRow equals = row(u'=', 310, 315, 1, 465);
 const TapeRow minus = row(u'-', 60, 60, 2, 405);
 
 const QByteArray csvHeader =
-    "key,entry,entry_minutes,rounded,rounded_minutes,unit,mode,result,result_minutes,"
+    "time,key,entry,entry_minutes,rounded,rounded_minutes,unit,mode,result,result_minutes,"
     "result_hours";
-const QByteArray csvPlus = "+,0日2時37分,157,0日2時30分,150,15,down,0日2時30分,150,2.50";
-const QByteArray csvEquals = "=,0日5時10分,310,0日5時15分,315,15,up,1日0時0分,465,7.75";
-const QByteArray csvMinus = "-,0日1時0分,60,0日1時0分,60,15,none,0日6時45分,405,6.75";
+const QByteArray csvPlus =
+    "2026-12-15T14:03:00+09:00,plus,0日2時37分,157,0日2時30分,150,15,down,0日2時30分,150,2.50";
+const QByteArray csvEquals =
+    "2026-12-15T14:03:00+09:00,equals,0日5時10分,310,0日5時15分,315,15,up,1日0時0分,465,7.75";
+const QByteArray csvMinus =
+    "2026-12-15T14:03:00+09:00,minus,0日1時0分,60,0日1時0分,60,15,none,0日6時45分,405,6.75";
 
 QByteArray tsv(const QByteArray& csv) {
     QByteArray t = csv;
@@ -111,6 +132,9 @@ private:
         tape_.reset();
         form_ = std::make_unique<QWidget>();
         tape_ = std::make_unique<Tape>(*form_);
+        tape_->model().clock = [] {
+            return at;
+        };
         return *tape_;
     }
 
@@ -142,28 +166,33 @@ private Q_SLOTS:
             return model->index(at, 0).data(role);
         };
         QCOMPARE(line(0, Qt::DisplayRole).toString(),
-                 QStringLiteral("+ 2時37分 → 2時30分  = 2時30分  2.50時間"));
+                 QStringLiteral("14:03 + 2時37分 → 2時30分  = 2時30分  2.50時間"));
         QCOMPARE(line(1, Qt::DisplayRole).toString(),
-                 QStringLiteral("= 5時10分 → 5時15分  = 1日0時0分  7.75時間"));
+                 QStringLiteral("14:03 = 5時10分 → 5時15分  = 1日0時0分  7.75時間"));
         QCOMPARE(line(1, TapeModel::RoundedRole).toString(), QStringLiteral("5時15分"));
         QCOMPARE(line(2, TapeModel::RecordRole).toBool(), true);
         // No arrow where rounding left the entry as it was.
         QCOMPARE(line(3, Qt::DisplayRole).toString(),
-                 QStringLiteral("- 1時0分  = 6時45分  6.75時間"));
+                 QStringLiteral("14:03 - 1時0分  = 6時45分  6.75時間"));
         QCOMPARE(line(3, TapeModel::RoundedRole).toString(), QString());
         QCOMPARE(
             line(0, Qt::AccessibleTextRole).toString(),
-            QStringLiteral("プラス、入力 2時37分、切り捨てで 2時30分、結果 2時30分、2.50時間"));
+            QStringLiteral(
+                "プラス、入力 2時37分、切り捨てで 2時30分、結果 2時30分、2.50時間、時刻 14:03"));
         QCOMPARE(line(2, Qt::AccessibleTextRole).toString(), QStringLiteral("区切り（全消去）"));
         QCOMPARE(window->status()->text(), QStringLiteral("3 行"));
-        QCOMPARE(window->status()->accessibleName(),
-                 QStringLiteral("新しい行: マイナス、入力 1時0分、結果 6時45分、6.75時間"));
+        QCOMPARE(
+            window->status()->accessibleName(),
+            QStringLiteral("新しい行: マイナス、入力 1時0分、結果 6時45分、6.75時間、時刻 14:03"));
     }
 
     // The calculator window feeds the tape from its first key; Ctrl+T and
     // the menu open it beside the window, which keeps its size and focus.
     void calculatorWindowFeedsTheTape() {
         TForm1 form(QStringList{});
+        form.tape().model().clock = [] {
+            return at;
+        };
         form.show();
         QApplication::setActiveWindow(&form);
         QVERIFY(form.tape().window() == nullptr); // nothing built before it is opened
@@ -186,12 +215,10 @@ private Q_SLOTS:
         answerBox(QStringLiteral("OK"));
         type(QStringLiteral("2.="));
         form.Edit3->setText(QStringLiteral("15"));
-        QCOMPARE(
-            std::vector<TapeRecord>(form.tape().model().records().begin(),
-                                    form.tape().model().records().end()),
-            std::vector<TapeRecord>({plus, equals, TapeDivider{}, row(u'-', 465, 465, 0, 465)}));
-        QCOMPARE(readAll(tapePath()),
-                 fileText({plus, equals, TapeDivider{}, row(u'-', 465, 465, 0, 465)}));
+        const std::vector<TapeRecord> made{plus, equals, TapeDivider{},
+                                           row(u'-', 465, 465, 0, 465)};
+        QCOMPARE(amounts(recordsOf(form.tape())), made);
+        QCOMPARE(amounts(readTapeFile(readAll(tapePath()).toStdString()).records), made);
 
         window->hide();
         QAction* item = nullptr;
@@ -229,6 +256,9 @@ private Q_SLOTS:
         }
         {
             TForm1 form(QStringList{});
+            form.tape().model().clock = [] {
+                return at;
+            };
             QVERIFY(!form.tape().saving());
             for (const char16_t key : std::u16string_view(u"2.=")) {
                 form.calculator()->keyproc(key);
@@ -236,7 +266,8 @@ private Q_SLOTS:
             UserSettings on = form.contextMenu().settings();
             on.keepTape = true;
             form.contextMenu().apply(on);
-            QCOMPARE(readAll(tapePath()), fileText({row(u'=', 930, 930, 0, 930)}));
+            QCOMPARE(amounts(readTapeFile(readAll(tapePath()).toStdString()).records),
+                     std::vector<TapeRecord>{row(u'=', 930, 930, 0, 930)});
         }
         TForm1 form(QStringList{});
         QVERIFY(form.tape().saving());
