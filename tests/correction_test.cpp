@@ -1,5 +1,6 @@
 #include "calc/correction.h"
 #include "calc/stateview.h"
+#include "tests/support/typing.h"
 #include "worktime/forms.h"
 #include "worktime/text.h"
 
@@ -14,42 +15,8 @@ using movrelta::TapeRow;
 
 namespace {
 
-// The rows of the last calculation a key sequence leaves on the tape.
-// Keys as typed; 日, 時 and 分 are the unit buttons, \r is Enter,
-// "[text]" pastes text into the entry, "<n>" is the user selecting
-// rounding mode n.
-struct LastCalculation final : movrelta::TapeObserver {
-    void tapeRow(const TapeRow& row) override { rows.push_back(row); }
-    void tapeDivider() override { rows.clear(); }
-    std::vector<TapeRow> rows;
-};
-
 std::vector<TapeRow> typed(const std::string& keys, bool rpn, std::int32_t day) {
-    movrelta::StateView view;
-    movrelta::TCalculator calc(view, rpn);
-    calc.setDayMinutes(day);
-    LastCalculation tape;
-    calc.setTapeObserver(&tape);
-    const std::u16string codes = movrelta::fromUtf8(keys);
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        const char16_t c = codes[i];
-        if (c == u'[') {
-            const std::size_t end = codes.find(u']', i);
-            calc.recall(movrelta::readAmount(codes.substr(i + 1, end - i - 1), day));
-            i = end;
-        } else if (c == u'<') {
-            view.mode = codes[i + 1] - u'0';
-            i += 2;
-        } else if (c == u'\\') {
-            calc.keyproc(movrelta::key::enter);
-            ++i;
-        } else if (c == u'日' || c == u'時' || c == u'分') {
-            calc.partkey(c == u'日' ? 0 : c == u'時' ? 1 : 2);
-        } else {
-            calc.keyproc(c);
-        }
-    }
-    return tape.rows;
+    return movrelta::testing::typeCalculation(keys, rpn, day).rows;
 }
 
 std::string describe(const std::vector<TapeRow>& rows) {

@@ -290,10 +290,14 @@ void TTapeWindow::commitCorrection() {
     const int line = editing_;
     const QString text = editor_->text();
     closeEditor();
-    if (corrected) {
-        corrected(line, text);
-    }
+    TApplication::handle([&] {
+        if (corrected) {
+            corrected(line, text);
+        }
+    });
+    // Back on the row, after an error box too.
     list_->setCurrentIndex(model_.index(std::min(line, model_.rowCount() - 1)));
+    list_->setFocus(Qt::OtherFocusReason);
 }
 
 bool TTapeWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -301,7 +305,7 @@ bool TTapeWindow::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                TApplication::handle([this] { commitCorrection(); });
+                commitCorrection();
                 return true;
             }
             if (key == Qt::Key_Escape) {

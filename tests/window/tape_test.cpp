@@ -2,7 +2,9 @@
 // lines and dividers, copying as tab-separated text, the CSV file's bytes,
 // clearing, and the file across runs, damaged, torn and at its row limit.
 // XDG_DATA_HOME and XDG_CONFIG_HOME point into a temporary folder.
+#include "calc/correction.h"
 #include "calc/tapefile.h"
+#include "tests/support/typing.h"
 #include "window/application.h"
 #include "window/contextmenu.h"
 #include "window/form1.h"
@@ -57,6 +59,41 @@ std::vector<TapeRecord> amounts(std::vector<TapeRecord> records) {
 std::vector<TapeRecord> recordsOf(Tape& tape) {
     return {tape.model().records().begin(), tape.model().records().end()};
 }
+
+// The rows of the last calculation on the tape, as the calculator made them
+// (the time and the first entry of a corrected row left out).
+std::vector<TapeRow> lastCalculation(Tape& tape) {
+    const TapeModel::Range range = tape.model().calculationAt(tape.model().rowCount() - 1);
+    std::vector<TapeRow> rows = tape.model().rowsIn(range);
+    for (TapeRow& r : rows) {
+        r.time.reset();
+        r.original.reset();
+    }
+    return rows;
+}
+
+// Keys typed into a calculator window, as in tests/support/typing.h.
+void typeInto(TForm1& form, const std::string& keys) {
+    StateView unused;
+    testing::typeKeys(*form.calculator(), unused, keys);
+}
+
+// Types text with key events, Japanese included.
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// The displays and marks a correction must leave alone.
+struct Untouched {
+    explicit Untouched(const TForm1& form)
+        : entry(form.Edit2->text()), op(form.Label2->text()), memory(form.Label1->text()),
+          mode(form.RadioGroup1->itemIndex()) {}
+    bool operator==(const Untouched&) const = default;
+    QString entry, op, memory;
+    int mode;
+};
 
 // "2時37分+5時10分=" as the calculator reports it.
 const TapeRow plus = row(u'+', 157, 150, 0, 150);
@@ -536,6 +573,181 @@ private Q_SLOTS:
         freshTape().ensureLoaded();
         QCOMPARE(tape_->model().rows(), tapeRowLimit);
         QCOMPARE(readTapeFile(readAll(tapePath()).toStdString(), full * 2).rows, tapeRowLimit);
+    }
+
+    // F2 on a row, a new amount, Enter: the calculation becomes what typing
+    // that amount would have made, the result display included; the entry,
+    // the pending operator, the rounding mode and the memory stay.
+    void f2CorrectsAnEntryAsTypingItWould() {
+        TForm1 form(QStringList{});
+        form.tape().model().clock = [] {
+            return at;
+        };
+        typeInto(form, "1日+ma2時37分+5時10分-1時7分-");
+        const Untouched before(form);
+        form.tape().show();
+        TTapeWindow* window = form.tape().window();
+        QListView* list = window->list();
+        QApplication::setActiveWindow(window);
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(2, 0));
+        QTest::keyClick(list, Qt::Key_F2);
+        QLineEdit* editor = window->editor();
+        QVERIFY(editor != nullptr && editor->isVisible());
+        QCOMPARE(editor->text(), QStringLiteral("2時37分"));
+        QCOMPARE(editor->accessibleName(), QStringLiteral("訂正する入力"));
+        typeText(editor, QStringLiteral("1時50分"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(window->editor() == nullptr);
+
+        const testing::Typed typed = testing::typeCalculation("[1時50分]+5時10分-1時7分-");
+        QCOMPARE(lastCalculation(form.tape()), typed.rows);
+        QCOMPARE(form.Edit1->text(), QString::fromStdU16String(typed.view.result));
+        QVERIFY(Untouched(form) == before);
+        const QModelIndex corrected = list->model()->index(2, 0);
+        QVERIFY(corrected.data(TapeModel::CorrectedRole).toBool());
+        QCOMPARE(corrected.data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("訂正済み、元の入力 2時37分"));
+        QCOMPARE(corrected.data(Qt::AccessibleDescriptionRole).toString(),
+                 QStringLiteral("訂正済み、元の入力 2時37分"));
+        QVERIFY(corrected.data(Qt::DisplayRole).toString().contains(QStringLiteral("※1時50分")));
+        QVERIFY(!list->model()->index(3, 0).data(TapeModel::CorrectedRole).toBool());
+        // The file holds the corrected rows and the first entry.
+        QCOMPARE(readTapeFile(readAll(tapePath()).toStdString()).records, recordsOf(form.tape()));
+        QVERIFY(readAll(tapePath()).contains(" was=157 "));
+
+        // Escape, and leaving the editor, change nothing.
+        const std::vector<TapeRecord> now = recordsOf(form.tape());
+        QTest::keyClick(list, Qt::Key_F2);
+        typeText(window->editor(), QStringLiteral("9時"));
+        QTest::keyClick(window->editor(), Qt::Key_Escape);
+        QVERIFY(window->editor() == nullptr);
+        QCOMPARE(recordsOf(form.tape()), now);
+
+        // Text that is not an amount: the error box, and nothing changes.
+        QTest::keyClick(list, Qt::Key_F2);
+        typeText(window->editor(), QStringLiteral("9時間4"));
+        answerBox(QStringLiteral("OK"));
+        QTest::keyClick(window->editor(), Qt::Key_Return);
+        QCOMPARE(recordsOf(form.tape()), now);
+        QCOMPARE(form.Edit1->text(), QString::fromStdU16String(typed.view.result));
+        QApplication::setActiveWindow(window);
+        QCOMPARE(QApplication::focusWidget(), list);
+
+        // A calculation ended by all clear: its rows change, the result stays.
+        typeInto(form, "a3時+");
+        list->setCurrentIndex(list->model()->index(2, 0));
+        QTest::keyClick(list, Qt::Key_F2);
+        typeText(window->editor(), QStringLiteral("4:00"));
+        QTest::keyClick(window->editor(), Qt::Key_Return);
+        QCOMPARE(lastCalculation(form.tape()).size(), 1u);
+        QCOMPARE(std::get<TapeRow>(recordsOf(form.tape())[4]).result,
+                 testing::typeCalculation("[4:00]+5時10分-1時7分-").rows.back().result);
+        QCOMPARE(form.Edit1->text(), QStringLiteral("   0日   3時   0分  "));
+    }
+
+    // Delete takes a row out as if it had never been typed; Ctrl+Z puts
+    // back each change in turn, back to the first.
+    void deleteAndUndo() {
+        TForm1 form(QStringList{});
+        form.tape().model().clock = [] {
+            return at;
+        };
+        typeInto(form, "2時37分+5時10分-1時7分-");
+        const std::vector<TapeRecord> typed = recordsOf(form.tape());
+        const QString result = form.Edit1->text();
+        form.tape().show();
+        TTapeWindow* window = form.tape().window();
+        QListView* list = window->list();
+        QApplication::setActiveWindow(window);
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::keyClick(list, Qt::Key_Delete);
+        const testing::Typed deleted = testing::typeCalculation("5時10分-1時7分-");
+        QCOMPARE(lastCalculation(form.tape()), deleted.rows);
+        QCOMPARE(form.Edit1->text(), QString::fromStdU16String(deleted.view.result));
+        QCOMPARE(list->currentIndex().row(), 0);
+        QCOMPARE(readTapeFile(readAll(tapePath()).toStdString()).records, recordsOf(form.tape()));
+
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_F2);
+        typeText(window->editor(), QStringLiteral("2h"));
+        QTest::keyClick(window->editor(), Qt::Key_Return);
+        const std::vector<TapeRecord> twice = recordsOf(form.tape());
+
+        // Rows typed since follow the rows put back.
+        typeInto(form, "30分=");
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        const testing::Typed once = testing::typeCalculation("5時10分-1時7分-30分=");
+        QCOMPARE(lastCalculation(form.tape()), once.rows);
+        QCOMPARE(form.Edit1->text(), QString::fromStdU16String(once.view.result));
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        const testing::Typed none = testing::typeCalculation("2時37分+5時10分-1時7分-30分=");
+        QCOMPARE(lastCalculation(form.tape()), none.rows);
+        QCOMPARE(form.Edit1->text(), QString::fromStdU16String(none.view.result));
+        QCOMPARE(readTapeFile(readAll(tapePath()).toStdString()).records, recordsOf(form.tape()));
+        // Nothing more to undo.
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(lastCalculation(form.tape()), none.rows);
+        Q_UNUSED(typed);
+        Q_UNUSED(result);
+        Q_UNUSED(twice);
+
+        // The only row of a calculation: it goes, with its divider, and
+        // comes back.
+        typeInto(form, "a1時=a");
+        const std::vector<TapeRecord> three = recordsOf(form.tape());
+        list->setCurrentIndex(list->model()->index(list->model()->rowCount() - 2, 0));
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(list->model()->rowCount(), static_cast<int>(three.size()) - 2);
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(recordsOf(form.tape()), three);
+    }
+
+    // Enter or a double click on a row puts its result into the entry, as
+    // 貼り付け does; the menu offers every command of a row.
+    void enterPutsAResultIntoTheEntry() {
+        TForm1 form(QStringList{});
+        typeInto(form, "2時37分+5時10分-");
+        form.tape().show();
+        TTapeWindow* window = form.tape().window();
+        QListView* list = window->list();
+        QApplication::setActiveWindow(window);
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(form.Edit2->text(), QStringLiteral("   1日   0時   0分  "));
+        QVERIFY(form.calculator()->entflag());
+        const QPoint first = list->visualRect(list->model()->index(0, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first);
+        QCOMPARE(form.Edit2->text(), QStringLiteral("   0日   2時  30分  "));
+        typeInto(form, "=");
+        QCOMPARE(form.Edit1->text(), QStringLiteral("   0日   5時  15分  "));
+    }
+
+    // Rows kept by an older version load as they were and cannot be
+    // corrected; the date shows on the first row of each day.
+    void oldRowsAndDays() {
+        TapeRow old = plus;
+        old.time.reset();
+        TapeRow late = minus;
+        late.time = TapeTime{2026, 12, 16, 0, 5, 0, 540};
+        writeFile(tapePath(), fileText({old, TapeDivider{}, plus, equals, late}));
+        Tape& tape = freshTape();
+        tape.show();
+        QAbstractItemModel* model = tape.window()->list()->model();
+        QCOMPARE(model->index(0, 0).data(TapeModel::TimeRole).toString(), QString());
+        QCOMPARE(model->index(2, 0).data(TapeModel::TimeRole).toString(),
+                 QStringLiteral("2026/12/15 14:03"));
+        QCOMPARE(model->index(3, 0).data(TapeModel::TimeRole).toString(), QStringLiteral("14:03"));
+        QCOMPARE(model->index(4, 0).data(TapeModel::TimeRole).toString(),
+                 QStringLiteral("2026/12/16 00:05"));
+        QVERIFY_THROWS_EXCEPTION(UncorrectableError, tape.correct(0, QStringLiteral("1時")));
+        QVERIFY_THROWS_EXCEPTION(UncorrectableError, tape.remove(0));
+        QCOMPARE(recordsOf(tape),
+                 (std::vector<TapeRecord>{old, TapeDivider{}, plus, equals, late}));
+        QVERIFY(!tape.canUndo());
     }
 
     void twoWindowsAppendingAtOnceKeepEveryRecentRow() {
