@@ -1,15 +1,16 @@
 #include "window/tapewindow.h"
 
-#include "calc/correction.h"
+#include "store/files.h"
+#include "store/tapetext.h"
 #include "window/application.h"
 #include "worktime/errors.h"
-#include "worktime/forms.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -23,6 +24,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace movrelta {
 
@@ -30,7 +32,7 @@ namespace {
 
 // Paints a line of the tape in columns: key, entry (and "→ rounded" in bold
 // and another colour where rounding changed it), result, hours at the right.
-class TapeDelegate final : public QStyledItemDelegate {
+class TTapeDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -75,7 +77,7 @@ public:
         const bool selected = option.state.testFlag(QStyle::State_Selected);
         const QColor ink =
             option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
-        if (index.data(TapeModel::RecordRole).toBool()) {
+        if (index.data(TTapeModel::RecordRole).toBool()) {
             painter->setPen(
                 QPen(selected ? ink : option.palette.color(QPalette::Mid), 1, Qt::DashLine));
             const int y = area.center().y();
@@ -89,15 +91,15 @@ public:
         QRect cell(area.left(), area.top(), c.time, area.height());
         painter->setPen(selected ? ink : option.palette.color(QPalette::PlaceholderText));
         painter->drawText(cell.adjusted(0, 0, -option.fontMetrics.horizontalAdvance(u' ') * 2, 0),
-                          flags | Qt::AlignRight, index.data(TapeModel::TimeRole).toString());
+                          flags | Qt::AlignRight, index.data(TTapeModel::TimeRole).toString());
 
         cell = QRect(cell.right() + 1, area.top(), c.key, area.height());
         painter->setPen(ink);
-        painter->drawText(cell, flags, index.data(TapeModel::KeyRole).toString());
+        painter->drawText(cell, flags, index.data(TTapeModel::KeyRole).toString());
 
         cell = QRect(cell.right() + 1, area.top(), c.entry, area.height());
-        QString entry = index.data(TapeModel::EntryRole).toString();
-        if (index.data(TapeModel::CorrectedRole).toBool()) {
+        QString entry = index.data(TTapeModel::EntryRole).toString();
+        if (index.data(TTapeModel::CorrectedRole).toBool()) {
             // The mark of a corrected entry.
             const QString mark = QStringLiteral("※");
             painter->setPen(accent);
@@ -105,11 +107,11 @@ public:
             painter->setPen(ink);
             entry = mark + entry;
             painter->drawText(cell.adjusted(option.fontMetrics.horizontalAdvance(mark), 0, 0, 0),
-                              flags, index.data(TapeModel::EntryRole).toString());
+                              flags, index.data(TTapeModel::EntryRole).toString());
         } else {
             painter->drawText(cell, flags, entry);
         }
-        const QString rounded = index.data(TapeModel::RoundedRole).toString();
+        const QString rounded = index.data(TTapeModel::RoundedRole).toString();
         if (!rounded.isEmpty()) {
             const int at = option.fontMetrics.horizontalAdvance(entry);
             QFont bold = option.font;
@@ -123,17 +125,17 @@ public:
 
         cell = QRect(cell.right() + 1, area.top(), c.result, area.height());
         painter->drawText(cell, flags,
-                          QStringLiteral("= ") + index.data(TapeModel::ResultRole).toString());
+                          QStringLiteral("= ") + index.data(TTapeModel::ResultRole).toString());
         cell = QRect(cell.right() + 1, area.top(), area.right() - cell.right(), area.height());
         painter->drawText(cell, flags | Qt::AlignRight,
-                          index.data(TapeModel::HoursRole).toString() + QStringLiteral("時間"));
+                          index.data(TTapeModel::HoursRole).toString() + QStringLiteral("時間"));
         painter->restore();
     }
 };
 
 } // namespace
 
-TTapeWindow::TTapeWindow(TapeModel& model, QWidget* parent)
+TTapeWindow::TTapeWindow(TTapeModel& model, QWidget* parent)
     : QWidget(parent, Qt::Tool), model_(model) {
     setObjectName(QStringLiteral("TapeWindow"));
     setWindowTitle(QStringLiteral("テープ"));
@@ -144,7 +146,7 @@ TTapeWindow::TTapeWindow(TapeModel& model, QWidget* parent)
     list_->setObjectName(QStringLiteral("TapeList"));
     list_->setAccessibleName(QStringLiteral("テープ"));
     list_->setModel(&model_);
-    list_->setItemDelegate(new TapeDelegate(list_));
+    list_->setItemDelegate(new TTapeDelegate(list_));
     list_->setUniformItemSizes(true);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -220,7 +222,7 @@ TTapeWindow::TTapeWindow(TapeModel& model, QWidget* parent)
     connect(&model_, &QAbstractItemModel::modelReset, this, [this] { updateStatus(); });
 
     const QFontMetrics metrics = list_->fontMetrics();
-    const TapeDelegate::Columns c = TapeDelegate::columns(metrics);
+    const TTapeDelegate::Columns c = TTapeDelegate::columns(metrics);
     resize(c.total() + 60, (metrics.height() + 6) * 7 + 80);
     updateStatus();
 }
@@ -242,7 +244,7 @@ void TTapeWindow::rowsAdded(int first, int last) {
 
 int TTapeWindow::currentRow() const {
     const QModelIndex index = list_->currentIndex();
-    if (!index.isValid() || index.data(TapeModel::RecordRole).toBool()) {
+    if (!index.isValid() || index.data(TTapeModel::RecordRole).toBool()) {
         return -1;
     }
     return index.row();
@@ -261,10 +263,10 @@ void TTapeWindow::startCorrection() {
     editor_->setAccessibleName(QStringLiteral("訂正する入力"));
     editor_->setAccessibleDescription(
         QStringLiteral("貼り付けと同じ書き方で入力し、Enter で訂正、Esc で取り消し"));
-    editor_->setText(model_.index(line).data(TapeModel::EntryRole).toString());
+    editor_->setText(model_.index(line).data(TTapeModel::EntryRole).toString());
     editor_->selectAll();
     const QRect line_ = list_->visualRect(model_.index(line));
-    editor_->setGeometry(TapeDelegate::entryCell(line_, list_->fontMetrics())
+    editor_->setGeometry(TTapeDelegate::entryCell(line_, list_->fontMetrics())
                              .adjusted(-2, 0, 0, 0)
                              .united(QRect(line_.left(), line_.top(), 0, line_.height()))
                              .intersected(line_));
@@ -375,21 +377,21 @@ void TTapeWindow::copySelected() {
     QModelIndexList selected = list_->selectionModel()->selectedIndexes();
     std::sort(selected.begin(), selected.end(),
               [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    QList<const TapeRecord*> records;
+    std::vector<const TapeRecord*> records;
     for (const QModelIndex& index : selected) {
-        records.append(&model_.records()[static_cast<std::size_t>(index.row())]);
+        records.push_back(&model_.records()[static_cast<std::size_t>(index.row())]);
     }
-    if (!records.isEmpty()) {
-        QGuiApplication::clipboard()->setText(tapeTsv(records));
+    if (!records.empty()) {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(tapeTsv(records)));
     }
 }
 
 void TTapeWindow::copyAll() {
-    QList<const TapeRecord*> records;
+    std::vector<const TapeRecord*> records;
     for (const TapeRecord& record : model_.records()) {
-        records.append(&record);
+        records.push_back(&record);
     }
-    QGuiApplication::clipboard()->setText(tapeTsv(records));
+    QGuiApplication::clipboard()->setText(QString::fromStdString(tapeTsv(records)));
 }
 
 void TTapeWindow::exportCsv() {
@@ -402,11 +404,13 @@ void TTapeWindow::exportCsv() {
 }
 
 void TTapeWindow::writeCsv(const QString& path) const {
-    const QString failure = replaceFile(path, tapeCsvFile(model_.records()));
-    if (!failure.isEmpty()) {
-        throw Error(QStringLiteral("CSV ファイルを書き出せません: %1 (%2)")
-                        .arg(QDir::toNativeSeparators(path), failure)
-                        .toStdU16String());
+    const FileFault fault =
+        replaceFile(QFile::encodeName(path).toStdString(), tapeCsvFile(model_.records()));
+    if (fault != FileFault::none) {
+        throw Error(
+            QStringLiteral("CSV ファイルを書き出せません: %1 (%2)")
+                .arg(QDir::toNativeSeparators(path), QString::fromStdString(faultText(fault)))
+                .toStdU16String());
     }
 }
 
@@ -445,292 +449,6 @@ void TTapeWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (placeChanged && isVisible()) {
         placeChanged();
-    }
-}
-
-Tape::Tape(QWidget& form) : form_(form), store_(TapeStore::defaultDirectory()) {
-    model_.beforeFirstRecord = [this] {
-        ensureLoaded();
-    };
-    model_.recorded = [this](const TapeRecord& r) {
-        record(r);
-    };
-    form_.installEventFilter(this);
-}
-
-Tape::~Tape() {
-    form_.removeEventFilter(this);
-    if (window_ != nullptr) {
-        savePlace();
-    }
-    delete window_;
-}
-
-bool Tape::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &form_ && event->type() == QEvent::Paint) {
-        // The window is on the screen: now read the kept tape, not before.
-        form_.removeEventFilter(this);
-        QTimer::singleShot(0, this, [this] { ensureLoaded(); });
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void Tape::setSaving(bool on) {
-    if (saving_ == on) {
-        return;
-    }
-    saving_ = on;
-    loaded_ = true;
-    const bool done =
-        on ? store_.rewrite({model_.records().begin(), model_.records().end()}) : store_.remove();
-    notice(done ? QString() : store_.error());
-}
-
-void Tape::ensureLoaded() {
-    if (loaded_) {
-        return;
-    }
-    loaded_ = true;
-    if (!saving()) {
-        return;
-    }
-    model_.prepend(store_.load());
-    if (!store_.damagedPath().isEmpty()) {
-        notice(QStringLiteral("読めないテープを %1 に移しました").arg(store_.damagedPath()));
-    } else {
-        notice(store_.error());
-    }
-}
-
-void Tape::correct(int line, const QString& text) {
-    const QModelIndex index = model_.index(line);
-    if (!index.isValid() || index.data(TapeModel::RecordRole).toBool()) {
-        return;
-    }
-    const TapeRow& row = std::get<TapeRow>(model_.records()[static_cast<std::size_t>(line)]);
-    edit(line, readAmount(text.toStdU16String(), row.dayMinutes));
-}
-
-void Tape::remove(int line) {
-    const QModelIndex index = model_.index(line);
-    if (index.isValid() && !index.data(TapeModel::RecordRole).toBool()) {
-        edit(line, std::nullopt);
-    }
-}
-
-namespace {
-
-std::vector<TapeRecord> recordsOf(const std::vector<TapeRow>& rows) {
-    return {rows.begin(), rows.end()};
-}
-
-std::vector<TapeRow> rowsOf(const std::vector<TapeRecord>& records) {
-    std::vector<TapeRow> rows;
-    for (const TapeRecord& record : records) {
-        if (const TapeRow* row = std::get_if<TapeRow>(&record)) {
-            rows.push_back(*row);
-        }
-    }
-    return rows;
-}
-
-} // namespace
-
-void Tape::edit(int line, std::optional<std::int32_t> entry) {
-    const TapeModel::Range range = model_.calculationAt(line);
-    const std::vector<TapeRow> rows = model_.rowsIn(range);
-    // Worked out before anything changes: a failure leaves all as it was.
-    const std::vector<TapeRow> corrected =
-        recomputeCalculation(rows, static_cast<std::size_t>(line - range.first), entry);
-
-    Change change;
-    change.first = range.first;
-    change.before = recordsOf(rows);
-    change.after = recordsOf(corrected);
-    change.running = model_.runningAt(range);
-    change.allClears = model_.allClears();
-    TapeModel::Range replaced = range;
-    // A calculation left without rows takes the divider after it along.
-    if (corrected.empty() && range.first + range.count < model_.rowCount()) {
-        change.before.emplace_back(TapeDivider{});
-        ++replaced.count;
-    }
-    apply(replaced, change.after, rows, corrected);
-    if (change.running) {
-        showResult(corrected.empty() ? 0 : corrected.back().result);
-    }
-    changes_.push_back(std::move(change));
-}
-
-void Tape::undo() {
-    if (changes_.empty()) {
-        return;
-    }
-    const Change& change = changes_.back();
-    const auto& records = model_.records();
-    const auto size = static_cast<std::size_t>(change.after.size());
-    const auto first = static_cast<std::size_t>(change.first);
-    if (first + size > records.size() ||
-        !std::equal(change.after.begin(), change.after.end(),
-                    records.begin() + static_cast<std::ptrdiff_t>(first))) {
-        changes_.clear();
-        throw Error(u"テープが変わったため元に戻せません");
-    }
-    const bool running = change.running && model_.allClears() == change.allClears;
-    if (change.after.empty()) {
-        // A calculation whose only row was deleted comes back as it was.
-        apply({change.first, 0}, change.before, {}, rowsOf(change.before));
-        if (running && first + change.before.size() == records.size()) {
-            showResult(rowsOf(change.before).back().result);
-        }
-        changes_.pop_back();
-        return;
-    }
-    // The calculation as it stands now, rows typed since included: the
-    // rows put back, and those after them worked out again.
-    const TapeModel::Range range = model_.calculationAt(change.first);
-    const std::vector<TapeRow> standing = model_.rowsIn(range);
-    const auto offset = static_cast<std::size_t>(change.first - range.first);
-    const std::vector<TapeRow> before = rowsOf(change.before);
-    std::vector<TapeRow> restored(standing.begin(),
-                                  standing.begin() + static_cast<std::ptrdiff_t>(offset));
-    restored.insert(restored.end(), before.begin(), before.end());
-    restored.insert(restored.end(), standing.begin() + static_cast<std::ptrdiff_t>(offset + size),
-                    standing.end());
-    restored = reworkCalculation(restored, offset + before.size());
-    apply(range, recordsOf(restored), standing, restored);
-    if (running) {
-        showResult(restored.back().result);
-    }
-    changes_.pop_back();
-}
-
-void Tape::apply(TapeModel::Range range, const std::vector<TapeRecord>& with,
-                 const std::vector<TapeRow>& before, const std::vector<TapeRow>& after) {
-    model_.replace(range.first, range.count, with);
-    if (saving() &&
-        !store_.replaceRows(before, after, {model_.records().begin(), model_.records().end()})) {
-        notice(store_.error());
-    }
-}
-
-void Tape::showResult(std::int32_t minutes) {
-    if (calculator_ != nullptr) {
-        calculator_->setResult(minutes);
-    }
-}
-
-void Tape::recall(int line) {
-    const QModelIndex index = model_.index(line);
-    if (calculator_ == nullptr || !index.isValid() || index.data(TapeModel::RecordRole).toBool()) {
-        return;
-    }
-    calculator_->recall(std::get<TapeRow>(model_.records()[static_cast<std::size_t>(line)]).result);
-}
-
-void Tape::record(const TapeRecord& record) {
-    if (saving() && !store_.append(record)) {
-        notice(store_.error());
-    }
-}
-
-void Tape::clear() {
-    changes_.clear();
-    model_.clear();
-    if (saving() && !store_.rewrite({})) {
-        notice(store_.error());
-    }
-}
-
-void Tape::notice(const QString& text) {
-    notice_ = text;
-    if (window_ != nullptr) {
-        window_->setNotice(text);
-    }
-}
-
-void Tape::show() {
-    ensureLoaded();
-    if (window_ == nullptr) {
-        window_ = new TTapeWindow(model_, &form_);
-        window_->setNotice(notice_);
-        window_->cleared = [this] {
-            clear();
-        };
-        window_->corrected = [this](int line, const QString& text) {
-            correct(line, text);
-        };
-        window_->deleted = [this](int line) {
-            remove(line);
-        };
-        window_->recalled = [this](int line) {
-            recall(line);
-        };
-        window_->undone = [this] {
-            undo();
-        };
-        // Kept a moment after the last move, so a drag writes the settings
-        // once; a run that is killed keeps the place all the same.
-        savePlaceSoon_ = new QTimer(this);
-        savePlaceSoon_->setSingleShot(true);
-        savePlaceSoon_->setInterval(300);
-        connect(savePlaceSoon_, &QTimer::timeout, this, [this] { savePlace(); });
-        window_->placeChanged = [this] {
-            savePlaceSoon_->start();
-        };
-        placeWindow();
-    }
-    window_->show();
-    window_->raise();
-    // Once the list has laid out its rows: the newest in view.
-    QTimer::singleShot(0, window_->list(), [list = window_->list()] { list->scrollToBottom(); });
-}
-
-void Tape::placeWindow() {
-    if (keptPlace) {
-        // Where the user left it, while that is on a screen still.
-        for (const QScreen* screen : QGuiApplication::screens()) {
-            if (screen->availableGeometry().intersects(*keptPlace)) {
-                window_->resize(keptPlace->size());
-                window_->move(keptPlace->topLeft());
-                return;
-            }
-        }
-    }
-    // Beside the calculator: to its right, else to its left, below or
-    // above it, wherever the screen has room; where none has, on the screen
-    // covering the least of the calculator. The tape's frame is not known
-    // before it is shown: taken as thick as the calculator's.
-    const QRect frame = form_.frameGeometry();
-    const QSize size = window_->size() + (frame.size() - form_.size());
-    const QRect screen = form_.screen() != nullptr ? form_.screen()->availableGeometry() : frame;
-    const QPoint places[] = {{frame.right() + 8, frame.top()},
-                             {frame.left() - 8 - size.width(), frame.top()},
-                             {frame.left(), frame.bottom() + 8},
-                             {frame.left(), frame.top() - 8 - size.height()}};
-    QPoint best;
-    qint64 least = -1;
-    for (const QPoint& place : places) {
-        const QRect at(std::clamp(place.x(), screen.left(),
-                                  std::max(screen.left(), screen.right() + 1 - size.width())),
-                       std::clamp(place.y(), screen.top(),
-                                  std::max(screen.top(), screen.bottom() + 1 - size.height())),
-                       size.width(), size.height());
-        const QRect covered = at.intersected(frame);
-        const qint64 area = qint64{covered.width()} * covered.height();
-        if (least < 0 || area < least) {
-            least = area;
-            best = at.topLeft();
-        }
-    }
-    window_->move(best);
-}
-
-void Tape::savePlace() {
-    const QRect place(window_->pos(), window_->size());
-    if (place != keptPlace && keepPlace) {
-        keptPlace = place;
-        keepPlace(place);
     }
 }
 

@@ -1,0 +1,107 @@
+// The tape as a window keeps it: every record the calculator reports,
+// oldest first, at most tapeRowLimit rows, and a divider where a new run
+// or an all clear begins a calculation. A window hands it to the
+// calculator as its TapeObserver; it holds plain records, so it costs
+// nothing until a window shows it. A window's list widget follows it
+// through a Watcher; whoever keeps the tape on disk listens through
+// `recorded`.
+#pragma once
+
+#include "calc/tape.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace movrelta {
+
+class TapeList final : public TapeObserver {
+public:
+    // Told before and after every change, in the way list widgets want it.
+    class Watcher {
+    public:
+        virtual void inserting(std::size_t first, std::size_t last) = 0;
+        virtual void inserted() = 0;
+        // Records [0, count) are about to go (the oldest, to keep the limit).
+        virtual void removingFront(std::size_t count) = 0;
+        virtual void removed() = 0;
+        virtual void resetting() = 0;
+        virtual void reset() = 0;
+        // Records [first, first + count) are about to become `with` others
+        // (a corrected calculation). A watcher that cannot follow such a
+        // change in place takes it as a reset.
+        virtual void replacing(std::size_t first, std::size_t count, std::size_t with) {
+            static_cast<void>(first);
+            static_cast<void>(count);
+            static_cast<void>(with);
+            resetting();
+        }
+        virtual void replaced(std::size_t first, std::size_t count, std::size_t with) {
+            static_cast<void>(first);
+            static_cast<void>(count);
+            static_cast<void>(with);
+            reset();
+        }
+
+    protected:
+        ~Watcher() = default;
+    };
+
+    void setWatcher(Watcher* watcher) { watcher_ = watcher; }
+
+    // TapeObserver. Each row is stamped with the time it was recorded.
+    void tapeRow(const TapeRow& row) override;
+    void tapeDivider() override;
+
+    // The local time now (localTapeTime); tests set another clock.
+    std::function<TapeTime()> clock;
+
+    // The calculation a record belongs to: the records between the
+    // dividers around it (none for a divider).
+    struct Range {
+        std::size_t first = 0;
+        std::size_t count = 0;
+    };
+    Range calculationAt(std::size_t line) const;
+    std::vector<TapeRow> rowsIn(Range range) const;
+    // The calculation the calculator is still in: recorded in this run,
+    // no all clear since.
+    bool runningAt(Range range) const;
+    // All clears the calculator reported, a divider added or not.
+    std::uint64_t allClears() const { return allClears_; }
+
+    // Replaces `count` records from `first` on (a corrected calculation).
+    void replace(std::size_t first, std::size_t count, const std::vector<TapeRecord>& with);
+
+    const std::deque<TapeRecord>& records() const { return records_; }
+    // Rows, dividers not counted.
+    std::size_t rows() const { return rows_; }
+
+    // Puts the tape kept from earlier runs before what this run recorded.
+    void prepend(std::vector<TapeRecord> kept);
+    void clear();
+
+    // Called before the first record of this run is added (so the kept tape
+    // can be read first), and with every record added.
+    std::function<void()> beforeFirstRecord;
+    std::function<void(const TapeRecord&)> recorded;
+
+private:
+    void add(const TapeRecord& record);
+    void trim();
+    // The first record of this run: tells the owner, once; true then.
+    bool startRun();
+
+    std::deque<TapeRecord> records_;
+    std::size_t rows_ = 0;
+    std::uint64_t allClears_ = 0;
+    bool recording_ = false;
+    Watcher* watcher_ = nullptr;
+};
+
+// The local date and time now, with the offset from UTC in force.
+TapeTime localTapeTime();
+
+} // namespace movrelta
