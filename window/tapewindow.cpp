@@ -258,7 +258,8 @@ void TTapeWindow::startCorrection() {
     closeEditor();
     list_->scrollTo(model_.index(line));
     editing_ = line;
-    editor_ = new QLineEdit(list_->viewport());
+    // A child of the window, not of the list, so screen readers find it.
+    editor_ = new QLineEdit(this);
     editor_->setObjectName(QStringLiteral("TapeCorrection"));
     editor_->setAccessibleName(QStringLiteral("訂正する入力"));
     editor_->setAccessibleDescription(
@@ -266,10 +267,10 @@ void TTapeWindow::startCorrection() {
     editor_->setText(model_.index(line).data(TTapeModel::EntryRole).toString());
     editor_->selectAll();
     const QRect line_ = list_->visualRect(model_.index(line));
-    editor_->setGeometry(TTapeDelegate::entryCell(line_, list_->fontMetrics())
-                             .adjusted(-2, 0, 0, 0)
-                             .united(QRect(line_.left(), line_.top(), 0, line_.height()))
-                             .intersected(line_));
+    const QRect cell = TTapeDelegate::entryCell(line_, list_->fontMetrics())
+                           .adjusted(-2, 0, 0, 0)
+                           .intersected(list_->viewport()->rect());
+    editor_->setGeometry(QRect(list_->viewport()->mapTo(this, cell.topLeft()), cell.size()));
     editor_->installEventFilter(this);
     editor_->show();
     editor_->setFocus(Qt::OtherFocusReason);
