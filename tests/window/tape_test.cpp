@@ -663,8 +663,6 @@ private Q_SLOTS:
             return at;
         };
         typeInto(form, "2時37分+5時10分-1時7分-");
-        const std::vector<TapeRecord> typed = recordsOf(form.tape());
-        const QString result = form.Edit1->text();
         form.tape().show();
         TTapeWindow* window = form.tape().window();
         QListView* list = window->list();
@@ -682,7 +680,7 @@ private Q_SLOTS:
         QTest::keyClick(list, Qt::Key_F2);
         typeText(window->editor(), QStringLiteral("2h"));
         QTest::keyClick(window->editor(), Qt::Key_Return);
-        const std::vector<TapeRecord> twice = recordsOf(form.tape());
+        QCOMPARE(lastCalculation(form.tape()), testing::typeCalculation("5時10分-[2h]-").rows);
 
         // Rows typed since follow the rows put back.
         typeInto(form, "30分=");
@@ -698,9 +696,6 @@ private Q_SLOTS:
         // Nothing more to undo.
         QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(lastCalculation(form.tape()), none.rows);
-        Q_UNUSED(typed);
-        Q_UNUSED(result);
-        Q_UNUSED(twice);
 
         // The only row of a calculation: it goes, with its divider, and
         // comes back.
@@ -714,7 +709,7 @@ private Q_SLOTS:
     }
 
     // Enter or a double click on a row puts its result into the entry, as
-    // 貼り付け does; the menu offers every command of a row.
+    // 貼り付け does. The row's commands and their keys, as the menu shows them.
     void enterPutsAResultIntoTheEntry() {
         TForm1 form(QStringList{});
         typeInto(form, "2時37分+5時10分-");
@@ -733,6 +728,15 @@ private Q_SLOTS:
         QCOMPARE(form.Edit2->text(), QStringLiteral("   0日   2時  30分  "));
         typeInto(form, "=");
         QCOMPARE(form.Edit1->text(), QStringLiteral("   0日   5時  15分  "));
+
+        QStringList commands;
+        for (const QAction* action : list->actions() + window->actions()) {
+            commands << action->text() + QLatin1Char(' ') + action->shortcut().toString();
+        }
+        QCOMPARE(commands,
+                 QStringList({QStringLiteral("コピー Ctrl+C"), QStringLiteral("訂正… F2"),
+                              QStringLiteral("削除 Del"), QStringLiteral("計算機の入力へ Return"),
+                              QStringLiteral("元に戻す Ctrl+Z")}));
     }
 
     // Rows kept by an older version load as they were and cannot be
