@@ -400,16 +400,40 @@ void ContextMenuTest::paste() {
 void ContextMenuTest::unreadablePasteChangesNothing_data() {
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<bool>("byKey");
+    QTest::addColumn<QString>("message");
 
-    QTest::newRow("words, from the menu") << "abc" << false;
-    QTest::newRow("words, by Ctrl+V") << "abc" << true;
-    QTest::newRow("empty clipboard") << "" << true;
-    QTest::newRow("beyond 32 bits") << "99999999999分" << false;
+    const auto unreadable = [](const QString& quoted) {
+        return QStringLiteral("'%1' は時間として読めません.").arg(quoted);
+    };
+    QTest::newRow("words, from the menu") << "abc" << false << unreadable(QStringLiteral("abc"));
+    QTest::newRow("words, by Ctrl+V") << "abc" << true << unreadable(QStringLiteral("abc"));
+    QTest::newRow("empty clipboard")
+        << "" << true << QStringLiteral("クリップボードに文字列がありません.");
+    QTest::newRow("beyond 32 bits")
+        << "99999999999分" << false << unreadable(QStringLiteral("99999999999分"));
+
+    // Long texts: the message quotes their start, and the paste returns at
+    // once (the text is refused before it is even copied).
+    const QString start = QStringLiteral("2024-05-01 12:00:01 ");
+    const auto repeated = [](const QString& piece, qsizetype size) {
+        return piece.repeated(size / piece.size());
+    };
+    const QString lines = repeated(QStringLiteral("7:45\n"), 10'000'000);
+    for (const auto& [name, text] :
+         {std::pair{"100 KB log", repeated(start, 100'000)},
+          std::pair{"1 MB log", repeated(start, 1'000'000)},
+          std::pair{"10 MB log", repeated(start, 10'000'000)},
+          std::pair{"10 MB of short lines", lines},
+          std::pair{"10 MB valid amount",
+                    QString(10'000'000, QLatin1Char('0')) + QStringLiteral("1時")}}) {
+        QTest::newRow(name) << text << true << unreadable(text.left(40) + QStringLiteral("…"));
+    }
 }
 
 void ContextMenuTest::unreadablePasteChangesNothing() {
     QFETCH(QString, clipboard);
     QFETCH(bool, byKey);
+    QFETCH(QString, message);
 
     Window w;
     w.click(QStringLiteral("btn1 btnd btnplus btn2 btnh btn7"));
@@ -424,7 +448,7 @@ void ContextMenuTest::unreadablePasteChangesNothing() {
         w.action(QStringLiteral("貼り付け"))->trigger();
     }
     QCOMPARE(box.title, QStringLiteral("Movrelta"));
-    QCOMPARE(box.text, QStringLiteral("'%1' は時間として読めません.").arg(clipboard));
+    QCOMPARE(box.text, message);
     QCOMPARE(w.form.Edit1->text(), result);
     QCOMPARE(w.form.Edit2->text(), entry);
 
