@@ -1,17 +1,121 @@
 // Feeds arbitrary bytes to the tape file reader: it must never fail, keep
 // at most the rows asked for, never start with or repeat a divider, and
-// what it keeps must read back the same once written out again. The last
-// calculation it keeps is then corrected: working it out again either
-// refuses with the engine's own error or gives each row back but one.
+// what it keeps must read back the same once written out again. The first
+// byte's low bits say how many rows to keep; from 0xF0 to 0xF3 the bytes
+// are also loaded by the tape store as its file, or the file's path is a
+// folder, a pipe with no writer or a link to /dev/zero, which must give an
+// empty tape at once, the file set aside. The last calculation kept is then
+// corrected: working it out again either refuses with the engine's own
+// error or gives each row back but one.
 #include "calc/correction.h"
 #include "calc/tapefile.h"
+#include "store/tapestore.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <string>
 #include <string_view>
-#include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) {
+        std::abort();
+    }
+}
+
+// The rows kept: at most `keep`, no divider first, none twice in a row.
+std::size_t checkRecords(const std::vector<movrelta::TapeRecord>& records, std::size_t keep) {
+    std::size_t rows = 0;
+    bool divider = true; // none first
+    for (const movrelta::TapeRecord& record : records) {
+        const bool isDivider = std::holds_alternative<movrelta::TapeDivider>(record);
+        check(!(isDivider && divider));
+        divider = isDivider;
+        rows += isDivider ? 0U : 1U;
+    }
+    check(rows <= keep);
+    return rows;
+}
+
+// A folder of the store's own, memory-backed where there is one, removed
+// when the run ends.
+struct Folder {
+    Folder()
+        : path((std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                    : std::filesystem::temp_directory_path()) /
+               ("movrelta-tapefile-fuzz-" + std::to_string(::getpid()))) {}
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+
+    std::filesystem::path path;
+};
+
+void loadThroughTheStore(std::uint8_t mode, std::string_view text) {
+    static const Folder folder;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder.path, ignored);
+    std::filesystem::create_directories(folder.path);
+    movrelta::TapeStore store(folder.path.string());
+    const std::string path = store.filePath();
+    switch (mode) {
+    case 0:
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        break;
+    case 1:
+        std::filesystem::create_directory(path);
+        break;
+    case 2:
+        ::mkfifo(path.c_str(), 0600);
+        break;
+    default:
+        std::filesystem::create_symlink("/dev/zero", path);
+        break;
+    }
+    const std::optional<std::vector<movrelta::TapeRecord>> records = store.load();
+    check(records.has_value());
+    checkRecords(*records, movrelta::tapeRowLimit);
+    if (mode != 0) {
+        check(records->empty() && !store.damagedPath().empty());
+    } else {
+        const movrelta::TapeFileContents contents = movrelta::readTapeFile(text);
+        check(contents.damaged ? records->empty() : *records == contents.records);
+    }
+}
+
+void correctLast(const std::vector<movrelta::TapeRecord>& records, std::uint8_t choice) {
+    std::vector<movrelta::TapeRow> last;
+    for (const movrelta::TapeRecord& record : records) {
+        if (const auto* row = std::get_if<movrelta::TapeRow>(&record)) {
+            last.push_back(*row);
+        } else {
+            last.clear();
+        }
+    }
+    if (last.empty()) {
+        return;
+    }
+    const std::size_t index = choice / 8U % last.size();
+    const bool remove = choice >= 128;
+    try {
+        const auto worked = movrelta::recomputeCalculation(
+            last, index, remove ? std::nullopt : std::optional<std::int32_t>(last[0].result));
+        check(worked.size() + (remove ? 1 : 0) == last.size());
+        movrelta::reworkCalculation(worked, index);
+    } catch (const movrelta::Error&) {
+        // an old row, or a unit the rounding cannot use
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {
@@ -20,49 +124,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t keep = data[0] % 8;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     const movrelta::TapeFileContents contents = movrelta::readTapeFile(text, keep);
-    if (contents.damaged) {
-        return 0;
+    if (!contents.damaged) {
+        check(checkRecords(contents.records, keep) <= contents.rows);
+        const movrelta::TapeFileContents again =
+            movrelta::readTapeFile(movrelta::tapeFileText(contents.records), keep);
+        check(!again.damaged && !again.tornTail && again.records == contents.records);
     }
-    std::size_t rows = 0;
-    bool divider = true; // none first
-    for (const movrelta::TapeRecord& record : contents.records) {
-        const bool isDivider = std::holds_alternative<movrelta::TapeDivider>(record);
-        if (isDivider && divider) {
-            std::abort();
-        }
-        divider = isDivider;
-        rows += isDivider ? 0U : 1U;
+    if (data[0] >= 0xF0 && data[0] <= 0xF3) {
+        loadThroughTheStore(static_cast<std::uint8_t>(data[0] - 0xF0), text);
     }
-    if (rows > keep || rows > contents.rows) {
-        std::abort();
-    }
-    const movrelta::TapeFileContents again =
-        movrelta::readTapeFile(movrelta::tapeFileText(contents.records), keep);
-    if (again.damaged || again.tornTail || again.records != contents.records) {
-        std::abort();
-    }
-
-    std::vector<movrelta::TapeRow> last;
-    for (const movrelta::TapeRecord& record : contents.records) {
-        if (const auto* row = std::get_if<movrelta::TapeRow>(&record)) {
-            last.push_back(*row);
-        } else {
-            last.clear();
-        }
-    }
-    if (!last.empty()) {
-        const std::size_t index = data[0] / 8 % last.size();
-        const bool remove = data[0] >= 128;
-        try {
-            const auto worked = movrelta::recomputeCalculation(
-                last, index, remove ? std::nullopt : std::optional<std::int32_t>(last[0].result));
-            if (worked.size() + (remove ? 1 : 0) != last.size()) {
-                std::abort();
-            }
-            movrelta::reworkCalculation(worked, index);
-        } catch (const movrelta::Error&) {
-            // an old row, or a unit the rounding cannot use
-        }
+    if (!contents.damaged) {
+        correctLast(contents.records, data[0]);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "worktime/forms.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace movrelta {
 
@@ -23,9 +24,14 @@ void TapeKeeper::setSaving(bool on) {
     }
     saving_ = on;
     loaded_ = true;
-    const bool done =
-        on ? store_.rewrite({list_.records().begin(), list_.records().end()}) : store_.remove();
-    setNotice(done ? std::string() : store_.error());
+    // What waited belongs to the file as it was; it is replaced now.
+    drop();
+    base_.clear();
+    if (on) {
+        run({Task::adopt, {list_.records().begin(), list_.records().end()}});
+    } else {
+        run({Task::remove, {}});
+    }
 }
 
 void TapeKeeper::ensureLoaded() {
@@ -33,29 +39,135 @@ void TapeKeeper::ensureLoaded() {
         return;
     }
     loaded_ = true;
-    if (!saving()) {
-        return;
-    }
-    list_.prepend(store_.load());
-    if (!store_.damagedPath().empty()) {
-        setNotice("読めないテープを " + store_.damagedPath() + " に移しました");
-    } else {
-        setNotice(store_.error());
+    if (saving()) {
+        run({Task::load, {}});
     }
 }
 
 void TapeKeeper::record(const TapeRecord& record) {
-    if (saving() && !store_.append(record)) {
-        setNotice(store_.error());
+    if (saving()) {
+        run({Task::append, {record}});
     }
 }
 
 void TapeKeeper::clear() {
     changes_.clear();
     list_.clear();
-    if (saving() && !store_.rewrite({})) {
-        setNotice(store_.error());
+    loaded_ = true;
+    drop();
+    if (saving()) {
+        run({Task::rewrite, {}});
     }
+}
+
+std::size_t TapeKeeper::rowsOf(const Task& task) {
+    std::size_t rows = 0;
+    for (const TapeRecord& record : task.records) {
+        rows += std::holds_alternative<TapeRow>(record) ? 1U : 0U;
+    }
+    return rows;
+}
+
+void TapeKeeper::drop() {
+    queue_.clear();
+    waitingRows_ = 0;
+}
+
+void TapeKeeper::run(Task task) {
+    waitingRows_ += rowsOf(task);
+    queue_.push_back(std::move(task));
+    // Rows beyond the limit would never be shown again: the oldest waiting
+    // appends give way.
+    while (waitingRows_ > tapeRowLimit && queue_.front().kind == Task::append) {
+        waitingRows_ -= rowsOf(queue_.front());
+        queue_.pop_front();
+    }
+    flush();
+}
+
+void TapeKeeper::retry() {
+    flush();
+}
+
+void TapeKeeper::finish(std::chrono::milliseconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    flush();
+    while (waiting() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        flush();
+    }
+}
+
+void TapeKeeper::flush() {
+    while (!queue_.empty()) {
+        const Task& task = queue_.front();
+        if (!perform(task)) {
+            if (!store_.busy()) {
+                base_ = store_.error();
+            }
+            break;
+        }
+        if (task.kind != Task::append && task.kind != Task::rewrite) {
+            base_ = !store_.damagedPath().empty() && task.kind != Task::remove
+                        ? "読めないテープを " + store_.damagedPath() + " に移しました"
+                        : store_.error();
+        }
+        const bool deferredLoad = task.kind == Task::load && loadedBehind_;
+        waitingRows_ -= rowsOf(task);
+        queue_.pop_front();
+        // The kept tape came in behind rows this run wrote into the queue:
+        // the file too gets the divider the list put between them.
+        if (deferredLoad && !queue_.empty() && queue_.front().kind == Task::append &&
+            std::holds_alternative<TapeRow>(queue_.front().records.front())) {
+            queue_.push_front({Task::append, {TapeDivider{}}});
+        }
+        loadedBehind_ = false;
+    }
+    std::string text = base_;
+    if (!queue_.empty()) {
+        const std::string waitingText =
+            waitingRows_ > 0
+                ? "テープの " + std::to_string(waitingRows_) + " 行が書き込みを待っています"
+                : "テープの書き込みを待っています";
+        text = text.empty() ? waitingText : text + "  " + waitingText;
+    }
+    setNotice(text);
+    if (!queue_.empty() && retryLater) {
+        retryLater();
+    }
+}
+
+bool TapeKeeper::perform(const Task& task) {
+    switch (task.kind) {
+    case Task::load: {
+        std::optional<std::vector<TapeRecord>> kept = store_.load();
+        if (!kept) {
+            return false;
+        }
+        loadedBehind_ = !kept->empty() && std::holds_alternative<TapeRow>(kept->back()) &&
+                        !list_.records().empty();
+        list_.prepend(std::move(*kept));
+        // A file that could not be mended still gave its rows.
+        return true;
+    }
+    case Task::append:
+        return store_.append(task.records.front());
+    case Task::rewrite:
+        return store_.rewrite(task.records);
+    case Task::adopt:
+        return store_.adopt(task.records);
+    case Task::remove:
+        return store_.remove();
+    case Task::replace:
+        // Where the file does not hold the rows as they were, it gets the
+        // list as it is, when nothing else waits to be written after it.
+        return store_.replaceRows(
+            task.before, task.after,
+            queue_.size() == 1 ? std::optional<std::vector<TapeRecord>>(
+                                     std::in_place, list_.records().begin(), list_.records().end())
+                               : std::nullopt);
+    }
+    return true;
 }
 
 namespace {
@@ -64,7 +176,7 @@ std::vector<TapeRecord> recordsOf(const std::vector<TapeRow>& rows) {
     return {rows.begin(), rows.end()};
 }
 
-std::vector<TapeRow> rowsOf(const std::vector<TapeRecord>& records) {
+std::vector<TapeRow> rowsAmong(const std::vector<TapeRecord>& records) {
     std::vector<TapeRow> rows;
     for (const TapeRecord& record : records) {
         if (const TapeRow* row = std::get_if<TapeRow>(&record)) {
@@ -140,7 +252,7 @@ void TapeKeeper::undo() {
     const bool running = change.running && list_.allClears() == change.allClears;
     if (change.after.empty()) {
         // A calculation whose only row was deleted comes back as it was.
-        const std::vector<TapeRow> back = rowsOf(change.before);
+        const std::vector<TapeRow> back = rowsAmong(change.before);
         apply({change.first, 0}, change.before, {}, back);
         if (running && change.first + change.before.size() == records.size()) {
             showResult(back.back().result);
@@ -153,7 +265,7 @@ void TapeKeeper::undo() {
     const TapeList::Range range = list_.calculationAt(change.first);
     const std::vector<TapeRow> standing = list_.rowsIn(range);
     const std::size_t offset = change.first - range.first;
-    const std::vector<TapeRow> before = rowsOf(change.before);
+    const std::vector<TapeRow> before = rowsAmong(change.before);
     std::vector<TapeRow> restored(standing.begin(),
                                   standing.begin() + static_cast<std::ptrdiff_t>(offset));
     restored.insert(restored.end(), before.begin(), before.end());
@@ -168,11 +280,10 @@ void TapeKeeper::undo() {
 }
 
 void TapeKeeper::apply(TapeList::Range range, const std::vector<TapeRecord>& with,
-                       const std::vector<TapeRow>& before, const std::vector<TapeRow>& after) {
+                       std::vector<TapeRow> before, std::vector<TapeRow> after) {
     list_.replace(range.first, range.count, with);
-    if (saving() &&
-        !store_.replaceRows(before, after, {list_.records().begin(), list_.records().end()})) {
-        setNotice(store_.error());
+    if (saving()) {
+        run({Task::replace, {}, std::move(before), std::move(after)});
     }
 }
 
@@ -183,6 +294,9 @@ void TapeKeeper::showResult(std::int32_t minutes) {
 }
 
 void TapeKeeper::setNotice(const std::string& text) {
+    if (text == notice_) {
+        return;
+    }
     notice_ = text;
     if (noticeChanged) {
         noticeChanged(text);
