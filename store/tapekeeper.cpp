@@ -198,7 +198,7 @@ void TapeKeeper::correct(std::size_t line, std::u16string_view text) {
     }
 }
 
-void TapeKeeper::remove(std::size_t line) {
+void TapeKeeper::removeRow(std::size_t line) {
     if (rowAt(line) != nullptr) {
         edit(line, std::nullopt);
     }

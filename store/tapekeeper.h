@@ -69,7 +69,7 @@ public:
     // calculation cannot be worked out again. A line that is no row is
     // left alone.
     void correct(std::size_t line, std::u16string_view text);
-    void remove(std::size_t line);
+    void removeRow(std::size_t line);
     void undo();
     bool canUndo() const { return !changes_.empty(); }
     // Puts the result of the row at `line` into the calculator's entry, as

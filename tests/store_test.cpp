@@ -423,7 +423,7 @@ TEST(TapeKeeper, CorrectsDeletesAndUndoes) {
     keeper.correct(3, u"1時"); // no such line: nothing
     EXPECT_EQ(results(), (std::vector<std::int32_t>{60, 210, 390}));
 
-    keeper.remove(0);
+    keeper.removeRow(0);
     EXPECT_EQ(results(), (std::vector<std::int32_t>{150, 330}));
     EXPECT_EQ(file(), list());
     keeper.undo();

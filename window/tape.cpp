@@ -64,7 +64,7 @@ void TTape::show() {
             keeper_.correct(static_cast<std::size_t>(line), text.toStdU16String());
         };
         window_->deleted = [this](int line) {
-            keeper_.remove(static_cast<std::size_t>(line));
+            keeper_.removeRow(static_cast<std::size_t>(line));
         };
         window_->recalled = [this](int line) {
             keeper_.recall(static_cast<std::size_t>(line));

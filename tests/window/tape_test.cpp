@@ -861,7 +861,7 @@ private Q_SLOTS:
         QCOMPARE(model->index(4, 0).data(TTapeModel::TimeRole).toString(),
                  QStringLiteral("2026/12/16 00:05"));
         QVERIFY_THROWS_EXCEPTION(UncorrectableError, tape.keeper().correct(0, u"1時"));
-        QVERIFY_THROWS_EXCEPTION(UncorrectableError, tape.keeper().remove(0));
+        QVERIFY_THROWS_EXCEPTION(UncorrectableError, tape.keeper().removeRow(0));
         QCOMPARE(recordsOf(tape),
                  (std::vector<TapeRecord>{old, TapeDivider{}, plus, equals, late}));
         QVERIFY(!tape.keeper().canUndo());
