@@ -72,6 +72,9 @@ void TTape::show() {
         window_->undone = [this] {
             keeper_.undo();
         };
+        window_->undoable = [this] {
+            return keeper_.canUndo();
+        };
         // Kept a moment after the last move, so a drag writes the settings
         // once; a run that is killed keeps the place all the same.
         savePlaceSoon_ = new QTimer(this);

@@ -348,6 +348,7 @@ void TTapeWindow::showMenu(const QPoint& at) {
     correct_->setEnabled(row);
     delete_->setEnabled(row);
     recall_->setEnabled(row);
+    undo_->setEnabled(!undoable || undoable());
     QMenu menu(this);
     menu.addAction(correct_);
     menu.addAction(delete_);
@@ -356,7 +357,7 @@ void TTapeWindow::showMenu(const QPoint& at) {
     menu.addAction(recall_);
     menu.addAction(copy_);
     menu.exec(list_->viewport()->mapToGlobal(at));
-    for (QAction* action : {correct_, delete_, recall_}) {
+    for (QAction* action : {correct_, delete_, recall_, undo_}) {
         action->setEnabled(true);
     }
 }

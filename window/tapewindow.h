@@ -56,6 +56,8 @@ public:
     std::function<void(int line)> deleted;
     std::function<void(int line)> recalled;
     std::function<void()> undone;
+    // Whether there is a change to undo, for the menu.
+    std::function<bool()> undoable;
     // Moved, resized or hidden: its place is worth keeping.
     std::function<void()> placeChanged;
 
