@@ -61,22 +61,39 @@ bool replaceTapeRows(std::vector<TapeRecord>& records, const std::vector<TapeRow
     if (before.empty() || before.size() > records.size()) {
         return false;
     }
-    for (std::size_t at = records.size() - before.size() + 1; at-- > 0;) {
-        const bool match = std::equal(before.begin(), before.end(),
-                                      records.begin() + static_cast<std::ptrdiff_t>(at),
-                                      [](const TapeRow& row, const TapeRecord& record) {
-                                          const TapeRow* kept = std::get_if<TapeRow>(&record);
-                                          return kept != nullptr && *kept == row;
-                                      });
-        if (match) {
-            const auto first = records.begin() + static_cast<std::ptrdiff_t>(at);
-            records.erase(first, first + static_cast<std::ptrdiff_t>(before.size()));
-            records.insert(records.begin() + static_cast<std::ptrdiff_t>(at), after.begin(),
-                           after.end());
-            return true;
+    auto isRow = [](const TapeRecord& record, const TapeRow& row) {
+        const TapeRow* kept = std::get_if<TapeRow>(&record);
+        return kept != nullptr && *kept == row;
+    };
+    // Each row found from the end. Where another window's records came
+    // between them, the new rows stand where the first stood, the other
+    // window's records after them.
+    std::vector<std::size_t> found(before.size());
+    std::size_t end = records.size();
+    for (std::size_t k = before.size(); k-- > 0;) {
+        do {
+            if (end == 0) {
+                return false;
+            }
+            --end;
+        } while (!isRow(records[end], before[k]));
+        found[k] = end;
+    }
+    std::vector<TapeRecord> replaced;
+    replaced.reserve(records.size() - before.size() + after.size());
+    std::size_t next = 0; // the next of `found`
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (i == found.front()) {
+            replaced.insert(replaced.end(), after.begin(), after.end());
+        }
+        if (next < found.size() && i == found[next]) {
+            ++next;
+        } else {
+            replaced.push_back(std::move(records[i]));
         }
     }
-    return false;
+    records = std::move(replaced);
+    return true;
 }
 
 std::string tapeFileLine(const TapeRecord& record) {

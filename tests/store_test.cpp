@@ -438,17 +438,19 @@ TEST(TapeKeeper, CorrectsDeletesAndUndoes) {
     EXPECT_EQ(results(), (std::vector<std::int32_t>{0, 120, 300, -1}));
     EXPECT_EQ(view.result, u"   0日   0時   0分  ");
 
-    // A file that holds another window's row in between is written anew
-    // from the list.
-    TapeStore other(dir.path());
+    // Another window's row between them in the file stays, after them.
     const std::vector<TapeRecord> shown = list();
-    ASSERT_TRUE(other.rewrite({shown[0], row(9), shown[1], shown[2]}));
+    ASSERT_TRUE(TapeStore(dir.path()).rewrite({shown[0], row(9), shown[1], shown[2]}));
     keeper.correct(0, u"1時");
+    EXPECT_EQ(file(), (std::vector<TapeRecord>{list()[0], list()[1], list()[2], row(9)}));
+    // Where the file does not hold them at all, it gets the list.
+    ASSERT_TRUE(TapeStore(dir.path()).rewrite({row(9)}));
+    keeper.correct(0, u"2時");
     EXPECT_EQ(file(), list());
 
     // Recall puts a row's result into the entry.
     keeper.recall(1);
-    EXPECT_EQ(view.entry, u"   0日   3時   0分  ");
+    EXPECT_EQ(view.entry, u"   0日   4時   0分  ");
 }
 
 // ---- the file seam ----
