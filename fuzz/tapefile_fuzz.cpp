@@ -110,6 +110,10 @@ void correctLast(const std::vector<movrelta::TapeRecord>& records, std::uint8_t 
             last, index, remove ? std::nullopt : std::optional<std::int32_t>(last[0].result));
         check(worked.size() + (remove ? 1 : 0) == last.size());
         movrelta::reworkCalculation(worked, index);
+        // The file takes the corrected rows in place of the old ones.
+        std::vector<movrelta::TapeRecord> file = records;
+        check(movrelta::replaceTapeRows(file, last, worked));
+        check(file.size() + last.size() == records.size() + worked.size());
     } catch (const movrelta::Error&) {
         // an old row, or a unit the rounding cannot use
     }
