@@ -3,6 +3,9 @@
 #   wine-prefix.sh PREFIX
 # - no Mono or Gecko installers, no menu entries or file associations written
 #   into the user's desktop (winemenubuilder off), no crash dialogs;
+# - Wine's own TrueType fonts (Tahoma among them) in C:\windows\Fonts: Debian's
+#   Wine 8 does not look for them in /usr/share/wine/fonts, and Tahoma would be
+#   replaced by whatever fontconfig offers;
 # - a Japanese font: IPAGothic answers for "ＭＳ ゴシック", "MS Gothic" and
 #   "MS UI Gothic" (the font Wine links behind Tahoma for Japanese glyphs);
 #   Tahoma is Wine's own;
@@ -59,8 +62,12 @@ if [ ! -f "$prefix/system.reg" ]; then
   exit 1
 fi
 
-# The font itself inside C:\windows\Fonts, as on a Japanese Windows.
-ln -sf "$font" "$prefix/drive_c/windows/Fonts/ipag.ttf"
+# The fonts inside C:\windows\Fonts, as on a Japanese Windows.
+fonts_dir="$prefix/drive_c/windows/Fonts"
+for own in /usr/share/wine/fonts/*.ttf; do
+  [ -e "$fonts_dir/$(basename "$own")" ] || ln -s "$own" "$fonts_dir/"
+done
+ln -sf "$font" "$fonts_dir/ipag.ttf"
 
 # regedit reads UTF-16 with a byte-order mark: the Japanese face name stays whole.
 reg=$(mktemp --suffix=.reg)

@@ -11,15 +11,19 @@
 //                                  caption starts so: its state, client
 //                                  area, controls and owned message box
 //   ["dump-hwnd", HWND]            the same for one window given by handle
-//   ["list", HWND, CONTROL_ID]     the rows of a list view, all columns
+//   ["list", HWND]                 the rows of a list view, all columns
 //   ["clip-get"]                   the clipboard's Unicode text, or null
 //   ["clip-set", TEXT]             puts TEXT on the clipboard
-//   ["glyphs", HWND, CONTROL_ID, TEXT]
-//                                  draws each character of TEXT in the
-//                                  control's font and says whether they come
-//                                  out as distinct glyphs or as the font's
-//                                  missing-glyph box, and whether the first
-//                                  one is seen on the screen inside the control
+//   ["glyphs", FACE, HEIGHT, TEXT] the font chosen for FACE at HEIGHT (a
+//                                  LOGFONT height), and whether each
+//                                  character of TEXT is drawn as a glyph of
+//                                  its own or as the missing-glyph box
+//   ["seen", HWND, ID, FACE, HEIGHT, TEXT]
+//                                  whether TEXT drawn so is seen, pixel for
+//                                  pixel, inside the control on the screen
+//   ["capture", HWND, ID, PATH]    the control as the screen shows it, as
+//                                  a binary PPM file
+//   ["hit", HWND, X, Y]            the topmost child at a client point
 //   ["close", HWND]                posts WM_CLOSE
 //   ["startup", EXE, ARGS...]      starts EXE and measures the time until
 //                                  its first window is visible and it waits
@@ -30,6 +34,8 @@
 #include <windows.h>
 
 #include <commctrl.h>
+
+#include "win32/controls.h"
 
 #include <cstdint>
 #include <string>
@@ -193,31 +199,6 @@ RECT placeIn(HWND hwnd, HWND parent) {
     return r;
 }
 
-std::string fontOf(HWND hwnd) {
-    DWORD_PTR font = 0;
-    SendMessageTimeoutW(hwnd, WM_GETFONT, 0, 0, SMTO_ABORTIFHUNG, 2000, &font);
-    if (font == 0) {
-        return "null";
-    }
-    LOGFONTW logical{};
-    if (!GetObjectW(reinterpret_cast<HFONT>(font), sizeof logical, &logical)) {
-        return "null";
-    }
-    // The face the font mapper chose for the requested one.
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(font));
-    wchar_t face[LF_FACESIZE] = {};
-    GetTextFaceW(dc, LF_FACESIZE, face);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    return "{\"face\":" + quote(logical.lfFaceName) + ",\"height\":" + number(logical.lfHeight) +
-           ",\"chosen\":" + quote(face) + ",\"cell\":" + number(metrics.tmHeight) +
-           ",\"pitch_fixed\":" + boolean((metrics.tmPitchAndFamily & TMPF_FIXED_PITCH) == 0) +
-           ",\"charset\":" + number(metrics.tmCharSet) + "}";
-}
-
 struct GuiState {
     HWND focus = nullptr;
     HWND active = nullptr;
@@ -232,6 +213,24 @@ GuiState guiState(HWND hwnd) {
         state.active = info.hwndActive;
     }
     return state;
+}
+
+// The name a control of the calculator window has in its layout, by ID.
+std::string nameOf(HWND parent, int id) {
+    if (className(parent) != movrelta::win32::formClassName) {
+        return "null";
+    }
+    for (const auto& control : movrelta::win32::controls) {
+        if (control.id == id) {
+            return quote(wide(control.name));
+        }
+    }
+    for (const auto& key : movrelta::win32::keypad) {
+        if (key.id == id) {
+            return quote(wide(key.name));
+        }
+    }
+    return "null";
 }
 
 std::string controlsOf(HWND parent, HWND focus) {
@@ -254,12 +253,13 @@ std::string controlsOf(HWND parent, HWND focus) {
         out += first ? "" : ",";
         first = false;
         out += "{\"hwnd\":" + handle(child) + ",\"class\":" + quote(kind) +
-               ",\"id\":" + number(GetDlgCtrlID(child)) + ",\"text\":" + quote(textOf(child)) +
+               ",\"id\":" + number(GetDlgCtrlID(child)) +
+               ",\"name\":" + nameOf(parent, GetDlgCtrlID(child)) + ",\"text\":" + quote(textOf(child)) +
                ",\"rect\":" + rectangle(placeIn(child, parent)) +
                ",\"focused\":" + boolean(child == focus || IsChild(child, focus)) +
                ",\"enabled\":" + boolean(IsWindowEnabled(child)) +
                ",\"visible\":" + boolean(IsWindowVisible(child)) + ",\"checked\":" + checked +
-               ",\"style\":" + number(style) + ",\"font\":" + fontOf(child) + "}";
+               ",\"style\":" + number(style) + "}";
     }
     return out + "]";
 }
@@ -347,8 +347,7 @@ std::string dumpWindow(HWND hwnd) {
            number(GetSystemMetrics(SM_XVIRTUALSCREEN)) + "," +
            number(GetSystemMetrics(SM_YVIRTUALSCREEN)) + "," +
            number(GetSystemMetrics(SM_CXVIRTUALSCREEN)) + "," +
-           number(GetSystemMetrics(SM_CYVIRTUALSCREEN)) + "],\"font\":" + fontOf(hwnd) +
-           ",\"controls\":" + controlsOf(hwnd, state.focus) + ",\"box\":" + messageBoxOf(hwnd) +
+           number(GetSystemMetrics(SM_CYVIRTUALSCREEN)) + "],\"controls\":" + controlsOf(hwnd, state.focus) + ",\"box\":" + messageBoxOf(hwnd) +
            "}";
 }
 
@@ -397,9 +396,8 @@ std::string windows() {
 
 // ---- list views (their texts live in the other process's memory) --------
 
-std::string listRows(HWND parent, int id) {
-    HWND list = GetDlgItem(parent, id);
-    if (list == nullptr) {
+std::string listRows(HWND list) {
+    if (list == nullptr || !IsWindow(list)) {
         return "{\"error\":\"no such control\"}";
     }
     DWORD pid = 0;
@@ -535,14 +533,15 @@ Drawn draw(HFONT font, const std::wstring& text) {
     return out;
 }
 
-// The control's pixels as shown on the screen.
+// The control's pixels as shown on the screen. Another process's window
+// surface is not ours to read, so they come from the screen itself.
 Drawn capture(HWND control) {
     RECT r{};
-    GetClientRect(control, &r);
+    GetWindowRect(control, &r);
     Drawn out;
-    out.width = r.right > 0 ? r.right : 1;
-    out.height = r.bottom > 0 ? r.bottom : 1;
-    HDC source = GetDC(control);
+    out.width = r.right > r.left ? r.right - r.left : 1;
+    out.height = r.bottom > r.top ? r.bottom - r.top : 1;
+    HDC source = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(source);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -554,14 +553,15 @@ Drawn capture(HWND control) {
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(dc, bitmap);
-    BitBlt(dc, 0, 0, out.width, out.height, source, 0, 0, SRCCOPY);
+    BitBlt(dc, 0, 0, out.width, out.height, source, r.left, r.top, SRCCOPY);
     GdiFlush();
     const auto* p = static_cast<const std::uint32_t*>(bits);
-    out.pixels.assign(p, p + static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+    out.pixels.assign(p, p + static_cast<std::size_t>(out.width) *
+                                 static_cast<std::size_t>(out.height));
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
-    ReleaseDC(control, source);
+    ReleaseDC(nullptr, source);
     return out;
 }
 
@@ -613,19 +613,27 @@ bool appearsIn(const Drawn& glyph, const Drawn& shot) {
     return false;
 }
 
-std::string glyphs(HWND parent, int id, const std::wstring& text) {
-    HWND control = GetDlgItem(parent, id);
-    if (control == nullptr) {
-        return "{\"error\":\"no such control\"}";
-    }
-    DWORD_PTR shared = 0;
-    SendMessageTimeoutW(control, WM_GETFONT, 0, 0, SMTO_ABORTIFHUNG, 2000, &shared);
+HFONT makeFont(const std::wstring& face, int height) {
     LOGFONTW logical{};
-    if (shared == 0 || !GetObjectW(reinterpret_cast<HFONT>(shared), sizeof logical, &logical)) {
-        return "{\"error\":\"the control has no font\"}";
-    }
-    // The other process's font handle is not ours: the same font made anew.
-    HFONT font = CreateFontIndirectW(&logical);
+    logical.lfHeight = height;
+    logical.lfCharSet = DEFAULT_CHARSET;
+    face.copy(logical.lfFaceName, LF_FACESIZE - 1);
+    return CreateFontIndirectW(&logical);
+}
+
+// The font the mapper gives for FACE and HEIGHT (as a window asks for it),
+// and whether each character of TEXT comes out as a glyph of its own rather
+// than the missing-glyph box.
+std::string glyphs(const std::wstring& face, int height, const std::wstring& text) {
+    HFONT font = makeFont(face, height);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    wchar_t chosen[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, chosen);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    DeleteDC(dc);
     // A private-use character no font here has: the font's missing glyph.
     const Drawn missing = draw(font, std::wstring(1, static_cast<wchar_t>(0xE0FF)));
     std::vector<Drawn> drawn;
@@ -635,18 +643,59 @@ std::string glyphs(HWND parent, int id, const std::wstring& text) {
         drawn.push_back(draw(font, std::wstring(1, c)));
         const Drawn& d = drawn.back();
         const bool box = d.pixels == missing.pixels;
-        each += (each.size() > 1 ? "," : "") + std::string("{\"char\":") + quote(std::wstring(1, c)) +
-                ",\"width\":" + number(d.width) + ",\"ink\":" + boolean(d.ink) +
-                ",\"box\":" + boolean(box) + "}";
+        each += (each.size() > 1 ? "," : "") + std::string("{\"char\":") +
+                quote(std::wstring(1, c)) + ",\"width\":" + number(d.width) +
+                ",\"ink\":" + boolean(d.ink) + ",\"box\":" + boolean(box) + "}";
         distinct = distinct && d.ink && !box;
         for (std::size_t k = 0; k + 1 < drawn.size(); ++k) {
             distinct = distinct && drawn[k].pixels != d.pixels;
         }
     }
-    const bool onScreen = !drawn.empty() && appearsIn(drawn.front(), capture(control));
     DeleteObject(font);
-    return "{\"face\":" + quote(logical.lfFaceName) + ",\"chars\":" + each +
-           "],\"distinct\":" + boolean(distinct) + ",\"first_on_screen\":" + boolean(onScreen) + "}";
+    // tmPitchAndFamily's TMPF_FIXED_PITCH bit is set for proportional fonts.
+    return "{\"chosen\":" + quote(chosen) + ",\"cell\":" + number(metrics.tmHeight) +
+           ",\"fixed_pitch\":" + boolean((metrics.tmPitchAndFamily & TMPF_FIXED_PITCH) == 0) +
+           ",\"chars\":" + each + "],\"distinct\":" + boolean(distinct) + "}";
+}
+
+// Whether TEXT drawn in FACE at HEIGHT is seen, pixel for pixel, inside the
+// control as the screen shows it: the control draws in that very font.
+std::string seen(HWND parent, int id, const std::wstring& face, int height,
+                 const std::wstring& text) {
+    HWND control = GetDlgItem(parent, id);
+    if (control == nullptr) {
+        return "{\"error\":\"no such control\"}";
+    }
+    HFONT font = makeFont(face, height);
+    const bool found = appearsIn(draw(font, text), capture(control));
+    DeleteObject(font);
+    return "{\"seen\":" + boolean(found) + "}";
+}
+
+// The control as the screen shows it, as a binary PPM file at PATH.
+std::string saveCapture(HWND parent, int id, const std::wstring& path) {
+    HWND control = GetDlgItem(parent, id);
+    if (control == nullptr) {
+        return "{\"error\":\"no such control\"}";
+    }
+    const Drawn shot = capture(control);
+    std::string bytes = "P6\n" + number(shot.width) + " " + number(shot.height) + "\n255\n";
+    for (const std::uint32_t pixel : shot.pixels) {
+        bytes += static_cast<char>((pixel >> 16) & 0xff);
+        bytes += static_cast<char>((pixel >> 8) & 0xff);
+        bytes += static_cast<char>(pixel & 0xff);
+    }
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    const bool done = file != INVALID_HANDLE_VALUE &&
+                      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                                nullptr) &&
+                      written == bytes.size();
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+    }
+    return "{\"ok\":" + boolean(done) + "}";
 }
 
 // ---- start-up time ----------------------------------------------------------
@@ -717,8 +766,8 @@ std::string answer(const std::vector<std::wstring>& request) {
         if (what == L"dump-hwnd" && n == 2) {
             return dumpWindow(toHandle(request[1]));
         }
-        if (what == L"list" && n == 3) {
-            return listRows(toHandle(request[1]), std::stoi(request[2]));
+        if (what == L"list" && n == 2) {
+            return listRows(toHandle(request[1]));
         }
         if (what == L"clip-get" && n == 1) {
             return clipboardText();
@@ -727,7 +776,19 @@ std::string answer(const std::vector<std::wstring>& request) {
             return setClipboardText(request[1]);
         }
         if (what == L"glyphs" && n == 4) {
-            return glyphs(toHandle(request[1]), std::stoi(request[2]), request[3]);
+            return glyphs(request[1], std::stoi(request[2]), request[3]);
+        }
+        if (what == L"seen" && n == 6) {
+            return seen(toHandle(request[1]), std::stoi(request[2]), request[3],
+                        std::stoi(request[4]), request[5]);
+        }
+        if (what == L"capture" && n == 4) {
+            return saveCapture(toHandle(request[1]), std::stoi(request[2]), request[3]);
+        }
+        if (what == L"hit" && n == 4) {
+            const POINT at{std::stoi(request[2]), std::stoi(request[3])};
+            HWND child = ChildWindowFromPointEx(toHandle(request[1]), at, CWP_SKIPINVISIBLE);
+            return "{\"id\":" + number(child != nullptr ? GetDlgCtrlID(child) : 0) + "}";
         }
         if (what == L"close" && n == 2) {
             return "{\"ok\":" + boolean(PostMessageW(toHandle(request[1]), WM_CLOSE, 0, 0)) + "}";

@@ -1,0 +1,665 @@
+#!/usr/bin/env python3
+"""Runs the real movrelta.exe under Wine in its own Xvfb: clicks and types
+with X input events (xdotool) at the layout's coordinates inside the Wine
+window, and reads back what the window holds through wininspect.exe, a
+small Win32 program running in the same Wine prefix (controls, message
+boxes, the clipboard, how glyphs are drawn).
+
+Usage: window_end_to_end.py --inspector WININSPECT.EXE --prefix PREFIX
+                            [--source-dir DIR] [--screenshots DIR] MOVRELTA.EXE
+The prefix is made by wine-prefix.sh when missing. Exits 77 (skipped) only
+when Xvfb, xdotool or Wine are missing. Copy and paste, kept settings and
+the tape are checked when the window's sources have them; each part left
+out says so on a "SKIP" line.
+"""
+
+import argparse
+import glob
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+sys.path.insert(0, os.path.join(HERE, "..", "install"))
+import xsession  # noqa: E402
+from scale_screenshots import read_xwd  # noqa: E402
+from xsession import XSession, wait_for  # noqa: E402
+
+ZERO = "   0日   0時   0分  "
+SCREEN = (1024, 768)
+CLIENT = (413, 196)
+CAPTION = "Movrelta - Movrelta 開発チーム"
+
+# Every control's rectangle in client pixels at 96 DPI: left, top, width, height.
+LAYOUT = dict(xsession.MAIN_LAYOUT, **{
+    "Label1": (351, 8, 31, 13), "Label2": (351, 22, 31, 13), "Label3": (8, 179, 31, 13),
+    "Edit1": (132, 8, 213, 27), "Edit2": (132, 41, 273, 27), "RadioGroup1": (24, 8, 81, 97),
+})
+CAPTIONS = {
+    "Button1": "M", "Button2": "R", "Button3": "BS", "btnac": "AC", "btnc": "C", "btnd": "日",
+    "btnh": "時", "btnm": "分", "btnminus": "-", "btnent": "=", "btndot": ".", "btnplus": "+",
+    "RadioGroup1": "丸め", **{f"btn{d}": str(d) for d in range(10)},
+}
+ITEMS = ["切り捨て", "切り上げ", "丸めなし"]
+
+WS_TABSTOP, WS_MAXIMIZEBOX, WS_MINIMIZEBOX = 0x10000, 0x10000, 0x20000
+WS_THICKFRAME, WS_SYSMENU, WS_CAPTION = 0x40000, 0x80000, 0xC00000
+ES_RIGHT, ES_READONLY, ES_NUMBER = 0x2, 0x800, 0x2000
+WS_EX_TOPMOST = 0x8
+
+# A feature is checked when the window's sources show it.
+FEATURES = {
+    "clipboard": r"CF_UNICODETEXT",
+    "settings": r"movrelta\.ini",
+    "tape": r"SysListView32|WC_LISTVIEW",
+}
+
+
+class Failure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def ok(what):
+    print(f"ok - {what}")
+
+
+class Wine:
+    """Wine in the session's display, in the test's own prefix."""
+
+    def __init__(self, session, prefix):
+        self.session = session
+        self.prefix = prefix
+        self.loader = shutil.which("/usr/lib/wine/wine64") or shutil.which("wine64") or \
+            shutil.which("wine")
+        self.server = shutil.which("/usr/lib/wine/wineserver64") or \
+            shutil.which("wineserver64") or shutil.which("wineserver")
+        self.env = dict(session.env, WINEPREFIX=prefix, WINELOADER=self.loader,
+                        WINESERVER=self.server, WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+        if "UTF-8" not in subprocess.run(["locale", "charmap"], capture_output=True,
+                                         text=True).stdout:
+            self.env["LC_ALL"] = "C.UTF-8"
+        # A server left from another display would open the windows there.
+        self.stop()
+        subprocess.run([self.server, "-p30"], env=self.env, check=True)
+
+    def spawn(self, argv, **popen):
+        return self.session.spawn([self.loader, *argv], env=self.env, **popen)
+
+    def stop(self):
+        subprocess.run([self.server, "-k"], env=self.env, capture_output=True)
+        subprocess.run([self.server, "-w"], env=self.env, capture_output=True, timeout=30)
+
+    def user_folder(self, *parts):
+        users = [u for u in glob.glob(os.path.join(self.prefix, "drive_c", "users", "*"))
+                 if os.path.basename(u) != "Public"]
+        check(len(users) == 1, f"one user folder in the prefix, found {users}")
+        return os.path.join(users[0], *parts)
+
+
+class Inspector:
+    """wininspect.exe, answering one JSON request per line."""
+
+    def __init__(self, wine, exe):
+        self.proc = wine.spawn([exe], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+
+    def ask(self, *request):
+        self.proc.stdin.write((json.dumps([str(r) for r in request]) + "\n").encode())
+        self.proc.stdin.flush()
+        line = self.proc.stdout.readline()
+        check(line, f"the inspector ended on {request}")
+        answer = json.loads(line)
+        if isinstance(answer, dict) and "error" in answer:
+            raise Failure(f"inspector: {answer['error']} for {request}")
+        return answer
+
+
+class Window:
+    """One running movrelta.exe: X input in, the inspector's view out."""
+
+    def __init__(self, wine, inspector, exe, args=()):
+        self.session = wine.session
+        self.inspector = inspector
+        self.proc = wine.spawn([exe, *args])
+        found = wait_for("the window", lambda: self._found(inspector.ask("dump", "Movrelta - ")),
+                         timeout=30)
+        self.hwnd = found["hwnd"]
+        self.xid = wait_for("its X window", lambda: self.x_window(f"^{re.escape(CAPTION)}$"))
+        self.session.xdotool("windowfocus", "--sync", self.xid)
+
+    def _found(self, state):
+        return state if state.get("found") and state["pid"] else None
+
+    def x_window(self, name_regex):
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name_regex],
+                             env=self.session.env, capture_output=True, text=True).stdout.split()
+        return out[0] if out else None
+
+    def state(self):
+        return self.inspector.ask("dump-hwnd", self.hwnd)
+
+    def controls(self):
+        return {c["name"]: c for c in self.state()["controls"] if c["name"]}
+
+    def text(self, name):
+        return self.controls()[name]["text"]
+
+    def focused(self):
+        return [name for name, c in self.controls().items() if c["focused"]]
+
+    def click_at(self, x, y, button=1):
+        ox, oy = self.state()["origin"]
+        self.session.xdotool("mousemove", "--sync", str(ox + x), str(oy + y), "click",
+                             str(button))
+
+    def click(self, *names):
+        for name in names:
+            left, top, width, height = LAYOUT[name]
+            self.click_at(left + width // 2, top + height // 2)
+
+    def type(self, text):
+        self.session.xdotool("type", "--delay", "30", text)
+
+    def key(self, *keys):
+        self.session.xdotool("key", "--delay", "30", *keys)
+
+    def expect(self, what, read, wanted, timeout=5):
+        try:
+            wait_for(what, lambda: read() == wanted, timeout=timeout)
+        except AssertionError:
+            raise Failure(f"{what}: wanted {wanted!r}, the window shows {read()!r}")
+        ok(f"{what}: {wanted!r}")
+
+    def box(self):
+        return self.state()["box"]
+
+    def close_box(self):
+        """Presses Enter in the error box, as the user would."""
+        box_x = wait_for("the error box's X window", lambda: self.x_window("^Movrelta$"))
+        self.session.xdotool("windowfocus", "--sync", box_x)
+        self.key("Return")
+        wait_for("the error box to close", lambda: self.box() is None)
+        self.session.xdotool("windowfocus", "--sync", self.xid)
+
+    def close(self):
+        self.inspector.ask("close", self.hwnd)
+        self.proc.wait(15)
+
+
+def near(a, b):
+    return all(abs(x - y) <= 1 for x, y in zip(a, b))
+
+
+def check_layout(w):
+    state = w.state()
+    check(state["dpi"] == 96, f"the prefix is at {state['dpi']} DPI")
+    check(tuple(state["client"]) == CLIENT, f"client area {state['client']}")
+    check(state["title"] == CAPTION, f"caption {state['title']!r}")
+    style = state["style"]
+    check(style & WS_CAPTION == WS_CAPTION and style & WS_SYSMENU and style & WS_MINIMIZEBOX,
+          f"title bar, system menu and minimise box: style {style:#x}")
+    check(not style & (WS_MAXIMIZEBOX | WS_THICKFRAME), f"resizable or maximisable: {style:#x}")
+    # Centred on the whole virtual desktop, the frame counted.
+    dx, dy, dw, dh = state["desktop"]
+    fx, fy, fw, fh = state["frame"]
+    check(abs(fx - (dx + (dw - fw) // 2)) <= 1 and abs(fy - (dy + (dh - fh) // 2)) <= 1,
+          f"frame {state['frame']} not centred on {state['desktop']}")
+    # Windows' screen coordinates are X's: the client area is the X window.
+    x_info = w.session.run(["xwininfo", "-id", w.xid])
+    x_origin = [int(re.search(f"Absolute upper-left {a}:\\s+(-?\\d+)", x_info).group(1))
+                for a in "XY"]
+    check(x_origin == state["origin"], f"X window at {x_origin}, client at {state['origin']}")
+    ok(f"window: client {CLIENT[0]}x{CLIENT[1]} at 96 DPI, frame {fw}x{fh}+{fx}+{fy} centred, "
+       "fixed border, no maximise box")
+
+    controls = w.controls()
+    for name, rect in LAYOUT.items():
+        check(name in controls, f"no control {name}")
+        got = controls[name]["rect"]
+        if name.startswith("Label"):
+            # A mark grows right and down to fit its caption.
+            check(near(got[:2], rect[:2]) and got[2] >= rect[2] - 1 and got[3] >= rect[3] - 1,
+                  f"{name} at {got}, wanted {rect}")
+        else:
+            check(near(got, rect), f"{name} at {got}, wanted {rect}")
+    ok(f"{len(LAYOUT)} controls at their rectangles within 1 px")
+
+    for name, caption in CAPTIONS.items():
+        check(controls[name]["text"] == caption, f"{name} reads {controls[name]['text']!r}")
+    group = LAYOUT["RadioGroup1"]
+    for i, item in enumerate(ITEMS):
+        c = controls[f"RadioGroup1.item{i}"]
+        x, y, width, height = c["rect"]
+        check(c["text"] == item, f"item {i} reads {c['text']!r}")
+        check(group[0] <= x and x + width <= group[0] + group[2] and group[1] <= y and
+              y + height <= group[1] + group[3], f"item {i} at {c['rect']} outside the group")
+    ok("captions and the three rounding items inside their group")
+
+    # Edit3 lies over the group's top edge, drawn above its frame: no row of
+    # its inside is one line of the frame's colour from edge to edge.
+    shot = client_picture(w)
+    x, y, width, height = LAYOUT["Edit3"]
+    for row in range(y + 2, y + height - 2):
+        line = {shot.rgb[((row * shot.width) + col) * 3:((row * shot.width) + col) * 3 + 3]
+                for col in range(x + 2, x + width - 2)}
+        check(len(line) > 1 or line == {b"\xff\xff\xff"},
+              f"the group's frame crosses the unit field in row {row}")
+    ok("the unit field is drawn above the group's frame")
+
+    for name in ("Edit1", "Edit2"):
+        check(controls[name]["style"] & ES_READONLY, f"{name} is not read-only")
+    check(controls["Edit3"]["style"] & (ES_NUMBER | ES_RIGHT) == ES_NUMBER | ES_RIGHT,
+          "the unit field is not digits-only and right-aligned")
+    stops = [n for n, c in controls.items() if c["style"] & WS_TABSTOP and
+             c["class"].lower() in ("edit", "button")]
+    check(stops == ["RadioGroup1.item0"], f"tab stops: {stops}")
+    ok("displays read-only, unit field digits-only and right-aligned, one tab stop")
+
+
+
+def check_fonts(w):
+    """The fonts, told by their pixels: Japanese characters come out as glyphs
+    of their own, not boxes, and each control shows its text drawn exactly as
+    its font draws it."""
+    gothic = "ＭＳ ゴシック"
+    for face, height, text in ((gothic, -19, "日時分"), ("MS Gothic", -13, "日時分"),
+                               ("Tahoma", -11, "日時分切捨上")):
+        found = w.inspector.ask("glyphs", face, height, text)
+        check(found["distinct"], f"{face} {height}: boxes or blanks: {found}")
+        if face != "Tahoma":
+            check(found["fixed_pitch"], f"{face} is drawn in a proportional font: {found}")
+        ok(f"{face} {-height} px: {text} drawn as distinct glyphs ({found['chosen']!r})")
+    for name, face, height, text in (("Edit1", gothic, -19, "0日"), ("Edit2", gothic, -19, "0時"),
+                                     ("Edit3", gothic, -13, "15"), ("btn7", "Tahoma", -11, "7"),
+                                     ("btnd", "Tahoma", -11, "日"),
+                                     ("RadioGroup1.item0", "Tahoma", -11, "切り捨て"),
+                                     ("RadioGroup1", "Tahoma", -11, "丸め")):
+        found = w.inspector.ask("seen", w.hwnd, w.controls()[name]["id"], face, height, text)
+        check(found["seen"], f"{name} does not show {text!r} in {face} {-height} px")
+    ok("on the screen: displays in ＭＳ ゴシック 19 px, the unit field 13 px, "
+       "keys and the rounding group in Tahoma 11 px")
+
+
+def client_picture(w):
+    """The window's client area as it is on the screen, once it holds still."""
+    x, y = w.state()["origin"]
+    previous = None
+    deadline = time.monotonic() + 10
+    while True:
+        time.sleep(0.2)
+        picture = read_xwd(w.session.framebuffer).crop(x, y, *CLIENT)
+        if picture.rgb == previous or time.monotonic() > deadline:
+            return picture
+        previous = picture.rgb
+
+
+def screenshot(session, xid, path):
+    info = session.run(["xwininfo", "-id", xid])
+    x, y, width, height = (int(re.search(f"{k}:\\s+(-?\\d+)", info).group(1)) for k in (
+        "Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+    previous = None
+    deadline = time.monotonic() + 10
+    while True:
+        time.sleep(0.3)
+        picture = read_xwd(session.framebuffer).crop(x, y, width, height)
+        if picture.rgb == previous or time.monotonic() > deadline:
+            break
+        previous = picture.rgb
+    picture.save_png(path)
+    print(f"screenshot: {path}")
+
+
+def calculator(w):
+    result = lambda: w.text("Edit1")
+    entry = lambda: w.text("Edit2")
+    unit = lambda: w.text("Edit3")
+    operator = lambda: w.text("Label2")
+
+    w.expect("result at start", result, ZERO)
+    w.expect("entry at start", entry, ZERO)
+    w.expect("unit at start", unit, "15")
+    w.expect("marks at start", lambda: [w.text(f"Label{i}") for i in (1, 2, 3)], ["", "", ""])
+    w.expect("rounding at start", lambda: [w.controls()[f"RadioGroup1.item{i}"]["checked"]
+                                          for i in range(3)], [True, False, False])
+    w.expect("focus at start", w.focused, ["RadioGroup1.item0"])
+
+    # 2 h 37 min rounded down, then 5 h 10 min rounded up: one day.
+    w.click("btn2", "btnh", "btn3", "btn7", "btnm")
+    w.expect("entry", entry, "   0日   2時  37分")
+    w.type("+")
+    w.expect("result after typed +", result, "   0日   2時  30分  ")
+    w.expect("operator mark", operator, "+")
+    w.expect("rounding moved to round up", lambda: w.controls()["RadioGroup1.item1"]["checked"],
+             True)
+    w.click("btn5", "btnh", "btn1", "btn0", "btnm")
+    w.type("=")
+    w.expect("result after =", result, "   1日   0時   0分  ")
+
+    # Enter right after a mouse click on "+" applies "+" once more; after a
+    # typed character it is equals.
+    w.click("btn1", "btnd", "btnplus")
+    w.expect("a clicked button takes the focus", w.focused, ["btnplus"])
+    w.key("Return")
+    w.expect("Enter after clicking +", operator, "+")
+    w.expect("result", result, "   2日   0時   0分  ")
+    w.type("3.")
+    w.expect("a typed character moves the focus to the rounding group", w.focused,
+             ["RadioGroup1.item0"])
+    w.key("Return")
+    w.expect("Enter after typing", operator, "")
+    w.expect("result", result, "   5日   0時   0分  ")
+
+    # The arrow keys walk the tab order, wrapping round.
+    w.key("Left")
+    w.expect("Left from the rounding group", w.focused, ["btnd"])
+    w.key("Right", "Right")
+    w.expect("Right twice", w.focused, ["Edit3"])
+    w.type("A")
+    w.expect("a capital A in the unit field is refused", unit, "15")
+    w.click("btn7")
+    w.type("A")
+    w.expect("a capital A moves the focus", w.focused, ["RadioGroup1.item0"])
+    w.expect("and clears nothing", entry, "   0日   0時   0分    7")
+    w.key("BackSpace")
+    w.expect("Backspace", entry, ZERO)
+
+    # The unit field takes typed digits only; the next operator rounds by it.
+    w.click("Edit3")
+    w.key("End", "BackSpace", "BackSpace")
+    w.type("3x+0")
+    w.key("alt+a", "alt+shift+b", "alt+Return")
+    w.expect("unit field", unit, "30")
+    w.expect("entry untouched", entry, ZERO)
+    w.click("btn4", "btn5", "btnm", "btnplus")  # round up is selected now
+    w.expect("result rounded to 30", result, "   5日   1時   0分  ")
+
+    # An empty unit: the error box, the window disabled behind it and usable
+    # again afterwards.
+    w.click("Edit3")
+    w.key("End", "BackSpace", "BackSpace")
+    w.expect("unit field", unit, "")
+    w.click("btnplus")
+    box = wait_for("the error box", w.box)
+    check(box["title"] == "Movrelta", f"box caption {box['title']!r}")
+    check(box["text"] == "'' は整数ではありません.", f"box text {box['text']!r}")
+    check(box["icon"] == "error" and box["buttons"] == ["OK"], f"box {box}")
+    check(not w.state()["enabled"], "the window is enabled behind the box")
+    ok(f"error box: 'Movrelta', {box['text']!r}, error icon, OK; the window disabled")
+    w.click("btn7")
+    w.close_box()
+    w.expect("the click on 7 while the box was up did nothing", entry, ZERO)
+    w.expect("result unchanged", result, "   5日   1時   0分  ")
+    check(w.state()["enabled"], "the window stays disabled")
+    w.click("Edit3")
+    w.type("15")
+    w.click("btnac")
+    w.expect("all clear", result, ZERO)
+
+    # Keypad Enter is Return: it clicks a focused button, else it is equals.
+    w.click("btn1", "btnd", "btnplus")
+    w.key("KP_Enter")
+    w.expect("keypad Enter after clicking +", operator, "+")
+    w.expect("result", result, "   1日   0時   0分  ")
+    w.type("3.")
+    w.key("KP_Enter")
+    w.expect("keypad Enter after typing", operator, "")
+    w.expect("result", result, "   4日   0時   0分  ")
+
+    # With Alt, Enter and Backspace type nothing; Space never clicks a
+    # focused button (plain, it is a blank that the calculator ignores).
+    w.click("btnac", "btn5")
+    w.key("alt+Return", "alt+BackSpace", "alt+space", "Escape", "space")
+    w.click("btnh")
+    w.expect("entry after Alt+Enter, Alt+Backspace, Space", entry, "   0日   5時   0分")
+    w.expect("result", result, ZERO)
+
+    # Pasted text reaches the unit field unchanged, and the error box shows
+    # it as it is.
+    markup = "<b>9</b>&amp;"
+    w.inspector.ask("clip-set", markup)
+    w.click("Edit3")
+    w.key("ctrl+a", "ctrl+v")
+    w.expect("pasted unit", unit, markup)
+    w.click("btnplus")
+    box = wait_for("the error box", w.box)
+    check(box["text"] == f"'{markup}' は整数ではありません.", f"box text {box['text']!r}")
+    ok(f"error box: {box['text']!r}")
+    w.close_box()
+    w.expect("unit kept", unit, markup)
+    w.click("Edit3")
+    w.key("ctrl+a")
+    w.type("15")
+    w.click("btnac")
+    check(w.proc.poll() is None, "the program ended")
+
+
+def rpn(wine, inspector, exe):
+    # The switch in any letter case, among other arguments.
+    w = Window(wine, inspector, exe, ["extra", "-RpN"])
+    w.expect("mode mark", lambda: w.text("Label3"), "RPN MODE")
+    width = w.controls()["Label3"]["rect"][2]
+    check(width > 31, f"the mode mark kept its designed width: {width}")
+    # 1 day loaded by Enter stays in the entry, so 1d - 1d2h is -2h.
+    w.type("1.")
+    w.key("Return")
+    w.click("btn2", "btnh", "btnminus")
+    w.expect("RPN result", lambda: w.text("Edit1"), "   0日   2時   0分 -")
+    w.close()
+    w = Window(wine, inspector, exe, ["--rpn", "rpn"])
+    w.expect("no RPN for other spellings", lambda: w.text("Label3"), "")
+    w.close()
+
+
+def clipboard(w):
+    result = lambda: w.text("Edit1")
+    entry = lambda: w.text("Edit2")
+    unit = lambda: w.text("Edit3")
+    clip = lambda: w.inspector.ask("clip-get")["text"]
+
+    # 7 h 45 min is one working day.
+    w.click("btn7", "btnh", "btn4", "btn5", "btnm")
+    w.type("=")
+    w.expect("result", result, "   1日   0時   0分  ")
+    # Ctrl+C copies the result as the display shows it.
+    w.click("btn3")
+    w.key("ctrl+c")
+    w.expect("Ctrl+C", clip, "   1日   0時   0分  ")
+    w.expect("entry keeps the typed digit", entry, "   0日   0時   0分    3")
+    # Ctrl+V reads another program's text into the entry, as R would.
+    w.inspector.ask("clip-set", "2時30分")
+    w.key("ctrl+v")
+    w.expect("entry after Ctrl+V", entry, "   0日   2時  30分  ")
+    w.type("+")
+    w.expect("pasted amount added", result, "   1日   2時  30分  ")
+
+    # The context menu from the keyboard: 形式を指定してコピー, then the
+    # second form (compact).
+    w.session.xdotool("mousemove", "0", "0")
+    w.key("shift+F10")
+    time.sleep(0.5)
+    w.key("Down", "Down", "Right", "Down", "Return")
+    w.expect("copied in the compact form", clip, "1日2時30分")
+    # The same menu by a right click; Escape closes it.
+    w.click_at(60, 150, button=3)
+    time.sleep(0.5)
+    w.key("Escape")
+
+    # Text that is not an amount: the usual error box, and nothing changes.
+    w.type("a")
+    w.inspector.ask("clip-set", "abc")
+    w.key("ctrl+v")
+    box = wait_for("the error box", w.box)
+    check(box["text"] == "'abc' は時間として読めません.", f"box text {box['text']!r}")
+    ok(f"error box: {box['text']!r}")
+    w.close_box()
+    w.expect("entry unchanged", entry, ZERO)
+
+    # In the unit field Ctrl+C and Ctrl+V copy and paste its text.
+    w.click("Edit3")
+    w.key("ctrl+a", "ctrl+c")
+    w.expect("Ctrl+C in the unit field", clip, "15")
+    w.inspector.ask("clip-set", "30")
+    w.click("Edit3")
+    w.key("ctrl+a", "ctrl+v")
+    w.expect("unit field after Ctrl+V", unit, "30")
+    w.expect("entry untouched", entry, ZERO)
+
+
+def settings(wine, inspector, exe, w):
+    # 常に手前に表示 (the fourth item) is kept in the settings file and
+    # applies again at the next start.
+    ini = wine.user_folder("AppData", "Roaming", "Movrelta", "movrelta.ini")
+    w.session.xdotool("mousemove", "0", "0")
+    w.key("shift+F10")
+    time.sleep(0.5)
+    w.key("Down", "Down", "Down", "Down", "Return")
+    wait_for("the setting to be kept", lambda: os.path.exists(ini) and
+             "alwaysOnTop=true" in open(ini, encoding="utf-8", errors="replace").read())
+    w.expect("always on top", lambda: bool(w.state()["exstyle"] & WS_EX_TOPMOST), True)
+    w.close()
+    again = Window(wine, inspector, exe)
+    again.expect("always on top after a restart",
+                 lambda: bool(again.state()["exstyle"] & WS_EX_TOPMOST), True)
+    return again
+
+
+def tape(wine, inspector, exe, shots):
+    # A tape of its own: the kept one of an earlier run plays no part.
+    w = Window(wine, inspector, exe)
+    w.click("btn2", "btnh", "btn3", "btn7", "btnm")
+    w.type("+")
+    w.click("btn5", "btnh", "btn1", "btn0", "btnm", "btnent")
+    w.expect("result", lambda: w.text("Edit1"), "   1日   0時   0分  ")
+    w.key("ctrl+t")
+
+    def tape_window():
+        for found in inspector.ask("windows"):
+            if found["title"] == "テープ" and found["pid"] == w.state()["pid"]:
+                return found
+        return None
+
+    def rows():
+        state = inspector.ask("dump-hwnd", tape_window()["hwnd"])
+        lists = [c for c in state["controls"] if c["class"] == "SysListView32"]
+        return [" ".join(r) for r in inspector.ask("list", lists[0]["hwnd"])["rows"]]
+
+    wait_for("the tape window", tape_window)
+    wanted = [["+", "2時37分", "2時30分"], ["=", "5時10分", "1日0時0分"]]
+    wait_for("two tape rows", lambda: len(rows()) == 2)
+    for row, parts in zip(rows(), wanted):
+        check(all(p in row for p in parts), f"tape row {row!r} lacks {parts}")
+    ok(f"tape rows: {rows()}")
+    if shots:
+        tape_x = wait_for("the tape's X window", lambda: w.x_window("^テープ$"))
+        screenshot(w.session, tape_x, os.path.join(shots, "windows-tape.png"))
+
+    # CSV に書き出す… through the common Save dialog.
+    state = inspector.ask("dump-hwnd", tape_window()["hwnd"])
+    button = [c for c in state["controls"] if c["text"] == "CSV に書き出す…"]
+    check(button, "no button CSV に書き出す…")
+    x, y, width, height = button[0]["rect"]
+    ox, oy = state["origin"]
+    w.session.xdotool("mousemove", "--sync", str(ox + x + width // 2),
+                      str(oy + y + height // 2), "click", "1")
+    csv = os.path.join(w.session.workdir, "tape.csv")
+    dialog = wait_for("the Save dialog", lambda: [
+        d for d in inspector.ask("windows") if d["class"] == "#32770" and
+        d["pid"] == w.state()["pid"]])
+    dialog_x = wait_for("its X window", lambda: w.x_window("^" + re.escape(dialog[0]["title"]) +
+                                                           "$"))
+    w.session.xdotool("windowfocus", "--sync", dialog_x)
+    w.key("ctrl+a")
+    w.type("Z:" + csv.replace("/", "\\"))
+    w.key("Return")
+    wait_for("the CSV file", lambda: os.path.exists(csv) and os.path.getsize(csv) > 0)
+    time.sleep(0.5)
+    with open(csv, "rb") as f:
+        got = f.read()
+    wanted_csv = ("\ufeffkey,entry,entry_minutes,rounded,rounded_minutes,unit,mode,result,"
+                  "result_minutes,result_hours\r\n"
+                  "+,0日2時37分,157,0日2時30分,150,15,down,0日2時30分,150,2.50\r\n"
+                  "=,0日5時10分,310,0日5時15分,315,15,up,1日0時0分,465,7.75\r\n").encode()
+    check(got == wanted_csv, f"CSV bytes {got!r}")
+    ok("exported CSV: byte for byte")
+    w.close()
+    again = Window(wine, inspector, exe)
+    again.key("ctrl+t")
+    wait_for("the tape window after a restart", tape_window)
+    again.expect("tape rows after a restart", lambda: len(rows()), 2)
+    again.close()
+
+
+def present(source_dir, feature):
+    if not source_dir:
+        return True
+    pattern = re.compile(FEATURES[feature])
+    for path in glob.glob(os.path.join(source_dir, "win32", "*.*")):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            if pattern.search(f.read()):
+                return True
+    print(f"SKIP - {feature}: not in the window's sources yet")
+    return False
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--inspector", required=True)
+    parser.add_argument("--prefix", required=True)
+    parser.add_argument("--source-dir")
+    parser.add_argument("--screenshots")
+    parser.add_argument("program")
+    args = parser.parse_args()
+    xsession.require(dbus=False, atspi=False)
+    if not (shutil.which("wine64") or os.path.exists("/usr/lib/wine/wine64")):
+        xsession.skip("Wine is not installed")
+    exe = os.path.abspath(args.program)
+    subprocess.run(["bash", os.path.join(HERE, "wine-prefix.sh"), args.prefix], check=True)
+    shots = os.path.abspath(args.screenshots) if args.screenshots else None
+    if shots:
+        os.makedirs(shots, exist_ok=True)
+
+    with XSession(screen=f"{SCREEN[0]}x{SCREEN[1]}x24", xvfb_args=("-dpi", "96", "-nocursor"),
+                  dbus=False, atspi=False, framebuffer=True) as session:
+        wine = Wine(session, args.prefix)
+        try:
+            # What earlier runs kept: settings and the tape.
+            for kept in (wine.user_folder("AppData", "Roaming", "Movrelta"),
+                         wine.user_folder("AppData", "Local", "Movrelta")):
+                shutil.rmtree(kept, ignore_errors=True)
+            inspector = Inspector(wine, os.path.abspath(args.inspector))
+            w = Window(wine, inspector, exe)
+            check_layout(w)
+            check_fonts(w)
+            if shots:
+                screenshot(session, w.xid, os.path.join(shots, "windows.png"))
+            calculator(w)
+            if present(args.source_dir, "clipboard"):
+                clipboard(w)
+            if present(args.source_dir, "settings"):
+                w = settings(wine, inspector, exe, w)
+            w.close()
+            rpn(wine, inspector, exe)
+            if present(args.source_dir, "tape"):
+                tape(wine, inspector, exe, shots)
+        finally:
+            wine.stop()
+    print("Windows window end-to-end: all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except Failure as failure:
+        print(f"FAIL: {failure}")
+        sys.exit(1)
