@@ -3,9 +3,11 @@
 # without linking (the Qt platform plugin, a Japanese font for the displays)
 # is listed by hand.
 if(WIN32)
-  # Windows: a ZIP of the installed programs. The cross build links the
-  # compiler's runtime in, so movrelta-cli.exe needs no DLL of its own; a
-  # build of the window gets the Qt and compiler DLLs from windeployqt.
+  # Windows: a ZIP of the installed programs with the licence and a short
+  # read-me. The cross build links the compiler's runtime in, so neither
+  # program needs a DLL beyond Windows' own.
+  install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt)
+  install(FILES "${CMAKE_CURRENT_LIST_DIR}/README-Windows.txt" DESTINATION . RENAME README.txt)
   set(CPACK_GENERATOR "ZIP")
   set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
   set(CPACK_PACKAGE_VENDOR "The Movrelta developers")

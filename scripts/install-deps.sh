@@ -26,6 +26,8 @@ packages=(
   # and Wine to run it (wine: the `wine` command; wine64 alone has none on
   # PATH, see the wrapper below)
   g++-mingw-w64-x86-64-posix wine64 wine
+  # Wine's own fonts (Tahoma, the Windows window's control font)
+  fonts-wine
 )
 
 missing=()

@@ -1,0 +1,45 @@
+#include "win32/application.h"
+
+#include "win32/controls.h"
+#include "win32/form1.h"
+#include "win32/wide.h"
+#include "worktime/errors.h"
+
+namespace movrelta::win32 {
+
+std::wstring TApplication::errorText(std::exception_ptr error) {
+    std::u16string message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const Error& e) {
+        message = e.message();
+    } catch (const std::exception& e) {
+        message = fromUtf8(e.what());
+    } catch (...) {
+        message.clear();
+    }
+    return wide(errorBoxText(message));
+}
+
+void TApplication::showError(HWND owner, std::exception_ptr error) noexcept {
+    try {
+        // Owned by the window, which stays disabled until the box is closed.
+        MessageBoxW(owner, errorText(error).c_str(), applicationTitle, MB_ICONERROR | MB_OK);
+    } catch (...) {
+        // Building the text failed (out of memory); nothing better is left.
+    }
+}
+
+int TApplication::run(TForm1& form) {
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (form.previewMessage(message)) {
+            continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+} // namespace movrelta::win32

@@ -1,0 +1,513 @@
+#include "win32/form1.h"
+
+#include "calc/switches.h"
+#include "win32/application.h"
+#include "win32/fonts.h"
+#include "win32/wide.h"
+
+#include <algorithm>
+#include <commctrl.h>
+#include <imm.h>
+#include <utility>
+
+namespace movrelta::win32 {
+
+namespace {
+
+// The key preview's handoff: a typed character, sent to the window so that
+// it runs inside the window procedure and its one error handler. Returns
+// the character left for the focused control, 0 when used up.
+constexpr UINT keyPressMessage = WM_APP + 1;
+
+constexpr DWORD formStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD formExStyle = 0;
+constexpr int iconResource = 1;
+
+const ControlSpec* findSpec(ControlId id) {
+    const auto it = std::find_if(controls.begin(), controls.end(),
+                                 [id](const ControlSpec& spec) { return spec.id == id; });
+    return it != controls.end() ? &*it : nullptr;
+}
+
+const KeypadKey* findKey(int id) {
+    const auto it = std::find_if(keypad.begin(), keypad.end(),
+                                 [id](const KeypadKey& key) { return key.id == id; });
+    return it != keypad.end() ? &*it : nullptr;
+}
+
+bool modifierDown(int key) {
+    return (GetKeyState(key) & 0x8000) != 0;
+}
+
+constexpr std::array<ControlId, 3> radioItems{idRoundDown, idRoundUp, idNoRounding};
+
+} // namespace
+
+TForm1::TForm1(std::vector<std::u16string> arguments) : arguments_(std::move(arguments)) {}
+
+TForm1::~TForm1() {
+    if (handle_ != nullptr) {
+        DestroyWindow(handle_);
+    }
+}
+
+HWND TForm1::create(HINSTANCE instance) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    windowClass.lpszClassName = formClassName;
+    windowClass.hIcon = static_cast<HICON>(LoadImageW(
+        instance, MAKEINTRESOURCEW(iconResource), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    if (RegisterClassExW(&windowClass) == 0) {
+        return nullptr;
+    }
+    // The window is made at its place and size once the DPI of its screen
+    // is known (centreOnDesktop).
+    CreateWindowExW(formExStyle, formClassName, formCaption, formStyle, CW_USEDEFAULT,
+                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
+    return handle_;
+}
+
+LRESULT CALLBACK TForm1::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        form->handle_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (form == nullptr) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    return TApplication::dispatch(window,
+                                  [&] { return form->handleMessage(message, wParam, lParam); });
+}
+
+LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        dpi_ = GetDpiForWindow(handle_);
+        createControls();
+        layout();
+        centreOnDesktop();
+        FormCreate();
+        focusSelected();
+        return 0;
+    case WM_DESTROY:
+        FormDestroy();
+        SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+        handle_ = nullptr;
+        PostQuitMessage(0);
+        return 0;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED && lParam != 0) {
+            click(reinterpret_cast<HWND>(lParam));
+            return 0;
+        }
+        break;
+    case keyPressMessage: {
+        auto key = static_cast<char16_t>(wParam);
+        FormKeyPress(key);
+        return key;
+    }
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            lastFocus_ = isOurs(focus) ? focus : nullptr;
+        } else if (HIWORD(wParam) == 0) { // not minimised
+            if (lastFocus_ != nullptr && IsWindow(lastFocus_)) {
+                SetFocus(lastFocus_);
+            } else {
+                focusSelected();
+            }
+        }
+        return 0;
+    case WM_SETFOCUS:
+        if (lastFocus_ != nullptr && IsWindow(lastFocus_)) {
+            SetFocus(lastFocus_);
+        } else {
+            focusSelected();
+        }
+        return 0;
+    case WM_CTLCOLORSTATIC: {
+        // Read-only edits draw like editable ones.
+        auto dc = reinterpret_cast<HDC>(wParam);
+        const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
+        if (id == idEdit1 || id == idEdit2) {
+            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+            SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+        }
+        // The marks, the group and its items on the form's face.
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_DPICHANGED:
+        onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+void TForm1::createControls() {
+    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
+    const auto make = [&](DWORD exStyle, const wchar_t* className, const wchar_t* text, DWORD style,
+                          int id) {
+        return CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                               handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
+                               nullptr);
+    };
+    for (const ControlSpec& spec : controls) {
+        switch (spec.kind) {
+        case ControlKind::label:
+            make(0, WC_STATICW, spec.text, SS_LEFT | SS_NOPREFIX, spec.id);
+            break;
+        case ControlKind::display:
+            make(WS_EX_CLIENTEDGE, WC_EDITW, spec.text, ES_LEFT | ES_AUTOHSCROLL | ES_READONLY,
+                 spec.id);
+            break;
+        case ControlKind::groupBox:
+            // Clipped by the unit field, which lies over its top edge.
+            make(0, WC_BUTTONW, spec.text, BS_GROUPBOX | WS_CLIPSIBLINGS, spec.id);
+            break;
+        case ControlKind::radio:
+            make(0, WC_BUTTONW, spec.text,
+                 BS_AUTORADIOBUTTON | (spec.id == idRoundDown ? WS_GROUP : 0), spec.id);
+            break;
+        case ControlKind::unitField: {
+            HWND edit = make(WS_EX_CLIENTEDGE, WC_EDITW, spec.text,
+                             WS_GROUP | ES_NUMBER | ES_RIGHT | ES_AUTOHSCROLL, spec.id);
+            // Above the group's frame.
+            SetWindowPos(edit, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            // Typed digits only: an input method would commit text past that rule.
+            ImmAssociateContext(edit, nullptr);
+            break;
+        }
+        case ControlKind::button:
+            break;
+        }
+    }
+    for (const KeypadKey& key : keypad) {
+        HWND button = make(0, WC_BUTTONW, key.caption, BS_PUSHBUTTON, key.id);
+        SetWindowLongPtrW(button, GWLP_USERDATA, key.tag);
+    }
+}
+
+void TForm1::layout() {
+    formFont_ = fonts::form(formFontPixels, dpi_);
+    displayFont_ = fonts::display(displayFontPixels, dpi_);
+    unitFont_ = fonts::display(unitFontPixels, dpi_);
+
+    const auto place = [this](HWND window, const Rect96& r, HFONT font) {
+        SetWindowPos(window, nullptr, scale(r.left, dpi_), scale(r.top, dpi_), scale(r.width, dpi_),
+                     scale(r.height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    };
+    for (const ControlSpec& spec : controls) {
+        HFONT font = spec.kind == ControlKind::display     ? displayFont_.get()
+                     : spec.kind == ControlKind::unitField ? unitFont_.get()
+                                                           : formFont_.get();
+        place(control(spec.id), spec.rect, font);
+        if (spec.kind == ControlKind::label) {
+            fitLabel(spec.id);
+        }
+    }
+    for (const KeypadKey& key : keypad) {
+        place(control(key.id), key.rect, formFont_.get());
+    }
+
+    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
+    const auto icon = [&](int metric) {
+        const int side = GetSystemMetricsForDpi(metric, dpi_);
+        return IconHandle(static_cast<HICON>(
+            LoadImageW(instance, MAKEINTRESOURCEW(iconResource), IMAGE_ICON, side, side, 0)));
+    };
+    bigIcon_ = icon(SM_CXICON);
+    smallIcon_ = icon(SM_CXSMICON);
+    SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
+    SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+    InvalidateRect(handle_, nullptr, TRUE);
+}
+
+// A mark grows right and down from its place in the layout to fit its
+// caption, and is never smaller than designed.
+void TForm1::fitLabel(ControlId id) {
+    const ControlSpec* spec = findSpec(id);
+    HWND label = control(id);
+    const std::wstring caption = windowText(label);
+    SIZE extent{0, 0};
+    if (HDC dc = GetDC(label)) {
+        const HGDIOBJ old = SelectObject(dc, formFont_.get());
+        GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+        SelectObject(dc, old);
+        ReleaseDC(label, dc);
+    }
+    const int width = std::max<int>(scale(spec->rect.width, dpi_), extent.cx);
+    const int height = std::max<int>(scale(spec->rect.height, dpi_), extent.cy);
+    SetWindowPos(label, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm1::setLabelCaption(ControlId id, const std::u16string& caption) {
+    SetWindowTextW(control(id), wide(caption).c_str());
+    fitLabel(id);
+}
+
+SIZE TForm1::windowSize() const {
+    RECT outer{0, 0, scale(clientWidth, dpi_), scale(clientHeight, dpi_)};
+    AdjustWindowRectExForDpi(&outer, formStyle, FALSE, formExStyle, dpi_);
+    return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
+void TForm1::centreOnDesktop() {
+    // The whole window, frame included, on the whole desktop (every screen
+    // together).
+    const SIZE size = windowSize();
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    SetWindowPos(handle_, nullptr, left + (width - size.cx) / 2, top + (height - size.cy) / 2,
+                 size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm1::onDpiChanged(UINT dpi, const RECT& suggested) {
+    dpi_ = dpi;
+    layout();
+    const SIZE size = windowSize();
+    SetWindowPos(handle_, nullptr, suggested.left, suggested.top, size.cx, size.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm1::FormCreate() {
+    rpnmode = false;
+    setLabelCaption(idLabel3, {});
+    for (const std::u16string& argument : arguments_) {
+        if (isRpnSwitch(argument)) {
+            rpnmode = true;
+            setLabelCaption(idLabel3, u"RPN MODE");
+        }
+    }
+    // The calculator creates and shows both registers, which read the unit.
+    SetWindowTextW(control(idEdit3), std::to_wstring(15).c_str());
+    calculator_ = std::make_unique<TCalculator>(*this, rpnmode);
+}
+
+void TForm1::FormDestroy() {
+    calculator_.reset();
+}
+
+void TForm1::FormKeyPress(char16_t& key) {
+    if (GetFocus() == control(idEdit3)) {
+        return;
+    }
+    focusSelected();
+    calculator_->keyproc(key);
+    key = key::none;
+}
+
+void TForm1::btn0Click(HWND Sender) {
+    calculator_->keyproc(static_cast<char16_t>(windowText(Sender).front()));
+}
+
+void TForm1::btnmClick(HWND Sender) {
+    calculator_->partkey(static_cast<std::int32_t>(GetWindowLongPtrW(Sender, GWLP_USERDATA)) -
+                         1000);
+}
+
+void TForm1::Button2Click(HWND Sender) {
+    auto c = static_cast<char16_t>(windowText(Sender).front());
+    if (c >= u'A' && c <= u'Z') {
+        c = static_cast<char16_t>(c - u'A' + u'a');
+    }
+    calculator_->keyproc(c);
+}
+
+void TForm1::Button3Click(HWND /*Sender*/) {
+    calculator_->keyproc(key::backspace);
+}
+
+void TForm1::click(HWND button) {
+    const int id = GetDlgCtrlID(button);
+    if (std::find(radioItems.begin(), radioItems.end(), id) != radioItems.end()) {
+        updateTabStop();
+        return;
+    }
+    const KeypadKey* key = findKey(id);
+    if (key == nullptr) {
+        return;
+    }
+    switch (key->onClick) {
+    case ClickHandler::btn0Click:
+        btn0Click(button);
+        break;
+    case ClickHandler::btnmClick:
+        btnmClick(button);
+        break;
+    case ClickHandler::Button2Click:
+        Button2Click(button);
+        break;
+    case ClickHandler::Button3Click:
+        Button3Click(button);
+        break;
+    }
+}
+
+void TForm1::setResultText(const std::u16string& text) {
+    SetWindowTextW(control(idEdit1), wide(text).c_str());
+}
+void TForm1::setEntryText(const std::u16string& text) {
+    SetWindowTextW(control(idEdit2), wide(text).c_str());
+}
+void TForm1::setMemoryMark(const std::u16string& text) {
+    setLabelCaption(idLabel1, text);
+}
+void TForm1::setOperatorMark(const std::u16string& text) {
+    setLabelCaption(idLabel2, text);
+}
+void TForm1::setModeIndex(int index) {
+    for (std::size_t i = 0; i < radioItems.size(); ++i) {
+        SendMessageW(control(radioItems[i]), BM_SETCHECK,
+                     static_cast<int>(i) == index ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+    updateTabStop();
+}
+std::u16string TForm1::unitText() const {
+    return narrow16(windowText(control(idEdit3)));
+}
+int TForm1::modeIndex() const {
+    for (std::size_t i = 0; i < radioItems.size(); ++i) {
+        if (SendMessageW(control(radioItems[i]), BM_GETCHECK, 0, 0) == BST_CHECKED) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// Tab reaches the selected item only; the others still take a click.
+void TForm1::updateTabStop() {
+    const int selected = modeIndex();
+    for (std::size_t i = 0; i < radioItems.size(); ++i) {
+        HWND item = control(radioItems[i]);
+        const LONG_PTR style = GetWindowLongPtrW(item, GWL_STYLE);
+        const LONG_PTR wanted = static_cast<int>(i) == selected ? (style | WS_TABSTOP)
+                                                                : (style & ~LONG_PTR{WS_TABSTOP});
+        if (wanted != style) {
+            SetWindowLongPtrW(item, GWL_STYLE, wanted);
+        }
+    }
+}
+
+void TForm1::focusSelected() {
+    const int selected = modeIndex();
+    SetFocus(control(radioItems[static_cast<std::size_t>(selected >= 0 ? selected : 0)]));
+}
+
+bool TForm1::isOurs(HWND window) const {
+    return window != nullptr && (window == handle_ || IsChild(handle_, window));
+}
+
+bool TForm1::isPushButton(HWND window) {
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (lstrcmpiW(name, WC_BUTTONW) != 0) {
+        return false;
+    }
+    const LONG_PTR type = GetWindowLongPtrW(window, GWL_STYLE) & BS_TYPEMASK;
+    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+}
+
+bool TForm1::isEdit(HWND window) {
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    return lstrcmpiW(name, WC_EDITW) == 0;
+}
+
+// The arrow keys move the caret in an edit box; on any other control they
+// move the focus along the tab order, tab stop or not, wrapping round.
+bool TForm1::moveFocusByArrow(int step) {
+    HWND focus = GetFocus();
+    if (!isOurs(focus) || focus == handle_ || isEdit(focus)) {
+        return false;
+    }
+    int id = GetDlgCtrlID(focus);
+    if (std::find(radioItems.begin(), radioItems.end(), id) != radioItems.end()) {
+        id = idRadioGroup1;
+    }
+    const auto at = std::find(taborder.begin(), taborder.end(), id);
+    if (at == taborder.end()) {
+        return false;
+    }
+    const auto count = static_cast<std::ptrdiff_t>(taborder.size());
+    const std::ptrdiff_t next = ((at - taborder.begin()) + step + count) % count;
+    const ControlId target = taborder[static_cast<std::size_t>(next)];
+    if (target == idRadioGroup1) {
+        focusSelected();
+    } else {
+        SetFocus(control(target));
+    }
+    return true;
+}
+
+bool TForm1::previewMessage(MSG& message) {
+    if (handle_ == nullptr || !isOurs(message.hwnd)) {
+        return false;
+    }
+    const bool shift = modifierDown(VK_SHIFT);
+    const bool ctrl = modifierDown(VK_CONTROL);
+    const bool alt = modifierDown(VK_MENU);
+    switch (message.message) {
+    case WM_KEYDOWN:
+        switch (message.wParam) {
+        case VK_RETURN:
+            if (!shift && !ctrl && !alt && isPushButton(GetFocus())) {
+                // Enter on a focused push button clicks it instead of typing a code.
+                SendMessageW(handle_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(GetFocus()), BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetFocus()));
+                return true;
+            }
+            if (ctrl) {
+                // Ctrl+Enter types a line feed on Windows; Enter it is.
+                SendMessageW(handle_, keyPressMessage, key::enter, 0);
+                return true;
+            }
+            return false;
+        case VK_TAB:
+            // The one tab stop is the selected rounding item.
+            focusSelected();
+            return true;
+        case VK_LEFT:
+        case VK_UP:
+            return moveFocusByArrow(-1);
+        case VK_RIGHT:
+        case VK_DOWN:
+            return moveFocusByArrow(1);
+        case VK_SPACE:
+            if (!isEdit(GetFocus())) {
+                // Space never presses a focused button or item: it types a blank.
+                TranslateMessage(&message);
+                return true;
+            }
+            return false;
+        default:
+            return false;
+        }
+    case WM_KEYUP:
+        return message.wParam == VK_SPACE && !isEdit(GetFocus());
+    case WM_CHAR: {
+        if (message.wParam == 0x7f) {
+            return false; // Ctrl+Backspace types nothing
+        }
+        const LRESULT left = SendMessageW(handle_, keyPressMessage, message.wParam, 0);
+        return left == 0;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace movrelta::win32

@@ -1,0 +1,98 @@
+// TForm1: the calculator window on Windows, the same adapter as the Qt
+// window over the same engine. It builds its controls from the tables in
+// controls.h, owns the calculator and shows what it writes through
+// CalcView, and turns every button click and every typed character that is
+// not meant for the unit field into one key code for TCalculator::keyproc.
+// The rounding settings live here: the unit is Edit3's text, the mode the
+// checked item of RadioGroup1. Key preview: the message loop hands each key
+// message to previewMessage before the focused control sees it.
+#pragma once
+
+#include "calc/calculator.h"
+#include "win32/controls.h"
+#include "win32/handles.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+namespace movrelta::win32 {
+
+class TForm1 final : public CalcView {
+public:
+    // The words after the program's name on the command line.
+    explicit TForm1(std::vector<std::u16string> arguments);
+    ~TForm1() override;
+
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    // Creates the window, hidden and centred on the whole desktop; the
+    // creation handler has run when it returns. Null when Windows refused.
+    HWND create(HINSTANCE instance);
+    HWND handle() const { return handle_; }
+
+    // Key preview: sees a message before the control it is meant for.
+    // Returns true when the message is used up here.
+    bool previewMessage(MSG& message);
+
+    // Event handlers.
+    void FormCreate();
+    void FormDestroy();
+    void FormKeyPress(char16_t& key);
+    void btn0Click(HWND Sender);
+    void btnmClick(HWND Sender);
+    void Button2Click(HWND Sender);
+    void Button3Click(HWND Sender);
+
+    // CalcView
+    void setResultText(const std::u16string& text) override;
+    void setEntryText(const std::u16string& text) override;
+    void setMemoryMark(const std::u16string& text) override;
+    void setOperatorMark(const std::u16string& text) override;
+    void setModeIndex(int index) override;
+    std::u16string unitText() const override;
+    int modeIndex() const override;
+
+    bool rpnmode = false;
+    TCalculator* calculator() const { return calculator_.get(); }
+
+    HWND control(ControlId id) const { return GetDlgItem(handle_, id); }
+
+private:
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void createControls();
+    // Places every control and sets the fonts for the current DPI.
+    void layout();
+    void setLabelCaption(ControlId id, const std::u16string& caption);
+    void fitLabel(ControlId id);
+    // The outer window rectangle for the client area at the current DPI.
+    SIZE windowSize() const;
+    void centreOnDesktop();
+    void onDpiChanged(UINT dpi, const RECT& suggested);
+
+    void click(HWND button);
+    void focusSelected();
+    void updateTabStop();
+    bool moveFocusByArrow(int step);
+    bool isOurs(HWND window) const;
+    static bool isPushButton(HWND window);
+    static bool isEdit(HWND window);
+
+    std::vector<std::u16string> arguments_;
+    std::unique_ptr<TCalculator> calculator_;
+    HWND handle_ = nullptr;
+    UINT dpi_ = 96;
+    FontHandle formFont_;
+    FontHandle displayFont_;
+    FontHandle unitFont_;
+    IconHandle bigIcon_;
+    IconHandle smallIcon_;
+    // The control that had the focus when the window was last deactivated.
+    HWND lastFocus_ = nullptr;
+};
+
+} // namespace movrelta::win32

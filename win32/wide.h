@@ -1,0 +1,38 @@
+// Texts between the engine (UTF-16 in std::u16string) and the Windows API
+// (UTF-16 in wchar_t).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <windows.h>
+
+namespace movrelta::win32 {
+
+inline std::wstring wide(std::u16string_view text) {
+    return {text.begin(), text.end()};
+}
+
+inline std::u16string narrow16(std::wstring_view text) {
+    return {text.begin(), text.end()};
+}
+
+inline std::u16string fromUtf8(std::string_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, out.data(), length);
+    return narrow16(out);
+}
+
+// The text of a window or control.
+inline std::wstring windowText(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    const int length = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
+    text.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+    return text;
+}
+
+} // namespace movrelta::win32
