@@ -155,7 +155,13 @@ class Window:
         return self.controls()[name]["text"]
 
     def focused(self):
-        return [name for name, c in self.controls().items() if c["focused"]]
+        """The focused controls; "RadioGroup1" for its selected item."""
+        names = []
+        for name, c in self.controls().items():
+            if c["focused"]:
+                group = name.startswith("RadioGroup1.item") and c["checked"]
+                names.append("RadioGroup1" if group else name)
+        return names
 
     def click_at(self, x, y, button=1):
         ox, oy = self.state()["origin"]
@@ -319,7 +325,7 @@ def screenshot(session, xid, path):
     print(f"screenshot: {path}")
 
 
-def calculator(w):
+def calculator(w, shots):
     result = lambda: w.text("Edit1")
     entry = lambda: w.text("Edit2")
     unit = lambda: w.text("Edit3")
@@ -331,7 +337,7 @@ def calculator(w):
     w.expect("marks at start", lambda: [w.text(f"Label{i}") for i in (1, 2, 3)], ["", "", ""])
     w.expect("rounding at start", lambda: [w.controls()[f"RadioGroup1.item{i}"]["checked"]
                                           for i in range(3)], [True, False, False])
-    w.expect("focus at start", w.focused, ["RadioGroup1.item0"])
+    w.expect("focus at start", w.focused, ["RadioGroup1"])
 
     # 2 h 37 min rounded down, then 5 h 10 min rounded up: one day.
     w.click("btn2", "btnh", "btn3", "btn7", "btnm")
@@ -341,7 +347,11 @@ def calculator(w):
     w.expect("operator mark", operator, "+")
     w.expect("rounding moved to round up", lambda: w.controls()["RadioGroup1.item1"]["checked"],
              True)
-    w.click("btn5", "btnh", "btn1", "btn0", "btnm")
+    w.click("btn5", "btnh", "btn1", "btn0")
+    w.expect("entry while typing", entry, "   0日   5時   0分    10")
+    if shots:
+        screenshot(w.session, w.xid, os.path.join(shots, "windows.png"))
+    w.click("btnm")
     w.type("=")
     w.expect("result after =", result, "   1日   0時   0分  ")
 
@@ -354,7 +364,7 @@ def calculator(w):
     w.expect("result", result, "   2日   0時   0分  ")
     w.type("3.")
     w.expect("a typed character moves the focus to the rounding group", w.focused,
-             ["RadioGroup1.item0"])
+             ["RadioGroup1"])
     w.key("Return")
     w.expect("Enter after typing", operator, "")
     w.expect("result", result, "   5日   0時   0分  ")
@@ -368,10 +378,11 @@ def calculator(w):
     w.expect("a capital A in the unit field is refused", unit, "15")
     w.click("btn7")
     w.type("A")
-    w.expect("a capital A moves the focus", w.focused, ["RadioGroup1.item0"])
+    w.expect("a capital A moves the focus", w.focused, ["RadioGroup1"])
     w.expect("and clears nothing", entry, "   0日   0時   0分    7")
     w.key("BackSpace")
-    w.expect("Backspace", entry, ZERO)
+    typing_nothing = "   0日   0時   0分    "
+    w.expect("Backspace", entry, typing_nothing)
 
     # The unit field takes typed digits only; the next operator rounds by it.
     w.click("Edit3")
@@ -379,7 +390,7 @@ def calculator(w):
     w.type("3x+0")
     w.key("alt+a", "alt+shift+b", "alt+Return")
     w.expect("unit field", unit, "30")
-    w.expect("entry untouched", entry, ZERO)
+    w.expect("entry untouched", entry, typing_nothing)
     w.click("btn4", "btn5", "btnm", "btnplus")  # round up is selected now
     w.expect("result rounded to 30", result, "   5日   1時   0分  ")
 
@@ -640,9 +651,7 @@ def main():
             w = Window(wine, inspector, exe)
             check_layout(w)
             check_fonts(w)
-            if shots:
-                screenshot(session, w.xid, os.path.join(shots, "windows.png"))
-            calculator(w)
+            calculator(w, shots)
             if present(args.source_dir, "clipboard"):
                 clipboard(w)
             if present(args.source_dir, "settings"):

@@ -37,6 +37,7 @@
 
 #include "win32/controls.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -164,6 +165,116 @@ bool parseRequest(const std::wstring& line, std::vector<std::wstring>& out) {
     }
 }
 
+// ---- pixels ---------------------------------------------------------------
+
+// One character drawn black on white in FONT: the pixels, and whether any
+// ink was put down.
+struct Drawn {
+    std::vector<std::uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    bool ink = false;
+};
+
+Drawn draw(HFONT font, const std::wstring& text) {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    Drawn out;
+    out.width = size.cx > 0 ? size.cx : 1;
+    out.height = size.cy > 0 ? size.cy : 1;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = out.width;
+    info.bmiHeader.biHeight = -out.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    RECT all{0, 0, out.width, out.height};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+    TextOutW(dc, 0, 0, text.c_str(), static_cast<int>(text.size()));
+    GdiFlush();
+    const auto* p = static_cast<const std::uint32_t*>(bits);
+    out.pixels.assign(p, p + static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+    for (const std::uint32_t pixel : out.pixels) {
+        out.ink = out.ink || (pixel & 0xffffffu) != 0xffffffu;
+    }
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    SelectObject(dc, oldFont);
+    DeleteDC(dc);
+    return out;
+}
+
+// The control's pixels as shown on the screen. Another process's window
+// surface is not ours to read, so they come from the screen itself.
+Drawn capture(HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    Drawn out;
+    out.width = r.right > r.left ? r.right - r.left : 1;
+    out.height = r.bottom > r.top ? r.bottom - r.top : 1;
+    HDC source = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(source);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = out.width;
+    info.bmiHeader.biHeight = -out.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    BitBlt(dc, 0, 0, out.width, out.height, source, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    const auto* p = static_cast<const std::uint32_t*>(bits);
+    out.pixels.assign(p, p + static_cast<std::size_t>(out.width) *
+                                 static_cast<std::size_t>(out.height));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, source);
+    return out;
+}
+
+// ICON drawn at its own size over the background of SHOT (its top left pixel).
+Drawn drawIcon(HICON icon, const Drawn& shot) {
+    Drawn out;
+    out.width = shot.width;
+    out.height = shot.height;
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = out.width;
+    info.bmiHeader.biHeight = -out.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    auto* p = static_cast<std::uint32_t*>(bits);
+    const std::size_t count =
+        static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height);
+    std::fill(p, p + count, shot.pixels.empty() ? 0u : shot.pixels.front());
+    DrawIconEx(dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
+    GdiFlush();
+    out.pixels.assign(p, p + count);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return out;
+}
+
 // ---- windows ----------------------------------------------------------
 
 std::wstring className(HWND hwnd) {
@@ -264,9 +375,31 @@ std::string controlsOf(HWND parent, HWND focus) {
     return out + "]";
 }
 
-bool sameIcon(HICON a, LPCWSTR standard) {
-    // Standard icons are shared: the box shows the very handle LoadIcon gives.
-    return a != nullptr && a == LoadIconW(nullptr, standard);
+// Which standard icon an icon control shows, told by its pixels (the other
+// process's icon handle is not ours): each one drawn over the control's
+// background, the closest kept when it matches nearly every pixel.
+std::string iconShown(HWND control) {
+    const Drawn shot = capture(control);
+    static const struct {
+        WORD id;
+        const char* name;
+    } standard[] = {{32513, "error"}, {32515, "warning"}, {32516, "information"}, {32514, "question"}};
+    std::string best = "other";
+    std::size_t fewest = shot.pixels.size() / 10 + 1;
+    for (const auto& candidate : standard) {
+        const Drawn drawn = drawIcon(LoadIconW(nullptr, MAKEINTRESOURCEW(candidate.id)), shot);
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < shot.pixels.size(); ++i) {
+            if ((drawn.pixels[i] & 0xffffffu) != (shot.pixels[i] & 0xffffffu)) {
+                ++differ;
+            }
+        }
+        if (differ < fewest) {
+            fewest = differ;
+            best = candidate.name;
+        }
+    }
+    return "\"" + best + "\"";
 }
 
 // A message box (dialog class #32770) owned by OWNER, or null.
@@ -298,14 +431,7 @@ std::string messageBoxOf(HWND owner) {
         const std::wstring kind = className(child);
         const auto style = static_cast<DWORD>(GetWindowLongPtrW(child, GWL_STYLE));
         if (_wcsicmp(kind.c_str(), L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON) {
-            DWORD_PTR shown = 0;
-            SendMessageTimeoutW(child, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 2000, &shown);
-            const auto h = reinterpret_cast<HICON>(shown);
-            icon = sameIcon(h, MAKEINTRESOURCEW(32513))   ? "\"error\""
-                   : sameIcon(h, MAKEINTRESOURCEW(32515)) ? "\"warning\""
-                   : sameIcon(h, MAKEINTRESOURCEW(32516)) ? "\"information\""
-                   : sameIcon(h, MAKEINTRESOURCEW(32514)) ? "\"question\""
-                                                          : "\"other\"";
+            icon = iconShown(child);
         } else if (_wcsicmp(kind.c_str(), L"Static") == 0 && IsWindowVisible(child)) {
             message = textOf(child);
         } else if (_wcsicmp(kind.c_str(), L"Button") == 0 && IsWindowVisible(child)) {
@@ -484,86 +610,7 @@ std::string setClipboardText(const std::wstring& text) {
     return "{\"ok\":" + boolean(done) + "}";
 }
 
-// ---- glyphs ---------------------------------------------------------------
-
-// One character drawn black on white in FONT: the pixels, and whether any
-// ink was put down.
-struct Drawn {
-    std::vector<std::uint32_t> pixels;
-    int width = 0;
-    int height = 0;
-    bool ink = false;
-};
-
-Drawn draw(HFONT font, const std::wstring& text) {
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ oldFont = SelectObject(dc, font);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    Drawn out;
-    out.width = size.cx > 0 ? size.cx : 1;
-    out.height = size.cy > 0 ? size.cy : 1;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = out.width;
-    info.bmiHeader.biHeight = -out.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-    RECT all{0, 0, out.width, out.height};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    SetTextColor(dc, RGB(0, 0, 0));
-    SetBkMode(dc, TRANSPARENT);
-    TextOutW(dc, 0, 0, text.c_str(), static_cast<int>(text.size()));
-    GdiFlush();
-    const auto* p = static_cast<const std::uint32_t*>(bits);
-    out.pixels.assign(p, p + static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
-    for (const std::uint32_t pixel : out.pixels) {
-        out.ink = out.ink || (pixel & 0xffffffu) != 0xffffffu;
-    }
-    SelectObject(dc, oldBitmap);
-    DeleteObject(bitmap);
-    SelectObject(dc, oldFont);
-    DeleteDC(dc);
-    return out;
-}
-
-// The control's pixels as shown on the screen. Another process's window
-// surface is not ours to read, so they come from the screen itself.
-Drawn capture(HWND control) {
-    RECT r{};
-    GetWindowRect(control, &r);
-    Drawn out;
-    out.width = r.right > r.left ? r.right - r.left : 1;
-    out.height = r.bottom > r.top ? r.bottom - r.top : 1;
-    HDC source = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(source);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = out.width;
-    info.bmiHeader.biHeight = -out.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    BitBlt(dc, 0, 0, out.width, out.height, source, r.left, r.top, SRCCOPY);
-    GdiFlush();
-    const auto* p = static_cast<const std::uint32_t*>(bits);
-    out.pixels.assign(p, p + static_cast<std::size_t>(out.width) *
-                                 static_cast<std::size_t>(out.height));
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, source);
-    return out;
-}
+// ---- glyphs, continued ---------------------------------------------------
 
 // Whether the ink of GLYPH (its dark pixels, as a pattern) appears somewhere
 // in SHOT: the same pixels dark, the glyph's light pixels light.
