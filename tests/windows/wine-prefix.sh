@@ -46,6 +46,10 @@ if [ ! -f "$font" ]; then
   echo "wine-prefix: $font is missing (install fonts-ipafont-gothic)" >&2
   exit 1
 fi
+if [ ! -f /usr/share/wine/fonts/tahoma.ttf ]; then
+  echo "wine-prefix: Wine's Tahoma is missing (install fonts-wine)" >&2
+  exit 1
+fi
 
 mkdir -p "$(dirname "$prefix")"
 exec 9>"$prefix.lock"
