@@ -36,6 +36,12 @@ int TApplication::run(TForm1& form) {
         if (form.previewMessage(message)) {
             continue;
         }
+        // The program's other windows (the key list, the tape) get the
+        // dialog keys: Tab between their controls, Escape to close.
+        HWND active = GetActiveWindow();
+        if (active != nullptr && active != form.handle() && IsDialogMessageW(active, &message)) {
+            continue;
+        }
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

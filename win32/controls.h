@@ -155,6 +155,29 @@ inline constexpr std::array<ControlId, 26> taborder{{
     idEdit1,
 }};
 
+// The context menu's commands (WM_COMMAND from the menu). The five copy
+// forms are cmdCopyAs + the form's place in allAmountForms.
+enum CommandId : int {
+    cmdCopy = 300,        // コピー Ctrl+C
+    cmdCopyAs = 310,      // 形式を指定してコピー ▸ one item per form, 310 ... 314
+    cmdPaste = 320,       // 貼り付け Ctrl+V
+    cmdAlwaysOnTop = 321, // 常に手前に表示
+    cmdSettings = 322,    // 設定… Ctrl+,
+    cmdTape = 323,        // テープ Ctrl+T
+    cmdKeyList = 324,     // キー操作一覧 F1
+    cmdAbout = 325,       // バージョン情報
+};
+
+// The other windows: the key list (F1) and the tape (Ctrl+T), both owned
+// by the main window. Version information is a message box captioned
+// "バージョン情報"; the settings dialog a dialog box captioned "設定".
+inline constexpr wchar_t keyListClassName[] = L"MovreltaKeyList";
+inline constexpr wchar_t keyListCaption[] = L"キー操作一覧";
+inline constexpr wchar_t tapeClassName[] = L"MovreltaTape";
+inline constexpr wchar_t tapeCaption[] = L"テープ";
+inline constexpr wchar_t aboutCaption[] = L"バージョン情報";
+inline constexpr wchar_t settingsCaption[] = L"設定";
+
 // The fonts at 96 DPI: the controls' "Tahoma" 8 pt is 11 pixels; the
 // displays' and the unit field's Gothic are 19 and 13 pixels (em height).
 inline constexpr int formFontPixels = 11;

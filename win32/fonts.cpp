@@ -1,5 +1,7 @@
 #include "win32/fonts.h"
 
+#include "win32/controls.h"
+
 #include <string>
 
 namespace movrelta::win32::fonts {
@@ -74,6 +76,16 @@ FontHandle display(int pixels, UINT dpi) {
     const LOGFONTW font =
         logFont(displayFace(), pixels, dpi, SHIFTJIS_CHARSET, FIXED_PITCH | FF_MODERN);
     return FontHandle(CreateFontIndirectW(&font));
+}
+
+FontHandle message(UINT dpi) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi) ==
+        0) {
+        return form(formFontPixels, dpi);
+    }
+    return FontHandle(CreateFontIndirectW(&metrics.lfMessageFont));
 }
 
 } // namespace movrelta::win32::fonts

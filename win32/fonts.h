@@ -13,4 +13,8 @@ FontHandle form(int pixels, UINT dpi);
 // installed, `pixels` high (em height) at 96 DPI, scaled to `dpi`.
 FontHandle display(int pixels, UINT dpi);
 
+// The system's font for dialogs and lists at `dpi` (on Japanese Windows a
+// Japanese UI font; the controls' Tahoma elsewhere).
+FontHandle message(UINT dpi);
+
 } // namespace movrelta::win32::fonts

@@ -2,6 +2,7 @@
 
 #include "calc/switches.h"
 #include "win32/application.h"
+#include "win32/contextmenu.h"
 #include "win32/fonts.h"
 #include "win32/wide.h"
 
@@ -9,6 +10,7 @@
 #include <commctrl.h>
 #include <imm.h>
 #include <utility>
+#include <windowsx.h>
 
 namespace movrelta::win32 {
 
@@ -46,6 +48,7 @@ constexpr std::array<ControlId, 3> radioItems{idRoundDown, idRoundUp, idNoRoundi
 TForm1::TForm1(std::vector<std::u16string> arguments) : arguments_(std::move(arguments)) {}
 
 TForm1::~TForm1() {
+    contextMenu_.reset();
     if (handle_ != nullptr) {
         DestroyWindow(handle_);
     }
@@ -93,6 +96,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         layout();
         centreOnDesktop();
         FormCreate();
+        contextMenu_ = std::make_unique<TContextMenu>(*this);
         focusSelected();
         return 0;
     case WM_DESTROY:
@@ -106,7 +110,15 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             click(reinterpret_cast<HWND>(lParam));
             return 0;
         }
+        if (HIWORD(wParam) == 0 && lParam == 0 && contextMenu_ &&
+            contextMenu_->command(LOWORD(wParam))) {
+            return 0;
+        }
         break;
+    case WM_CONTEXTMENU:
+        // Edit boxes keep their own menu; everything else passes the request here.
+        showContextMenu(lParam);
+        return 0;
     case keyPressMessage: {
         auto key = static_cast<char16_t>(wParam);
         FormKeyPress(key);
@@ -453,6 +465,53 @@ bool TForm1::moveFocusByArrow(int step) {
     return true;
 }
 
+void TForm1::showContextMenu(LPARAM where) {
+    POINT at{GET_X_LPARAM(where), GET_Y_LPARAM(where)};
+    if (where == -1) {
+        // Asked for by the keyboard: beside the focused control.
+        HWND focus = GetFocus();
+        HWND anchor = isOurs(focus) ? focus : handle_;
+        RECT r{};
+        GetWindowRect(anchor, &r);
+        at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    contextMenu_->popup(at);
+}
+
+// The menu's shortcuts act after the calculator has seen the key's
+// character, exactly as it would without them. Ctrl+C and Ctrl+V keep
+// their usual meaning in the unit field.
+bool TForm1::shortcut(const MSG& message, bool ctrl, bool shift, bool alt) {
+    if (alt) {
+        return false;
+    }
+    const auto key = message.wParam;
+    const bool inUnitField = GetFocus() == control(idEdit3);
+    int command = 0;
+    char16_t typed = key::none;
+    if (ctrl && !shift && (key == 'C' || key == 'V')) {
+        if (inUnitField) {
+            return false;
+        }
+        command = key == 'C' ? cmdCopy : cmdPaste;
+        typed = key == 'C' ? char16_t{3} : char16_t{22};
+    } else if (ctrl && !shift && key == 'T') {
+        command = cmdTape;
+        typed = char16_t{20};
+    } else if (ctrl && !shift && key == VK_OEM_COMMA) {
+        command = cmdSettings;
+    } else if (!ctrl && !shift && key == VK_F1) {
+        command = cmdKeyList;
+    } else {
+        return false;
+    }
+    if (typed != key::none) {
+        SendMessageW(handle_, keyPressMessage, typed, 0);
+    }
+    SendMessageW(handle_, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    return true;
+}
+
 bool TForm1::previewMessage(MSG& message) {
     if (handle_ == nullptr || !isOurs(message.hwnd)) {
         return false;
@@ -462,6 +521,9 @@ bool TForm1::previewMessage(MSG& message) {
     const bool alt = modifierDown(VK_MENU);
     switch (message.message) {
     case WM_KEYDOWN:
+        if (shortcut(message, ctrl, shift, alt)) {
+            return true;
+        }
         switch (message.wParam) {
         case VK_RETURN:
             if (!shift && !ctrl && !alt && isPushButton(GetFocus())) {

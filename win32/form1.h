@@ -19,6 +19,8 @@
 
 namespace movrelta::win32 {
 
+class TContextMenu;
+
 class TForm1 final : public CalcView {
 public:
     // The words after the program's name on the command line.
@@ -58,6 +60,10 @@ public:
     bool rpnmode = false;
     TCalculator* calculator() const { return calculator_.get(); }
 
+    // The context menu, the shortcuts beyond the calculator's keys and
+    // their commands.
+    TContextMenu& contextMenu() const { return *contextMenu_; }
+
     HWND control(ControlId id) const { return GetDlgItem(handle_, id); }
 
 private:
@@ -78,12 +84,15 @@ private:
     void focusSelected();
     void updateTabStop();
     bool moveFocusByArrow(int step);
+    bool shortcut(const MSG& message, bool ctrl, bool shift, bool alt);
+    void showContextMenu(LPARAM where);
     bool isOurs(HWND window) const;
     static bool isPushButton(HWND window);
     static bool isEdit(HWND window);
 
     std::vector<std::u16string> arguments_;
     std::unique_ptr<TCalculator> calculator_;
+    std::unique_ptr<TContextMenu> contextMenu_;
     HWND handle_ = nullptr;
     UINT dpi_ = 96;
     FontHandle formFont_;

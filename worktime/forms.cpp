@@ -274,6 +274,22 @@ std::string_view formName(AmountForm form) {
     return "dhm";
 }
 
+std::u16string_view formTitle(AmountForm form) {
+    switch (form) {
+    case AmountForm::dhm:
+        return u"表示のまま（   1日   2時  30分  ）";
+    case AmountForm::compact:
+        return u"日時分（1日2時30分）";
+    case AmountForm::hours:
+        return u"10 進数の時間（7.75）";
+    case AmountForm::hm:
+        return u"時:分（7:45）";
+    case AmountForm::minutes:
+        return u"分（465）";
+    }
+    return {};
+}
+
 std::optional<AmountForm> formFromName(std::string_view name) {
     for (const AmountForm form : allAmountForms) {
         if (formName(form) == name) {

@@ -1,0 +1,74 @@
+#include "win32/clipboard.h"
+
+#include "worktime/errors.h"
+
+#include <cstring>
+
+namespace movrelta::win32 {
+
+namespace {
+
+// Open for as long as the object lives. Another program may hold the
+// clipboard for a moment, so a few tries are made.
+class OpenClipboardScope {
+public:
+    explicit OpenClipboardScope(HWND owner) {
+        for (int attempt = 0; attempt < 10 && !open_; ++attempt) {
+            open_ = OpenClipboard(owner) != 0;
+            if (!open_) {
+                Sleep(10);
+            }
+        }
+        if (!open_) {
+            throw Error(u"クリップボードを開けません");
+        }
+    }
+    ~OpenClipboardScope() { CloseClipboard(); }
+    OpenClipboardScope(const OpenClipboardScope&) = delete;
+    OpenClipboardScope& operator=(const OpenClipboardScope&) = delete;
+
+private:
+    bool open_ = false;
+};
+
+} // namespace
+
+void setClipboardText(HWND owner, const std::u16string& text) {
+    OpenClipboardScope open(owner);
+    const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (memory == nullptr) {
+        throw Error(u"クリップボードに書けません");
+    }
+    if (void* target = GlobalLock(memory)) {
+        std::memcpy(target, text.c_str(), bytes);
+        GlobalUnlock(memory);
+    }
+    EmptyClipboard();
+    if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) {
+        GlobalFree(memory);
+        throw Error(u"クリップボードに書けません");
+    }
+}
+
+std::u16string clipboardText(HWND owner) {
+    OpenClipboardScope open(owner);
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (data == nullptr) {
+        return {};
+    }
+    std::u16string text;
+    if (const auto* chars = static_cast<const char16_t*>(GlobalLock(data))) {
+        // Never past the block, whatever it holds.
+        const std::size_t most = GlobalSize(data) / sizeof(char16_t);
+        std::size_t length = 0;
+        while (length < most && chars[length] != u'\0') {
+            ++length;
+        }
+        text.assign(chars, length);
+        GlobalUnlock(data);
+    }
+    return text;
+}
+
+} // namespace movrelta::win32
