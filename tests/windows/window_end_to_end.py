@@ -52,11 +52,12 @@ WS_THICKFRAME, WS_SYSMENU, WS_CAPTION = 0x40000, 0x80000, 0xC00000
 ES_RIGHT, ES_READONLY, ES_NUMBER = 0x2, 0x800, 0x2000
 WS_EX_TOPMOST = 0x8
 
-# A feature is checked when the window's sources show it.
+# A feature is checked when the window's sources show it: a file whose name
+# matches, or a text in one.
 FEATURES = {
-    "clipboard": r"CF_UNICODETEXT",
-    "settings": r"movrelta\.ini",
-    "tape": r"SysListView32|WC_LISTVIEW",
+    "clipboard": (r".", r"CF_UNICODETEXT"),
+    "settings": (r".", r"movrelta\.ini"),
+    "tape": (r"^tape", r"テープ"),
 }
 
 
@@ -613,10 +614,12 @@ def tape(wine, inspector, exe, shots):
 def present(source_dir, feature):
     if not source_dir:
         return True
-    pattern = re.compile(FEATURES[feature])
+    name, text = (re.compile(p) for p in FEATURES[feature])
     for path in glob.glob(os.path.join(source_dir, "win32", "*.*")):
+        if not name.search(os.path.basename(path)):
+            continue
         with open(path, encoding="utf-8", errors="replace") as f:
-            if pattern.search(f.read()):
+            if text.search(f.read()):
                 return True
     print(f"SKIP - {feature}: not in the window's sources yet")
     return False
@@ -669,6 +672,6 @@ def main():
 if __name__ == "__main__":
     try:
         sys.exit(main())
-    except Failure as failure:
+    except AssertionError as failure:
         print(f"FAIL: {failure}")
         sys.exit(1)
