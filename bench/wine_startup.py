@@ -9,8 +9,10 @@ the same way (tests/windows/bare_window.cpp), so Wine's own start-up cost is
 in both. Runs are paired and interleaved, the order within a pair swapped
 each time; the figure is the median of the per-pair ratios.
 
-Usage: wine_startup.py [--pairs N] [--prefix DIR] BUILD_DIR
+Usage: wine_startup.py [--turns N] [--prefix DIR] [--also NAME=EXE ...] BUILD_DIR
   BUILD_DIR: the windows-cross build (build/windows-cross)
+  --also:    further programs started in the same turns, each shown
+             against the bare window too
 The goal is a ratio of at most 1.2.
 """
 
@@ -30,8 +32,9 @@ from window_end_to_end import Inspector, Wine  # noqa: E402
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--pairs", type=int, default=21)
+    parser.add_argument("--turns", type=int, default=30)
     parser.add_argument("--prefix")
+    parser.add_argument("--also", action="append", default=[], metavar="NAME=EXE")
     parser.add_argument("build_dir")
     args = parser.parse_args()
     build = os.path.abspath(args.build_dir)
@@ -43,8 +46,12 @@ def main():
                     prefix], check=True)
     xsession.require(dbus=False, atspi=False)
 
-    times = {"movrelta": [], "bare": []}
-    ratios = []
+    programs = [("movrelta", movrelta), ("bare", bare)]
+    for also in args.also:
+        name, exe = also.split("=", 1)
+        programs.append((name, os.path.abspath(exe)))
+    times = {name: [] for name, _ in programs}
+    ratios = {name: [] for name, _ in programs if name != "bare"}
     with xsession.XSession(dbus=False, atspi=False) as session:
         wine = Wine(session, prefix)
         try:
@@ -57,26 +64,33 @@ def main():
                 return answer["ms"]
 
             # One of each first, not counted: files read once are then cached.
-            start(movrelta)
-            start(bare)
-            for pair in range(args.pairs):
-                order = [("movrelta", movrelta), ("bare", bare)]
-                if pair % 2:
+            for _, exe in programs:
+                start(exe)
+            for turn in range(args.turns):
+                # Each program goes first in turn, and backwards every other turn.
+                shift = turn % len(programs)
+                order = programs[shift:] + programs[:shift]
+                if (turn // len(programs)) % 2:
                     order.reverse()
                 got = {name: start(exe) for name, exe in order}
                 for name, ms in got.items():
                     times[name].append(ms)
-                ratios.append(got["movrelta"] / got["bare"])
+                for name in ratios:
+                    ratios[name].append(got[name] / got["bare"])
         finally:
             wine.stop()
 
+    width = max(len(name) for name in times)
     for name, values in times.items():
-        print(f"{name:9} median {statistics.median(values):7.1f} ms  "
-              f"(min {min(values):.1f}, max {max(values):.1f}, {len(values)} runs)")
-    ratio = statistics.median(ratios)
-    print(f"ratio    median {ratio:.3f} over {len(ratios)} interleaved pairs (goal <= 1.2)")
-    print(json.dumps({"movrelta_ms": statistics.median(times["movrelta"]),
-                      "bare_ms": statistics.median(times["bare"]), "ratio": ratio}))
+        line = (f"{name:{width}}  median {statistics.median(values):7.1f} ms  "
+                f"(min {min(values):.1f}, max {max(values):.1f})")
+        if name in ratios:
+            line += f"  / bare: median {statistics.median(ratios[name]):.3f}"
+        print(line)
+    print(f"{len(times['bare'])} interleaved turns; goal for movrelta / bare: <= 1.2")
+    print(json.dumps({name: {"ms": statistics.median(values),
+                             "ratio": statistics.median(ratios[name]) if name in ratios else 1.0}
+                      for name, values in times.items()}))
     return 0
 
 

@@ -101,6 +101,11 @@ class Wine:
         subprocess.run([self.server, "-k"], env=self.env, capture_output=True)
         subprocess.run([self.server, "-w"], env=self.env, capture_output=True, timeout=30)
 
+    def set_dpi(self, dpi):
+        subprocess.run([self.loader, "reg", "add", "HKCU\\Control Panel\\Desktop", "/v",
+                        "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"], env=self.env,
+                       check=True, capture_output=True, timeout=60)
+
     def user_folder(self, *parts):
         users = [u for u in glob.glob(os.path.join(self.prefix, "drive_c", "users", "*"))
                  if os.path.basename(u) != "Public"]
@@ -112,6 +117,8 @@ class Inspector:
     """wininspect.exe, answering one JSON request per line."""
 
     def __init__(self, wine, exe):
+        self.wine = wine
+        self.exe = exe
         self.proc = wine.spawn([exe], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
 
     def ask(self, *request):
@@ -472,6 +479,50 @@ def rpn(wine, inspector, exe):
     w.close()
 
 
+def show_states(wine, inspector, exe):
+    """Started minimised or maximised (as a shortcut may ask), it opens so."""
+    for flag, field in (("/min", "iconic"), ("/max", "zoomed")):
+        starter = wine.spawn(["start", "/wait", flag, "/unix", exe])
+        state = wait_for(f"the window started {flag}", lambda: (
+            lambda s: s if s.get("found") else None)(inspector.ask("dump", "Movrelta - ")))
+        check(state[field], f"started {flag}, the window is not {field}: {state}")
+        inspector.ask("close", state["hwnd"])
+        starter.wait(15)
+    ok("started minimised or maximised, it opens so")
+
+
+def high_dpi(wine, inspector, exe):
+    """At 144 DPI every rectangle and font is scaled by 1.5."""
+    def mul_div(value):  # as MulDiv(value, 144, 96) rounds
+        return (value * 144 + 48) // 96
+
+    set_dpi = wine.set_dpi
+    set_dpi(144)
+    try:
+        # A Wine process takes the DPI once, when it starts.
+        inspector = Inspector(wine, inspector.exe)
+        w = Window(wine, inspector, exe)
+        state = w.state()
+        check(state["dpi"] == 144, f"the prefix is at {state['dpi']} DPI")
+        wanted = (mul_div(CLIENT[0]), mul_div(CLIENT[1]))
+        check(tuple(state["client"]) == wanted, f"client {state['client']} at 144 DPI")
+        controls = w.controls()
+        for name in ("Edit1", "Edit2", "btnent", "btn0", "btnd", "RadioGroup1", "Edit3"):
+            got = controls[name]["rect"]
+            scaled = [mul_div(v) for v in LAYOUT[name]]
+            check(all(abs(a - b) <= 1 for a, b in zip(got, scaled)),
+                  f"{name} at {got} at 144 DPI, wanted {scaled}")
+        for name, face, height, text in (("Edit1", "ＭＳ ゴシック", -mul_div(19), "0日"),
+                                         ("Edit3", "ＭＳ ゴシック", -mul_div(13), "15"),
+                                         ("btnd", "Tahoma", -mul_div(11), "日")):
+            found = inspector.ask("seen", w.hwnd, controls[name]["id"], face, height, text)
+            check(found["seen"], f"{name} does not show {text!r} in {face} {-height} px")
+        ok(f"at 144 DPI: client {wanted[0]}x{wanted[1]}, rectangles and fonts scaled by 1.5")
+        w.close()
+    finally:
+        set_dpi(96)
+
+
 def clipboard(w):
     result = lambda: w.text("Edit1")
     entry = lambda: w.text("Edit2")
@@ -650,6 +701,7 @@ def main():
             for kept in (wine.user_folder("AppData", "Roaming", "Movrelta"),
                          wine.user_folder("AppData", "Local", "Movrelta")):
                 shutil.rmtree(kept, ignore_errors=True)
+            wine.set_dpi(96)  # should an earlier run have ended at 144
             inspector = Inspector(wine, os.path.abspath(args.inspector))
             w = Window(wine, inspector, exe)
             check_layout(w)
@@ -661,6 +713,8 @@ def main():
                 w = settings(wine, inspector, exe, w)
             w.close()
             rpn(wine, inspector, exe)
+            show_states(wine, inspector, exe)
+            high_dpi(wine, inspector, exe)
             if present(args.source_dir, "tape"):
                 tape(wine, inspector, exe, shots)
         finally:

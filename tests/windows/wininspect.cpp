@@ -873,6 +873,9 @@ bool readLine(std::string& line) {
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    // Rectangles and pixels as they are on the screen, unscaled, whatever
+    // the DPI.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     if (argc > 1) {
         reply(answer(std::vector<std::wstring>(argv + 1, argv + argc)));
         return 0;
