@@ -56,6 +56,7 @@ WS_EX_TOPMOST = 0x8
 # matches, or a text in one.
 FEATURES = {
     "clipboard": (r".", r"CF_UNICODETEXT"),
+    "menu": (r"^contextmenu", r"常に手前に表示"),
     "settings": (r".", r"movrelta\.ini"),
     "tape": (r"^tape", r"テープ"),
 }
@@ -70,8 +71,11 @@ def check(condition, message):
         raise Failure(message)
 
 
+STARTED = time.monotonic()
+
+
 def ok(what):
-    print(f"ok - {what}")
+    print(f"ok - {what}  [{time.monotonic() - STARTED:.1f} s]")
 
 
 class Wine:
@@ -93,6 +97,11 @@ class Wine:
         # A server left from another display would open the windows there.
         self.stop()
         subprocess.run([self.server, "-p30"], env=self.env, check=True)
+        # The first program starts Wine's services and desktop, which outlive
+        # it: they must not hold a pipe of ours open.
+        subprocess.run([self.loader, "cmd.exe", "/c", "exit"], env=self.env,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=120)
 
     def spawn(self, argv, **popen):
         return self.session.spawn([self.loader, *argv], env=self.env, **popen)
@@ -104,7 +113,8 @@ class Wine:
     def set_dpi(self, dpi):
         subprocess.run([self.loader, "reg", "add", "HKCU\\Control Panel\\Desktop", "/v",
                         "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"], env=self.env,
-                       check=True, capture_output=True, timeout=60)
+                       check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60)
 
     def user_folder(self, *parts):
         users = [u for u in glob.glob(os.path.join(self.prefix, "drive_c", "users", "*"))
@@ -173,7 +183,9 @@ class Window:
 
     def click_at(self, x, y, button=1):
         ox, oy = self.state()["origin"]
-        self.session.xdotool("mousemove", "--sync", str(ox + x), str(oy + y), "click",
+        # No --sync: with the pointer already there it waits 15 s for a
+        # motion that never comes. The server takes the move before the click.
+        self.session.xdotool("mousemove", str(ox + x), str(oy + y), "click",
                              str(button))
 
     def click(self, *names):
@@ -196,6 +208,28 @@ class Window:
 
     def box(self):
         return self.state()["box"]
+
+    def own_windows(self, cls=None):
+        """The program's visible top-level windows (of class CLS)."""
+        return [found for found in self.inspector.ask("windows")
+                if found["pid"] == self.state()["pid"] and found["hwnd"] != self.hwnd and
+                (cls is None or found["class"] == cls)]
+
+    def open_menu(self, how):
+        """Opens the context menu by a key or a right click ("right-click")."""
+        self.session.xdotool("mousemove", "0", "0")
+        if how == "right-click":
+            self.click_at(60, 150, button=3)
+        else:
+            self.key(how)
+        wait_for(f"the context menu by {how}", lambda: self.own_windows("#32768"))
+        # Shown before its loop takes the keyboard: keys sent at once would
+        # still go to the window.
+        time.sleep(0.3)
+
+    def close_menu(self):
+        self.key("Escape")
+        wait_for("the context menu to close", lambda: not self.own_windows("#32768"))
 
     def close_box(self):
         """Presses Enter in the error box, as the user would."""
@@ -523,6 +557,44 @@ def high_dpi(wine, inspector, exe):
         set_dpi(96)
 
 
+def menu(w):
+    """The context menu by the three ways in, the key list and the version box."""
+    # Out of the unit field, whose own menu Shift+F10 would open: Tab leads
+    # to the selected rounding item, the only tab stop.
+    w.key("Tab")
+    w.expect("Tab", w.focused, ["RadioGroup1"])
+    for how in ("right-click", "shift+F10", "Menu"):
+        w.open_menu(how)
+        w.close_menu()
+    ok("context menu: right click, Shift+F10 and the Menu key open it; Escape closes it")
+    # バージョン情報, the last item: Up from the top wraps round to it.
+    w.open_menu("shift+F10")
+    w.key("Up", "Return")
+    about = wait_for("the version box", lambda: [
+        found for found in w.own_windows("#32770") if found["title"] == "バージョン情報"])
+    check(not w.state()["enabled"], "the window is enabled behind the version box")
+    w.session.xdotool("windowfocus", "--sync",
+                      wait_for("its X window", lambda: w.x_window("^バージョン情報$")))
+    w.key("Return")
+    wait_for("the version box to close", lambda: not w.own_windows("#32770"))
+    w.session.xdotool("windowfocus", "--sync", w.xid)
+    ok(f"バージョン情報: a box owned by the window ({about[0]['class']})")
+    # F1: the key list, a window of its own that Escape closes.
+    w.key("F1")
+    keys = wait_for("the key list", lambda: w.own_windows("MovreltaKeyList"))
+    check(keys[0]["title"] == "キー操作一覧", f"key list caption {keys[0]['title']!r}")
+    w.session.xdotool("windowfocus", "--sync",
+                      wait_for("its X window", lambda: w.x_window("^キー操作一覧$")))
+    w.key("Escape")
+    wait_for("the key list to close", lambda: not w.own_windows("MovreltaKeyList"))
+    w.session.xdotool("windowfocus", "--sync", w.xid)
+    ok("F1: キー操作一覧, closed by Escape")
+    # 常に手前に表示, the fourth item.
+    w.open_menu("shift+F10")
+    w.key("Down", "Down", "Down", "Down", "Return")
+    w.expect("always on top", lambda: bool(w.state()["exstyle"] & WS_EX_TOPMOST), True)
+
+
 def clipboard(w):
     result = lambda: w.text("Edit1")
     entry = lambda: w.text("Edit2")
@@ -547,15 +619,9 @@ def clipboard(w):
 
     # The context menu from the keyboard: 形式を指定してコピー, then the
     # second form (compact).
-    w.session.xdotool("mousemove", "0", "0")
-    w.key("shift+F10")
-    time.sleep(0.5)
+    w.open_menu("shift+F10")
     w.key("Down", "Down", "Right", "Down", "Return")
     w.expect("copied in the compact form", clip, "1日2時30分")
-    # The same menu by a right click; Escape closes it.
-    w.click_at(60, 150, button=3)
-    time.sleep(0.5)
-    w.key("Escape")
 
     # Text that is not an amount: the usual error box, and nothing changes.
     w.type("a")
@@ -579,20 +645,27 @@ def clipboard(w):
 
 
 def settings(wine, inspector, exe, w):
-    # 常に手前に表示 (the fourth item) is kept in the settings file and
-    # applies again at the next start.
+    """常に手前に表示, set by the menu part, is kept in the settings file and
+    applies again at the next start."""
     ini = wine.user_folder("AppData", "Roaming", "Movrelta", "movrelta.ini")
-    w.session.xdotool("mousemove", "0", "0")
-    w.key("shift+F10")
-    time.sleep(0.5)
-    w.key("Down", "Down", "Down", "Down", "Return")
     wait_for("the setting to be kept", lambda: os.path.exists(ini) and
              "alwaysOnTop=true" in open(ini, encoding="utf-8", errors="replace").read())
-    w.expect("always on top", lambda: bool(w.state()["exstyle"] & WS_EX_TOPMOST), True)
+    ok(f"settings file: alwaysOnTop=true in {os.path.relpath(ini, wine.prefix)}")
     w.close()
     again = Window(wine, inspector, exe)
     again.expect("always on top after a restart",
                  lambda: bool(again.state()["exstyle"] & WS_EX_TOPMOST), True)
+    # Ctrl+, opens the settings dialog; Escape closes it and changes nothing.
+    again.key("ctrl+comma")
+    wait_for("the settings dialog", lambda: [
+        found for found in again.own_windows("#32770") if found["title"] == "設定"])
+    check(not again.state()["enabled"], "the window is enabled behind the settings dialog")
+    again.session.xdotool("windowfocus", "--sync",
+                          wait_for("its X window", lambda: again.x_window("^設定$")))
+    again.key("Escape")
+    wait_for("the settings dialog to close", lambda: not again.own_windows("#32770"))
+    again.session.xdotool("windowfocus", "--sync", again.xid)
+    ok("Ctrl+, opens 設定, Escape closes it")
     return again
 
 
@@ -632,7 +705,7 @@ def tape(wine, inspector, exe, shots):
     check(button, "no button CSV に書き出す…")
     x, y, width, height = button[0]["rect"]
     ox, oy = state["origin"]
-    w.session.xdotool("mousemove", "--sync", str(ox + x + width // 2),
+    w.session.xdotool("mousemove", str(ox + x + width // 2),
                       str(oy + y + height // 2), "click", "1")
     csv = os.path.join(w.session.workdir, "tape.csv")
     dialog = wait_for("the Save dialog", lambda: [
@@ -709,6 +782,8 @@ def main():
             calculator(w, shots)
             if present(args.source_dir, "clipboard"):
                 clipboard(w)
+            if present(args.source_dir, "menu"):
+                menu(w)
             if present(args.source_dir, "settings"):
                 w = settings(wine, inspector, exe, w)
             w.close()
