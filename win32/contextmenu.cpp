@@ -3,6 +3,8 @@
 #include "win32/clipboard.h"
 #include "win32/controls.h"
 #include "win32/form1.h"
+#include "win32/settingsdialog.h"
+#include "win32/tape.h"
 #include "win32/wide.h"
 
 #include <string>
@@ -15,9 +17,45 @@ void append(HMENU menu, UINT id, const wchar_t* text) {
     AppendMenuW(menu, MF_STRING, id, text);
 }
 
+void applyAlwaysOnTop(HWND window, bool on) {
+    SetWindowPos(window, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 } // namespace
 
-TContextMenu::TContextMenu(TForm1& form) : form_(form) {}
+TContextMenu::TContextMenu(TForm1& form) : form_(form), settings_(loadUserSettings()) {
+    // The defaults are what the window already shows; only changes cost.
+    if (settings_.dayMinutes != TWorkTime::minutesPerDay) {
+        form_.calculator()->setDayMinutes(settings_.dayMinutes);
+    }
+    if (settings_.alwaysOnTop) {
+        applyAlwaysOnTop(form_.handle(), true);
+    }
+    TTape& tape = form_.tape();
+    tape.useSaving(settings_.keepTape);
+    tape.keptPlace = settings_.tapePlace;
+    tape.keepPlace = [this](const WindowPlace& place) {
+        settings_.tapePlace = place;
+        saveUserSettings(settings_);
+    };
+}
+
+void TContextMenu::apply(const UserSettings& settings) {
+    if (settings.dayMinutes != settings_.dayMinutes) {
+        form_.calculator()->setDayMinutes(settings.dayMinutes);
+    }
+    if (settings.alwaysOnTop != settings_.alwaysOnTop) {
+        applyAlwaysOnTop(form_.handle(), settings.alwaysOnTop);
+    }
+    if (settings.keepTape != settings_.keepTape) {
+        form_.tape().setSaving(settings.keepTape);
+    }
+    settings_ = settings;
+    // A file that cannot be written leaves the settings in force for this
+    // run only, as in the Linux window.
+    saveUserSettings(settings_);
+}
 
 void TContextMenu::buildMenu() {
     menu_.reset(CreatePopupMenu());
@@ -55,8 +93,9 @@ void TContextMenu::popup(POINT screen) {
                     MF_BYCOMMAND | MF_STRING,
                     static_cast<UINT_PTR>(cmdCopyAs + static_cast<int>(i)), text.c_str());
     }
-    CheckMenuItem(menu_.get(), cmdAlwaysOnTop,
-                  static_cast<UINT>(MF_BYCOMMAND | (alwaysOnTop_ ? MF_CHECKED : MF_UNCHECKED)));
+    CheckMenuItem(
+        menu_.get(), cmdAlwaysOnTop,
+        static_cast<UINT>(MF_BYCOMMAND | (settings_.alwaysOnTop ? MF_CHECKED : MF_UNCHECKED)));
     const int chosen = static_cast<int>(TrackPopupMenuEx(
         menu_.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, screen.x,
         screen.y, form_.handle(), nullptr));
@@ -78,7 +117,7 @@ bool TContextMenu::command(int id) {
         paste();
         return true;
     case cmdAlwaysOnTop:
-        setAlwaysOnTop(!alwaysOnTop_);
+        setAlwaysOnTop(!settings_.alwaysOnTop);
         return true;
     case cmdSettings:
         showSettings();
@@ -98,7 +137,7 @@ bool TContextMenu::command(int id) {
 }
 
 void TContextMenu::copy() {
-    copyAs(copyForm_);
+    copyAs(settings_.copyForm);
 }
 
 void TContextMenu::copyAs(AmountForm form) {
@@ -112,14 +151,20 @@ void TContextMenu::paste() {
 }
 
 void TContextMenu::setAlwaysOnTop(bool on) {
-    alwaysOnTop_ = on;
-    SetWindowPos(form_.handle(), on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    UserSettings changed = settings_;
+    changed.alwaysOnTop = on;
+    apply(changed);
 }
 
-void TContextMenu::showSettings() {}
+void TContextMenu::showSettings() {
+    if (const std::optional<UserSettings> chosen = askSettings(form_.handle(), settings_)) {
+        apply(*chosen);
+    }
+}
 
-void TContextMenu::showTape() {}
+void TContextMenu::showTape() {
+    form_.tape().show();
+}
 
 void TContextMenu::showKeyList() {
     keyList_.show(form_.handle());
@@ -129,7 +174,7 @@ void TContextMenu::showAbout() {
     const std::wstring text = L"Movrelta "
                               L"バージョン"
                               L" " MOVRELTA_PRODUCT_VERSION_W L"\n\n勤務時間の計算機\nライセンス: "
-                                                              L"MIT\nMovrelta 開発チーム";
+                              L"MIT\nMovrelta 開発チーム";
     MSGBOXPARAMSW box{};
     box.cbSize = sizeof box;
     box.hwndOwner = form_.handle();

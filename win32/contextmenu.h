@@ -7,6 +7,7 @@
 // unreadable paste) shows the error box and changes nothing.
 #pragma once
 
+#include "store/settings.h"
 #include "win32/handles.h"
 #include "win32/keylist.h"
 #include "worktime/forms.h"
@@ -20,6 +21,7 @@ class TForm1;
 
 class TContextMenu {
 public:
+    // Reads the user's settings and applies the ones that show at start.
     explicit TContextMenu(TForm1& form);
 
     // Shows the menu at a screen position and runs the command chosen.
@@ -36,7 +38,9 @@ public:
     void showKeyList();
     void showAbout();
 
-    bool alwaysOnTop() const { return alwaysOnTop_; }
+    const UserSettings& settings() const { return settings_; }
+    // Makes `settings` take effect now and keeps them for the next start.
+    void apply(const UserSettings& settings);
 
 private:
     void buildMenu();
@@ -45,8 +49,7 @@ private:
     TForm1& form_;
     MenuHandle menu_;
     HMENU copyAsMenu_ = nullptr; // owned by menu_
-    AmountForm copyForm_ = AmountForm::dhm;
-    bool alwaysOnTop_ = false;
+    UserSettings settings_;
     TKeyList keyList_;
 };
 

@@ -178,6 +178,15 @@ inline constexpr wchar_t tapeCaption[] = L"テープ";
 inline constexpr wchar_t aboutCaption[] = L"バージョン情報";
 inline constexpr wchar_t settingsCaption[] = L"設定";
 
+// The tape window's controls.
+enum TapeControlId : int {
+    idTapeList = 501,    // SysListView32, a virtual report list, one line a record
+    idTapeCopyAll = 502, // すべてコピー
+    idTapeExport = 503,  // CSV に書き出す…
+    idTapeClear = 504,   // クリア
+    idTapeStatus = 505,  // STATIC: "N 行" and any notice about keeping the tape
+};
+
 // The fonts at 96 DPI: the controls' "Tahoma" 8 pt is 11 pixels; the
 // displays' and the unit field's Gothic are 19 and 13 pixels (em height).
 inline constexpr int formFontPixels = 11;

@@ -4,6 +4,7 @@
 #include "win32/application.h"
 #include "win32/contextmenu.h"
 #include "win32/fonts.h"
+#include "win32/tape.h"
 #include "win32/wide.h"
 
 #include <algorithm>
@@ -20,6 +21,8 @@ namespace {
 // it runs inside the window procedure and its one error handler. Returns
 // the character left for the focused control, 0 when used up.
 constexpr UINT keyPressMessage = WM_APP + 1;
+// Posted once the window has been shown and painted: reads the kept tape.
+constexpr UINT loadTapeMessage = WM_APP + 2;
 
 constexpr DWORD formStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD formExStyle = 0;
@@ -48,7 +51,6 @@ constexpr std::array<ControlId, 3> radioItems{idRoundDown, idRoundUp, idNoRoundi
 TForm1::TForm1(std::vector<std::u16string> arguments) : arguments_(std::move(arguments)) {}
 
 TForm1::~TForm1() {
-    contextMenu_.reset();
     if (handle_ != nullptr) {
         DestroyWindow(handle_);
     }
@@ -96,10 +98,17 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         layout();
         centreOnDesktop();
         FormCreate();
+        tape_ = std::make_unique<TTape>(handle_);
+        calculator_->setTapeObserver(&tape_->list());
         contextMenu_ = std::make_unique<TContextMenu>(*this);
         focusSelected();
         return 0;
     case WM_DESTROY:
+        if (calculator_) {
+            calculator_->setTapeObserver(nullptr);
+        }
+        tape_.reset();
+        contextMenu_.reset();
         FormDestroy();
         SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
         handle_ = nullptr;
@@ -118,6 +127,9 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CONTEXTMENU:
         // Edit boxes keep their own menu; everything else passes the request here.
         showContextMenu(lParam);
+        return 0;
+    case loadTapeMessage:
+        tape_->ensureLoaded();
         return 0;
     case keyPressMessage: {
         auto key = static_cast<char16_t>(wParam);
@@ -293,6 +305,10 @@ void TForm1::onDpiChanged(UINT dpi, const RECT& suggested) {
     const SIZE size = windowSize();
     SetWindowPos(handle_, nullptr, suggested.left, suggested.top, size.cx, size.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm1::shown() {
+    PostMessageW(handle_, loadTapeMessage, 0, 0);
 }
 
 void TForm1::FormCreate() {

@@ -20,6 +20,7 @@
 namespace movrelta::win32 {
 
 class TContextMenu;
+class TTape;
 
 class TForm1 final : public CalcView {
 public:
@@ -63,6 +64,11 @@ public:
     // The context menu, the shortcuts beyond the calculator's keys and
     // their commands.
     TContextMenu& contextMenu() const { return *contextMenu_; }
+    // The tape the calculator writes, and its window (テープ, Ctrl+T).
+    TTape& tape() const { return *tape_; }
+
+    // The window is on the screen: what can wait until then is done next.
+    void shown();
 
     HWND control(ControlId id) const { return GetDlgItem(handle_, id); }
 
@@ -92,6 +98,7 @@ private:
 
     std::vector<std::u16string> arguments_;
     std::unique_ptr<TCalculator> calculator_;
+    std::unique_ptr<TTape> tape_;
     std::unique_ptr<TContextMenu> contextMenu_;
     HWND handle_ = nullptr;
     UINT dpi_ = 96;

@@ -28,5 +28,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
     }
     ShowWindow(window, show);
     UpdateWindow(window);
+    form.shown();
     return movrelta::win32::TApplication::run(form);
 }

@@ -22,7 +22,7 @@ bool TPopup::raise() {
 }
 
 bool TPopup::create(HWND owner, const wchar_t* className, const wchar_t* caption, DWORD style,
-                    int width, int height) {
+                    int width, int height, DWORD exStyle) {
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE));
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -42,10 +42,11 @@ bool TPopup::create(HWND owner, const wchar_t* className, const wchar_t* caption
     }
     dpi_ = GetDpiForWindow(owner);
     RECT outer{0, 0, scaled(width), scaled(height)};
-    AdjustWindowRectExForDpi(&outer, style, FALSE, WS_EX_CONTROLPARENT, dpi_);
+    exStyle |= WS_EX_CONTROLPARENT;
+    AdjustWindowRectExForDpi(&outer, style, FALSE, exStyle, dpi_);
     RECT ownerRect{};
     GetWindowRect(owner, &ownerRect);
-    CreateWindowExW(WS_EX_CONTROLPARENT, className, caption, style, ownerRect.left + scaled(24),
+    CreateWindowExW(exStyle, className, caption, style, ownerRect.left + scaled(24),
                     ownerRect.top + scaled(24), outer.right - outer.left, outer.bottom - outer.top,
                     owner, nullptr, instance, this);
     return handle_ != nullptr;

@@ -25,7 +25,7 @@ protected:
     // Makes the window with a client area of `width` × `height` 96-DPI
     // pixels at the owner's DPI, beside the owner; false when Windows refused.
     bool create(HWND owner, const wchar_t* className, const wchar_t* caption, DWORD style,
-                int width, int height);
+                int width, int height, DWORD exStyle = 0);
     // Raises the window when it exists.
     bool raise();
 

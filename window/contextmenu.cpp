@@ -2,7 +2,9 @@
 
 #include "window/application.h"
 #include "window/form1.h"
+#include "window/frame.h"
 #include "window/settingsdialog.h"
+#include "window/usersettings.h"
 #include "window/version.h"
 
 #include <QClipboard>
@@ -70,43 +72,23 @@ bool isKey(const QKeyEvent& event, const QKeySequence& key) {
     return QKeySequence(event.keyCombination()) == key;
 }
 
-void applyAlwaysOnTop(QWidget& window, bool on) {
-    Qt::WindowFlags flags = window.windowFlags();
-    if (flags.testFlag(Qt::WindowStaysOnTopHint) == on) {
-        return;
-    }
-    flags.setFlag(Qt::WindowStaysOnTopHint, on);
-    if (QWindow* handle = window.windowHandle()) {
-        // Setting the widget's flags would replace its native window (a new
-        // X window, hidden and shown again); the platform window can change
-        // the hint in place.
-        window.overrideWindowFlags(flags);
-        handle->setFlags(flags);
-    } else {
-        window.setWindowFlags(flags);
-    }
-}
-
 } // namespace
 
-TContextMenu::TContextMenu(TForm1& form) : form_(form), settings_(loadUserSettings()) {
-    // The defaults are what the window already shows; only changes cost.
-    if (settings_.dayMinutes != TWorkTime::minutesPerDay) {
-        form_.calculator()->setDayMinutes(settings_.dayMinutes);
-    }
-    applyAlwaysOnTop(form_, settings_.alwaysOnTop);
-    Tape& tape = form_.tape();
-    tape.useSaving(settings_.keepTape);
-    if (const std::optional<WindowPlace>& place = settings_.tapePlace) {
-        tape.keptPlace = QRect(place->x, place->y, place->width, place->height);
-    }
-    tape.keepPlace = [this](const QRect& place) {
-        settings_.tapePlace = WindowPlace{place.x(), place.y(), place.width(), place.height()};
-        saveUserSettings(settings_);
+TContextMenu::TContextMenu(TForm1& form) : form_(form) {
+    form_.settings().changed = [this] {
+        if (alwaysOnTopAction_ != nullptr) {
+            alwaysOnTopAction_->setChecked(settings().alwaysOnTop);
+        }
     };
 }
 
-TContextMenu::~TContextMenu() = default;
+TContextMenu::~TContextMenu() {
+    form_.settings().changed = nullptr;
+}
+
+const UserSettings& TContextMenu::settings() const {
+    return form_.settings().current();
+}
 
 TSettingsDialog* TContextMenu::settingsDialog() const {
     return settingsDialog_;
@@ -121,7 +103,10 @@ QMessageBox* TContextMenu::aboutBox() const {
 bool TContextMenu::shortcut(const QKeyEvent& event, bool inUnitField) {
     if (isKey(event, copyKey) || isKey(event, pasteKey)) {
         if (inUnitField) {
-            return false;
+            // The field pastes by itself; a clipboard that would hold it for
+            // seconds, or has nothing, leaves the field as it is.
+            return isKey(event, pasteKey) && !QGuiApplication::clipboard()->ownsClipboard() &&
+                   probeClipboard() != ClipboardProbe::ready;
         }
         run(isKey(event, copyKey) ? &TContextMenu::copy : &TContextMenu::paste);
         return true;
@@ -225,7 +210,7 @@ void TContextMenu::popup(const QPoint& globalPos) {
     for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
         copyAsActions_[i]->setText(formText(allAmountForms[i]));
     }
-    alwaysOnTopAction_->setChecked(settings_.alwaysOnTop);
+    alwaysOnTopAction_->setChecked(settings().alwaysOnTop);
     m->popup(globalPos);
 }
 
@@ -236,7 +221,7 @@ void TContextMenu::popupForKeyboard() {
 }
 
 void TContextMenu::copy() {
-    copyAs(settings_.copyForm);
+    copyAs(settings().copyForm);
 }
 
 void TContextMenu::copyAs(AmountForm form) {
@@ -244,32 +229,31 @@ void TContextMenu::copyAs(AmountForm form) {
 }
 
 void TContextMenu::paste() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    // Text this program copied is at hand; another program's is asked for,
+    // and a stopped one must not hold the window.
+    if (!clipboard->ownsClipboard()) {
+        switch (probeClipboard()) {
+        case ClipboardProbe::empty:
+            throw ClipboardError(ClipboardError::Reason::empty);
+        case ClipboardProbe::silent:
+            throw ClipboardError(ClipboardError::Reason::unavailable);
+        case ClipboardProbe::ready:
+            break;
+        }
+    }
+    const QString text = clipboard->text();
+    // Read in place: a pasted log can be megabytes long.
+    const std::u16string_view view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                   static_cast<std::size_t>(text.size()));
     TCalculator& calculator = *form_.calculator();
-    const QString text = QGuiApplication::clipboard()->text();
-    calculator.recall(readAmount(text.toStdU16String(), calculator.dayMinutes()));
+    calculator.recall(readPastedAmount(view, calculator.dayMinutes()));
 }
 
 void TContextMenu::setAlwaysOnTop(bool on) {
-    UserSettings changed = settings_;
+    UserSettings changed = settings();
     changed.alwaysOnTop = on;
-    apply(changed);
-}
-
-void TContextMenu::apply(const UserSettings& settings) {
-    if (settings.dayMinutes != settings_.dayMinutes) {
-        form_.calculator()->setDayMinutes(settings.dayMinutes);
-    }
-    applyAlwaysOnTop(form_, settings.alwaysOnTop);
-    if (settings.keepTape != settings_.keepTape) {
-        form_.tape().setSaving(settings.keepTape);
-    }
-    settings_ = settings;
-    if (alwaysOnTopAction_ != nullptr) {
-        alwaysOnTopAction_->setChecked(settings_.alwaysOnTop);
-    }
-    // A file that cannot be written leaves the settings in force for this
-    // run only; there is nothing the user could do about it here.
-    saveUserSettings(settings_);
+    form_.settings().apply(changed);
 }
 
 void TContextMenu::showSettings() {
@@ -277,11 +261,11 @@ void TContextMenu::showSettings() {
         settingsDialog_->activateWindow();
         return;
     }
-    auto* dialog = new TSettingsDialog(settings_, &form_);
+    auto* dialog = new TSettingsDialog(settings(), &form_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
         const UserSettings chosen = dialog->settings();
-        TApplication::handle([this, &chosen] { apply(chosen); });
+        TApplication::handle([this, &chosen] { form_.settings().apply(chosen); });
     });
     settingsDialog_ = dialog;
     dialog->open();

@@ -1,9 +1,13 @@
-// What a window manager adds around the window: its frame. Everything that
-// speaks to the window system directly lives behind this header, so the rest
-// of the window builds and behaves the same on every platform.
+// What the window needs to ask the window system itself: the frame a window
+// manager adds around the window, whether the display can be opened at all,
+// and whether the clipboard's owner answers. Everything that speaks to the
+// window system directly lives behind this header, so the rest of the window
+// builds and behaves the same on every platform.
 #pragma once
 
 #include <QMargins>
+#include <optional>
+#include <string>
 
 class QWidget;
 
@@ -15,5 +19,21 @@ namespace movrelta {
 // does not tell, or a platform where the window is placed frame included.
 // Creates the native window.
 QMargins expectedFrameMargins(QWidget& window);
+
+// Called before the application object exists: when the window would open on
+// an X display that cannot be reached (Qt would abort there), the one line
+// that says so; nullopt otherwise.
+std::optional<std::string> unreachableDisplay();
+
+// Whether the clipboard's text can be read without waiting. On X11 the text
+// stays with the program that copied it; one that is stopped would hold the
+// window for seconds on every request, so that program is asked first, with
+// a deadline of about a second. Elsewhere the answer is always `ready`.
+enum class ClipboardProbe {
+    ready,  // read it
+    empty,  // no program holds a clipboard
+    silent, // its holder did not answer in time
+};
+ClipboardProbe probeClipboard();
 
 } // namespace movrelta

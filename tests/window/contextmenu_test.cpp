@@ -3,6 +3,7 @@
 // the key list, the version box, the keypad tooltips and the settings file.
 // The process gets its own XDG_CONFIG_HOME before anything reads settings,
 // so each test writes the user's file exactly as it wants it.
+#include "store/settings.h"
 #include "window/application.h"
 #include "window/contextmenu.h"
 #include "window/form1.h"
@@ -312,9 +313,9 @@ void ContextMenuTest::copyAs() {
     // コピー uses the default form, the display's unless chosen otherwise.
     w.action(QStringLiteral("コピー"))->trigger();
     QCOMPARE(QApplication::clipboard()->text(), w.form.Edit1->text());
-    UserSettings settings = w.extras().settings();
+    UserSettings settings = w.form.settings().current();
     settings.copyForm = AmountForm::hours;
-    w.extras().apply(settings);
+    w.form.settings().apply(settings);
     w.action(QStringLiteral("コピー"))->trigger();
     QCOMPARE(QApplication::clipboard()->text(), texts.at(2));
 }
@@ -399,16 +400,40 @@ void ContextMenuTest::paste() {
 void ContextMenuTest::unreadablePasteChangesNothing_data() {
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<bool>("byKey");
+    QTest::addColumn<QString>("message");
 
-    QTest::newRow("words, from the menu") << "abc" << false;
-    QTest::newRow("words, by Ctrl+V") << "abc" << true;
-    QTest::newRow("empty clipboard") << "" << true;
-    QTest::newRow("beyond 32 bits") << "99999999999分" << false;
+    const auto unreadable = [](const QString& quoted) {
+        return QStringLiteral("'%1' は時間として読めません.").arg(quoted);
+    };
+    QTest::newRow("words, from the menu") << "abc" << false << unreadable(QStringLiteral("abc"));
+    QTest::newRow("words, by Ctrl+V") << "abc" << true << unreadable(QStringLiteral("abc"));
+    QTest::newRow("empty clipboard")
+        << "" << true << QStringLiteral("クリップボードに文字列がありません.");
+    QTest::newRow("beyond 32 bits")
+        << "99999999999分" << false << unreadable(QStringLiteral("99999999999分"));
+
+    // Long texts: the message quotes their start, and the paste returns at
+    // once (the text is refused before it is even copied).
+    const QString start = QStringLiteral("2024-05-01 12:00:01 ");
+    const auto repeated = [](const QString& piece, qsizetype size) {
+        return piece.repeated(size / piece.size());
+    };
+    const QString lines = repeated(QStringLiteral("7:45\n"), 10'000'000);
+    for (const auto& [name, text] :
+         {std::pair{"100 KB log", repeated(start, 100'000)},
+          std::pair{"1 MB log", repeated(start, 1'000'000)},
+          std::pair{"10 MB log", repeated(start, 10'000'000)},
+          std::pair{"10 MB of short lines", lines},
+          std::pair{"10 MB valid amount",
+                    QString(10'000'000, QLatin1Char('0')) + QStringLiteral("1時")}}) {
+        QTest::newRow(name) << text << true << unreadable(text.left(40) + QStringLiteral("…"));
+    }
 }
 
 void ContextMenuTest::unreadablePasteChangesNothing() {
     QFETCH(QString, clipboard);
     QFETCH(bool, byKey);
+    QFETCH(QString, message);
 
     Window w;
     w.click(QStringLiteral("btn1 btnd btnplus btn2 btnh btn7"));
@@ -423,7 +448,7 @@ void ContextMenuTest::unreadablePasteChangesNothing() {
         w.action(QStringLiteral("貼り付け"))->trigger();
     }
     QCOMPARE(box.title, QStringLiteral("Movrelta"));
-    QCOMPARE(box.text, QStringLiteral("'%1' は時間として読めません.").arg(clipboard));
+    QCOMPARE(box.text, message);
     QCOMPARE(w.form.Edit1->text(), result);
     QCOMPARE(w.form.Edit2->text(), entry);
 
@@ -445,7 +470,7 @@ void ContextMenuTest::alwaysOnTop() {
     QVERIFY(w.form.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(w.form.isVisible());
     QCOMPARE(w.form.pos(), position);
-    QVERIFY(w.extras().settings().alwaysOnTop);
+    QVERIFY(w.form.settings().current().alwaysOnTop);
     QVERIFY(readSettingsFile().contains("alwaysOnTop=true"));
 
     onTop->trigger();
@@ -539,7 +564,7 @@ void ContextMenuTest::settingsDialogApplies() {
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("15:45"));
     QVERIFY(w.form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
-    QCOMPARE(movrelta::readUserSettingsFile(settingsPath()),
+    QCOMPARE(movrelta::readUserSettingsFile(settingsPath().toStdString()),
              (UserSettings{480, AmountForm::hm, true}));
 }
 
@@ -560,7 +585,7 @@ void ContextMenuTest::settingsRestoredAtStart() {
     writeSettingsFile("[General]\ndayMinutes=480\ncopyForm=minutes\nalwaysOnTop=true\n"
                       "unit=30\nmode=2\n");
     Window w;
-    QCOMPARE(w.extras().settings(), (UserSettings{480, AmountForm::minutes, true}));
+    QCOMPARE(w.form.settings().current(), (UserSettings{480, AmountForm::minutes, true}));
     QCOMPARE(w.form.calculator()->dayMinutes(), 480);
     QVERIFY(w.form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     // What every start fixes is not taken from the file.
@@ -623,7 +648,7 @@ void ContextMenuTest::damagedSettingsFile() {
 
     writeSettingsFile(content);
     Window w;
-    QCOMPARE(w.extras().settings(), (UserSettings{day, AmountForm(form), onTop}));
+    QCOMPARE(w.form.settings().current(), (UserSettings{day, AmountForm(form), onTop}));
     QCOMPARE(w.form.calculator()->dayMinutes(), day);
     QCOMPARE(w.form.Edit1->text(), zero);
 }
@@ -634,7 +659,7 @@ void ContextMenuTest::settingsFileReplacedWhenSaved() {
     QDir().mkpath(settingsPath());
     {
         Window w;
-        QCOMPARE(w.extras().settings(), UserSettings{});
+        QCOMPARE(w.form.settings().current(), UserSettings{});
         w.extras().setAlwaysOnTop(true);
         QVERIFY(w.form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
@@ -653,7 +678,7 @@ void ContextMenuTest::settingsFileReplacedWhenSaved() {
         writeSettingsFile(content);
         Window w;
         w.extras().setAlwaysOnTop(true);
-        QCOMPARE(movrelta::readUserSettingsFile(settingsPath()), saved);
+        QCOMPARE(movrelta::readUserSettingsFile(settingsPath().toStdString()), saved);
         QVERIFY(!readSettingsFile().contains("x="));
         QVERIFY(!readSettingsFile().contains("stray"));
     }

@@ -1,0 +1,247 @@
+#include "win32/settingsdialog.h"
+
+#include "win32/application.h"
+#include "win32/controls.h"
+#include "win32/fonts.h"
+#include "win32/handles.h"
+#include "win32/wide.h"
+
+#include <algorithm>
+#include <array>
+#include <commctrl.h>
+
+namespace movrelta::win32 {
+
+namespace {
+
+enum : int {
+    idDayHours = 401,
+    idDayHoursSpin,
+    idDayMinutes,
+    idDayMinutesSpin,
+    idCopyForm,
+    idAlwaysOnTop,
+    idKeepTape,
+};
+
+// The dialog's controls in tab order, in 96-DPI client pixels.
+struct Item {
+    int id;
+    const wchar_t* className;
+    const wchar_t* text;
+    DWORD style;
+    DWORD exStyle;
+    Rect96 rect;
+};
+
+constexpr DWORD child = WS_CHILD | WS_VISIBLE;
+constexpr DWORD spinStyle =
+    child | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS;
+constexpr int dialogWidth = 330;
+constexpr int dialogHeight = 172;
+
+const std::array<Item, 14> items{{
+    {-1, WC_STATICW, L"1日の勤務時間(&D):", child, 0, {12, 15, 118, 16}},
+    {idDayHours,
+     WC_EDITW,
+     L"",
+     child | WS_TABSTOP | ES_NUMBER | ES_RIGHT,
+     WS_EX_CLIENTEDGE,
+     {136, 12, 48, 22}},
+    {idDayHoursSpin, UPDOWN_CLASSW, L"", spinStyle, 0, {0, 0, 0, 0}},
+    {-1, WC_STATICW, L"時間", child, 0, {188, 15, 30, 16}},
+    {idDayMinutes,
+     WC_EDITW,
+     L"",
+     child | WS_TABSTOP | ES_NUMBER | ES_RIGHT,
+     WS_EX_CLIENTEDGE,
+     {222, 12, 48, 22}},
+    {idDayMinutesSpin, UPDOWN_CLASSW, L"", spinStyle, 0, {0, 0, 0, 0}},
+    {-1, WC_STATICW, L"分", child, 0, {274, 15, 24, 16}},
+    {-1, WC_STATICW, L"既定のコピー形式(&F):", child, 0, {12, 47, 118, 16}},
+    {idCopyForm,
+     WC_COMBOBOXW,
+     L"",
+     child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
+     0,
+     {136, 44, 182, 160}},
+    {idAlwaysOnTop,
+     WC_BUTTONW,
+     L"常に手前に表示(&T)",
+     child | WS_TABSTOP | BS_AUTOCHECKBOX,
+     0,
+     {12, 78, 300, 18}},
+    {idKeepTape,
+     WC_BUTTONW,
+     L"テープを保存する(&S)",
+     child | WS_TABSTOP | BS_AUTOCHECKBOX,
+     0,
+     {12, 102, 300, 18}},
+    {IDOK, WC_BUTTONW, L"OK", child | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, {162, 136, 75, 24}},
+    {IDCANCEL,
+     WC_BUTTONW,
+     L"キャンセル",
+     child | WS_TABSTOP | BS_PUSHBUTTON,
+     0,
+     {243, 136, 75, 24}},
+    {-1, nullptr, nullptr, 0, 0, {0, 0, 0, 0}},
+}};
+
+struct Dialog {
+    UserSettings settings;
+    FontHandle font;
+};
+
+int spinValue(HWND dialog, int spin) {
+    BOOL failed = FALSE;
+    const auto value = static_cast<int>(
+        SendDlgItemMessageW(dialog, spin, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&failed)));
+    return value;
+}
+
+// Every choice the two boxes allow is a day of 1 to 1440 minutes: no
+// minutes beside 24 hours, at least one beside 0 hours.
+void keepDayInRange(HWND dialog) {
+    const int maxHours = TWorkTime::maxDayMinutes / TWorkTime::minutesPerHour;
+    const int hours = std::clamp(spinValue(dialog, idDayHoursSpin), 0, maxHours);
+    const int low = hours == 0 ? TWorkTime::minDayMinutes : 0;
+    const int high = hours == maxHours ? 0 : TWorkTime::minutesPerHour - 1;
+    SendDlgItemMessageW(dialog, idDayMinutesSpin, UDM_SETRANGE32, static_cast<WPARAM>(low), high);
+    const int minutes = spinValue(dialog, idDayMinutesSpin);
+    if (minutes < low || minutes > high) {
+        SendDlgItemMessageW(dialog, idDayMinutesSpin, UDM_SETPOS32, 0,
+                            std::clamp(minutes, low, high));
+    }
+}
+
+void initialise(HWND dialog, Dialog& state) {
+    const UINT dpi = GetDpiForWindow(dialog);
+    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
+    state.font = fonts::message(dpi);
+    SetWindowTextW(dialog, settingsCaption);
+    HWND previous = nullptr;
+    for (const Item& item : items) {
+        if (item.className == nullptr) {
+            break;
+        }
+        HWND control = CreateWindowExW(
+            item.exStyle, item.className, item.text, item.style, scale(item.rect.left, dpi),
+            scale(item.rect.top, dpi), scale(item.rect.width, dpi), scale(item.rect.height, dpi),
+            dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance, nullptr);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font.get()), FALSE);
+        if (lstrcmpW(item.className, UPDOWN_CLASSW) == 0) {
+            SendMessageW(control, UDM_SETBUDDY, reinterpret_cast<WPARAM>(previous), 0);
+        }
+        previous = control;
+    }
+
+    const UserSettings& current = state.settings;
+    const int maxHours = TWorkTime::maxDayMinutes / TWorkTime::minutesPerHour;
+    SendDlgItemMessageW(dialog, idDayHoursSpin, UDM_SETRANGE32, 0, maxHours);
+    SendDlgItemMessageW(dialog, idDayHoursSpin, UDM_SETPOS32, 0,
+                        current.dayMinutes / TWorkTime::minutesPerHour);
+    SendDlgItemMessageW(dialog, idDayMinutesSpin, UDM_SETRANGE32, 0, TWorkTime::minutesPerHour - 1);
+    SendDlgItemMessageW(dialog, idDayMinutesSpin, UDM_SETPOS32, 0,
+                        current.dayMinutes % TWorkTime::minutesPerHour);
+    keepDayInRange(dialog);
+    for (const AmountForm form : allAmountForms) {
+        const std::wstring title = wide(formTitle(form));
+        SendDlgItemMessageW(dialog, idCopyForm, CB_ADDSTRING, 0,
+                            reinterpret_cast<LPARAM>(title.c_str()));
+    }
+    const auto selected = std::find(allAmountForms.begin(), allAmountForms.end(), current.copyForm);
+    SendDlgItemMessageW(dialog, idCopyForm, CB_SETCURSEL,
+                        static_cast<WPARAM>(selected - allAmountForms.begin()), 0);
+    CheckDlgButton(dialog, idAlwaysOnTop, current.alwaysOnTop ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, idKeepTape, current.keepTape ? BST_CHECKED : BST_UNCHECKED);
+
+    // The client area at this DPI, centred on the owner.
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE));
+    const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE));
+    RECT outer{0, 0, scale(dialogWidth, dpi), scale(dialogHeight, dpi)};
+    AdjustWindowRectExForDpi(&outer, style, FALSE, exStyle, dpi);
+    const int width = outer.right - outer.left;
+    const int height = outer.bottom - outer.top;
+    RECT owner{};
+    GetWindowRect(GetWindow(dialog, GW_OWNER), &owner);
+    SetWindowPos(dialog, nullptr, (owner.left + owner.right - width) / 2,
+                 (owner.top + owner.bottom - height) / 2, width, height, SWP_NOZORDER);
+    SetFocus(GetDlgItem(dialog, idDayHours));
+}
+
+UserSettings chosen(HWND dialog, const UserSettings& current) {
+    UserSettings settings = current;
+    keepDayInRange(dialog);
+    const int maxHours = TWorkTime::maxDayMinutes / TWorkTime::minutesPerHour;
+    const int hours = std::clamp(spinValue(dialog, idDayHoursSpin), 0, maxHours);
+    const int minutes = spinValue(dialog, idDayMinutesSpin);
+    settings.dayMinutes = std::clamp(hours * TWorkTime::minutesPerHour + minutes,
+                                     TWorkTime::minDayMinutes, TWorkTime::maxDayMinutes);
+    const auto form = SendDlgItemMessageW(dialog, idCopyForm, CB_GETCURSEL, 0, 0);
+    if (form >= 0 && static_cast<std::size_t>(form) < allAmountForms.size()) {
+        settings.copyForm = allAmountForms[static_cast<std::size_t>(form)];
+    }
+    settings.alwaysOnTop = IsDlgButtonChecked(dialog, idAlwaysOnTop) == BST_CHECKED;
+    settings.keepTape = IsDlgButtonChecked(dialog, idKeepTape) == BST_CHECKED;
+    return settings;
+}
+
+INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+    }
+    auto* state = reinterpret_cast<Dialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    if (state == nullptr) {
+        return FALSE;
+    }
+    return TApplication::dispatch(dialog, [&]() -> LRESULT {
+        switch (message) {
+        case WM_INITDIALOG:
+            initialise(dialog, *state);
+            return FALSE; // the focus is set
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+            case IDOK:
+                state->settings = chosen(dialog, state->settings);
+                EndDialog(dialog, IDOK);
+                return TRUE;
+            case IDCANCEL:
+                EndDialog(dialog, IDCANCEL);
+                return TRUE;
+            case idDayHours:
+                if (HIWORD(wParam) == EN_CHANGE) {
+                    keepDayInRange(dialog);
+                }
+                return TRUE;
+            default:
+                return FALSE;
+            }
+        default:
+            return FALSE;
+        }
+    });
+}
+
+} // namespace
+
+std::optional<UserSettings> askSettings(HWND owner, const UserSettings& current) {
+    // An empty template: the controls are made in WM_INITDIALOG, in pixels.
+    struct alignas(4) Template {
+        DLGTEMPLATE header;
+        WORD menu;
+        WORD windowClass;
+        WORD title;
+    } empty{};
+    empty.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    empty.header.dwExtendedStyle = WS_EX_DLGMODALFRAME;
+    Dialog state{current, nullptr};
+    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE));
+    const INT_PTR result = DialogBoxIndirectParamW(instance, &empty.header, owner, dialogProc,
+                                                   reinterpret_cast<LPARAM>(&state));
+    if (result != IDOK) {
+        return std::nullopt;
+    }
+    return state.settings;
+}
+
+} // namespace movrelta::win32

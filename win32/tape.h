@@ -1,0 +1,86 @@
+// TTape: the tape for the Windows window. The list the calculator feeds
+// and its store on disk (store/tapekeeper.h, %LOCALAPPDATA%\Movrelta\tape),
+// and the tape window (テープ, Ctrl+T), made on first open: a tool window
+// beside the calculator with a virtual list view of the records (key,
+// entry as typed and "→ rounded" where rounding changed it, result, result
+// in hours; a dashed rule at every all clear), すべてコピー (tab-separated),
+// CSV に書き出す… (the common Save dialog, the same bytes as on Linux),
+// クリア and the row count with any notice about keeping the tape.
+#pragma once
+
+#include "store/settings.h"
+#include "store/tapekeeper.h"
+#include "win32/popup.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace movrelta::win32 {
+
+class TTape final : public TPopup, private TapeList::Watcher {
+public:
+    // The tape of the calculator window `form`. Reads nothing yet: the kept
+    // tape is read once the form is on the screen (ensureLoaded), or at
+    // the first record.
+    explicit TTape(HWND form);
+    ~TTape() override;
+
+    TapeList& list() { return keeper_.list(); }
+    void ensureLoaded() { keeper_.ensureLoaded(); }
+
+    // Opens the tape window beside the form, or raises it. The keyboard
+    // stays with the calculator.
+    void show();
+
+    // テープを保存する, as the user settings say at start (on until told).
+    void useSaving(bool on) { keeper_.useSaving(on); }
+    // The user changes it: on writes the tape as it is now, off deletes it.
+    void setSaving(bool on) { keeper_.setSaving(on); }
+
+    // The window's place kept from an earlier run, and who keeps it when
+    // it changes (the user settings).
+    std::optional<WindowPlace> keptPlace;
+    std::function<void(const WindowPlace&)> keepPlace;
+
+    void copySelected();
+    void copyAll();
+    // Asks for a file name, then writes the CSV there.
+    void exportCsv();
+    // Throws Error with a message for the user when the file cannot be
+    // written; an existing file is then left as it was.
+    void writeCsv(const std::wstring& path) const;
+    // Empties the tape, asking first when it holds more than one row.
+    void clearTape();
+
+private:
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void destroyed() override;
+    LRESULT notify(const NMHDR& header);
+
+    // TapeList::Watcher
+    void inserting(std::size_t first, std::size_t last) override;
+    void inserted() override;
+    void removingFront(std::size_t count) override;
+    void removed() override;
+    void resetting() override;
+    void reset() override;
+
+    void createControls();
+    void layout();
+    void place();
+    void savePlace();
+    void updateCount(bool scrollToEnd);
+    void updateStatus();
+    std::wstring cellText(std::size_t index, int column) const;
+
+    HWND form_;
+    TapeKeeper keeper_;
+    FontHandle font_;
+    HWND list_ = nullptr;
+    HWND status_ = nullptr;
+    // The text handed to the list view for the cell it asked for last.
+    mutable std::wstring cell_;
+};
+
+} // namespace movrelta::win32
