@@ -6,11 +6,9 @@ small Win32 program running in the same Wine prefix (controls, message
 boxes, the clipboard, how glyphs are drawn).
 
 Usage: window_end_to_end.py --inspector WININSPECT.EXE --prefix PREFIX
-                            [--source-dir DIR] [--screenshots DIR] MOVRELTA.EXE
+                            [--screenshots DIR] MOVRELTA.EXE
 The prefix is made by wine-prefix.sh when missing. Exits 77 (skipped) only
-when Xvfb, xdotool or Wine are missing. Copy and paste, kept settings and
-the tape are checked when the window's sources have them; each part left
-out says so on a "SKIP" line.
+when Xvfb, xdotool or Wine are missing.
 """
 
 import argparse
@@ -51,16 +49,6 @@ WS_TABSTOP, WS_MAXIMIZEBOX, WS_MINIMIZEBOX = 0x10000, 0x10000, 0x20000
 WS_THICKFRAME, WS_SYSMENU, WS_CAPTION = 0x40000, 0x80000, 0xC00000
 ES_RIGHT, ES_READONLY, ES_NUMBER = 0x2, 0x800, 0x2000
 WS_EX_TOPMOST = 0x8
-
-# A feature is checked when the window's sources show it: a file whose name
-# matches, or a text in one.
-FEATURES = {
-    "clipboard": (r".", r"CF_UNICODETEXT"),
-    "menu": (r"^contextmenu", r"常に手前に表示"),
-    "settings": (r".", r"movrelta\.ini"),
-    "tape": (r"^tape", r"テープ"),
-}
-
 
 class Failure(AssertionError):
     pass
@@ -669,8 +657,25 @@ def settings(wine, inspector, exe, w):
     return again
 
 
+TAPE_PLUS = ["+", "2時37分 → 2時30分", "= 2時30分", "2.50時間"]
+TAPE_EQUALS = ["=", "5時10分 → 5時15分", "= 1日0時0分", "7.75時間"]
+TAPE_MINUS = ["-", "1日0時0分", "= 1日0時0分", "7.75時間"]
+TAPE_EQUALS2 = ["=", "2日0時0分", "= -1日0時0分", "-7.75時間"]
+TAPE_DIVIDER = ["", "", "", ""]
+TAPE_COLUMNS = ["key", "entry", "entry_minutes", "rounded", "rounded_minutes", "unit", "mode",
+                "result", "result_minutes", "result_hours"]
+TAPE_RECORDS = [
+    "+,0日2時37分,157,0日2時30分,150,15,down,0日2時30分,150,2.50",
+    "=,0日5時10分,310,0日5時15分,315,15,up,1日0時0分,465,7.75",
+    "-,1日0時0分,465,1日0時0分,465,15,down,1日0時0分,465,7.75",
+    "=,2日0時0分,930,2日0時0分,930,15,up,-1日0時0分,-465,-7.75",
+]
+
+
 def tape(wine, inspector, exe, shots):
-    # A tape of its own: the kept one of an earlier run plays no part.
+    """The tape window: its rows and divider, すべてコピー, CSV に書き出す…
+    through the common Save dialog, and the tape kept across a restart."""
+    shutil.rmtree(wine.user_folder("AppData", "Local", "Movrelta"))  # earlier parts' rows
     w = Window(wine, inspector, exe)
     w.click("btn2", "btnh", "btn3", "btn7", "btnm")
     w.type("+")
@@ -678,82 +683,82 @@ def tape(wine, inspector, exe, shots):
     w.expect("result", lambda: w.text("Edit1"), "   1日   0時   0分  ")
     w.key("ctrl+t")
 
-    def tape_window():
-        for found in inspector.ask("windows"):
-            if found["title"] == "テープ" and found["pid"] == w.state()["pid"]:
-                return found
-        return None
+    def tape_window(app):
+        found = app.own_windows("MovreltaTape")
+        return found[0] if found and found[0]["title"] == "テープ" else None
 
-    def rows():
-        state = inspector.ask("dump-hwnd", tape_window()["hwnd"])
-        lists = [c for c in state["controls"] if c["class"] == "SysListView32"]
-        return [" ".join(r) for r in inspector.ask("list", lists[0]["hwnd"])["rows"]]
+    def controls(app):
+        return inspector.ask("dump-hwnd", tape_window(app)["hwnd"])
 
-    wait_for("the tape window", tape_window)
-    wanted = [["+", "2時37分", "2時30分"], ["=", "5時10分", "1日0時0分"]]
-    wait_for("two tape rows", lambda: len(rows()) == 2)
-    for row, parts in zip(rows(), wanted):
-        check(all(p in row for p in parts), f"tape row {row!r} lacks {parts}")
-    ok(f"tape rows: {rows()}")
+    def rows(app):
+        lists = [c for c in controls(app)["controls"] if c["class"] == "SysListView32"]
+        return inspector.ask("list", lists[0]["hwnd"])["rows"]
+
+    def click_button(app, text):
+        state = controls(app)
+        button = [c for c in state["controls"] if c["text"] == text]
+        check(button, f"no button {text}")
+        x, y, width, height = button[0]["rect"]
+        ox, oy = state["origin"]
+        app.session.xdotool("mousemove", str(ox + x + width // 2), str(oy + y + height // 2),
+                            "click", "1")
+
+    wait_for("the tape window", lambda: tape_window(w))
+    w.expect("tape rows", lambda: rows(w), [TAPE_PLUS, TAPE_EQUALS])
+    # Beside the calculator, which keeps its size and the keyboard.
+    tx, ty, tw, th = tape_window(w)["frame"]
+    mx, my, mw, mh = w.state()["frame"]
+    check(not (tx < mx + mw and mx < tx + tw and ty < my + mh and my < ty + th),
+          f"the tape {tape_window(w)['frame']} covers the calculator {w.state()['frame']}")
+    check(tuple(w.state()["client"]) == CLIENT, "the calculator changed its size")
+    w.type("a1.-2.=")
+    w.expect("typed keys still reach the calculator", lambda: w.text("Edit1"),
+             "   1日   0時   0分 -")
+    w.expect("divider and the new rows", lambda: rows(w),
+             [TAPE_PLUS, TAPE_EQUALS, TAPE_DIVIDER, TAPE_MINUS, TAPE_EQUALS2])
+    w.expect("row count", lambda: [c["text"] for c in controls(w)["controls"]
+                                   if c["class"].lower() == "static"], ["4 行"])
     if shots:
         tape_x = wait_for("the tape's X window", lambda: w.x_window("^テープ$"))
         screenshot(w.session, tape_x, os.path.join(shots, "windows-tape.png"))
 
-    # CSV に書き出す… through the common Save dialog.
-    state = inspector.ask("dump-hwnd", tape_window()["hwnd"])
-    button = [c for c in state["controls"] if c["text"] == "CSV に書き出す…"]
-    check(button, "no button CSV に書き出す…")
-    x, y, width, height = button[0]["rect"]
-    ox, oy = state["origin"]
-    w.session.xdotool("mousemove", str(ox + x + width // 2),
-                      str(oy + y + height // 2), "click", "1")
-    csv = os.path.join(w.session.workdir, "tape.csv")
-    dialog = wait_for("the Save dialog", lambda: [
-        d for d in inspector.ask("windows") if d["class"] == "#32770" and
-        d["pid"] == w.state()["pid"]])
-    dialog_x = wait_for("its X window", lambda: w.x_window("^" + re.escape(dialog[0]["title"]) +
-                                                           "$"))
-    w.session.xdotool("windowfocus", "--sync", dialog_x)
+    # すべてコピー: the rows as tab-separated text, as on Linux.
+    click_button(w, "すべてコピー")
+    w.expect("すべてコピー on the clipboard", lambda: inspector.ask("clip-get")["text"],
+             "".join("\t".join(line) + "\n" for line in
+                     [TAPE_COLUMNS] + [r.split(",") for r in TAPE_RECORDS]))
+
+    # CSV に書き出す… through the common Save dialog: the same bytes as on Linux.
+    click_button(w, "CSV に書き出す…")
+    csv = os.path.join(w.session.workdir, "テープ.csv")
+    dialog = wait_for("the Save dialog", lambda: w.own_windows("#32770"))
+    check(dialog[0]["title"] == "CSV に書き出す", f"Save dialog {dialog[0]['title']!r}")
+    w.session.xdotool("windowfocus", "--sync", wait_for("its X window", lambda: w.x_window(
+        "^" + re.escape(dialog[0]["title"]) + "$")))
     w.key("ctrl+a")
     w.type("Z:" + csv.replace("/", "\\"))
     w.key("Return")
-    wait_for("the CSV file", lambda: os.path.exists(csv) and os.path.getsize(csv) > 0)
-    time.sleep(0.5)
+    wait_for("the CSV file", lambda: not w.own_windows("#32770") and os.path.exists(csv))
     with open(csv, "rb") as f:
         got = f.read()
-    wanted_csv = ("\ufeffkey,entry,entry_minutes,rounded,rounded_minutes,unit,mode,result,"
-                  "result_minutes,result_hours\r\n"
-                  "+,0日2時37分,157,0日2時30分,150,15,down,0日2時30分,150,2.50\r\n"
-                  "=,0日5時10分,310,0日5時15分,315,15,up,1日0時0分,465,7.75\r\n").encode()
-    check(got == wanted_csv, f"CSV bytes {got!r}")
-    ok("exported CSV: byte for byte")
+    wanted = ("\ufeff" + ",".join(TAPE_COLUMNS) + "\r\n" +
+              "".join(r + "\r\n" for r in TAPE_RECORDS)).encode()
+    check(got == wanted, f"CSV bytes {got!r}")
+    ok("CSV に書き出す…: BOM, header and the four rows with CRLF, byte for byte")
     w.close()
+
     again = Window(wine, inspector, exe)
     again.key("ctrl+t")
-    wait_for("the tape window after a restart", tape_window)
-    again.expect("tape rows after a restart", lambda: len(rows()), 2)
+    wait_for("the tape window after a restart", lambda: tape_window(again))
+    again.expect("tape after a restart", lambda: rows(again),
+                 [TAPE_PLUS, TAPE_EQUALS, TAPE_DIVIDER, TAPE_MINUS, TAPE_EQUALS2])
     again.close()
-
-
-def present(source_dir, feature):
-    if not source_dir:
-        return True
-    name, text = (re.compile(p) for p in FEATURES[feature])
-    for path in glob.glob(os.path.join(source_dir, "win32", "*.*")):
-        if not name.search(os.path.basename(path)):
-            continue
-        with open(path, encoding="utf-8", errors="replace") as f:
-            if text.search(f.read()):
-                return True
-    print(f"SKIP - {feature}: not in the window's sources yet")
-    return False
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--inspector", required=True)
     parser.add_argument("--prefix", required=True)
-    parser.add_argument("--source-dir")
     parser.add_argument("--screenshots")
     parser.add_argument("program")
     args = parser.parse_args()
@@ -780,18 +785,14 @@ def main():
             check_layout(w)
             check_fonts(w)
             calculator(w, shots)
-            if present(args.source_dir, "clipboard"):
-                clipboard(w)
-            if present(args.source_dir, "menu"):
-                menu(w)
-            if present(args.source_dir, "settings"):
-                w = settings(wine, inspector, exe, w)
+            clipboard(w)
+            menu(w)
+            w = settings(wine, inspector, exe, w)
             w.close()
             rpn(wine, inspector, exe)
             show_states(wine, inspector, exe)
             high_dpi(wine, inspector, exe)
-            if present(args.source_dir, "tape"):
-                tape(wine, inspector, exe, shots)
+            tape(wine, inspector, exe, shots)
         finally:
             wine.stop()
     print("Windows window end-to-end: all checks passed")
