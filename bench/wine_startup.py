@@ -6,8 +6,8 @@ prefix and one X server (Xvfb): the time runs from CreateProcess until the
 program's first window is visible and the program waits for input
 (WaitForInputIdle). The bare window has one edit and one button and is built
 the same way (tests/windows/bare_window.cpp), so Wine's own start-up cost is
-in both. Runs are paired and interleaved, the order within a pair swapped
-each time; the figure is the median of the per-pair ratios.
+in both. Runs are interleaved in turns, the order within a turn changed
+each time; the figure is the median of the per-turn ratios.
 
 Usage: wine_startup.py [--turns N] [--prefix DIR] [--also NAME=EXE ...] BUILD_DIR
   BUILD_DIR: the windows-cross build (build/windows-cross)
@@ -51,6 +51,7 @@ def main():
         name, exe = also.split("=", 1)
         programs.append((name, os.path.abspath(exe)))
     times = {name: [] for name, _ in programs}
+    visible = {name: [] for name, _ in programs}
     ratios = {name: [] for name, _ in programs if name != "bare"}
     with xsession.XSession(dbus=False, atspi=False) as session:
         wine = Wine(session, prefix)
@@ -61,7 +62,7 @@ def main():
                 answer = inspector.ask("startup", exe)
                 if not answer.get("shown"):
                     raise SystemExit(f"{exe}: no window within 30 s")
-                return answer["ms"]
+                return answer["ms"], answer["visible_ms"]
 
             # One of each first, not counted: files read once are then cached.
             for _, exe in programs:
@@ -73,17 +74,19 @@ def main():
                 if (turn // len(programs)) % 2:
                     order.reverse()
                 got = {name: start(exe) for name, exe in order}
-                for name, ms in got.items():
+                for name, (ms, visible_ms) in got.items():
                     times[name].append(ms)
+                    visible[name].append(visible_ms)
                 for name in ratios:
-                    ratios[name].append(got[name] / got["bare"])
+                    ratios[name].append(got[name][0] / got["bare"][0])
         finally:
             wine.stop()
 
     width = max(len(name) for name in times)
     for name, values in times.items():
         line = (f"{name:{width}}  median {statistics.median(values):7.1f} ms  "
-                f"(min {min(values):.1f}, max {max(values):.1f})")
+                f"(min {min(values):.1f}, max {max(values):.1f}; "
+                f"visible after {statistics.median(visible[name]):.1f} ms)")
         if name in ratios:
             line += f"  / bare: median {statistics.median(ratios[name]):.3f}"
         print(line)

@@ -27,20 +27,19 @@
 //   ["close", HWND]                posts WM_CLOSE
 //   ["startup", EXE, ARGS...]      starts EXE and measures the time until
 //                                  its first window is visible and it waits
-//                                  for input; ends it again
+//                                  for input (ms; visible_ms: until
+//                                  visible only); ends it again
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
-#include <windows.h>
-
-#include <commctrl.h>
-
 #include "win32/controls.h"
 
 #include <algorithm>
+#include <commctrl.h>
 #include <cstdint>
 #include <string>
 #include <vector>
+#include <windows.h>
 
 namespace {
 
@@ -79,11 +78,17 @@ std::string quote(const std::wstring& text) {
     return out + "\"";
 }
 
-std::string boolean(bool value) { return value ? "true" : "false"; }
+std::string boolean(bool value) {
+    return value ? "true" : "false";
+}
 
-std::string number(long long value) { return std::to_string(value); }
+std::string number(long long value) {
+    return std::to_string(value);
+}
 
-std::string handle(HWND hwnd) { return number(static_cast<long long>(reinterpret_cast<std::intptr_t>(hwnd))); }
+std::string handle(HWND hwnd) {
+    return number(static_cast<long long>(reinterpret_cast<std::intptr_t>(hwnd)));
+}
 
 HWND toHandle(const std::wstring& text) {
     return reinterpret_cast<HWND>(static_cast<std::intptr_t>(std::stoll(text)));
@@ -203,7 +208,8 @@ Drawn draw(HFONT font, const std::wstring& text) {
     TextOutW(dc, 0, 0, text.c_str(), static_cast<int>(text.size()));
     GdiFlush();
     const auto* p = static_cast<const std::uint32_t*>(bits);
-    out.pixels.assign(p, p + static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+    out.pixels.assign(p, p + static_cast<std::size_t>(out.width) *
+                                 static_cast<std::size_t>(out.height));
     for (const std::uint32_t pixel : out.pixels) {
         out.ink = out.ink || (pixel & 0xffffffu) != 0xffffffu;
     }
@@ -365,7 +371,8 @@ std::string controlsOf(HWND parent, HWND focus) {
         first = false;
         out += "{\"hwnd\":" + handle(child) + ",\"class\":" + quote(kind) +
                ",\"id\":" + number(GetDlgCtrlID(child)) +
-               ",\"name\":" + nameOf(parent, GetDlgCtrlID(child)) + ",\"text\":" + quote(textOf(child)) +
+               ",\"name\":" + nameOf(parent, GetDlgCtrlID(child)) +
+               ",\"text\":" + quote(textOf(child)) +
                ",\"rect\":" + rectangle(placeIn(child, parent)) +
                ",\"focused\":" + boolean(child == focus || IsChild(child, focus)) +
                ",\"enabled\":" + boolean(IsWindowEnabled(child)) +
@@ -383,7 +390,8 @@ std::string iconShown(HWND control) {
     static const struct {
         WORD id;
         const char* name;
-    } standard[] = {{32513, "error"}, {32515, "warning"}, {32516, "information"}, {32514, "question"}};
+    } standard[] = {
+        {32513, "error"}, {32515, "warning"}, {32516, "information"}, {32514, "question"}};
     std::string best = "other";
     std::size_t fewest = shot.pixels.size() / 10 + 1;
     for (const auto& candidate : standard) {
@@ -473,7 +481,8 @@ std::string dumpWindow(HWND hwnd) {
            number(GetSystemMetrics(SM_XVIRTUALSCREEN)) + "," +
            number(GetSystemMetrics(SM_YVIRTUALSCREEN)) + "," +
            number(GetSystemMetrics(SM_CXVIRTUALSCREEN)) + "," +
-           number(GetSystemMetrics(SM_CYVIRTUALSCREEN)) + "],\"controls\":" + controlsOf(hwnd, state.focus) + ",\"box\":" + messageBoxOf(hwnd) +
+           number(GetSystemMetrics(SM_CYVIRTUALSCREEN)) +
+           "],\"controls\":" + controlsOf(hwnd, state.focus) + ",\"box\":" + messageBoxOf(hwnd) +
            "}";
 }
 
@@ -528,8 +537,8 @@ std::string listRows(HWND list) {
     }
     DWORD pid = 0;
     GetWindowThreadProcessId(list, &pid);
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
-                                 pid);
+    HANDLE process =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
     if (process == nullptr) {
         return "{\"error\":\"cannot open the process\"}";
     }
@@ -550,8 +559,9 @@ std::string listRows(HWND list) {
             item.pszText = remoteText;
             item.cchTextMax = static_cast<int>(textUnits);
             WriteProcessMemory(process, remote, &item, sizeof item, nullptr);
-            const auto length = static_cast<std::size_t>(SendMessageW(
-                list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote)));
+            const auto length = static_cast<std::size_t>(
+                SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                             reinterpret_cast<LPARAM>(remote)));
             std::wstring text(length < textUnits ? length : textUnits - 1, L'\0');
             ReadProcessMemory(process, remoteText, text.data(), text.size() * sizeof(wchar_t),
                               nullptr);
@@ -646,10 +656,10 @@ bool appearsIn(const Drawn& glyph, const Drawn& shot) {
             bool same = true;
             for (int y = 0; y < h && same; ++y) {
                 for (int x = 0; x < w && same; ++x) {
-                    same = dark(glyph.pixels[static_cast<std::size_t>((top + y) * glyph.width +
-                                                                      left + x)]) ==
-                           dark(shot.pixels[static_cast<std::size_t>((oy + y) * shot.width + ox +
-                                                                     x)]);
+                    same =
+                        dark(glyph.pixels[static_cast<std::size_t>((top + y) * glyph.width + left +
+                                                                   x)]) ==
+                        dark(shot.pixels[static_cast<std::size_t>((oy + y) * shot.width + ox + x)]);
                 }
             }
             if (same) {
@@ -735,10 +745,10 @@ std::string saveCapture(HWND parent, int id, const std::wstring& path) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;
-    const bool done = file != INVALID_HANDLE_VALUE &&
-                      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                                nullptr) &&
-                      written == bytes.size();
+    const bool done =
+        file != INVALID_HANDLE_VALUE &&
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+        written == bytes.size();
     if (file != INVALID_HANDLE_VALUE) {
         CloseHandle(file);
     }
@@ -782,6 +792,8 @@ std::string startup(const std::vector<std::wstring>& request) {
             Sleep(1);
         }
     }
+    LARGE_INTEGER shown{};
+    QueryPerformanceCounter(&shown);
     // Shown, painted and ready: the program waits for the user's input.
     WaitForInputIdle(process.hProcess, 10000);
     LARGE_INTEGER end{};
@@ -790,9 +802,12 @@ std::string startup(const std::vector<std::wstring>& request) {
     WaitForSingleObject(process.hProcess, 10000);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    const double ms = static_cast<double>(end.QuadPart - begin.QuadPart) * 1000.0 /
-                      static_cast<double>(frequency.QuadPart);
-    return "{\"shown\":" + boolean(search.shown) + ",\"ms\":" + std::to_string(ms) + "}";
+    auto ms = [&](const LARGE_INTEGER& at) {
+        return std::to_string(static_cast<double>(at.QuadPart - begin.QuadPart) * 1000.0 /
+                              static_cast<double>(frequency.QuadPart));
+    };
+    return "{\"shown\":" + boolean(search.shown) + ",\"visible_ms\":" + ms(shown) +
+           ",\"ms\":" + ms(end) + "}";
 }
 
 // ---- requests ---------------------------------------------------------------
