@@ -29,17 +29,19 @@
 //                                  its first window is visible and it waits
 //                                  for input (ms; visible_ms: until
 //                                  visible only); ends it again
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include "win32/controls.h"
 
 #include <algorithm>
-#include <commctrl.h>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
+// The common controls' declarations need those of windows.h first.
+#include <commctrl.h>
 
 namespace {
 
