@@ -1,10 +1,12 @@
 // TContextMenu: what the Windows window offers beyond the calculator's
 // keys, as the Linux window does: the context menu (right click, Shift+F10,
 // the Menu key), the Ctrl shortcuts and F1, copy and paste through the
-// clipboard, always on top, the key list and the version box. The menu and
-// the windows are made on first use. Its commands are called by the main
-// window's message handling, inside the one error handler: a failure (an
-// unreadable paste) shows the error box and changes nothing.
+// clipboard, always on top, the settings dialog, the tape window, the key
+// list and the version box, and the user's settings behind them
+// (store/settings.h: %APPDATA%\Movrelta\movrelta.ini), read once at start.
+// The menu and the windows are made on first use. Its commands are called
+// by the main window's message handling, inside the one error handler: a
+// failure (an unreadable paste) shows the error box and changes nothing.
 #pragma once
 
 #include "store/settings.h"

@@ -88,6 +88,16 @@ void TKeyList::show(HWND owner) {
     SetFocus(list_);
 }
 
+void TKeyList::rescaled() {
+    font_ = fonts::message(dpi_);
+    for (HWND control : {list_, close_}) {
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
+    }
+    layout();
+    SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE);
+    SendMessageW(list_, LVM_SETCOLUMNWIDTH, 1, LVSCW_AUTOSIZE);
+}
+
 void TKeyList::layout() {
     RECT client{};
     GetClientRect(handle_, &client);

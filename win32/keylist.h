@@ -13,6 +13,7 @@ public:
 
 private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void rescaled() override;
     void layout();
 
     FontHandle font_;

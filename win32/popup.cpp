@@ -74,6 +74,15 @@ LRESULT CALLBACK TPopup::windowProc(HWND window, UINT message, WPARAM wParam, LP
 }
 
 LRESULT TPopup::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DPICHANGED) {
+        dpi_ = HIWORD(wParam);
+        const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(handle_, nullptr, suggested.left, suggested.top,
+                     suggested.right - suggested.left, suggested.bottom - suggested.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        rescaled();
+        return 0;
+    }
     return DefWindowProcW(handle_, message, wParam, lParam);
 }
 

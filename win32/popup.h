@@ -33,6 +33,9 @@ protected:
     virtual LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // The window has gone (WM_NCDESTROY): drop what belongs to it.
     virtual void destroyed() {}
+    // The window has moved to a screen of another DPI (dpi_ is the new
+    // one) and has been given its new size: fonts and layout to match.
+    virtual void rescaled() {}
 
     int scaled(int pixels) const { return scale(pixels, dpi_); }
 

@@ -224,6 +224,18 @@ void TTape::savePlace() {
     }
 }
 
+void TTape::rescaled() {
+    font_ = fonts::message(dpi_);
+    for (HWND control = GetWindow(handle_, GW_CHILD); control != nullptr;
+         control = GetWindow(control, GW_HWNDNEXT)) {
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
+    }
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        SendMessageW(list_, LVM_SETCOLUMNWIDTH, i, scaled(columns[i].width));
+    }
+    layout();
+}
+
 void TTape::destroyed() {
     keeper_.list().setWatcher(nullptr);
     list_ = nullptr;

@@ -56,6 +56,7 @@ public:
 private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void destroyed() override;
+    void rescaled() override;
     LRESULT notify(const NMHDR& header);
 
     // TapeList::Watcher
