@@ -149,6 +149,8 @@ private Q_SLOTS:
     void settingsRestoredAtStart();
     void damagedSettingsFile_data();
     void damagedSettingsFile();
+    void settingsThatCannotBeSaved_data();
+    void settingsThatCannotBeSaved();
     void settingsFileReplacedWhenSaved();
     void keyListNamesEveryShortcut();
     void aboutBox();
@@ -653,18 +655,53 @@ void ContextMenuTest::damagedSettingsFile() {
     QCOMPARE(w.form.Edit1->text(), zero);
 }
 
-void ContextMenuTest::settingsFileReplacedWhenSaved() {
-    // A settings path that is a folder cannot be read or written: the window
-    // starts with the defaults and a change still applies to this run.
-    QDir().mkpath(settingsPath());
+void ContextMenuTest::settingsThatCannotBeSaved_data() {
+    QTest::addColumn<QString>("setUp");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only folder") << u"folder"_s << u"書き込みの許可がありません"_s;
+    QTest::newRow("read-only file") << u"file"_s << u"書き込みの許可がありません"_s;
+    QTest::newRow("folder is a file")
+        << u"folder file"_s << u"フォルダーの代わりにファイルがあります"_s;
+    QTest::newRow("ini is a folder") << u"ini folder"_s << u"通常のファイルではありません"_s;
+}
+
+// The user is told at once, with the file and the reason, and the change
+// holds for this run.
+void ContextMenuTest::settingsThatCannotBeSaved() {
+    QFETCH(QString, setUp);
+    QFETCH(QString, reason);
+    const QString folder = QFileInfo(settingsPath()).path();
+    QDir().mkpath(folder);
+    if (setUp == u"folder"_s) {
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    } else if (setUp == u"file"_s) {
+        writeSettingsFile("[General]\nkeepTape=true\n");
+        QFile::setPermissions(settingsPath(), QFileDevice::ReadOwner);
+    } else if (setUp == u"folder file"_s) {
+        QDir(folder).removeRecursively();
+        QFile file(folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else {
+        QDir().mkpath(settingsPath());
+    }
     {
         Window w;
-        QCOMPARE(w.form.settings().current(), UserSettings{});
-        w.extras().setAlwaysOnTop(true);
+        ModalWatcher watcher;
+        w.action(u"常に手前に表示"_s)->trigger();
         QVERIFY(w.form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(watcher.title, u"Movrelta"_s);
+        QCOMPARE(watcher.text,
+                 u"設定を保存できません: %1 (%2)。この設定は電卓を閉じるまで有効です."_s.arg(
+                     QDir::toNativeSeparators(settingsPath()), reason));
     }
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(settingsPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::remove(folder);
     QDir(settingsPath()).removeRecursively();
+}
 
+void ContextMenuTest::settingsFileReplacedWhenSaved() {
     // A damaged file is replaced by a good one at the next change, which
     // holds what was read of it and nothing else.
     const std::pair<QByteArray, UserSettings> damaged[] = {
