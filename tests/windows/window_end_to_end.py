@@ -137,8 +137,18 @@ class Window:
         self.session = wine.session
         self.inspector = inspector
         self.proc = wine.spawn([exe, *args])
-        found = wait_for("the window", lambda: self._found(inspector.ask("dump", "Movrelta - ")),
-                         timeout=30)
+
+        def window():
+            if self.proc.poll() is not None:
+                raise Failure(f"{os.path.basename(exe)} ended with status {self.proc.returncode}")
+            return self._found(inspector.ask("dump", "Movrelta - "))
+
+        try:
+            found = wait_for("the window", window, timeout=30)
+        except Failure:
+            raise
+        except AssertionError:
+            raise Failure(f"no window; the screen shows {inspector.ask('windows')}")
         self.hwnd = found["hwnd"]
         self.xid = wait_for("its X window", lambda: self.x_window(f"^{re.escape(CAPTION)}$"))
         self.session.xdotool("windowfocus", "--sync", self.xid)
@@ -730,13 +740,29 @@ def tape(wine, inspector, exe, shots):
 
     # CSV に書き出す… through the common Save dialog: the same bytes as on Linux.
     click_button(w, "CSV に書き出す…")
-    csv = os.path.join(w.session.workdir, "テープ.csv")
+    csv = os.path.join(w.session.workdir, "tape.csv")
     dialog = wait_for("the Save dialog", lambda: w.own_windows("#32770"))
     check(dialog[0]["title"] == "CSV に書き出す", f"Save dialog {dialog[0]['title']!r}")
     w.session.xdotool("windowfocus", "--sync", wait_for("its X window", lambda: w.x_window(
         "^" + re.escape(dialog[0]["title"]) + "$")))
-    w.key("ctrl+a")
-    w.type("Z:" + csv.replace("/", "\\"))
+    # The file name as the user types it, once the dialog takes the keys (it
+    # may still be filling its list when it shows).
+    typed = "Z:" + csv.replace("/", "\\")
+
+    def file_name():
+        fields = [c for c in inspector.ask("dump-hwnd", dialog[0]["hwnd"])["controls"]
+                  if c["id"] == 0x47C]  # the file name box of the common dialog
+        return fields[0]["text"] if fields else None
+
+    for attempt in range(3):
+        w.key("ctrl+a")
+        w.type(typed)
+        try:
+            wait_for("the file name", lambda: file_name() == typed, timeout=3)
+            break
+        except AssertionError:
+            if attempt == 2:
+                raise Failure(f"the Save dialog's file name reads {file_name()!r}")
     w.key("Return")
     wait_for("the CSV file", lambda: not w.own_windows("#32770") and os.path.exists(csv))
     with open(csv, "rb") as f:
