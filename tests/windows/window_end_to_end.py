@@ -50,6 +50,7 @@ WS_THICKFRAME, WS_SYSMENU, WS_CAPTION = 0x40000, 0x80000, 0xC00000
 ES_RIGHT, ES_READONLY, ES_NUMBER = 0x2, 0x800, 0x2000
 WS_EX_TOPMOST = 0x8
 
+
 class Failure(AssertionError):
     pass
 
@@ -387,6 +388,9 @@ def calculator(w, shots):
     w.expect("operator mark", operator, "+")
     w.expect("rounding moved to round up", lambda: w.controls()["RadioGroup1.item1"]["checked"],
              True)
+    w.expect("the tab stop moved with it", lambda: [
+        name for name, c in w.controls().items()
+        if c["style"] & WS_TABSTOP and name.startswith("RadioGroup1.item")], ["RadioGroup1.item1"])
     w.click("btn5", "btnh", "btn1", "btn0")
     w.expect("entry while typing", entry, "   0日   5時   0分    10")
     if shots:
