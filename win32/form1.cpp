@@ -4,6 +4,7 @@
 #include "win32/application.h"
 #include "win32/contextmenu.h"
 #include "win32/fonts.h"
+#include "win32/keymap.h"
 #include "win32/tape.h"
 #include "win32/wide.h"
 
@@ -94,8 +95,9 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
         dpi_ = GetDpiForWindow(handle_);
+        makeFonts();
         createControls();
-        layout();
+        setIcons();
         centreOnDesktop();
         FormCreate();
         tape_ = std::make_unique<TTape>(handle_);
@@ -180,36 +182,41 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void TForm1::createControls() {
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
+    // Each control is made at its place and with its font at once.
     const auto make = [&](DWORD exStyle, const wchar_t* className, const wchar_t* text, DWORD style,
-                          int id) {
-        return CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                               handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
-                               nullptr);
+                          int id, const Rect96& r, HFONT font) {
+        HWND control = CreateWindowExW(
+            exStyle, className, text, WS_CHILD | WS_VISIBLE | style, scale(r.left, dpi_),
+            scale(r.top, dpi_), scale(r.width, dpi_), scale(r.height, dpi_), handle_,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        return control;
     };
     for (const ControlSpec& spec : controls) {
+        const HFONT font = fontOf(spec.kind);
         switch (spec.kind) {
         case ControlKind::label:
-            make(0, WC_STATICW, spec.text, SS_LEFT | SS_NOPREFIX, spec.id);
+            make(0, WC_STATICW, spec.text, SS_LEFT | SS_NOPREFIX, spec.id, spec.rect, font);
             break;
         case ControlKind::display:
             make(WS_EX_CLIENTEDGE, WC_EDITW, spec.text, ES_LEFT | ES_AUTOHSCROLL | ES_READONLY,
-                 spec.id);
+                 spec.id, spec.rect, font);
             break;
         case ControlKind::groupBox:
             // Clipped by the unit field, which lies over its top edge.
-            make(0, WC_BUTTONW, spec.text, BS_GROUPBOX | WS_CLIPSIBLINGS, spec.id);
+            make(0, WC_BUTTONW, spec.text, BS_GROUPBOX | WS_CLIPSIBLINGS, spec.id, spec.rect, font);
             break;
         case ControlKind::radio:
             make(0, WC_BUTTONW, spec.text,
-                 BS_AUTORADIOBUTTON | (spec.id == idRoundDown ? WS_GROUP : 0), spec.id);
+                 BS_AUTORADIOBUTTON | (spec.id == idRoundDown ? WS_GROUP : 0), spec.id, spec.rect,
+                 font);
             break;
         case ControlKind::unitField: {
-            HWND edit = make(WS_EX_CLIENTEDGE, WC_EDITW, spec.text,
-                             WS_GROUP | ES_NUMBER | ES_RIGHT | ES_AUTOHSCROLL, spec.id);
+            HWND edit =
+                make(WS_EX_CLIENTEDGE, WC_EDITW, spec.text,
+                     WS_GROUP | ES_NUMBER | ES_RIGHT | ES_AUTOHSCROLL, spec.id, spec.rect, font);
             // Above the group's frame.
             SetWindowPos(edit, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            // Typed digits only: an input method would commit text past that rule.
-            ImmAssociateContext(edit, nullptr);
             break;
         }
         case ControlKind::button:
@@ -217,26 +224,44 @@ void TForm1::createControls() {
         }
     }
     for (const KeypadKey& key : keypad) {
-        HWND button = make(0, WC_BUTTONW, key.caption, BS_PUSHBUTTON, key.id);
+        HWND button =
+            make(0, WC_BUTTONW, key.caption, BS_PUSHBUTTON, key.id, key.rect, formFont_.get());
         SetWindowLongPtrW(button, GWLP_USERDATA, key.tag);
+    }
+    // No input method anywhere in the window: keys reach the calculator as
+    // typed, not turned into full-width or kana characters by a Japanese
+    // input method, and the unit field takes typed digits only, which a
+    // committed composition would get past.
+    ImmAssociateContext(handle_, nullptr);
+    ImmAssociateContextEx(handle_, nullptr, IACE_CHILDREN);
+}
+
+void TForm1::makeFonts() {
+    formFont_ = fonts::form(formFontPixels, dpi_);
+    displayFont_ = fonts::display(displayFontPixels, dpi_);
+    unitFont_ = fonts::display(unitFontPixels, dpi_);
+}
+
+HFONT TForm1::fontOf(ControlKind kind) const {
+    switch (kind) {
+    case ControlKind::display:
+        return displayFont_.get();
+    case ControlKind::unitField:
+        return unitFont_.get();
+    default:
+        return formFont_.get();
     }
 }
 
 void TForm1::layout() {
-    formFont_ = fonts::form(formFontPixels, dpi_);
-    displayFont_ = fonts::display(displayFontPixels, dpi_);
-    unitFont_ = fonts::display(unitFontPixels, dpi_);
-
+    makeFonts();
     const auto place = [this](HWND window, const Rect96& r, HFONT font) {
         SetWindowPos(window, nullptr, scale(r.left, dpi_), scale(r.top, dpi_), scale(r.width, dpi_),
                      scale(r.height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     };
     for (const ControlSpec& spec : controls) {
-        HFONT font = spec.kind == ControlKind::display     ? displayFont_.get()
-                     : spec.kind == ControlKind::unitField ? unitFont_.get()
-                                                           : formFont_.get();
-        place(control(spec.id), spec.rect, font);
+        place(control(spec.id), spec.rect, fontOf(spec.kind));
         if (spec.kind == ControlKind::label) {
             fitLabel(spec.id);
         }
@@ -244,7 +269,12 @@ void TForm1::layout() {
     for (const KeypadKey& key : keypad) {
         place(control(key.id), key.rect, formFont_.get());
     }
+    setIcons();
+    InvalidateRect(handle_, nullptr, TRUE);
+}
 
+// The title bar's and the taskbar's icons at the window's DPI.
+void TForm1::setIcons() {
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
     const auto icon = [&](int metric) {
         const int side = GetSystemMetricsForDpi(metric, dpi_);
@@ -255,7 +285,6 @@ void TForm1::layout() {
     smallIcon_ = icon(SM_CXSMICON);
     SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
     SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
-    InvalidateRect(handle_, nullptr, TRUE);
 }
 
 // A mark grows right and down from its place in the layout to fit its
@@ -265,7 +294,8 @@ void TForm1::fitLabel(ControlId id) {
     HWND label = control(id);
     const std::wstring caption = windowText(label);
     SIZE extent{0, 0};
-    if (HDC dc = GetDC(label)) {
+    HDC dc = caption.empty() ? nullptr : GetDC(label);
+    if (dc != nullptr) {
         const HGDIOBJ old = SelectObject(dc, formFont_.get());
         GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
         SelectObject(dc, old);
@@ -273,7 +303,12 @@ void TForm1::fitLabel(ControlId id) {
     }
     const int width = std::max<int>(scale(spec->rect.width, dpi_), extent.cx);
     const int height = std::max<int>(scale(spec->rect.height, dpi_), extent.cy);
-    SetWindowPos(label, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT now{};
+    GetWindowRect(label, &now);
+    if (now.right - now.left != width || now.bottom - now.top != height) {
+        SetWindowPos(label, nullptr, 0, 0, width, height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void TForm1::setLabelCaption(ControlId id, const std::u16string& caption) {
@@ -494,98 +529,80 @@ void TForm1::showContextMenu(LPARAM where) {
     contextMenu_->popup(at);
 }
 
-// The menu's shortcuts act after the calculator has seen the key's
-// character, exactly as it would without them. Ctrl+C and Ctrl+V keep
-// their usual meaning in the unit field.
-bool TForm1::shortcut(const MSG& message, bool ctrl, bool shift, bool alt) {
-    if (alt) {
-        return false;
+Focus TForm1::focusKind(HWND focus) const {
+    if (!isOurs(focus) || focus == handle_) {
+        return Focus::none;
     }
-    const auto key = message.wParam;
-    const bool inUnitField = GetFocus() == control(idEdit3);
-    int command = 0;
-    char16_t typed = key::none;
-    if (ctrl && !shift && (key == 'C' || key == 'V')) {
-        if (inUnitField) {
-            return false;
-        }
-        command = key == 'C' ? cmdCopy : cmdPaste;
-        typed = key == 'C' ? char16_t{3} : char16_t{22};
-    } else if (ctrl && !shift && key == 'T') {
-        command = cmdTape;
-        typed = char16_t{20};
-    } else if (ctrl && !shift && key == VK_OEM_COMMA) {
-        command = cmdSettings;
-    } else if (!ctrl && !shift && key == VK_F1) {
-        command = cmdKeyList;
-    } else {
-        return false;
+    if (focus == control(idEdit3)) {
+        return Focus::unitField;
     }
-    if (typed != key::none) {
-        SendMessageW(handle_, keyPressMessage, typed, 0);
+    if (isEdit(focus)) {
+        return Focus::display;
     }
-    SendMessageW(handle_, WM_COMMAND, MAKEWPARAM(command, 0), 0);
-    return true;
+    if (isPushButton(focus)) {
+        return Focus::pushButton;
+    }
+    const int id = GetDlgCtrlID(focus);
+    if (std::find(radioItems.begin(), radioItems.end(), id) != radioItems.end()) {
+        return Focus::radio;
+    }
+    return Focus::other;
 }
 
 bool TForm1::previewMessage(MSG& message) {
     if (handle_ == nullptr || !isOurs(message.hwnd)) {
         return false;
     }
-    const bool shift = modifierDown(VK_SHIFT);
-    const bool ctrl = modifierDown(VK_CONTROL);
-    const bool alt = modifierDown(VK_MENU);
+    KeyMessage key{};
     switch (message.message) {
     case WM_KEYDOWN:
-        if (shortcut(message, ctrl, shift, alt)) {
-            return true;
-        }
-        switch (message.wParam) {
-        case VK_RETURN:
-            if (!shift && !ctrl && !alt && isPushButton(GetFocus())) {
-                // Enter on a focused push button clicks it instead of typing a code.
-                SendMessageW(handle_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(GetFocus()), BN_CLICKED),
-                             reinterpret_cast<LPARAM>(GetFocus()));
-                return true;
-            }
-            if (ctrl) {
-                // Ctrl+Enter types a line feed on Windows; Enter it is.
-                SendMessageW(handle_, keyPressMessage, key::enter, 0);
-                return true;
-            }
-            return false;
-        case VK_TAB:
-            // The one tab stop is the selected rounding item.
-            focusSelected();
-            return true;
-        case VK_LEFT:
-        case VK_UP:
-            return moveFocusByArrow(-1);
-        case VK_RIGHT:
-        case VK_DOWN:
-            return moveFocusByArrow(1);
-        case VK_SPACE:
-            if (!isEdit(GetFocus())) {
-                // Space never presses a focused button or item: it types a blank.
-                TranslateMessage(&message);
-                return true;
-            }
-            return false;
-        default:
-            return false;
-        }
+        key.kind = KeyMessage::Kind::keyDown;
+        break;
     case WM_KEYUP:
-        return message.wParam == VK_SPACE && !isEdit(GetFocus());
-    case WM_CHAR: {
-        if (message.wParam == 0x7f) {
-            return false; // Ctrl+Backspace types nothing
-        }
-        const LRESULT left = SendMessageW(handle_, keyPressMessage, message.wParam, 0);
-        return left == 0;
-    }
+        key.kind = KeyMessage::Kind::keyUp;
+        break;
+    case WM_CHAR:
+        key.kind = KeyMessage::Kind::character;
+        break;
     default:
         return false;
     }
+    key.code = static_cast<unsigned>(message.wParam);
+    key.shift = modifierDown(VK_SHIFT);
+    key.ctrl = modifierDown(VK_CONTROL);
+    key.alt = modifierDown(VK_MENU);
+    HWND focus = GetFocus();
+    key.focus = focusKind(focus);
+
+    const KeyAction action = previewKey(key);
+    switch (action.kind) {
+    case KeyAction::Kind::pass:
+        return false;
+    case KeyAction::Kind::click:
+        SendMessageW(handle_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(focus), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(focus));
+        return true;
+    case KeyAction::Kind::focusSelected:
+        focusSelected();
+        return true;
+    case KeyAction::Kind::moveFocus:
+        return moveFocusByArrow(action.step);
+    case KeyAction::Kind::typeOnly:
+        TranslateMessage(&message);
+        return true;
+    case KeyAction::Kind::swallow:
+        return true;
+    case KeyAction::Kind::keyPress:
+        // A character the key-press handler leaves goes on to the control.
+        return SendMessageW(handle_, keyPressMessage, action.typed, 0) == 0;
+    case KeyAction::Kind::command:
+        if (action.typed != key::none) {
+            SendMessageW(handle_, keyPressMessage, action.typed, 0);
+        }
+        SendMessageW(handle_, WM_COMMAND, MAKEWPARAM(action.command, 0), 0);
+        return true;
+    }
+    return false;
 }
 
 } // namespace movrelta::win32

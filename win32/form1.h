@@ -11,6 +11,7 @@
 #include "calc/calculator.h"
 #include "win32/controls.h"
 #include "win32/handles.h"
+#include "win32/keymap.h"
 
 #include <memory>
 #include <string>
@@ -76,9 +77,12 @@ private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
+    void makeFonts();
+    HFONT fontOf(ControlKind kind) const;
     void createControls();
     // Places every control and sets the fonts for the current DPI.
     void layout();
+    void setIcons();
     void setLabelCaption(ControlId id, const std::u16string& caption);
     void fitLabel(ControlId id);
     // The outer window rectangle for the client area at the current DPI.
@@ -90,7 +94,7 @@ private:
     void focusSelected();
     void updateTabStop();
     bool moveFocusByArrow(int step);
-    bool shortcut(const MSG& message, bool ctrl, bool shift, bool alt);
+    Focus focusKind(HWND focus) const;
     void showContextMenu(LPARAM where);
     bool isOurs(HWND window) const;
     static bool isPushButton(HWND window);

@@ -88,6 +88,12 @@ void TKeyList::show(HWND owner) {
     SetFocus(list_);
 }
 
+void TKeyList::destroyed() {
+    list_ = nullptr;
+    close_ = nullptr;
+    font_.reset();
+}
+
 void TKeyList::rescaled() {
     font_ = fonts::message(dpi_);
     for (HWND control : {list_, close_}) {

@@ -14,6 +14,7 @@ public:
 private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void rescaled() override;
+    void destroyed() override;
     void layout();
 
     FontHandle font_;

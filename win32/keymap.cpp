@@ -1,0 +1,93 @@
+#include "win32/keymap.h"
+
+namespace movrelta::win32 {
+
+namespace {
+
+using Kind = KeyAction::Kind;
+
+bool inEdit(Focus focus) {
+    return focus == Focus::unitField || focus == Focus::display;
+}
+
+// The menu's shortcuts act after the calculator has seen the key's
+// character, exactly as it would without them. Ctrl+C and Ctrl+V keep
+// their usual meaning in the unit field.
+KeyAction shortcut(const KeyMessage& m) {
+    if (m.alt || m.shift) {
+        return {};
+    }
+    if (m.ctrl && (m.code == 'C' || m.code == 'V')) {
+        if (m.focus == Focus::unitField) {
+            return {};
+        }
+        return m.code == 'C' ? KeyAction{Kind::command, 0, char16_t{3}, cmdCopy}
+                             : KeyAction{Kind::command, 0, char16_t{22}, cmdPaste};
+    }
+    if (m.ctrl && m.code == 'T') {
+        return {Kind::command, 0, char16_t{20}, cmdTape};
+    }
+    if (m.ctrl && m.code == vk::comma) {
+        return {Kind::command, 0, 0, cmdSettings};
+    }
+    if (!m.ctrl && m.code == vk::f1) {
+        return {Kind::command, 0, 0, cmdKeyList};
+    }
+    return {};
+}
+
+KeyAction keyDown(const KeyMessage& m) {
+    if (const KeyAction action = shortcut(m); action.kind != Kind::pass) {
+        return action;
+    }
+    switch (m.code) {
+    case vk::enter:
+        if (!m.shift && !m.ctrl && !m.alt && m.focus == Focus::pushButton) {
+            // Enter on a focused push button clicks it instead of typing a code.
+            return {Kind::click};
+        }
+        if (m.ctrl && !m.alt) {
+            // Ctrl+Enter would type a line feed on Windows; Enter it is.
+            return {Kind::keyPress, 0, u'\r'};
+        }
+        return {};
+    case vk::tab:
+        // The one tab stop is the selected rounding item.
+        return {Kind::focusSelected};
+    case vk::left:
+    case vk::up:
+    case vk::right:
+    case vk::down:
+        // The arrow keys move the caret in an edit box; on any other control
+        // they move the focus along the tab order.
+        if (inEdit(m.focus) || m.focus == Focus::none) {
+            return {};
+        }
+        return {Kind::moveFocus, m.code == vk::left || m.code == vk::up ? -1 : 1};
+    case vk::space:
+        // Space never presses a focused button or item: it types a blank.
+        return inEdit(m.focus) ? KeyAction{} : KeyAction{Kind::typeOnly};
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+KeyAction previewKey(const KeyMessage& m) {
+    switch (m.kind) {
+    case KeyMessage::Kind::keyDown:
+        return keyDown(m);
+    case KeyMessage::Kind::keyUp:
+        return m.code == vk::space && !inEdit(m.focus) ? KeyAction{Kind::swallow} : KeyAction{};
+    case KeyMessage::Kind::character:
+        // Ctrl+Backspace types nothing.
+        if (m.code == 0x7f) {
+            return {};
+        }
+        return {Kind::keyPress, 0, static_cast<char16_t>(m.code)};
+    }
+    return {};
+}
+
+} // namespace movrelta::win32
