@@ -9,6 +9,15 @@ Usage: window_end_to_end.py --inspector WININSPECT.EXE --prefix PREFIX
                             [--screenshots DIR] MOVRELTA.EXE
 The prefix is made by wine-prefix.sh when missing. Exits 77 (skipped) only
 when Xvfb, xdotool or Wine are missing.
+
+In turn: the layout, styles and fonts (by their pixels: Japanese glyphs
+drawn, not boxes); the calculator by mouse and keyboard, focus and the
+arrow keys, the unit field typed into and pasted into, the error box and
+the window disabled behind it; copy and paste through the clipboard; the
+context menu, the version box and the key list; always on top kept in the
+settings file across a restart, and the settings dialog; RPN in any letter
+case; started minimised or maximised; 144 DPI; the tape window, すべてコピー,
+the exported CSV's bytes and the tape after a restart.
 """
 
 import argparse

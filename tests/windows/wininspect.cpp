@@ -23,7 +23,6 @@
 //                                  pixel, inside the control on the screen
 //   ["capture", HWND, ID, PATH]    the control as the screen shows it, as
 //                                  a binary PPM file
-//   ["hit", HWND, X, Y]            the topmost child at a client point
 //   ["close", HWND]                posts WM_CLOSE
 //   ["startup", EXE, ARGS...]      starts EXE and measures the time until
 //                                  its first window is visible and it waits
@@ -848,11 +847,6 @@ std::string answer(const std::vector<std::wstring>& request) {
         }
         if (what == L"capture" && n == 4) {
             return saveCapture(toHandle(request[1]), std::stoi(request[2]), request[3]);
-        }
-        if (what == L"hit" && n == 4) {
-            const POINT at{std::stoi(request[2]), std::stoi(request[3])};
-            HWND child = ChildWindowFromPointEx(toHandle(request[1]), at, CWP_SKIPINVISIBLE);
-            return "{\"id\":" + number(child != nullptr ? GetDlgCtrlID(child) : 0) + "}";
         }
         if (what == L"close" && n == 2) {
             return "{\"ok\":" + boolean(PostMessageW(toHandle(request[1]), WM_CLOSE, 0, 0)) + "}";
