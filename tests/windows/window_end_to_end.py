@@ -469,6 +469,15 @@ def calculator(w, shots):
     w.click("btnac")
     w.expect("all clear", result, ZERO)
 
+    # The arrow keys walk the whole order, wrapping round.
+    for start, key, wanted in (("btn0", "Left", "Edit1"), ("btn9", "Right", "Button3"),
+                               ("btnent", "Down", "btnc"), ("btnm", "Up", "Button1")):
+        w.click(start)
+        w.key(key)
+        w.expect(f"{key} from {start}", w.focused, [wanted])
+    w.click("btnac")
+    w.expect("all clear", result, ZERO)
+
     # Keypad Enter is Return: it clicks a focused button, else it is equals.
     w.click("btn1", "btnd", "btnplus")
     w.key("KP_Enter")
