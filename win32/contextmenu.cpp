@@ -6,6 +6,7 @@
 #include "win32/settingsdialog.h"
 #include "win32/tape.h"
 #include "win32/wide.h"
+#include "worktime/errors.h"
 
 #include <string>
 
@@ -37,6 +38,8 @@ TContextMenu::TContextMenu(TForm1& form) : form_(form), settings_(loadUserSettin
     tape.keptPlace = settings_.tapePlace;
     tape.keepPlace = [this](const WindowPlace& place) {
         settings_.tapePlace = place;
+        // The window's place is worth no error box: a place that cannot be
+        // kept is simply not there at the next start.
         saveUserSettings(settings_);
     };
 }
@@ -52,9 +55,12 @@ void TContextMenu::apply(const UserSettings& settings) {
         form_.tape().setSaving(settings.keepTape);
     }
     settings_ = settings;
-    // A file that cannot be written leaves the settings in force for this
-    // run only, as in the Linux window.
-    saveUserSettings(settings_);
+    // Settings that cannot be kept stay in force for this run, and the
+    // user is told at once.
+    if (const FileFault fault = saveUserSettings(settings_); fault != FileFault::none) {
+        throw Error(u"設定を保存できません: " + fromUtf8(userSettingsPath()) + u" (" +
+                    fromUtf8(faultText(fault)) + u")。この設定は電卓を閉じるまで有効です");
+    }
 }
 
 void TContextMenu::buildMenu() {

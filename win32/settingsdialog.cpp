@@ -145,7 +145,7 @@ void initialise(HWND dialog, Dialog& state) {
                         current.dayMinutes % TWorkTime::minutesPerHour);
     keepDayInRange(dialog);
     for (const AmountForm form : allAmountForms) {
-        const std::wstring title = wide(formTitle(form));
+        const std::wstring title = wide(amountFormTitle(form));
         SendDlgItemMessageW(dialog, idCopyForm, CB_ADDSTRING, 0,
                             reinterpret_cast<LPARAM>(title.c_str()));
     }

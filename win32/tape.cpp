@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <commctrl.h>
 #include <commdlg.h>
 #include <shlobj.h>
@@ -158,20 +159,31 @@ void TTape::layout() {
 void TTape::place() {
     RECT frame{};
     GetWindowRect(handle_, &frame);
+    RECT client{};
+    GetClientRect(handle_, &client);
+    const int frameWidth = (frame.right - frame.left) - client.right;
+    const int frameHeight = (frame.bottom - frame.top) - client.bottom;
     if (keptPlace) {
+        // Where the user left it, fitted to the screen as it is now; beside
+        // the calculator when that is on no screen now (its size is kept).
         const RECT kept{keptPlace->x, keptPlace->y, keptPlace->x + keptPlace->width,
                         keptPlace->y + keptPlace->height};
-        if (MonitorFromRect(&kept, MONITOR_DEFAULTTONULL) != nullptr) {
-            // The kept size is the client area's, as the Linux window keeps it.
-            const int frameWidth = (frame.right - frame.left);
-            RECT client{};
-            GetClientRect(handle_, &client);
-            SetWindowPos(handle_, nullptr, kept.left, kept.top,
-                         keptPlace->width + frameWidth - client.right,
-                         keptPlace->height + (frame.bottom - frame.top) - client.bottom,
-                         SWP_NOZORDER | SWP_NOACTIVATE);
+        const bool onScreen = MonitorFromRect(&kept, MONITOR_DEFAULTTONULL) != nullptr;
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(onScreen ? MonitorFromRect(&kept, MONITOR_DEFAULTTONEAREST)
+                                 : MonitorFromWindow(form_, MONITOR_DEFAULTTONEAREST),
+                        &monitor);
+        const RECT& work = monitor.rcWork;
+        const WindowPlace fit = fitWindowPlace(
+            *keptPlace, {work.left, work.top, work.right - work.left, work.bottom - work.top},
+            {0, 0, scaled(minimumWidth), scaled(minimumHeight)}, frameWidth, frameHeight);
+        SetWindowPos(handle_, nullptr, fit.x, fit.y, fit.width + frameWidth,
+                     fit.height + frameHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (onScreen) {
             return;
         }
+        GetWindowRect(handle_, &frame);
     }
     RECT form{};
     GetWindowRect(form_, &form);

@@ -28,6 +28,11 @@ public:
 
     TapeList& list() { return keeper_.list(); }
     void ensureLoaded() { keeper_.ensureLoaded(); }
+    // Rows that could not be written at once (another window held the
+    // lock, the disk refused them) are tried again on a timer of the
+    // calculator window, which calls this.
+    void retry() { keeper_.retry(); }
+    static constexpr UINT_PTR retryTimer = 1;
 
     // Opens the tape window beside the form, or raises it. The keyboard
     // stays with the calculator.
@@ -38,8 +43,13 @@ public:
     // The user changes it: on writes the tape as it is now, off deletes it.
     void setSaving(bool on) { keeper_.setSaving(on); }
 
-    // The window's place kept from an earlier run, and who keeps it when
-    // it changes (the user settings).
+    // The smallest the window is made when a kept place is fitted to a
+    // screen, in 96-DPI pixels.
+    static constexpr int minimumWidth = 200;
+    static constexpr int minimumHeight = 120;
+
+    // The window's place kept from an earlier run (its frame's corner and
+    // its client size), and who keeps it when it changes (the settings).
     std::optional<WindowPlace> keptPlace;
     std::function<void(const WindowPlace&)> keepPlace;
 

@@ -274,7 +274,7 @@ std::string_view formName(AmountForm form) {
     return "dhm";
 }
 
-std::u16string_view formTitle(AmountForm form) {
+std::u16string_view amountFormTitle(AmountForm form) {
     switch (form) {
     case AmountForm::dhm:
         return u"表示のまま（   1日   2時  30分  ）";

@@ -30,7 +30,7 @@ inline constexpr std::array<AmountForm, 5> allAmountForms{
 std::string_view formName(AmountForm form);
 std::optional<AmountForm> formFromName(std::string_view name);
 // What the user reads for a form, with an example: "時:分（7:45）".
-std::u16string_view formTitle(AmountForm form);
+std::u16string_view amountFormTitle(AmountForm form);
 
 // `minutes` written in `form`; a day is `dayMinutes` long (1 ... 1440, else
 // std::out_of_range, as for readAmount).
