@@ -18,6 +18,8 @@ packages=(
   xvfb xauth xdotool xclip x11-utils at-spi2-core python3 python3-pyatspi dbus-x11
   # a real window manager for the end-to-end pass with window frames
   openbox
+  # opens an exported tape CSV the way a spreadsheet user would
+  libreoffice-calc-nogui
   # desktop integration and packaging checks
   desktop-file-utils appstream dpkg-dev file groff-base lintian
   # checks the Windows resource script
