@@ -694,14 +694,25 @@ TAPE_EQUALS = ["=", "5時10分 → 5時15分", "= 1日0時0分", "7.75時間"]
 TAPE_MINUS = ["-", "1日0時0分", "= 1日0時0分", "7.75時間"]
 TAPE_EQUALS2 = ["=", "2日0時0分", "= -1日0時0分", "-7.75時間"]
 TAPE_DIVIDER = ["", "", "", ""]
-TAPE_COLUMNS = ["key", "entry", "entry_minutes", "rounded", "rounded_minutes", "unit", "mode",
-                "result", "result_minutes", "result_hours"]
+TAPE_COLUMNS = ["time", "key", "entry", "entry_minutes", "rounded", "rounded_minutes", "unit",
+                "mode", "result", "result_minutes", "result_hours"]
+# The records without their first column, the time each was made (the
+# clock's, so compared apart).
 TAPE_RECORDS = [
-    "+,0日2時37分,157,0日2時30分,150,15,down,0日2時30分,150,2.50",
-    "=,0日5時10分,310,0日5時15分,315,15,up,1日0時0分,465,7.75",
-    "-,1日0時0分,465,1日0時0分,465,15,down,1日0時0分,465,7.75",
-    "=,2日0時0分,930,2日0時0分,930,15,up,-1日0時0分,-465,-7.75",
+    "plus,0日2時37分,157,0日2時30分,150,15,down,0日2時30分,150,2.50",
+    "equals,0日5時10分,310,0日5時15分,315,15,up,1日0時0分,465,7.75",
+    "minus,1日0時0分,465,1日0時0分,465,15,down,1日0時0分,465,7.75",
+    "equals,2日0時0分,930,2日0時0分,930,15,up,\u22121日0時0分,-465,-7.75",
 ]
+ISO_TIME = re.compile(r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d(?=[,\t])")
+
+
+def without_times(text, line_end):
+    """TEXT with the time taken off every record (each must have one)."""
+    lines = text.split(line_end)
+    check(all(ISO_TIME.match(line) for line in lines[1:-1]), f"a record without its time: {text!r}")
+    return line_end.join(lines[:1] + [ISO_TIME.sub("", line)[1:] if line else line
+                                      for line in lines[1:]])
 
 
 def tape(wine, inspector, exe, shots):
@@ -756,7 +767,8 @@ def tape(wine, inspector, exe, shots):
 
     # すべてコピー: the rows as tab-separated text, as on Linux.
     click_button(w, "すべてコピー")
-    w.expect("すべてコピー on the clipboard", lambda: inspector.ask("clip-get")["text"],
+    w.expect("すべてコピー on the clipboard",
+             lambda: without_times(inspector.ask("clip-get")["text"] or "", "\n"),
              "".join("\t".join(line) + "\n" for line in
                      [TAPE_COLUMNS] + [r.split(",") for r in TAPE_RECORDS]))
 
@@ -789,10 +801,10 @@ def tape(wine, inspector, exe, shots):
     wait_for("the CSV file", lambda: not w.own_windows("#32770") and os.path.exists(csv))
     with open(csv, "rb") as f:
         got = f.read()
-    wanted = ("\ufeff" + ",".join(TAPE_COLUMNS) + "\r\n" +
-              "".join(r + "\r\n" for r in TAPE_RECORDS)).encode()
-    check(got == wanted, f"CSV bytes {got!r}")
-    ok("CSV に書き出す…: BOM, header and the four rows with CRLF, byte for byte")
+    check(got.startswith(b"\xef\xbb\xbf"), f"CSV without its byte-order mark: {got!r}")
+    wanted = ",".join(TAPE_COLUMNS) + "\r\n" + "".join(r + "\r\n" for r in TAPE_RECORDS)
+    check(without_times(got[3:].decode("utf-8"), "\r\n") == wanted, f"CSV bytes {got!r}")
+    ok("CSV に書き出す…: BOM, header and the four rows with CRLF, byte for byte but the times")
     w.close()
 
     again = Window(wine, inspector, exe)
