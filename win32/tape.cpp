@@ -6,6 +6,7 @@
 #include "win32/clipboard.h"
 #include "win32/controls.h"
 #include "win32/fonts.h"
+#include "win32/libraries.h"
 #include "win32/wide.h"
 #include "worktime/errors.h"
 
@@ -14,7 +15,6 @@
 #include <chrono>
 #include <commctrl.h>
 #include <commdlg.h>
-#include <shlobj.h>
 #include <variant>
 #include <vector>
 
@@ -476,11 +476,10 @@ void TTape::exportCsv() {
     std::wstring start = L"tape.csv";
     start.copy(path.data(), start.size());
     // The user's home folder, as on Linux.
-    std::wstring folder(MAX_PATH, L'\0');
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PROFILE, nullptr, 0, folder.data()))) {
-        folder.clear();
-    }
-    folder.resize(folder.find(L'\0'));
+    std::wstring folder(MAX_PATH * 4, L'\0');
+    const DWORD length =
+        GetEnvironmentVariableW(L"USERPROFILE", folder.data(), static_cast<DWORD>(folder.size()));
+    folder.resize(length < folder.size() ? length : 0);
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = handle_;
@@ -493,7 +492,12 @@ void TTape::exportCsv() {
     dialog.lpstrTitle = L"CSV に書き出す";
     dialog.lpstrDefExt = L"csv";
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
-    if (GetSaveFileNameW(&dialog) == 0) {
+    const auto ask =
+        systemFunction<decltype(GetSaveFileNameW)>(L"comdlg32.dll", "GetSaveFileNameW");
+    if (ask == nullptr) {
+        throw Error(u"ファイルの保存ダイアログを開けません");
+    }
+    if (ask(&dialog) == 0) {
         return;
     }
     path.resize(path.find(L'\0'));
