@@ -12,19 +12,8 @@
 namespace movrelta {
 
 QString formTitle(AmountForm form) {
-    switch (form) {
-    case AmountForm::dhm:
-        return QStringLiteral("表示のまま（   1日   2時  30分  ）");
-    case AmountForm::compact:
-        return QStringLiteral("日時分（1日2時30分）");
-    case AmountForm::hours:
-        return QStringLiteral("10 進数の時間（7.75）");
-    case AmountForm::hm:
-        return QStringLiteral("時:分（7:45）");
-    case AmountForm::minutes:
-        return QStringLiteral("分（465）");
-    }
-    return {};
+    const std::u16string_view title = amountFormTitle(form);
+    return QString::fromUtf16(title.data(), static_cast<qsizetype>(title.size()));
 }
 
 TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
