@@ -3,8 +3,10 @@
 #include "worktime/errors.h"
 
 #include <QImageReader>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QTranslator>
 #include <QWidget>
 
 namespace movrelta {
@@ -13,6 +15,21 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // The title is not made the application display name: on X11 Qt would
     // append that to every window caption ("... — Movrelta").
     setWindowIcon(applicationIcon());
+    installQtTranslations();
+}
+
+void TApplication::installQtTranslations() {
+    // The window speaks Japanese whatever the user's locale, so Qt's own
+    // texts (the edit boxes' menu, the file dialog, standard buttons) do
+    // too. The catalogue is mapped, not read: about 0.1 ms. Without it
+    // (qt6-translations-l10n missing) they stay in English.
+    auto* translator = new QTranslator(this);
+    if (translator->load(QStringLiteral("qtbase_ja"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        installTranslator(translator);
+    } else {
+        delete translator;
+    }
 }
 
 QIcon applicationIcon() {

@@ -35,6 +35,9 @@ public:
     // The modal error box for a failure, with the text the user sees.
     static void showError(std::exception_ptr error) noexcept;
     static QString errorText(std::exception_ptr error);
+
+private:
+    void installQtTranslations();
 };
 
 // The clock-and-calculator icon, in the sizes title bars and task bars use

@@ -48,6 +48,11 @@ App(session, argv, title="^Movrelta - ", layout=MAIN_LAYOUT, env=None)
     .expect(what, read, wanted)       wait until read() == wanted, print "ok"
 wait_for(what, probe, timeout=10.0)   poll until probe() is true, return it
 
+FocusEvents()                         accessibles that gain the focus, as AT-SPI tells
+    .wait(what, predicate, timeout=10.0)   the first one that matches
+    .close()
+menu_items(menu)                      names of a menu's items (accessible or not)
+
 pyatspi talks to the accessibility bus of the first session it sees, so a
 process opens at most one XSession with atspi=True.
 """
@@ -111,6 +116,49 @@ def wait_for(what, probe, timeout=10.0):
         if time.monotonic() > deadline:
             raise AssertionError(f"timed out waiting for {what}")
         time.sleep(0.05)
+
+
+class FocusEvents:
+    """Listens to AT-SPI focus changes from now on. Qt leaves popup windows
+    (menus) out of the application's accessible children, so a menu is found
+    through the focus event of its selected item."""
+
+    def __init__(self):
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi, GLib
+        self._context = GLib.MainContext.default()
+        self.seen = []
+        self._listener = Atspi.EventListener.new(self._on_event)
+        self._listener.register("object:state-changed:focused")
+
+    def _on_event(self, event):
+        if event.detail1:
+            self.seen.append(event.source)
+
+    def wait(self, what, predicate, timeout=10.0):
+        def probe():
+            while self._context.iteration(False):
+                pass
+            for source in self.seen:
+                try:
+                    if predicate(source):
+                        return source
+                except Exception:  # gone meanwhile
+                    continue
+            return None
+        return wait_for(what, probe, timeout)
+
+    def close(self):
+        self._listener.deregister("object:state-changed:focused")
+
+
+def menu_items(menu):
+    items = []
+    for i in range(menu.get_child_count()):
+        item = menu.get_child_at_index(i)
+        items.append(item.get_name() if item is not None else None)
+    return items
 
 
 class XSession:
