@@ -1,5 +1,6 @@
 #include "window/application.h"
 
+#include "window/accessibility.h"
 #include "worktime/errors.h"
 
 #include <QImageReader>
@@ -16,6 +17,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // append that to every window caption ("... — Movrelta").
     setWindowIcon(applicationIcon());
     installQtTranslations();
+    installAccessibleActions();
 }
 
 void TApplication::installQtTranslations() {

@@ -2,6 +2,7 @@
 
 #include "window/application.h"
 #include "window/form1.h"
+#include "window/frame.h"
 #include "window/settingsdialog.h"
 #include "window/version.h"
 
@@ -71,6 +72,9 @@ bool isKey(const QKeyEvent& event, const QKeySequence& key) {
 }
 
 void applyAlwaysOnTop(QWidget& window, bool on) {
+    if (!canKeepAbove()) {
+        return;
+    }
     Qt::WindowFlags flags = window.windowFlags();
     if (flags.testFlag(Qt::WindowStaysOnTopHint) == on) {
         return;
@@ -171,6 +175,8 @@ void TContextMenu::buildMenu() {
     menu_ = new QMenu(&form_);
     menu_->setObjectName(QStringLiteral("contextMenu"));
     menu_->setToolTipsVisible(true);
+    // An item pressed by an assistive tool closes the menu as a click does.
+    connect(menu_, &QMenu::triggered, menu_, &QWidget::hide);
     const auto command = [this](QMenu* menu, const QString& text, const QKeySequence& key,
                                 void (TContextMenu::*handler)()) {
         QAction* action = menu->addAction(text);
@@ -196,6 +202,10 @@ void TContextMenu::buildMenu() {
 
     alwaysOnTopAction_ = menu_->addAction(QStringLiteral("常に手前に表示"));
     alwaysOnTopAction_->setCheckable(true);
+    if (!canKeepAbove()) {
+        alwaysOnTopAction_->setEnabled(false);
+        alwaysOnTopAction_->setToolTip(keepAboveRefused());
+    }
     connect(alwaysOnTopAction_, &QAction::triggered, this,
             [this](bool on) { TApplication::handle([this, on] { setAlwaysOnTop(on); }); });
     command(menu_, QStringLiteral("設定…"), settingsKey, &TContextMenu::showSettings);
@@ -225,7 +235,7 @@ void TContextMenu::popup(const QPoint& globalPos) {
     for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
         copyAsActions_[i]->setText(formText(allAmountForms[i]));
     }
-    alwaysOnTopAction_->setChecked(settings_.alwaysOnTop);
+    alwaysOnTopAction_->setChecked(settings_.alwaysOnTop && canKeepAbove());
     m->popup(globalPos);
 }
 
@@ -265,7 +275,7 @@ void TContextMenu::apply(const UserSettings& settings) {
     }
     settings_ = settings;
     if (alwaysOnTopAction_ != nullptr) {
-        alwaysOnTopAction_->setChecked(settings_.alwaysOnTop);
+        alwaysOnTopAction_->setChecked(settings_.alwaysOnTop && canKeepAbove());
     }
     // A file that cannot be written leaves the settings in force for this
     // run only; there is nothing the user could do about it here.

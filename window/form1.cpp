@@ -235,6 +235,10 @@ void TForm1::centreOnDesktop() {
     // The whole window, frame included, on the whole desktop (every screen
     // together). The frame is known before the window is first shown, so it
     // appears in its place at once.
+    // A Wayland compositor places it, centred or not: nothing to ask for.
+    if (!canPlaceWindows()) {
+        return;
+    }
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QMargins frame = expectedFrameMargins(*this);
         QRect outer = rect().marginsAdded(frame);

@@ -129,4 +129,25 @@ QMargins expectedFrameMargins(QWidget& window) {
     return window.windowHandle()->frameMargins();
 }
 
+namespace {
+
+bool onWayland() {
+    return QGuiApplication::platformName().startsWith(u"wayland");
+}
+
+} // namespace
+
+bool canPlaceWindows() {
+    return !onWayland();
+}
+
+bool canKeepAbove() {
+    return !onWayland();
+}
+
+QString keepAboveRefused() {
+    return QStringLiteral("このデスクトップ（Wayland）では、ウィンドウを常に手前に表示することが"
+                          "許可されていません");
+}
+
 } // namespace movrelta

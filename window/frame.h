@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QString>
 
 class QWidget;
 
@@ -15,5 +16,15 @@ namespace movrelta {
 // does not tell, or a platform where the window is placed frame included.
 // Creates the native window.
 QMargins expectedFrameMargins(QWidget& window);
+
+// Whether the program may place its own windows. On Wayland the compositor
+// places every window and tells no program where it is: the calculator is
+// not centred by hand there, nor the tape window's place kept.
+bool canPlaceWindows();
+
+// Whether a window can be kept above the others (not on Wayland), and the
+// reason the user is given where it cannot.
+bool canKeepAbove();
+QString keepAboveRefused();
 
 } // namespace movrelta

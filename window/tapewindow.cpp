@@ -1,6 +1,7 @@
 #include "window/tapewindow.h"
 
 #include "window/application.h"
+#include "window/frame.h"
 #include "worktime/errors.h"
 
 #include <QAccessible>
@@ -372,6 +373,9 @@ void Tape::show() {
 }
 
 void Tape::placeWindow() {
+    if (!canPlaceWindows()) {
+        return; // the compositor places it, beside the calculator or not
+    }
     if (keptPlace) {
         // Where the user left it, while that is on a screen still.
         for (const QScreen* screen : QGuiApplication::screens()) {
@@ -412,6 +416,9 @@ void Tape::placeWindow() {
 }
 
 void Tape::savePlace() {
+    if (!canPlaceWindows()) {
+        return; // where the compositor put it, which it does not tell
+    }
     const QRect place(window_->pos(), window_->size());
     if (place != keptPlace && keepPlace) {
         keptPlace = place;
