@@ -12,8 +12,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   # Qt's own Japanese texts; the native window on Wayland desktops
   qt6-translations-l10n qt6-wayland
-  # asks the X11 window manager for the window frame before showing it
-  libxcb1-dev
+  # asks the X11 window manager for the window frame before showing it; the
+  # start-up benchmark sees the first paint through the DAMAGE extension
+  libxcb1-dev libxcb-damage0-dev
   # fonts for the window: a fixed-pitch Japanese Gothic and a Latin sans
   fonts-ipafont-gothic fonts-dejavu-core
   # headless end-to-end checks and screenshots; xclip for the clipboard checks

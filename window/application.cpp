@@ -7,6 +7,7 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QTimer>
 #include <QTranslator>
 #include <QWidget>
 
@@ -15,9 +16,20 @@ namespace movrelta {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // The title is not made the application display name: on X11 Qt would
     // append that to every window caption ("... — Movrelta").
-    setWindowIcon(applicationIcon());
     installQtTranslations();
     installAccessibleActions();
+    // The icon follows the window's first picture (notify), which does not
+    // need it: eight images to decode and, on X11, a third of a megabyte to
+    // send to the server before the window could be shown. A window that
+    // starts minimised paints nothing: it gets its icon a moment later.
+    QTimer::singleShot(iconDelayMs, this, &TApplication::setIcon);
+}
+
+void TApplication::setIcon() {
+    if (!iconSet_) {
+        iconSet_ = true;
+        setWindowIcon(applicationIcon());
+    }
 }
 
 void TApplication::installQtTranslations() {
@@ -47,6 +59,10 @@ QIcon applicationIcon() {
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
+    if (!iconAsked_ && event->type() == QEvent::Paint) {
+        iconAsked_ = true;
+        QTimer::singleShot(0, this, &TApplication::setIcon);
+    }
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

@@ -37,7 +37,13 @@ public:
     static QString errorText(std::exception_ptr error);
 
 private:
+    static constexpr int iconDelayMs = 1000;
+
     void installQtTranslations();
+    void setIcon();
+
+    bool iconAsked_ = false;
+    bool iconSet_ = false;
 };
 
 // The clock-and-calculator icon, in the sizes title bars and task bars use
