@@ -2,8 +2,9 @@
 // row (to the window's list and to the file on disk) and reading the kept
 // tape at start-up. Runs in a temporary data folder.
 #include "calc/tapefile.h"
+#include "store/tapelist.h"
+#include "store/tapestore.h"
 #include "window/tapemodel.h"
-#include "window/tapestore.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -40,7 +41,7 @@ std::vector<TapeRecord> fullTape() {
 // 10,000 rows (included in the mean).
 void BM_storeAppendAt10000(benchmark::State& state) {
     QTemporaryDir dir;
-    TapeStore store(dir.path());
+    TapeStore store(dir.path().toStdString());
     store.rewrite(fullTape());
     std::int32_t i = 0;
     for (auto _ : state) {
@@ -64,15 +65,16 @@ BENCHMARK(BM_plainLineAppend)->Unit(benchmark::kMicrosecond);
 // A row added to the window's list when it already holds 10,000 rows (the
 // oldest one goes).
 void BM_modelRowAt10000(benchmark::State& state) {
-    TapeModel model;
+    TapeList list;
+    TTapeModel model(list);
     for (const TapeRecord& record : fullTape()) {
         if (const auto* r = std::get_if<TapeRow>(&record)) {
-            model.tapeRow(*r);
+            list.tapeRow(*r);
         }
     }
     std::int32_t i = 0;
     for (auto _ : state) {
-        model.tapeRow(row(++i));
+        list.tapeRow(row(++i));
     }
 }
 BENCHMARK(BM_modelRowAt10000)->Unit(benchmark::kMicrosecond);
@@ -80,7 +82,7 @@ BENCHMARK(BM_modelRowAt10000)->Unit(benchmark::kMicrosecond);
 // Reading a kept tape of 10,000 rows: file, lock, decoding.
 void BM_storeLoad10000(benchmark::State& state) {
     QTemporaryDir dir;
-    TapeStore store(dir.path());
+    TapeStore store(dir.path().toStdString());
     store.rewrite(fullTape());
     for (auto _ : state) {
         benchmark::DoNotOptimize(store.load());
@@ -92,8 +94,9 @@ BENCHMARK(BM_storeLoad10000)->Unit(benchmark::kMillisecond);
 void BM_modelPrepend10000(benchmark::State& state) {
     const std::vector<TapeRecord> records = fullTape();
     for (auto _ : state) {
-        TapeModel model;
-        model.prepend(records);
+        TapeList list;
+        TTapeModel model(list);
+        list.prepend(records);
         benchmark::DoNotOptimize(model.rows());
     }
 }

@@ -176,11 +176,7 @@ void TCalculator::operate(char16_t key) {
 void TCalculator::allclear() {
     cvalue_.reset();
     view_.setResultText(cvalue_.tostr());
-    evalue_.reset();
-    showentry(EntryForm::value);
-    sepcounter_ = 0;
-    tmpstr_.clear();
-    entflag_ = false;
+    clearentry();
     view_.setModeIndex(rounding::down);
     setope(key::none);
     // Only an all clear that completes ends the calculation; one that fails

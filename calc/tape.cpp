@@ -156,8 +156,7 @@ std::optional<TapeRecord> decodeTapeRecord(std::string_view line) {
     const auto mode = modeFromName(words[5]);
     const auto result = canonicalInt(words[6]);
     const auto day = canonicalInt(words[7]);
-    if (!entry || !rounded || !unit || !mode || !result || !day ||
-        *day < TWorkTime::minDayMinutes || *day > TWorkTime::maxDayMinutes) {
+    if (!entry || !rounded || !unit || !mode || !result || !day || !TWorkTime::isDayLength(*day)) {
         return std::nullopt;
     }
     TapeRow row;

@@ -109,7 +109,7 @@ std::int32_t dayMinutesValue(const std::string& value) {
         }
         n = std::min(n * 10 + (c - '0'), TWorkTime::maxDayMinutes + 1);
     }
-    if (n < TWorkTime::minDayMinutes || n > TWorkTime::maxDayMinutes) {
+    if (!TWorkTime::isDayLength(n)) {
         throw UsageError("invalid day length '" + value + "': expected an integer from 1 to 1440");
     }
     return n;

@@ -16,7 +16,8 @@ namespace movrelta {
 
 class TApplication : public QApplication {
 public:
-    // The title: the caption of the error boxes, shown nowhere else.
+    // The title: the caption of the error boxes and the start of the
+    // window's caption ("Movrelta - Movrelta 開発チーム").
     static inline const QString title = QStringLiteral("Movrelta");
 
     TApplication(int& argc, char** argv);

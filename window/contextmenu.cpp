@@ -4,6 +4,7 @@
 #include "window/form1.h"
 #include "window/frame.h"
 #include "window/settingsdialog.h"
+#include "window/usersettings.h"
 #include "window/version.h"
 
 #include <QClipboard>
@@ -71,46 +72,23 @@ bool isKey(const QKeyEvent& event, const QKeySequence& key) {
     return QKeySequence(event.keyCombination()) == key;
 }
 
-void applyAlwaysOnTop(QWidget& window, bool on) {
-    if (!canKeepAbove()) {
-        return;
-    }
-    Qt::WindowFlags flags = window.windowFlags();
-    if (flags.testFlag(Qt::WindowStaysOnTopHint) == on) {
-        return;
-    }
-    flags.setFlag(Qt::WindowStaysOnTopHint, on);
-    if (QWindow* handle = window.windowHandle()) {
-        // Setting the widget's flags would replace its native window (a new
-        // X window, hidden and shown again); the platform window can change
-        // the hint in place.
-        window.overrideWindowFlags(flags);
-        handle->setFlags(flags);
-    } else {
-        window.setWindowFlags(flags);
-    }
-}
-
 } // namespace
 
-TContextMenu::TContextMenu(TForm1& form) : form_(form), settings_(loadUserSettings()) {
-    // The defaults are what the window already shows; only changes cost.
-    if (settings_.dayMinutes != TWorkTime::minutesPerDay) {
-        form_.calculator()->setDayMinutes(settings_.dayMinutes);
-    }
-    applyAlwaysOnTop(form_, settings_.alwaysOnTop);
-    Tape& tape = form_.tape();
-    tape.useSaving(settings_.keepTape);
-    if (const std::optional<WindowPlace>& place = settings_.tapePlace) {
-        tape.keptPlace = QRect(place->x, place->y, place->width, place->height);
-    }
-    tape.keepPlace = [this](const QRect& place) {
-        settings_.tapePlace = WindowPlace{place.x(), place.y(), place.width(), place.height()};
-        saveUserSettings(settings_);
+TContextMenu::TContextMenu(TForm1& form) : form_(form) {
+    form_.settings().changed = [this] {
+        if (alwaysOnTopAction_ != nullptr) {
+            alwaysOnTopAction_->setChecked(settings().alwaysOnTop && canKeepAbove());
+        }
     };
 }
 
-TContextMenu::~TContextMenu() = default;
+TContextMenu::~TContextMenu() {
+    form_.settings().changed = nullptr;
+}
+
+const UserSettings& TContextMenu::settings() const {
+    return form_.settings().current();
+}
 
 TSettingsDialog* TContextMenu::settingsDialog() const {
     return settingsDialog_;
@@ -235,7 +213,7 @@ void TContextMenu::popup(const QPoint& globalPos) {
     for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
         copyAsActions_[i]->setText(formText(allAmountForms[i]));
     }
-    alwaysOnTopAction_->setChecked(settings_.alwaysOnTop && canKeepAbove());
+    alwaysOnTopAction_->setChecked(settings().alwaysOnTop && canKeepAbove());
     m->popup(globalPos);
 }
 
@@ -246,7 +224,7 @@ void TContextMenu::popupForKeyboard() {
 }
 
 void TContextMenu::copy() {
-    copyAs(settings_.copyForm);
+    copyAs(settings().copyForm);
 }
 
 void TContextMenu::copyAs(AmountForm form) {
@@ -260,26 +238,9 @@ void TContextMenu::paste() {
 }
 
 void TContextMenu::setAlwaysOnTop(bool on) {
-    UserSettings changed = settings_;
+    UserSettings changed = settings();
     changed.alwaysOnTop = on;
-    apply(changed);
-}
-
-void TContextMenu::apply(const UserSettings& settings) {
-    if (settings.dayMinutes != settings_.dayMinutes) {
-        form_.calculator()->setDayMinutes(settings.dayMinutes);
-    }
-    applyAlwaysOnTop(form_, settings.alwaysOnTop);
-    if (settings.keepTape != settings_.keepTape) {
-        form_.tape().setSaving(settings.keepTape);
-    }
-    settings_ = settings;
-    if (alwaysOnTopAction_ != nullptr) {
-        alwaysOnTopAction_->setChecked(settings_.alwaysOnTop && canKeepAbove());
-    }
-    // A file that cannot be written leaves the settings in force for this
-    // run only; there is nothing the user could do about it here.
-    saveUserSettings(settings_);
+    form_.settings().apply(changed);
 }
 
 void TContextMenu::showSettings() {
@@ -287,11 +248,11 @@ void TContextMenu::showSettings() {
         settingsDialog_->activateWindow();
         return;
     }
-    auto* dialog = new TSettingsDialog(settings_, &form_);
+    auto* dialog = new TSettingsDialog(settings(), &form_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
         const UserSettings chosen = dialog->settings();
-        TApplication::handle([this, &chosen] { apply(chosen); });
+        TApplication::handle([this, &chosen] { form_.settings().apply(chosen); });
     });
     settingsDialog_ = dialog;
     dialog->open();

@@ -1,14 +1,14 @@
 // TContextMenu: what the window offers beyond the calculator's keys. The
 // context menu, the Ctrl shortcuts, F1, Shift+F10 and the Menu key, copy and
-// paste, the settings dialog, the key list and the version box, and the
-// user settings behind them. The window hands it every key press after the
-// calculator has had it, and every context menu request; the menu, the
-// dialogs and the clipboard are built on first use, so the window starts
-// as fast as without them. Every action runs through TApplication::handle:
-// a failure (an unreadable paste) shows the error box and changes nothing.
+// paste, the settings dialog, the key list and the version box. The
+// settings themselves are the window's (TUserSettings). The window hands it every key press after
+// the calculator has had it, and every context menu request; the menu, the dialogs and the
+// clipboard are built on first use, so the window starts as fast as without them. Every action runs
+// through TApplication::handle: a failure (an unreadable paste) shows the error box and changes
+// nothing.
 #pragma once
 
-#include "window/usersettings.h"
+#include "store/settings.h"
 
 #include <QObject>
 #include <QPointer>
@@ -54,10 +54,6 @@ public:
     void showKeyList();
     void showAbout();
 
-    const UserSettings& settings() const { return settings_; }
-    // Makes `settings` take effect now and keeps them for the next start.
-    void apply(const UserSettings& settings);
-
     // The dialogs while they are open, null otherwise.
     TSettingsDialog* settingsDialog() const;
     QDialog* keyList() const;
@@ -67,9 +63,9 @@ private:
     void buildMenu();
     void run(void (TContextMenu::*command)());
     QString formText(AmountForm form) const;
+    const UserSettings& settings() const;
 
     TForm1& form_;
-    UserSettings settings_;
     QMenu* menu_ = nullptr; // owned by the window, like every dialog
     std::array<QAction*, allAmountForms.size()> copyAsActions_{};
     QAction* alwaysOnTopAction_ = nullptr;

@@ -39,10 +39,9 @@ QFont form() {
 }
 
 QFont display(int pixelSize) {
-    static const QStringList families =
-        installed({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
-                   QStringLiteral("IPAGothic"), QStringLiteral("VL Gothic"),
-                   QStringLiteral("Noto Sans Mono CJK JP")});
+    static const QStringList families = installed(
+        {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic"),
+         QStringLiteral("VL Gothic"), QStringLiteral("Noto Sans Mono CJK JP")});
     QFont font;
     font.setFamilies(families);
     font.setStyleHint(QFont::Monospace);

@@ -5,6 +5,7 @@
 #include "window/fonts.h"
 #include "window/frame.h"
 #include "window/keypad.h"
+#include "window/usersettings.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
@@ -121,9 +122,10 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     // The global reference exists before the creation handler runs.
     Form1 = this;
     FormCreate();
-    tape_ = std::make_unique<Tape>(*this);
-    calculator_->setTapeObserver(&tape_->model());
+    tape_ = std::make_unique<TTape>(*this);
+    calculator_->setTapeObserver(&tape_->list());
     RadioGroup1->focusSelected(Qt::OtherFocusReason);
+    settings_ = std::make_unique<TUserSettings>(*this);
     contextMenu_ = std::make_unique<TContextMenu>(*this);
 }
 

@@ -8,7 +8,7 @@
 
 #include "calc/calculator.h"
 #include "window/radiogroup.h"
-#include "window/tapewindow.h"
+#include "window/tape.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +21,7 @@
 namespace movrelta {
 
 class TContextMenu;
+class TUserSettings;
 
 class TForm1 : public QWidget, public CalcView {
 public:
@@ -61,8 +62,10 @@ public:
     // The context menu, the shortcuts beyond the calculator's keys and the
     // user settings.
     TContextMenu& contextMenu() const { return *contextMenu_; }
+    // The user's settings, applied at start.
+    TUserSettings& settings() const { return *settings_; }
     // The tape the calculator writes, and its window (テープ, Ctrl+T).
-    Tape& tape() const { return *tape_; }
+    TTape& tape() const { return *tape_; }
 
     // The controls, in the order they are created.
     QLabel* Label1 = nullptr;
@@ -112,8 +115,9 @@ private:
 
     QStringList arguments_;
     std::unique_ptr<TCalculator> calculator_;
+    std::unique_ptr<TUserSettings> settings_;
     std::unique_ptr<TContextMenu> contextMenu_;
-    std::unique_ptr<Tape> tape_;
+    std::unique_ptr<TTape> tape_;
 };
 
 // The main window, set before its creation handler runs.

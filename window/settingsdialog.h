@@ -1,9 +1,10 @@
 // TSettingsDialog (設定): the working-day length as hours and minutes, the
-// default copy form and always-on-top. It only edits a UserSettings; the
-// context menu applies what the dialog holds when the user presses OK.
+// default copy form, always-on-top and テープを保存する (keep the tape
+// between runs). It only edits a UserSettings; what the dialog holds is
+// applied when the user presses OK.
 #pragma once
 
-#include "window/usersettings.h"
+#include "store/settings.h"
 
 #include <QDialog>
 #include <QString>

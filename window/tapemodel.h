@@ -1,23 +1,16 @@
-// The tape as the window keeps it: every record the calculator reports,
-// oldest first, at most tapeRowLimit rows. TForm1 hands it to the
-// calculator as its TapeObserver from the start; it holds plain records
-// and builds no widget, so it costs nothing until the tape window shows it.
-// Whoever keeps the tape on disk listens through `recorded`.
+// TTapeModel: the tape list (store/tapelist.h) as a Qt list model for the
+// tape window's view. It holds nothing of its own; it passes the list's
+// changes on and gives each line's parts to the painter.
 #pragma once
 
-#include "calc/tape.h"
+#include "store/tapelist.h"
 
 #include <QAbstractListModel>
-#include <QByteArray>
-#include <QList>
 #include <QString>
-#include <deque>
-#include <functional>
-#include <vector>
 
 namespace movrelta {
 
-class TapeModel final : public QAbstractListModel, public TapeObserver {
+class TTapeModel final : public QAbstractListModel, private TapeList::Watcher {
 public:
     // The parts of a line, for the tape window's painter.
     enum Role {
@@ -29,51 +22,29 @@ public:
         HoursRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    explicit TTapeModel(TapeList& list, QObject* parent = nullptr);
+    ~TTapeModel() override;
+
+    TTapeModel(const TTapeModel&) = delete;
+    TTapeModel& operator=(const TTapeModel&) = delete;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    // TapeObserver
-    void tapeRow(const TapeRow& row) override;
-    void tapeDivider() override;
-
-    const std::deque<TapeRecord>& records() const { return records_; }
-    std::size_t rows() const { return rows_; }
-
-    // Puts the tape kept from earlier runs before what this run recorded.
-    void prepend(std::vector<TapeRecord> kept);
-    void clear();
-
-    // Called before the first record of this run is added (so the kept tape
-    // can be read first), and with every record added.
-    std::function<void()> beforeFirstRecord;
-    std::function<void(const TapeRecord&)> recorded;
+    TapeList& list() { return list_; }
+    const std::deque<TapeRecord>& records() const { return list_.records(); }
+    std::size_t rows() const { return list_.rows(); }
 
 private:
-    void add(const TapeRecord& record);
-    void trim();
+    // TapeList::Watcher
+    void inserting(std::size_t first, std::size_t last) override;
+    void inserted() override;
+    void removingFront(std::size_t count) override;
+    void removed() override;
+    void resetting() override;
+    void reset() override;
 
-    std::deque<TapeRecord> records_;
-    std::size_t rows_ = 0;
-    // The first record of this run: tells the owner, once; true then.
-    bool startRun();
-    bool recording_ = false;
+    TapeList& list_;
 };
-
-// An amount as a line of the tape shows it: the compact form without a
-// leading "0日" ("2時37分", "-1日0時5分").
-QString tapeAmountText(std::int32_t minutes, std::int32_t dayMinutes);
-
-// The line of a record in one text, and what a screen reader says for it.
-QString tapeLineText(const TapeRecord& record);
-QString tapeAccessibleText(const TapeRecord& record);
-
-// Tab-separated, header first, a "\n" after each line: what the clipboard
-// gets. Dividers are left out.
-QString tapeTsv(const QList<const TapeRecord*>& records);
-
-// The CSV file: byte-order mark, header, one line per row, CRLF line ends.
-QByteArray tapeCsvFile(const std::deque<TapeRecord>& records);
 
 } // namespace movrelta

@@ -1,7 +1,8 @@
 #include "window/tapewindow.h"
 
+#include "store/files.h"
+#include "store/tapetext.h"
 #include "window/application.h"
-#include "window/frame.h"
 #include "worktime/errors.h"
 
 #include <QAccessible>
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -20,6 +22,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace movrelta {
 
@@ -27,7 +30,7 @@ namespace {
 
 // Paints a line of the tape in columns: key, entry (and "→ rounded" in bold
 // and another colour where rounding changed it), result, hours at the right.
-class TapeDelegate final : public QStyledItemDelegate {
+class TTapeDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -64,7 +67,7 @@ public:
         const bool selected = option.state.testFlag(QStyle::State_Selected);
         const QColor ink =
             option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
-        if (index.data(TapeModel::RecordRole).toBool()) {
+        if (index.data(TTapeModel::RecordRole).toBool()) {
             painter->setPen(
                 QPen(selected ? ink : option.palette.color(QPalette::Mid), 1, Qt::DashLine));
             const int y = area.center().y();
@@ -76,12 +79,12 @@ public:
         const int flags = Qt::AlignVCenter | Qt::TextSingleLine;
         QRect cell(area.left(), area.top(), c.key, area.height());
         painter->setPen(ink);
-        painter->drawText(cell, flags, index.data(TapeModel::KeyRole).toString());
+        painter->drawText(cell, flags, index.data(TTapeModel::KeyRole).toString());
 
         cell = QRect(cell.right() + 1, area.top(), c.entry, area.height());
-        const QString entry = index.data(TapeModel::EntryRole).toString();
+        const QString entry = index.data(TTapeModel::EntryRole).toString();
         painter->drawText(cell, flags, entry);
-        const QString rounded = index.data(TapeModel::RoundedRole).toString();
+        const QString rounded = index.data(TTapeModel::RoundedRole).toString();
         if (!rounded.isEmpty()) {
             const int at = option.fontMetrics.horizontalAdvance(entry);
             QFont bold = option.font;
@@ -97,17 +100,17 @@ public:
 
         cell = QRect(cell.right() + 1, area.top(), c.result, area.height());
         painter->drawText(cell, flags,
-                          QStringLiteral("= ") + index.data(TapeModel::ResultRole).toString());
+                          QStringLiteral("= ") + index.data(TTapeModel::ResultRole).toString());
         cell = QRect(cell.right() + 1, area.top(), area.right() - cell.right(), area.height());
         painter->drawText(cell, flags | Qt::AlignRight,
-                          index.data(TapeModel::HoursRole).toString() + QStringLiteral("時間"));
+                          index.data(TTapeModel::HoursRole).toString() + QStringLiteral("時間"));
         painter->restore();
     }
 };
 
 } // namespace
 
-TTapeWindow::TTapeWindow(TapeModel& model, QWidget* parent)
+TTapeWindow::TTapeWindow(TTapeModel& model, QWidget* parent)
     : QWidget(parent, Qt::Tool), model_(model) {
     setObjectName(QStringLiteral("TapeWindow"));
     setWindowTitle(QStringLiteral("テープ"));
@@ -118,7 +121,7 @@ TTapeWindow::TTapeWindow(TapeModel& model, QWidget* parent)
     list_->setObjectName(QStringLiteral("TapeList"));
     list_->setAccessibleName(QStringLiteral("テープ"));
     list_->setModel(&model_);
-    list_->setItemDelegate(new TapeDelegate(list_));
+    list_->setItemDelegate(new TTapeDelegate(list_));
     list_->setUniformItemSizes(true);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -163,7 +166,7 @@ TTapeWindow::TTapeWindow(TapeModel& model, QWidget* parent)
     connect(&model_, &QAbstractItemModel::modelReset, this, [this] { updateStatus(); });
 
     const QFontMetrics metrics = list_->fontMetrics();
-    const TapeDelegate::Columns c = TapeDelegate::columns(metrics);
+    const TTapeDelegate::Columns c = TTapeDelegate::columns(metrics);
     resize(c.key + c.entry + c.result + c.hours + 60, (metrics.height() + 6) * 7 + 80);
     updateStatus();
 }
@@ -200,21 +203,21 @@ void TTapeWindow::copySelected() {
     QModelIndexList selected = list_->selectionModel()->selectedIndexes();
     std::sort(selected.begin(), selected.end(),
               [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    QList<const TapeRecord*> records;
+    std::vector<const TapeRecord*> records;
     for (const QModelIndex& index : selected) {
-        records.append(&model_.records()[static_cast<std::size_t>(index.row())]);
+        records.push_back(&model_.records()[static_cast<std::size_t>(index.row())]);
     }
-    if (!records.isEmpty()) {
-        QGuiApplication::clipboard()->setText(tapeTsv(records));
+    if (!records.empty()) {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(tapeTsv(records)));
     }
 }
 
 void TTapeWindow::copyAll() {
-    QList<const TapeRecord*> records;
+    std::vector<const TapeRecord*> records;
     for (const TapeRecord& record : model_.records()) {
-        records.append(&record);
+        records.push_back(&record);
     }
-    QGuiApplication::clipboard()->setText(tapeTsv(records));
+    QGuiApplication::clipboard()->setText(QString::fromStdString(tapeTsv(records)));
 }
 
 void TTapeWindow::exportCsv() {
@@ -227,11 +230,13 @@ void TTapeWindow::exportCsv() {
 }
 
 void TTapeWindow::writeCsv(const QString& path) const {
-    const QString failure = replaceFile(path, tapeCsvFile(model_.records()));
-    if (!failure.isEmpty()) {
-        throw Error(QStringLiteral("CSV ファイルを書き出せません: %1 (%2)")
-                        .arg(QDir::toNativeSeparators(path), failure)
-                        .toStdU16String());
+    const FileFault fault =
+        replaceFile(QFile::encodeName(path).toStdString(), tapeCsvFile(model_.records()));
+    if (fault != FileFault::none) {
+        throw Error(
+            QStringLiteral("CSV ファイルを書き出せません: %1 (%2)")
+                .arg(QDir::toNativeSeparators(path), QString::fromStdString(faultText(fault)))
+                .toStdU16String());
     }
 }
 
@@ -270,159 +275,6 @@ void TTapeWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (placeChanged && isVisible()) {
         placeChanged();
-    }
-}
-
-Tape::Tape(QWidget& form) : form_(form), store_(TapeStore::defaultDirectory()) {
-    model_.beforeFirstRecord = [this] {
-        ensureLoaded();
-    };
-    model_.recorded = [this](const TapeRecord& r) {
-        record(r);
-    };
-    form_.installEventFilter(this);
-}
-
-Tape::~Tape() {
-    form_.removeEventFilter(this);
-    if (window_ != nullptr) {
-        savePlace();
-    }
-    delete window_;
-}
-
-bool Tape::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &form_ && event->type() == QEvent::Paint) {
-        // The window is on the screen: now read the kept tape, not before.
-        form_.removeEventFilter(this);
-        QTimer::singleShot(0, this, [this] { ensureLoaded(); });
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void Tape::setSaving(bool on) {
-    if (saving_ == on) {
-        return;
-    }
-    saving_ = on;
-    loaded_ = true;
-    const bool done =
-        on ? store_.rewrite({model_.records().begin(), model_.records().end()}) : store_.remove();
-    notice(done ? QString() : store_.error());
-}
-
-void Tape::ensureLoaded() {
-    if (loaded_) {
-        return;
-    }
-    loaded_ = true;
-    if (!saving()) {
-        return;
-    }
-    model_.prepend(store_.load());
-    if (!store_.damagedPath().isEmpty()) {
-        notice(QStringLiteral("読めないテープを %1 に移しました").arg(store_.damagedPath()));
-    } else {
-        notice(store_.error());
-    }
-}
-
-void Tape::record(const TapeRecord& record) {
-    if (saving() && !store_.append(record)) {
-        notice(store_.error());
-    }
-}
-
-void Tape::clear() {
-    model_.clear();
-    if (saving() && !store_.rewrite({})) {
-        notice(store_.error());
-    }
-}
-
-void Tape::notice(const QString& text) {
-    notice_ = text;
-    if (window_ != nullptr) {
-        window_->setNotice(text);
-    }
-}
-
-void Tape::show() {
-    ensureLoaded();
-    if (window_ == nullptr) {
-        window_ = new TTapeWindow(model_, &form_);
-        window_->setNotice(notice_);
-        window_->cleared = [this] {
-            clear();
-        };
-        // Kept a moment after the last move, so a drag writes the settings
-        // once; a run that is killed keeps the place all the same.
-        savePlaceSoon_ = new QTimer(this);
-        savePlaceSoon_->setSingleShot(true);
-        savePlaceSoon_->setInterval(300);
-        connect(savePlaceSoon_, &QTimer::timeout, this, [this] { savePlace(); });
-        window_->placeChanged = [this] {
-            savePlaceSoon_->start();
-        };
-        placeWindow();
-    }
-    window_->show();
-    window_->raise();
-    // Once the list has laid out its rows: the newest in view.
-    QTimer::singleShot(0, window_->list(), [list = window_->list()] { list->scrollToBottom(); });
-}
-
-void Tape::placeWindow() {
-    if (!canPlaceWindows()) {
-        return; // the compositor places it, beside the calculator or not
-    }
-    if (keptPlace) {
-        // Where the user left it, while that is on a screen still.
-        for (const QScreen* screen : QGuiApplication::screens()) {
-            if (screen->availableGeometry().intersects(*keptPlace)) {
-                window_->resize(keptPlace->size());
-                window_->move(keptPlace->topLeft());
-                return;
-            }
-        }
-    }
-    // Beside the calculator: to its right, else to its left, below or
-    // above it, wherever the screen has room; where none has, on the screen
-    // covering the least of the calculator. The tape's frame is not known
-    // before it is shown: taken as thick as the calculator's.
-    const QRect frame = form_.frameGeometry();
-    const QSize size = window_->size() + (frame.size() - form_.size());
-    const QRect screen = form_.screen() != nullptr ? form_.screen()->availableGeometry() : frame;
-    const QPoint places[] = {{frame.right() + 8, frame.top()},
-                             {frame.left() - 8 - size.width(), frame.top()},
-                             {frame.left(), frame.bottom() + 8},
-                             {frame.left(), frame.top() - 8 - size.height()}};
-    QPoint best;
-    qint64 least = -1;
-    for (const QPoint& place : places) {
-        const QRect at(std::clamp(place.x(), screen.left(),
-                                  std::max(screen.left(), screen.right() + 1 - size.width())),
-                       std::clamp(place.y(), screen.top(),
-                                  std::max(screen.top(), screen.bottom() + 1 - size.height())),
-                       size.width(), size.height());
-        const QRect covered = at.intersected(frame);
-        const qint64 area = qint64{covered.width()} * covered.height();
-        if (least < 0 || area < least) {
-            least = area;
-            best = at.topLeft();
-        }
-    }
-    window_->move(best);
-}
-
-void Tape::savePlace() {
-    if (!canPlaceWindows()) {
-        return; // where the compositor put it, which it does not tell
-    }
-    const QRect place(window_->pos(), window_->size());
-    if (place != keptPlace && keepPlace) {
-        keptPlace = place;
-        keepPlace(place);
     }
 }
 

@@ -1,56 +1,37 @@
-// The settings a user chooses in the settings dialog and the context menu,
-// kept between runs in an INI file in the user's configuration folder
-// ($XDG_CONFIG_HOME/movrelta/movrelta.ini, ~/.config when unset). This file
-// needs QtCore only, so the settings fuzz target reads files without a
-// display. What the window sets up at every start (its position, the unit
-// "15", round down, the input mode) is never kept here; the tape window's
-// place is.
+// TUserSettings: the user's settings (store/settings.h) as they take effect
+// in the window. Read once at start, where the ones that show at start are
+// applied (the working-day length, always-on-top, テープを保存する and the
+// tape window's place); the settings dialog and the context menu change
+// them through apply(), which keeps them in the file at once.
 #pragma once
 
-#include "worktime/forms.h"
-#include "worktime/worktime.h"
+#include "store/settings.h"
 
-#include <QString>
-#include <cstdint>
-#include <optional>
+#include <functional>
 
 namespace movrelta {
 
-// Where a window was: its frame's top left corner and its size.
-struct WindowPlace {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
+class TForm1;
 
-    friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
+class TUserSettings {
+public:
+    explicit TUserSettings(TForm1& form);
+
+    TUserSettings(const TUserSettings&) = delete;
+    TUserSettings& operator=(const TUserSettings&) = delete;
+
+    const UserSettings& current() const { return settings_; }
+    // Makes `settings` take effect now and keeps them for the next start.
+    void apply(const UserSettings& settings);
+
+    // After every apply(), for what shows a setting (the menu's check mark).
+    std::function<void()> changed;
+
+private:
+    void save();
+
+    TForm1& form_;
+    UserSettings settings_;
 };
-
-struct UserSettings {
-    std::int32_t dayMinutes = TWorkTime::minutesPerDay;
-    AmountForm copyForm = AmountForm::dhm;
-    bool alwaysOnTop = false;
-    // テープを保存する: the tape is kept in the user's data folder.
-    bool keepTape = true;
-    // The tape window's place, once it has been moved or closed.
-    std::optional<WindowPlace> tapePlace = std::nullopt;
-
-    friend bool operator==(const UserSettings&, const UserSettings&) = default;
-};
-
-// Reads a settings file. A value that is missing, of another type or out of
-// range is taken as its default, and so is every value of a file that is
-// not one this program could have written (see usersettings.cpp); nothing
-// here fails.
-UserSettings readUserSettingsFile(const QString& path);
-// Writes `settings` as the whole file. False when it could not be written.
-bool writeUserSettingsFile(const QString& path, const UserSettings& settings);
-
-// The user's own file. It is small and read once, at start.
-QString userSettingsPath();
-UserSettings loadUserSettings();
-// False when the file could not be written; the settings still apply to
-// this run.
-bool saveUserSettings(const UserSettings& settings);
 
 } // namespace movrelta

@@ -67,7 +67,7 @@ std::int32_t TWorkTime::composed() const {
 }
 
 void TWorkTime::checkDayMinutes(std::int32_t minutes) {
-    if (minutes < minDayMinutes || minutes > maxDayMinutes) {
+    if (!isDayLength(minutes)) {
         throw std::out_of_range("working-day length outside 1 ... 1440 minutes");
     }
 }

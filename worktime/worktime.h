@@ -66,6 +66,11 @@ public:
     // The length of a day for adjust, split and tostr. Throws
     // std::out_of_range outside minDayMinutes ... maxDayMinutes.
     void setDayMinutes(std::int32_t minutes);
+    // The one check of a working-day length, wherever one is read (the
+    // settings file, the tape file, the command line) or set.
+    static constexpr bool isDayLength(std::int64_t minutes) {
+        return minutes >= minDayMinutes && minutes <= maxDayMinutes;
+    }
     static void checkDayMinutes(std::int32_t minutes);
     std::int32_t dayMinutes() const { return dayMinutes_; }
 

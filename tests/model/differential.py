@@ -24,9 +24,6 @@ sys.dont_write_bytecode = True  # the tests run from the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import movrelta_model as model  # noqa: E402
 
-SKIP = 77
-# Options this binary does not know yet; the cases leave them out.
-missing = []
 
 HUGE_NUMBERS = ["2147483647", "2147483648", "4294967295", "4294967296", "99999999999999",
                 "1000000", "4618244", "4618245", "10000000", "35791394", "35791395"]
@@ -193,15 +190,15 @@ def command(program, case, output):
             opts.append(["--unit", case["unit"]])
     if case["mode"] is not None:
         opts.append(spell.choice([["--mode", str(case["mode"])], ["--mode=%d" % case["mode"]]]))
-    if case["day_minutes"] != 465 or (spell.random() < 0.1 and "--day-minutes" not in missing):
+    if case["day_minutes"] != 465 or spell.random() < 0.1:
         opts.append(spell.choice([["--day-minutes", str(case["day_minutes"])],
                                   ["--day-minutes=%d" % case["day_minutes"]]]))
     if output in ("trace", "tape"):
         opts.append(["--" + output])
-        if spell.random() < 0.2 and "--format" not in missing:
+        if spell.random() < 0.2:
             # the form of the result lines changes neither the trace nor the tape
             opts.append(["--format", spell.choice(model.FORMS)])
-    elif output != "dhm" or (spell.random() < 0.2 and "--format" not in missing):
+    elif output != "dhm" or spell.random() < 0.2:
         opts.append(spell.choice([["--format", output], ["--format=" + output]]))
     spell.shuffle(opts)
     keys = [] if case["stdin"] else ["".join(tokens) for tokens in case["args"]]
@@ -311,12 +308,6 @@ def report(program, case, output):
     return "\n".join(lines)
 
 
-def supported(program, option_words):
-    proc = subprocess.run(program + option_words + ["--", "1"], capture_output=True,
-                          stdin=subprocess.DEVNULL)
-    return proc.returncode != 2
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("binary")
@@ -334,21 +325,11 @@ def main():
         print("\n".join(wrong))
         return 1
     outputs = ["dhm", "forms", "tape", "trace"]
-    if not supported(program, ["--day-minutes", "480"]):
-        missing.append("--day-minutes")
-    if not supported(program, ["--format", "hours"]):
-        missing.append("--format")
-        outputs.remove("forms")
-    if not supported(program, ["--tape"]):
-        missing.append("--tape")
-        outputs.remove("tape")
 
     rng = random.Random(options.seed)
     failures = 0
     seen = set()
     cases = DIRECTED + [random_case(rng) for _ in range(options.cases)]
-    if "--day-minutes" in missing:
-        cases = [dict(case, day_minutes=465) for case in cases]
     for n, case in enumerate(cases):
         for output in outputs:
             if output == "forms":
@@ -367,9 +348,6 @@ def main():
           % (len(DIRECTED), options.cases, failures, options.seed))
     if failures:
         return 1
-    if missing:
-        print("not supported by this binary, left untested: " + ", ".join(missing))
-        return SKIP
     return 0
 
 

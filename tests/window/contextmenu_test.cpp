@@ -3,6 +3,7 @@
 // the key list, the version box, the keypad tooltips and the settings file.
 // The process gets its own XDG_CONFIG_HOME before anything reads settings,
 // so each test writes the user's file exactly as it wants it.
+#include "store/settings.h"
 #include "window/application.h"
 #include "window/contextmenu.h"
 #include "window/form1.h"
@@ -312,9 +313,9 @@ void ContextMenuTest::copyAs() {
     // コピー uses the default form, the display's unless chosen otherwise.
     w.action(QStringLiteral("コピー"))->trigger();
     QCOMPARE(QApplication::clipboard()->text(), w.form.Edit1->text());
-    UserSettings settings = w.extras().settings();
+    UserSettings settings = w.form.settings().current();
     settings.copyForm = AmountForm::hours;
-    w.extras().apply(settings);
+    w.form.settings().apply(settings);
     w.action(QStringLiteral("コピー"))->trigger();
     QCOMPARE(QApplication::clipboard()->text(), texts.at(2));
 }
@@ -445,7 +446,7 @@ void ContextMenuTest::alwaysOnTop() {
     QVERIFY(w.form.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(w.form.isVisible());
     QCOMPARE(w.form.pos(), position);
-    QVERIFY(w.extras().settings().alwaysOnTop);
+    QVERIFY(w.form.settings().current().alwaysOnTop);
     QVERIFY(readSettingsFile().contains("alwaysOnTop=true"));
 
     onTop->trigger();
@@ -539,7 +540,7 @@ void ContextMenuTest::settingsDialogApplies() {
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("15:45"));
     QVERIFY(w.form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
-    QCOMPARE(movrelta::readUserSettingsFile(settingsPath()),
+    QCOMPARE(movrelta::readUserSettingsFile(settingsPath().toStdString()),
              (UserSettings{480, AmountForm::hm, true}));
 }
 
@@ -560,7 +561,7 @@ void ContextMenuTest::settingsRestoredAtStart() {
     writeSettingsFile("[General]\ndayMinutes=480\ncopyForm=minutes\nalwaysOnTop=true\n"
                       "unit=30\nmode=2\n");
     Window w;
-    QCOMPARE(w.extras().settings(), (UserSettings{480, AmountForm::minutes, true}));
+    QCOMPARE(w.form.settings().current(), (UserSettings{480, AmountForm::minutes, true}));
     QCOMPARE(w.form.calculator()->dayMinutes(), 480);
     QVERIFY(w.form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     // What every start fixes is not taken from the file.
@@ -623,7 +624,7 @@ void ContextMenuTest::damagedSettingsFile() {
 
     writeSettingsFile(content);
     Window w;
-    QCOMPARE(w.extras().settings(), (UserSettings{day, AmountForm(form), onTop}));
+    QCOMPARE(w.form.settings().current(), (UserSettings{day, AmountForm(form), onTop}));
     QCOMPARE(w.form.calculator()->dayMinutes(), day);
     QCOMPARE(w.form.Edit1->text(), zero);
 }
@@ -634,7 +635,7 @@ void ContextMenuTest::settingsFileReplacedWhenSaved() {
     QDir().mkpath(settingsPath());
     {
         Window w;
-        QCOMPARE(w.extras().settings(), UserSettings{});
+        QCOMPARE(w.form.settings().current(), UserSettings{});
         w.extras().setAlwaysOnTop(true);
         QVERIFY(w.form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
@@ -653,7 +654,7 @@ void ContextMenuTest::settingsFileReplacedWhenSaved() {
         writeSettingsFile(content);
         Window w;
         w.extras().setAlwaysOnTop(true);
-        QCOMPARE(movrelta::readUserSettingsFile(settingsPath()), saved);
+        QCOMPARE(movrelta::readUserSettingsFile(settingsPath().toStdString()), saved);
         QVERIFY(!readSettingsFile().contains("x="));
         QVERIFY(!readSettingsFile().contains("stray"));
     }

@@ -3,11 +3,15 @@
 // clearing, and the file across runs, damaged, torn and at its row limit.
 // XDG_DATA_HOME and XDG_CONFIG_HOME point into a temporary folder.
 #include "calc/tapefile.h"
+#include "store/settings.h"
+#include "store/tapestore.h"
+#include "store/tapetext.h"
 #include "window/application.h"
 #include "window/contextmenu.h"
 #include "window/form1.h"
 #include "window/settingsdialog.h"
-#include "window/tapewindow.h"
+#include "window/tape.h"
+#include "window/usersettings.h"
 #include "worktime/errors.h"
 
 #include <QCheckBox>
@@ -70,6 +74,10 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+QString tapeDirectory() {
+    return QString::fromStdString(TapeStore::defaultDirectory());
+}
+
 QByteArray fileText(const std::vector<TapeRecord>& records) {
     return QByteArray::fromStdString(tapeFileText(records));
 }
@@ -103,21 +111,21 @@ class TapeTest : public QObject {
     Q_OBJECT
 
 private:
-    QString tapePath() const { return TapeStore::defaultDirectory() + QStringLiteral("/tape"); }
+    QString tapePath() const { return tapeDirectory() + QStringLiteral("/tape"); }
     std::unique_ptr<QWidget> form_;
-    std::unique_ptr<Tape> tape_;
+    std::unique_ptr<TTape> tape_;
 
-    Tape& freshTape() {
+    TTape& freshTape() {
         tape_.reset();
         form_ = std::make_unique<QWidget>();
-        tape_ = std::make_unique<Tape>(*form_);
+        tape_ = std::make_unique<TTape>(*form_);
         return *tape_;
     }
 
 private Q_SLOTS:
     void init() {
-        QDir(TapeStore::defaultDirectory()).removeRecursively();
-        QFile::remove(userSettingsPath());
+        QDir(tapeDirectory()).removeRecursively();
+        QFile::remove(QString::fromStdString(userSettingsPath()));
         freshTape();
     }
     void cleanup() {
@@ -126,14 +134,14 @@ private Q_SLOTS:
     }
 
     void linesShowTheEntryAsTypedAndAsRounded() {
-        Tape& tape = *tape_;
-        tape.model().tapeDivider(); // nothing to mark off yet
-        tape.model().tapeRow(plus);
-        tape.model().tapeRow(equals);
-        tape.model().tapeDivider();
-        tape.model().tapeDivider();
+        TTape& tape = *tape_;
+        tape.list().tapeDivider(); // nothing to mark off yet
+        tape.list().tapeRow(plus);
+        tape.list().tapeRow(equals);
+        tape.list().tapeDivider();
+        tape.list().tapeDivider();
         tape.show();
-        tape.model().tapeRow(minus);
+        tape.list().tapeRow(minus);
         TTapeWindow* window = tape.window();
         QVERIFY(window != nullptr);
         QAbstractItemModel* model = window->list()->model();
@@ -145,12 +153,12 @@ private Q_SLOTS:
                  QStringLiteral("+ 2時37分 → 2時30分  = 2時30分  2.50時間"));
         QCOMPARE(line(1, Qt::DisplayRole).toString(),
                  QStringLiteral("= 5時10分 → 5時15分  = 1日0時0分  7.75時間"));
-        QCOMPARE(line(1, TapeModel::RoundedRole).toString(), QStringLiteral("5時15分"));
-        QCOMPARE(line(2, TapeModel::RecordRole).toBool(), true);
+        QCOMPARE(line(1, TTapeModel::RoundedRole).toString(), QStringLiteral("5時15分"));
+        QCOMPARE(line(2, TTapeModel::RecordRole).toBool(), true);
         // No arrow where rounding left the entry as it was.
         QCOMPARE(line(3, Qt::DisplayRole).toString(),
                  QStringLiteral("- 1時0分  = 6時45分  6.75時間"));
-        QCOMPARE(line(3, TapeModel::RoundedRole).toString(), QString());
+        QCOMPARE(line(3, TTapeModel::RoundedRole).toString(), QString());
         QCOMPARE(
             line(0, Qt::AccessibleTextRole).toString(),
             QStringLiteral("プラス、入力 2時37分、切り捨てで 2時30分、結果 2時30分、2.50時間"));
@@ -233,9 +241,9 @@ private Q_SLOTS:
             for (const char16_t key : std::u16string_view(u"2.=")) {
                 form.calculator()->keyproc(key);
             }
-            UserSettings on = form.contextMenu().settings();
+            UserSettings on = form.settings().current();
             on.keepTape = true;
-            form.contextMenu().apply(on);
+            form.settings().apply(on);
             QCOMPARE(readAll(tapePath()), fileText({row(u'=', 930, 930, 0, 930)}));
         }
         TForm1 form(QStringList{});
@@ -243,10 +251,11 @@ private Q_SLOTS:
     }
 
     void amountsDropOnlyALeadingZeroDay() {
-        QCOMPARE(tapeAmountText(-120, 465), QStringLiteral("-2時0分"));
-        QCOMPARE(tapeAmountText(465, 465), QStringLiteral("1日0時0分"));
-        QCOMPARE(tapeAmountText(4650, 465), QStringLiteral("10日0時0分"));
-        QCOMPARE(tapeAmountText(480, 480), QStringLiteral("1日0時0分"));
+        QCOMPARE(QString::fromStdU16String(tapeAmountText(-120, 465)), QStringLiteral("-2時0分"));
+        QCOMPARE(QString::fromStdU16String(tapeAmountText(465, 465)), QStringLiteral("1日0時0分"));
+        QCOMPARE(QString::fromStdU16String(tapeAmountText(4650, 465)),
+                 QStringLiteral("10日0時0分"));
+        QCOMPARE(QString::fromStdU16String(tapeAmountText(480, 480)), QStringLiteral("1日0時0分"));
     }
 
     void windowOpensBesideTheFormAndKeepsItsPlace() {
@@ -268,7 +277,7 @@ private Q_SLOTS:
         freshTape().keptPlace = kept;
         tape_->show();
         QCOMPARE(QRect(tape_->window()->pos(), tape_->window()->size()), *kept);
-        Tape& next = freshTape();
+        TTape& next = freshTape();
         next.keptPlace = QRect(-5000, -5000, 300, 200);
         next.show();
         QVERIFY(!next.window()->frameGeometry().intersects(form_->frameGeometry()));
@@ -276,22 +285,22 @@ private Q_SLOTS:
 
     void newestRowInView() {
         for (int i = 0; i < 200; ++i) {
-            tape_->model().tapeRow(plus);
+            tape_->list().tapeRow(plus);
         }
         tape_->show();
         QListView* list = tape_->window()->list();
         QTRY_VERIFY(list->viewport()->rect().contains(
             list->visualRect(list->model()->index(199, 0)).center()));
-        tape_->model().tapeRow(equals);
+        tape_->list().tapeRow(equals);
         QTRY_VERIFY(list->viewport()->rect().contains(
             list->visualRect(list->model()->index(200, 0)).center()));
     }
 
     void ctrlCCopiesTheSelectedRowsAsTabSeparatedText() {
-        tape_->model().tapeRow(plus);
-        tape_->model().tapeDivider();
-        tape_->model().tapeRow(equals);
-        tape_->model().tapeRow(minus);
+        tape_->list().tapeRow(plus);
+        tape_->list().tapeDivider();
+        tape_->list().tapeRow(equals);
+        tape_->list().tapeRow(minus);
         tape_->show();
         QListView* list = tape_->window()->list();
         QApplication::setActiveWindow(tape_->window());
@@ -319,10 +328,10 @@ private Q_SLOTS:
     }
 
     void exportWritesTheTapeColumnsWithBomAndCrlf() {
-        tape_->model().tapeRow(plus);
-        tape_->model().tapeRow(equals);
-        tape_->model().tapeDivider();
-        tape_->model().tapeRow(minus);
+        tape_->list().tapeRow(plus);
+        tape_->list().tapeRow(equals);
+        tape_->list().tapeDivider();
+        tape_->list().tapeRow(minus);
         tape_->show();
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("テープ.csv"));
@@ -330,14 +339,14 @@ private Q_SLOTS:
         QCOMPARE(readAll(path), QByteArray("\xEF\xBB\xBF") + csvHeader + "\r\n" + csvPlus + "\r\n" +
                                     csvEquals + "\r\n" + csvMinus + "\r\n");
 
-        tape_->model().clear();
+        tape_->list().clear();
         tape_->window()->writeCsv(path);
         QCOMPARE(readAll(path), QByteArray("\xEF\xBB\xBF") + csvHeader + "\r\n");
     }
 
     void exportFailureSaysWhyAndKeepsTheOldFile() {
         for (int i = 0; i < 50; ++i) {
-            tape_->model().tapeRow(plus);
+            tape_->list().tapeRow(plus);
         }
         tape_->show();
         QTemporaryDir dir;
@@ -374,13 +383,13 @@ private Q_SLOTS:
     }
 
     void clearAsksWhenMoreThanOneRow() {
-        tape_->model().tapeRow(plus);
+        tape_->list().tapeRow(plus);
         tape_->show();
         QTest::mouseClick(tape_->window()->clearButton(), Qt::LeftButton);
         QCOMPARE(tape_->model().rowCount(), 0);
 
-        tape_->model().tapeRow(plus);
-        tape_->model().tapeRow(equals);
+        tape_->list().tapeRow(plus);
+        tape_->list().tapeRow(equals);
         answerBox(QStringLiteral("キャンセル"));
         QTest::mouseClick(tape_->window()->clearButton(), Qt::LeftButton);
         QCOMPARE(tape_->model().rowCount(), 2);
@@ -396,19 +405,19 @@ private Q_SLOTS:
     }
 
     void tapeIsKeptAcrossRuns() {
-        tape_->model().tapeRow(plus);
-        tape_->model().tapeRow(equals);
+        tape_->list().tapeRow(plus);
+        tape_->list().tapeRow(equals);
         // Each record is on disk as soon as it is made.
         QCOMPARE(readAll(tapePath()), fileText({plus, equals}));
-        tape_->model().tapeDivider();
-        tape_->model().tapeRow(minus);
+        tape_->list().tapeDivider();
+        tape_->list().tapeRow(minus);
 
-        Tape& next = freshTape();
+        TTape& next = freshTape();
         QCOMPARE(next.model().rowCount(), 0); // nothing read before the form paints
         form_->show();
         QTRY_COMPARE(next.model().rowCount(), 4);
         // A new run begins a new calculation.
-        next.model().tapeRow(plus);
+        next.list().tapeRow(plus);
         QCOMPARE(
             std::vector<TapeRecord>(next.model().records().begin(), next.model().records().end()),
             std::vector<TapeRecord>({plus, equals, TapeDivider{}, minus, TapeDivider{}, plus}));
@@ -418,18 +427,18 @@ private Q_SLOTS:
 
     void firstRowReadsTheKeptTapeBeforeItIsAdded() {
         writeFile(tapePath(), fileText({plus}));
-        tape_->model().tapeRow(minus);
+        tape_->list().tapeRow(minus);
         QCOMPARE(readAll(tapePath()), fileText({plus, TapeDivider{}, minus}));
         QCOMPARE(tape_->model().rowCount(), 3);
     }
 
     void savingOff() {
         tape_->setSaving(false);
-        tape_->model().tapeRow(plus);
+        tape_->list().tapeRow(plus);
         QVERIFY(!QFile::exists(tapePath()));
-        Tape& next = freshTape();
+        TTape& next = freshTape();
         next.useSaving(false);
-        next.model().tapeRow(minus);
+        next.list().tapeRow(minus);
         QVERIFY(!QFile::exists(tapePath()));
 
         // Switched on again: the tape as it is now is kept.
@@ -444,16 +453,16 @@ private Q_SLOTS:
     void damagedFileIsMovedAside() {
         const QByteArray damaged = fileText({plus}) + "\x01\x02 not a tape\n" + fileText({minus});
         writeFile(tapePath(), damaged);
-        Tape& tape = *tape_;
+        TTape& tape = *tape_;
         tape.show();
         QCOMPARE(tape.model().rowCount(), 0);
-        const QStringList aside = QDir(TapeStore::defaultDirectory())
-                                      .entryList({QStringLiteral("tape.damaged-*")}, QDir::Files);
+        const QStringList aside =
+            QDir(tapeDirectory()).entryList({QStringLiteral("tape.damaged-*")}, QDir::Files);
         QCOMPARE(aside.size(), 1);
-        QCOMPARE(readAll(TapeStore::defaultDirectory() + u'/' + aside.front()), damaged);
+        QCOMPARE(readAll(tapeDirectory() + u'/' + aside.front()), damaged);
         QVERIFY2(tape.window()->status()->text().contains(aside.front()),
                  qPrintable(tape.window()->status()->text()));
-        tape.model().tapeRow(equals);
+        tape.list().tapeRow(equals);
         QCOMPARE(readAll(tapePath()), fileText({equals}));
     }
 
@@ -462,7 +471,7 @@ private Q_SLOTS:
         QDir().mkpath(tapePath());
         tape_->ensureLoaded();
         QCOMPARE(tape_->model().rowCount(), 0);
-        tape_->model().tapeRow(plus);
+        tape_->list().tapeRow(plus);
         QCOMPARE(readAll(tapePath()), fileText({plus}));
     }
 
@@ -472,14 +481,14 @@ private Q_SLOTS:
         tape_->ensureLoaded();
         QCOMPARE(tape_->model().rowCount(), 2);
         QCOMPARE(readAll(tapePath()), fileText({plus, equals}));
-        tape_->model().tapeRow(minus);
+        tape_->list().tapeRow(minus);
         QCOMPARE(readAll(tapePath()), fileText({plus, equals, TapeDivider{}, minus}));
     }
 
     void lastTenThousandRowsAreKept() {
         // In memory.
         for (int i = 1; i <= 10001; ++i) {
-            tape_->model().tapeRow(row(u'+', i, i, 2, i));
+            tape_->list().tapeRow(row(u'+', i, i, 2, i));
         }
         QCOMPARE(tape_->model().rows(), tapeRowLimit);
         QCOMPARE(std::get<TapeRow>(tape_->model().records().front()).result, 2);
@@ -487,15 +496,15 @@ private Q_SLOTS:
         // On disk: read back, and compacted once the margin is used up.
         const std::size_t full = tapeRowLimit + TapeStore::compactMargin;
         writeFile(tapePath(), fileText(rowsUpTo(static_cast<int>(full) - 1)));
-        Tape& tape = freshTape();
+        TTape& tape = freshTape();
         tape.ensureLoaded();
         QCOMPARE(tape.model().rows(), tapeRowLimit);
         QCOMPARE(std::get<TapeRow>(tape.model().records().front()).result,
                  static_cast<std::int32_t>(full - tapeRowLimit));
         QCOMPARE(readTapeFile(readAll(tapePath()).toStdString(), full * 2).rows, full - 1);
-        tape.model().tapeRow(plus); // the file is full now
+        tape.list().tapeRow(plus); // the file is full now
         QCOMPARE(readTapeFile(readAll(tapePath()).toStdString(), full * 2).rows, full);
-        tape.model().tapeRow(minus);
+        tape.list().tapeRow(minus);
         const TapeFileContents after = readTapeFile(readAll(tapePath()).toStdString(), full * 2);
         QCOMPARE(after.rows, tapeRowLimit + 1);
         QCOMPARE(std::get<TapeRow>(after.records.back()), minus);

@@ -1,0 +1,98 @@
+// The few file operations the settings file and the kept tape need, one
+// implementation per platform (files_posix.cpp, files_windows.cpp). Paths
+// are UTF-8. Nothing here throws: a failure comes back as a FileFault,
+// which faultText() words for the user.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace movrelta {
+
+enum class FileFault {
+    none,
+    missing,    // no such file, or a folder on the way is missing
+    permission, // not allowed
+    readOnly,   // on a read-only file system
+    noSpace,    // the disk (or the user's quota) is full
+    notRegular, // a folder, a pipe, a device: nothing this program keeps
+    tooLarge,   // more bytes than the caller reads
+    rename,     // written, but not put in place under its name
+    readFailed,
+    writeFailed,
+};
+
+// Why, in the words the error box and the tape window's status line use.
+std::string faultText(FileFault fault);
+
+struct FileBytes {
+    FileFault fault = FileFault::none;
+    std::string bytes;
+};
+
+// The whole of a regular file of at most `maxBytes` bytes. The file is
+// opened without waiting (a pipe or a device never stops the caller) and
+// anything that is not a regular file is `notRegular`; the limit holds for
+// what is read, whatever size the file claims.
+FileBytes readRegularFile(const std::string& path, std::size_t maxBytes);
+
+// Writes `bytes` to a new file beside `path` and renames it over `path`
+// only once all of them are on disk, so a file half written never
+// replaces the one there. An existing file keeps its permissions; one that
+// may not be written is not replaced. `path` itself is replaced, even
+// where it is a symbolic link.
+FileFault replaceFile(const std::string& path, std::string_view bytes);
+
+// Appends `bytes` with one write to the regular file at `path`, created
+// when missing. A write cut short is taken back, so the file ends where it
+// ended before.
+FileFault appendToFile(const std::string& path, std::string_view bytes);
+
+// Whether anything (a file, a folder, a dangling link) is at `path`.
+bool pathExists(const std::string& path);
+// The folder and its parents.
+FileFault makeDirectories(const std::string& path);
+FileFault removeFile(const std::string& path);
+FileFault renameFile(const std::string& from, const std::string& to);
+
+// The user's folders for this program: settings (XDG_CONFIG_HOME,
+// %APPDATA%) and data (XDG_DATA_HOME, %LOCALAPPDATA%), with "movrelta"
+// (Movrelta on Windows) at the end.
+std::string userConfigDirectory();
+std::string userDataDirectory();
+// The separator this platform writes between folders.
+char pathSeparator();
+
+// The local time as "yyyyMMdd-HHmmss", for names of files set aside.
+std::string localTimeStamp();
+
+// An exclusive lock on a file of its own (created when missing) that the
+// system lets go when its holder ends: flock(2) on POSIX, LockFileEx on
+// Windows. Never blocks.
+class FileLock {
+public:
+    explicit FileLock(std::string path);
+    ~FileLock();
+
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // True when this lock is held now (taken or already held).
+    bool tryLock();
+    void unlock();
+    bool held() const { return held_; }
+    // False when the lock file itself could not be opened or made.
+    bool opened() const;
+
+private:
+    std::string path_;
+    bool held_ = false;
+#if defined(_WIN32)
+    void* handle_ = nullptr;
+#else
+    int fd_ = -1;
+#endif
+};
+
+} // namespace movrelta

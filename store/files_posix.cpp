@@ -1,0 +1,311 @@
+// The file operations on Linux and other POSIX systems.
+#include "store/files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace movrelta {
+
+namespace {
+
+FileFault faultOf(int error, FileFault otherwise) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return FileFault::missing;
+    case EACCES:
+    case EPERM:
+        return FileFault::permission;
+    case EROFS:
+        return FileFault::readOnly;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return FileFault::noSpace;
+    case EISDIR:
+    case ENXIO:
+    case ENODEV:
+        return FileFault::notRegular;
+    default:
+        return otherwise;
+    }
+}
+
+// Closes on every way out.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    // Closes now; false (errno set) when closing reported an error.
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// Writes all of `bytes`, going on after a short write; errno set when not.
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (written == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+std::string parentOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// $NAME, else $HOME/fallback.
+std::string xdgDirectory(const char* name, const char* fallback) {
+    std::string base = environment(name);
+    if (base.empty()) {
+        const std::string home = environment("HOME");
+        base = (home.empty() || home == "/" ? "" : home) + fallback;
+    }
+    return base + "/movrelta";
+}
+
+} // namespace
+
+FileBytes readRegularFile(const std::string& path, std::size_t maxBytes) {
+    FileBytes result;
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0) {
+        result.fault = faultOf(errno, FileFault::readFailed);
+        return result;
+    }
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) {
+        result.fault = FileFault::readFailed;
+        return result;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        result.fault = FileFault::notRegular;
+        return result;
+    }
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            result.fault = FileFault::readFailed;
+            result.bytes.clear();
+            return result;
+        }
+        if (got == 0) {
+            return result;
+        }
+        result.bytes.append(buffer, static_cast<std::size_t>(got));
+        if (result.bytes.size() > maxBytes) {
+            result.fault = FileFault::tooLarge;
+            result.bytes.clear();
+            return result;
+        }
+    }
+}
+
+FileFault replaceFile(const std::string& path, std::string_view bytes) {
+    struct stat existing {};
+    const bool exists = ::stat(path.c_str(), &existing) == 0;
+    if (exists && ::access(path.c_str(), W_OK) != 0) {
+        return faultOf(errno, FileFault::permission);
+    }
+    if (exists && S_ISDIR(existing.st_mode)) {
+        return FileFault::notRegular;
+    }
+    std::string temporary;
+    int fd = -1;
+    for (unsigned n = 0; fd < 0; ++n) {
+        temporary = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(n);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || n > 100)) {
+            return faultOf(errno, FileFault::writeFailed);
+        }
+    }
+    Descriptor file(fd);
+    const auto giveUp = [&](FileFault fault) {
+        file.close();
+        ::unlink(temporary.c_str());
+        return fault;
+    };
+    if (exists) {
+        // The permissions of the file replaced, as far as we may set them.
+        (void)::fchmod(fd, existing.st_mode & 07777);
+    }
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+        return giveUp(faultOf(errno, FileFault::writeFailed));
+    }
+    if (!file.close()) {
+        const FileFault fault = faultOf(errno, FileFault::writeFailed);
+        ::unlink(temporary.c_str());
+        return fault;
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return error == EISDIR ? FileFault::notRegular : faultOf(error, FileFault::rename);
+    }
+    return FileFault::none;
+}
+
+FileFault appendToFile(const std::string& path, std::string_view bytes) {
+    Descriptor file(::open(
+        path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+    if (file.get() < 0) {
+        return faultOf(errno, FileFault::writeFailed);
+    }
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return FileFault::notRegular;
+    }
+    const ssize_t written = ::write(file.get(), bytes.data(), bytes.size());
+    if (written == static_cast<ssize_t>(bytes.size())) {
+        return FileFault::none;
+    }
+    const FileFault fault =
+        written < 0 ? faultOf(errno, FileFault::writeFailed) : FileFault::noSpace;
+    if (written > 0) {
+        // Take back a partial line, which would spoil the next one.
+        struct stat after {};
+        if (::fstat(file.get(), &after) == 0) {
+            (void)::ftruncate(file.get(), after.st_size - written);
+        }
+    }
+    return fault;
+}
+
+bool pathExists(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+FileFault makeDirectories(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) {
+        return S_ISDIR(status.st_mode) ? FileFault::none : FileFault::notRegular;
+    }
+    const std::string parent = parentOf(path);
+    if (parent != path && parent != "." && parent != "/") {
+        if (const FileFault fault = makeDirectories(parent); fault != FileFault::none) {
+            return fault;
+        }
+    }
+    if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
+        return faultOf(errno, FileFault::writeFailed);
+    }
+    return FileFault::none;
+}
+
+FileFault removeFile(const std::string& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        return faultOf(errno, FileFault::writeFailed);
+    }
+    return FileFault::none;
+}
+
+FileFault renameFile(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        return faultOf(errno, FileFault::rename);
+    }
+    return FileFault::none;
+}
+
+std::string userConfigDirectory() {
+    return xdgDirectory("XDG_CONFIG_HOME", "/.config");
+}
+
+std::string userDataDirectory() {
+    return xdgDirectory("XDG_DATA_HOME", "/.local/share");
+}
+
+char pathSeparator() {
+    return '/';
+}
+
+std::string localTimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+FileLock::FileLock(std::string path) : path_(std::move(path)) {}
+
+FileLock::~FileLock() {
+    unlock();
+}
+
+bool FileLock::tryLock() {
+    if (held_) {
+        return true;
+    }
+    if (fd_ < 0) {
+        fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+        if (fd_ < 0) {
+            return false;
+        }
+    }
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+    held_ = true;
+    return true;
+}
+
+bool FileLock::opened() const {
+    return fd_ >= 0;
+}
+
+void FileLock::unlock() {
+    if (fd_ >= 0) {
+        ::close(fd_); // lets the lock go
+        fd_ = -1;
+    }
+    held_ = false;
+}
+
+} // namespace movrelta

@@ -1,0 +1,335 @@
+// The file operations on Windows, with the Win32 API. Paths are UTF-8 here
+// and UTF-16 for the system.
+#include "store/files.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <windows.h>
+
+namespace movrelta {
+
+namespace {
+
+std::wstring wide(const std::string& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size =
+        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring result(static_cast<std::size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(),
+                          size);
+    return result;
+}
+
+std::string narrow(const std::wstring& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string result(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(),
+                          size, nullptr, nullptr);
+    return result;
+}
+
+FileFault faultOf(DWORD error, FileFault otherwise) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+        return FileFault::missing;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return FileFault::permission;
+    case ERROR_WRITE_PROTECT:
+        return FileFault::readOnly;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_FILE_TOO_LARGE:
+        return FileFault::noSpace;
+    case ERROR_DIRECTORY:
+        return FileFault::notRegular;
+    default:
+        return otherwise;
+    }
+}
+
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle() {
+        if (valid()) {
+            ::CloseHandle(handle_);
+        }
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+    HANDLE get() const { return handle_; }
+    void close() {
+        if (valid()) {
+            ::CloseHandle(handle_);
+        }
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+bool writeAll(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD chunk =
+            bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
+        DWORD written = 0;
+        if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr)) {
+            return false;
+        }
+        if (written == 0) {
+            ::SetLastError(ERROR_DISK_FULL);
+            return false;
+        }
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+std::string knownFolder(const wchar_t* variable) {
+    wchar_t buffer[MAX_PATH * 4];
+    const DWORD size = ::GetEnvironmentVariableW(variable, buffer, MAX_PATH * 4);
+    if (size == 0 || size >= MAX_PATH * 4) {
+        return ".";
+    }
+    return narrow(std::wstring(buffer, size));
+}
+
+} // namespace
+
+FileBytes readRegularFile(const std::string& path, std::size_t maxBytes) {
+    FileBytes result;
+    Handle file(::CreateFileW(wide(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        const DWORD error = ::GetLastError();
+        // A folder cannot be opened as a file.
+        const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
+        result.fault =
+            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                ? FileFault::notRegular
+                : faultOf(error, FileFault::readFailed);
+        return result;
+    }
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
+        result.fault = FileFault::notRegular;
+        return result;
+    }
+    char buffer[16384];
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) {
+            result.fault = FileFault::readFailed;
+            result.bytes.clear();
+            return result;
+        }
+        if (got == 0) {
+            return result;
+        }
+        result.bytes.append(buffer, got);
+        if (result.bytes.size() > maxBytes) {
+            result.fault = FileFault::tooLarge;
+            result.bytes.clear();
+            return result;
+        }
+    }
+}
+
+FileFault replaceFile(const std::string& path, std::string_view bytes) {
+    const std::wstring target = wide(path);
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return FileFault::notRegular;
+        }
+        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            return FileFault::permission;
+        }
+    }
+    std::wstring temporary;
+    HANDLE created = INVALID_HANDLE_VALUE;
+    for (unsigned n = 0; created == INVALID_HANDLE_VALUE; ++n) {
+        temporary = target + L".new-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                    std::to_wstring(n);
+        created = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (created == INVALID_HANDLE_VALUE && (::GetLastError() != ERROR_FILE_EXISTS || n > 100)) {
+            return faultOf(::GetLastError(), FileFault::writeFailed);
+        }
+    }
+    Handle file(created);
+    if (!writeAll(file.get(), bytes) || !::FlushFileBuffers(file.get())) {
+        const FileFault fault = faultOf(::GetLastError(), FileFault::writeFailed);
+        file.close();
+        ::DeleteFileW(temporary.c_str());
+        return fault;
+    }
+    file.close();
+    if (!::MoveFileExW(temporary.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const FileFault fault = faultOf(::GetLastError(), FileFault::rename);
+        ::DeleteFileW(temporary.c_str());
+        return fault;
+    }
+    return FileFault::none;
+}
+
+FileFault appendToFile(const std::string& path, std::string_view bytes) {
+    Handle file(::CreateFileW(wide(path).c_str(), FILE_APPEND_DATA,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        return faultOf(::GetLastError(), FileFault::writeFailed);
+    }
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
+        return FileFault::notRegular;
+    }
+    LARGE_INTEGER before{};
+    ::GetFileSizeEx(file.get(), &before);
+    DWORD written = 0;
+    const BOOL ok =
+        ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    if (ok && written == bytes.size()) {
+        return FileFault::none;
+    }
+    const FileFault fault =
+        ok ? FileFault::noSpace : faultOf(::GetLastError(), FileFault::writeFailed);
+    if (written > 0) {
+        // Take back a partial line, which would spoil the next one.
+        Handle again(::CreateFileW(wide(path).c_str(), GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (again.valid() && ::SetFilePointerEx(again.get(), before, nullptr, FILE_BEGIN)) {
+            ::SetEndOfFile(again.get());
+        }
+    }
+    return fault;
+}
+
+bool pathExists(const std::string& path) {
+    return ::GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+FileFault makeDirectories(const std::string& path) {
+    const std::wstring folder = wide(path);
+    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileFault::none
+                                                            : FileFault::notRegular;
+    }
+    const std::size_t slash = path.find_last_of("\\/");
+    if (slash != std::string::npos && slash > 0 && path[slash - 1] != ':') {
+        if (const FileFault fault = makeDirectories(path.substr(0, slash));
+            fault != FileFault::none) {
+            return fault;
+        }
+    }
+    if (!::CreateDirectoryW(folder.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+        return faultOf(::GetLastError(), FileFault::writeFailed);
+    }
+    return FileFault::none;
+}
+
+FileFault removeFile(const std::string& path) {
+    if (!::DeleteFileW(wide(path).c_str())) {
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+            return faultOf(error, FileFault::writeFailed);
+        }
+    }
+    return FileFault::none;
+}
+
+FileFault renameFile(const std::string& from, const std::string& to) {
+    if (!::MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        return faultOf(::GetLastError(), FileFault::rename);
+    }
+    return FileFault::none;
+}
+
+std::string userConfigDirectory() {
+    return knownFolder(L"APPDATA") + "\\Movrelta";
+}
+
+std::string userDataDirectory() {
+    return knownFolder(L"LOCALAPPDATA") + "\\Movrelta";
+}
+
+char pathSeparator() {
+    return '\\';
+}
+
+std::string localTimeStamp() {
+    SYSTEMTIME now{};
+    ::GetLocalTime(&now);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u%02u%02u-%02u%02u%02u", now.wYear, now.wMonth, now.wDay,
+                  now.wHour, now.wMinute, now.wSecond);
+    return text;
+}
+
+FileLock::FileLock(std::string path) : path_(std::move(path)) {}
+
+FileLock::~FileLock() {
+    unlock();
+}
+
+bool FileLock::tryLock() {
+    if (held_) {
+        return true;
+    }
+    if (handle_ == nullptr) {
+        const HANDLE opened = ::CreateFileW(wide(path_).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (opened == INVALID_HANDLE_VALUE) {
+            return false;
+        }
+        handle_ = opened;
+    }
+    OVERLAPPED at{};
+    if (!::LockFileEx(static_cast<HANDLE>(handle_),
+                      LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        return false;
+    }
+    held_ = true;
+    return true;
+}
+
+bool FileLock::opened() const {
+    return handle_ != nullptr;
+}
+
+void FileLock::unlock() {
+    if (handle_ != nullptr) {
+        if (held_) {
+            OVERLAPPED at{};
+            ::UnlockFileEx(static_cast<HANDLE>(handle_), 0, 1, 0, &at);
+        }
+        ::CloseHandle(static_cast<HANDLE>(handle_));
+        handle_ = nullptr;
+    }
+    held_ = false;
+}
+
+} // namespace movrelta

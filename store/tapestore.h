@@ -1,0 +1,82 @@
+// Keeps the tape in the user's data folder ($XDG_DATA_HOME/movrelta/tape,
+// %LOCALAPPDATA%\Movrelta\tape on Windows), one encoded record a line
+// (calc/tapefile.h).
+//
+// Every record is appended as one whole-line write to a file opened for
+// appending and closed again, so a crash or a kill loses at most the line
+// being written, and two windows appending at once interleave whole lines.
+// The file is rewritten (a new file renamed over the old one) only to
+// compact it once it holds tapeRowLimit + compactMargin rows, to mend a
+// torn last line, and to clear it. A lock on "tape.lock" beside it is held
+// around every read, append and rewrite, so no window appends to a file
+// another one is replacing. Each window counts only its own appends, so
+// with n windows the file may reach tapeRowLimit + n * compactMargin rows
+// before one of them compacts it. A file that cannot be read or is not a
+// tape is renamed "tape.damaged-<time>" and a fresh tape starts.
+//
+// Nothing here throws: a failure is remembered in `error()` and the tape
+// goes on in memory.
+#pragma once
+
+#include "calc/tape.h"
+#include "calc/tapefile.h"
+#include "store/files.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace movrelta {
+
+class TapeStore {
+public:
+    // Rows the file may grow beyond the limit before it is compacted.
+    static constexpr std::size_t compactMargin = 2000;
+    // A larger file is not a tape this program wrote.
+    static constexpr std::size_t maxFileBytes = 16 * 1024 * 1024;
+
+    // The store in `directory`; created on the first write.
+    explicit TapeStore(std::string directory);
+
+    // The user's data folder for this program.
+    static std::string defaultDirectory();
+
+    std::string filePath() const;
+
+    // The last tapeRowLimit rows of the file.
+    std::vector<TapeRecord> load();
+    bool append(const TapeRecord& record);
+    // Replaces the file's contents (empty: clears it).
+    bool rewrite(const std::vector<TapeRecord>& records);
+    // Deletes the file.
+    bool remove();
+
+    // The last failure, for the user (UTF-8); empty when the last call
+    // succeeded.
+    const std::string& error() const { return error_; }
+    // Where the last damaged file was moved; empty when none was.
+    const std::string& damagedPath() const { return damagedPath_; }
+
+private:
+    class Lock;
+
+    bool compact();
+    // The file's records; nullopt, with the file moved aside, when it is
+    // unreadable or damaged. The lock must be held.
+    std::optional<TapeFileContents> readFile();
+    bool writeWhole(const std::vector<TapeRecord>& records);
+    void moveAside();
+    // Sets the error for a file that could not be written; returns false.
+    bool saveFailed(FileFault fault);
+    bool ensureDirectory();
+
+    std::string directory_;
+    std::string error_;
+    std::string damagedPath_;
+    // Rows in the file as far as this window knows; other windows may have
+    // added more, which the next compaction finds.
+    std::size_t fileRows_ = 0;
+};
+
+} // namespace movrelta

@@ -1,0 +1,33 @@
+// The tape's texts that are not drawing: a line's parts, what a screen
+// reader says for it, and what copying and exporting produce.
+#pragma once
+
+#include "calc/tape.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace movrelta {
+
+// An amount as a line of the tape shows it: the compact form without a
+// leading "0日" ("2時37分", "-1日0時5分").
+std::u16string tapeAmountText(std::int32_t minutes, std::int32_t dayMinutes);
+
+// The key ("+", "-", "=") and the result in hours ("7.75") of a row.
+std::u16string tapeKeyText(const TapeRow& row);
+std::u16string tapeHoursText(const TapeRow& row);
+
+// The line of a record in one text, and what a screen reader says for it.
+std::u16string tapeLineText(const TapeRecord& record);
+std::u16string tapeAccessibleText(const TapeRecord& record);
+
+// Tab-separated, header first, a "\n" after each line: what the clipboard
+// gets. Dividers are left out.
+std::string tapeTsv(const std::vector<const TapeRecord*>& records);
+
+// The CSV file: byte-order mark, header, one line per row, CRLF line ends.
+std::string tapeCsvFile(const std::deque<TapeRecord>& records);
+
+} // namespace movrelta

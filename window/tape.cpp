@@ -1,0 +1,122 @@
+#include "window/tape.h"
+
+#include "window/frame.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QListView>
+#include <QScreen>
+#include <algorithm>
+
+namespace movrelta {
+
+TTape::TTape(QWidget& form) : form_(form), keeper_(TapeStore::defaultDirectory()), model_(list()) {
+    keeper_.noticeChanged = [this](const std::string&) {
+        if (window_ != nullptr) {
+            window_->setNotice(notice());
+        }
+    };
+    form_.installEventFilter(this);
+}
+
+TTape::~TTape() {
+    form_.removeEventFilter(this);
+    if (window_ != nullptr) {
+        savePlace();
+    }
+    delete window_;
+}
+
+QString TTape::notice() const {
+    return QString::fromStdString(keeper_.notice());
+}
+
+bool TTape::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &form_ && event->type() == QEvent::Paint) {
+        // The window is on the screen: now read the kept tape, not before.
+        form_.removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { ensureLoaded(); });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TTape::show() {
+    ensureLoaded();
+    if (window_ == nullptr) {
+        window_ = new TTapeWindow(model_, &form_);
+        window_->setNotice(notice());
+        window_->cleared = [this] {
+            keeper_.clear();
+        };
+        // Kept a moment after the last move, so a drag writes the settings
+        // once; a run that is killed keeps the place all the same.
+        savePlaceSoon_ = new QTimer(this);
+        savePlaceSoon_->setSingleShot(true);
+        savePlaceSoon_->setInterval(300);
+        connect(savePlaceSoon_, &QTimer::timeout, this, [this] { savePlace(); });
+        window_->placeChanged = [this] {
+            savePlaceSoon_->start();
+        };
+        placeWindow();
+    }
+    window_->show();
+    window_->raise();
+    // Once the list has laid out its rows: the newest in view.
+    QTimer::singleShot(0, window_->list(), [list = window_->list()] { list->scrollToBottom(); });
+}
+
+void TTape::placeWindow() {
+    if (!canPlaceWindows()) {
+        return; // the compositor places it, beside the calculator or not
+    }
+    if (keptPlace) {
+        // Where the user left it, while that is on a screen still.
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            if (screen->availableGeometry().intersects(*keptPlace)) {
+                window_->resize(keptPlace->size());
+                window_->move(keptPlace->topLeft());
+                return;
+            }
+        }
+    }
+    // Beside the calculator: to its right, else to its left, below or
+    // above it, wherever the screen has room; where none has, on the screen
+    // covering the least of the calculator. The tape's frame is not known
+    // before it is shown: taken as thick as the calculator's.
+    const QRect frame = form_.frameGeometry();
+    const QSize size = window_->size() + (frame.size() - form_.size());
+    const QRect screen = form_.screen() != nullptr ? form_.screen()->availableGeometry() : frame;
+    const QPoint places[] = {{frame.right() + 8, frame.top()},
+                             {frame.left() - 8 - size.width(), frame.top()},
+                             {frame.left(), frame.bottom() + 8},
+                             {frame.left(), frame.top() - 8 - size.height()}};
+    QPoint best;
+    qint64 least = -1;
+    for (const QPoint& place : places) {
+        const QRect at(std::clamp(place.x(), screen.left(),
+                                  std::max(screen.left(), screen.right() + 1 - size.width())),
+                       std::clamp(place.y(), screen.top(),
+                                  std::max(screen.top(), screen.bottom() + 1 - size.height())),
+                       size.width(), size.height());
+        const QRect covered = at.intersected(frame);
+        const qint64 area = qint64{covered.width()} * covered.height();
+        if (least < 0 || area < least) {
+            least = area;
+            best = at.topLeft();
+        }
+    }
+    window_->move(best);
+}
+
+void TTape::savePlace() {
+    if (!canPlaceWindows()) {
+        return; // where the compositor put it, which it does not tell
+    }
+    const QRect place(window_->pos(), window_->size());
+    if (place != keptPlace && keepPlace) {
+        keptPlace = place;
+        keepPlace(place);
+    }
+}
+
+} // namespace movrelta

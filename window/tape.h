@@ -1,0 +1,68 @@
+// TTape ties the tape's pieces together for TForm1: the list the
+// calculator feeds and its store on disk (store/tapekeeper.h), the model
+// over the list, and the tape window, built on first open.
+#pragma once
+
+#include "store/tapekeeper.h"
+#include "window/tapemodel.h"
+#include "window/tapewindow.h"
+
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace movrelta {
+
+class TTape final : public QObject {
+public:
+    // The tape of the calculator window `form`. Reads nothing yet: the kept
+    // tape is read once the form has painted, or at the first record.
+    explicit TTape(QWidget& form);
+    ~TTape() override;
+
+    TTape(const TTape&) = delete;
+    TTape& operator=(const TTape&) = delete;
+
+    // What the calculator reports rows to.
+    TapeList& list() { return keeper_.list(); }
+    TTapeModel& model() { return model_; }
+    // Null until first opened.
+    TTapeWindow* window() const { return window_; }
+
+    // Opens the tape window beside the form, or raises it.
+    void show();
+
+    // テープを保存する, as the user settings say at start (on until told).
+    void useSaving(bool on) { keeper_.useSaving(on); }
+    bool saving() const { return keeper_.saving(); }
+    // The user changes it: switching it on writes the tape as it is now,
+    // switching it off deletes the kept file.
+    void setSaving(bool on) { keeper_.setSaving(on); }
+
+    // The tape window's place kept from an earlier run, and who keeps it
+    // when it changes (the user settings).
+    std::optional<QRect> keptPlace;
+    std::function<void(const QRect&)> keepPlace;
+
+    void ensureLoaded() { keeper_.ensureLoaded(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString notice() const;
+    void placeWindow();
+    void savePlace();
+
+    QWidget& form_;
+    TapeKeeper keeper_;
+    TTapeModel model_;
+    TTapeWindow* window_ = nullptr;
+    QTimer* savePlaceSoon_ = nullptr;
+};
+
+} // namespace movrelta
