@@ -21,7 +21,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // The icon follows the window's first picture (notify), which does not
     // need it: eight images to decode and, on X11, a third of a megabyte to
     // send to the server before the window could be shown. A window that
-    // starts minimised paints nothing: it gets its icon a moment later.
+    // starts minimised is not exposed: it gets its icon a few seconds later.
     QTimer::singleShot(iconDelayMs, this, &TApplication::setIcon);
 }
 
@@ -59,7 +59,9 @@ QIcon applicationIcon() {
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
-    if (!iconAsked_ && event->type() == QEvent::Paint) {
+    if (!iconAsked_ && event->type() == QEvent::Expose) {
+        // Handling the first exposure draws the window and puts it on the
+        // screen; the icon comes next.
         iconAsked_ = true;
         QTimer::singleShot(0, this, &TApplication::setIcon);
     }

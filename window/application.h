@@ -38,7 +38,7 @@ public:
     static QString errorText(std::exception_ptr error);
 
 private:
-    static constexpr int iconDelayMs = 1000;
+    static constexpr int iconDelayMs = 5000;
 
     void installQtTranslations();
     void setIcon();

@@ -26,15 +26,33 @@ QStringList installed(const QStringList& wanted) {
 
 } // namespace
 
-QFont form() {
+const QStringList& formFamilies() {
     // The Japanese item captions come from the displays' Gothic, so that
     // one Japanese font is loaded, not two.
     static const QStringList families = installed(
         {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("IPAGothic")});
+    return families;
+}
+
+QFont form() {
     QFont font;
-    font.setFamilies(families);
+    font.setFamilies(formFamilies());
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
+    return font;
+}
+
+QFont japaneseCaption() {
+    QFont font = form();
+    // Where the Latin stand-in for Tahoma draws the captions, their every
+    // character comes from the Gothic behind it. Asked for directly, the
+    // Gothic draws the same pixels, and Qt needs no fallback font, no
+    // fallback search for each script (kanji, kana) and no shaping across
+    // two fonts.
+    const QStringList& families = formFamilies();
+    if (families.size() == 2 && families.at(0) == u"DejaVu Sans") {
+        font.setFamilies({families.at(1)});
+    }
     return font;
 }
 

@@ -12,6 +12,11 @@ namespace movrelta::fonts {
 // Captions of every control that sets no font of its own: 11 pixels.
 QFont form();
 
+// Captions written in Japanese alone (the rounding group, 日, 時, 分):
+// the form's font, looked up more cheaply where it draws them from its
+// Japanese fallback anyway.
+QFont japaneseCaption();
+
 // The two displays (19 pixels) and the unit field (13 pixels).
 QFont display(int pixelSize);
 
