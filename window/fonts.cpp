@@ -24,36 +24,46 @@ QStringList installed(const QStringList& wanted) {
     return found.isEmpty() ? wanted : found;
 }
 
-} // namespace
+// The captions' families: Tahoma where it is installed, which Windows
+// completes with a Japanese font of its own; elsewhere a free Latin sans
+// for the Latin captions and the displays' Gothic for the Japanese ones,
+// so that one Japanese font is loaded, not two. Asked for separately, each
+// draws exactly what the pair would, and Qt needs no fallback font, no
+// fallback search for each script (kanji, kana) and no shaping across two
+// fonts.
+struct CaptionFamilies {
+    QStringList latin;
+    QStringList japanese;
+};
 
-const QStringList& formFamilies() {
-    // The Japanese item captions come from the displays' Gothic, so that
-    // one Japanese font is loaded, not two.
-    static const QStringList families = installed(
-        {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("IPAGothic")});
+const CaptionFamilies& captionFamilies() {
+    static const CaptionFamilies families = [] {
+        const QStringList found = installed(
+            {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("IPAGothic")});
+        if (found.size() == 2 && found.at(0) == u"DejaVu Sans") {
+            return CaptionFamilies{{found.at(0)}, {found.at(1)}};
+        }
+        return CaptionFamilies{found, found};
+    }();
     return families;
 }
 
-QFont form() {
+QFont caption(const QStringList& families) {
     QFont font;
-    font.setFamilies(formFamilies());
+    font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     return font;
 }
 
+} // namespace
+
+QFont form() {
+    return caption(captionFamilies().latin);
+}
+
 QFont japaneseCaption() {
-    QFont font = form();
-    // Where the Latin stand-in for Tahoma draws the captions, their every
-    // character comes from the Gothic behind it. Asked for directly, the
-    // Gothic draws the same pixels, and Qt needs no fallback font, no
-    // fallback search for each script (kanji, kana) and no shaping across
-    // two fonts.
-    const QStringList& families = formFamilies();
-    if (families.size() == 2 && families.at(0) == u"DejaVu Sans") {
-        font.setFamilies({families.at(1)});
-    }
-    return font;
+    return caption(captionFamilies().japanese);
 }
 
 QFont display(int pixelSize) {

@@ -9,12 +9,12 @@
 
 namespace movrelta::fonts {
 
-// Captions of every control that sets no font of its own: 11 pixels.
+// Captions of every control that sets no font of its own: 11 pixels. Where
+// Tahoma is missing, this is for Latin captions only.
 QFont form();
 
-// Captions written in Japanese alone (the rounding group, 日, 時, 分):
-// the form's font, looked up more cheaply where it draws them from its
-// Japanese fallback anyway.
+// Captions written in Japanese alone (the rounding group, 日, 時, 分): the
+// same 11 pixels, from the Japanese font that draws them.
 QFont japaneseCaption();
 
 // The two displays (19 pixels) and the unit field (13 pixels).

@@ -22,14 +22,23 @@ and the ratios of this build to it are printed too. Every start finds a
 settings file like the one the window writes, so the window pays for reading
 it.
 
+With --instructions, each program is also run once under valgrind's
+callgrind, which counts the instructions it executes until its first paint
+is put on the screen (the first QBackingStore::flush): a figure that, unlike
+times, is the same from run to run whatever else the machine does.
+
 Usage: run_startup_bench.py BUILD_DIR [ROUNDS] [--baseline PATH/TO/movrelta]
+                            [--instructions]
   e.g. python3 bench/startup/run_startup_bench.py build/default 30
 """
 
 import os
+import re
+import shutil
 import statistics
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "tests", "support"))
@@ -50,8 +59,35 @@ def measure(mapwatch, program, env):
     return dict(zip(FIELDS, (float(v) for v in run.stdout.split())))
 
 
+def instructions(program, env, workdir, name):
+    """Instructions PROGRAM executes until its first paint, counted by callgrind."""
+    out = os.path.join(workdir, f"callgrind.{name}")
+    proc = subprocess.Popen(["valgrind", "--tool=callgrind", "--dump-before=QBackingStore::flush*",
+                             f"--callgrind-out-file={out}", *program], env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        deadline = time.monotonic() + 120
+        first = out + ".1"
+        # The first dump is complete once the second interval has begun.
+        while not os.path.exists(out + ".2") and proc.poll() is None:
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"{program}: no paint under callgrind")
+            time.sleep(0.2)
+    finally:
+        proc.terminate()
+        proc.wait(30)
+    with open(first) as f:
+        return int(re.search(r"^summary: (\d+)", f.read(), re.M).group(1))
+
+
 def main():
     args = sys.argv[1:]
+    count_instructions = "--instructions" in args
+    if count_instructions:
+        args.remove("--instructions")
+        if shutil.which("valgrind") is None:
+            print("--instructions needs valgrind")
+            return 2
     baseline = None
     if "--baseline" in args:
         at = args.index("--baseline")
@@ -80,6 +116,8 @@ def main():
             settings.write("[General]\nalwaysOnTop=false\ncopyForm=dhm\ndayMinutes=465\n")
         session.env["XDG_CONFIG_HOME"] = config
         session.env["XDG_DATA_HOME"] = os.path.join(session.workdir, "data")
+        counts = {name: instructions(program, session.env, session.workdir, name)
+                  for name, program in programs.items()} if count_instructions else {}
         samples = {name: [] for name in programs}
         for i in range(WARMUP + rounds):
             names = list(programs)
@@ -104,6 +142,11 @@ def main():
         print(f"{label:22}{r['paint_ms']:>14.3f}{r['paint_cpu_ms']:>14.3f}{r['map_ms']:>12.3f}"
               f"{r['pss_kib']:>12.3f}{r['rss_kib']:>12.3f}")
     print(f"goal against the floor: first paint, CPU and PSS ≤ {GOAL:.2f}")
+    if counts:
+        print("instructions until the first paint (callgrind):")
+        for name, count in counts.items():
+            print(f"{name:22}{count / 1e6:>11.1f} M    ratio to the floor "
+                  f"{count / counts['floor']:.3f}")
     return 0
 
 
