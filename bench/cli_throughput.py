@@ -10,7 +10,8 @@ second from the best time, and the number of write system calls of one run
 
 Cases: 1,000,000 keys on one line and 200,000 short lines, each with and
 without --trace, over a mix of entries, operators and equals; a line of
-1,000,000 digits; and a line of 10 MiB of digits. --trace prints the entry
+1,000,000 digits; the longest line taken (1,048,576 keys) and a line of
+10 MiB of digits, which is refused and read past without being kept. --trace prints the entry
 after every key, so on a line of digits its output grows with the square of
 the line: the digit lines are run without it.
 
@@ -45,7 +46,10 @@ CASES = [
     ("200,000 short lines", [], lambda: short_lines(200_000)),
     ("200,000 short lines, --trace", ["--trace"], lambda: short_lines(200_000)),
     ("1,000,000 digits on one line", [], lambda: one_line_of("1", 1_000_000)),
-    ("10 MiB of digits on one line", [], lambda: one_line_of("1", 10 * 1024 * 1024)),
+    ("1,048,576 digits on one line (the longest line taken)", [],
+     lambda: one_line_of("1", 1024 * 1024)),
+    ("10 MiB of digits on one line (refused, read past)", [],
+     lambda: one_line_of("1", 10 * 1024 * 1024)),
 ]
 
 
@@ -75,8 +79,7 @@ def count_writes(cli, args, input_path):
         with tempfile.NamedTemporaryFile("r") as trace, open(input_path, "rb") as stdin, \
                 open(os.devnull, "wb") as devnull:
             subprocess.run(["strace", "-f", "-c", "-e", "trace=write,writev", "-o", trace.name,
-                            cli, *args], stdin=stdin, stdout=devnull, stderr=devnull,
-                           check=True)
+                            cli, *args], stdin=stdin, stdout=devnull, stderr=devnull)
             for line in trace:
                 fields = line.split()
                 if fields and fields[-1] == "total":

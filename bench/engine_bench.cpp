@@ -1,5 +1,6 @@
 // How fast the engine turns keys into display texts.
 #include "calc/calculator.h"
+#include "worktime/forms.h"
 #include "worktime/worktime.h"
 
 #include <benchmark/benchmark.h>
@@ -58,5 +59,22 @@ void BM_tostr(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_tostr);
+
+// A log pasted by mistake: refused with a short message, in a time that does
+// not grow with the text.
+void BM_pasteOfALog(benchmark::State& state) {
+    std::u16string log;
+    while (log.size() < static_cast<std::size_t>(state.range(0))) {
+        log += u"2024-05-01 12:00:01 started\n";
+    }
+    for (auto _ : state) {
+        try {
+            movrelta::readPastedAmount(log, 465);
+        } catch (const movrelta::AmountError& e) {
+            benchmark::DoNotOptimize(e.message().size());
+        }
+    }
+}
+BENCHMARK(BM_pasteOfALog)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000);
 
 } // namespace

@@ -3,13 +3,16 @@
 #include "calc/calculator.h"
 #include "calc/stateview.h"
 #include "cli/keys.h"
+#include "cli/lines.h"
 #include "worktime/errors.h"
 #include "worktime/forms.h"
 #include "worktime/text.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <istream>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -52,7 +55,13 @@ After each argument or line the result display is printed (in the --format
 form). A key that fails prints its error to standard error and processing
 goes on; with --tape it adds no row.
 
-Exit status: 0 if no key failed, 1 if a key failed, 2 for a usage error.
+A line of standard input that is not a string of keys (not UTF-8, an unknown
+escape, more than 1048576 keys) is refused with its line number, and the
+next lines are processed.
+
+Exit status: 0 if no key failed, 1 if a key failed or a line was refused,
+2 for a usage error, 3 if reading or writing failed (the run stops there),
+4 if the program ran out of memory.
 
 Examples:
   movrelta-cli '2時37分+5時10分='
@@ -110,7 +119,8 @@ std::int32_t dayMinutesValue(const std::string& value) {
         n = std::min(n * 10 + (c - '0'), TWorkTime::maxDayMinutes + 1);
     }
     if (!TWorkTime::isDayLength(n)) {
-        throw UsageError("invalid day length '" + value + "': expected an integer from 1 to 1440");
+        throw UsageError("invalid day length '" + quotedText(value) +
+                         "': expected an integer from 1 to 1440");
     }
     return n;
 }
@@ -144,7 +154,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         } else if (const auto format = optionValue(args, i, "--format")) {
             const auto form = formFromName(*format);
             if (!form) {
-                throw UsageError("invalid format '" + *format +
+                throw UsageError("invalid format '" + quotedText(*format) +
                                  "': expected dhm, compact, hours, hm or minutes");
             }
             options.format = *form;
@@ -156,11 +166,11 @@ Options parseOptions(const std::vector<std::string>& args) {
             options.unit = toUtf16(*unit);
         } else if (const auto mode = optionValue(args, i, "--mode")) {
             if (*mode != "0" && *mode != "1" && *mode != "2") {
-                throw UsageError("invalid mode '" + *mode + "': expected 0, 1 or 2");
+                throw UsageError("invalid mode '" + quotedText(*mode) + "': expected 0, 1 or 2");
             }
             options.mode = (*mode)[0] - '0';
         } else {
-            throw UsageError("unrecognized option '" + arg + "'");
+            throw UsageError("unrecognized option '" + quotedText(arg) + "'");
         }
     }
     if (options.tape && options.trace) {
@@ -168,6 +178,9 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
     return options;
 }
+
+// Standard output failed: nothing more is written there.
+struct WriteFailed {};
 
 // Writes each tape row as a CSV line as soon as its key completes.
 class CsvTape final : public TapeObserver {
@@ -208,6 +221,22 @@ public:
     // One argument or line; the whole string is checked before any key runs.
     void process(std::string_view line) {
         forEachKey(line, [this](const Key& key) { press(key); });
+        printResult();
+    }
+
+    // A line of input that is not keys: no key of it runs, the message names
+    // the line, and the result line follows as after any other line.
+    void refuse(std::size_t number, const std::string& message) {
+        failed_ = true;
+        out_.flush();
+        err_ << programName << ": line " << number << ": " << message << '\n';
+        printResult();
+    }
+
+    bool failed() const { return failed_; }
+
+private:
+    void printResult() {
         if (!trace_ && !tape_) {
             // The result display shows the result register in the dhm form.
             out_ << toUtf8(format_ == AmountForm::dhm
@@ -217,9 +246,6 @@ public:
         }
     }
 
-    bool failed() const { return failed_; }
-
-private:
     void press(const Key& key) {
         std::optional<std::u16string> error;
         try {
@@ -245,6 +271,10 @@ private:
                  << ", \"operator\": " << jsonString(view_.op) << ", \"mode\": " << view_.mode
                  << ", \"error\": " << (error ? jsonString(*error) : std::string("null")) << "}\n";
         }
+        // Every key may write a line: a failed write stops the run here.
+        if (!out_) {
+            throw WriteFailed();
+        }
     }
 
     std::ostream& out_;
@@ -258,10 +288,85 @@ private:
     TCalculator calc_;
 };
 
+std::string failureOf(const std::ios& stream) {
+    const auto* buffer = dynamic_cast<const SystemBuffer*>(stream.rdbuf());
+    return buffer != nullptr && !buffer->failure().empty() ? buffer->failure()
+                                                           : std::string("Input/output error");
+}
+
+int ioError(std::ostream& err, const char* what, const std::string& reason) {
+    err << programName << ": " << what << " error: " << reason << '\n' << std::flush;
+    return exitIoError;
+}
+
 int usageError(std::ostream& err, const std::string& message) {
     err << programName << ": " << message << '\n'
         << "Try '" << programName << " --help' for more information.\n";
     return exitUsage;
+}
+
+bool readFailed(const std::istream& in) {
+    const auto* buffer = dynamic_cast<const SystemBuffer*>(in.rdbuf());
+    return in.bad() || (buffer != nullptr && !buffer->failure().empty());
+}
+
+// Runs the keys of the arguments, or of every line of standard input.
+// Throws WriteFailed when standard output fails.
+int runKeys(Session& session, const Options& options, std::istream& in, std::ostream& out,
+            std::ostream& err) {
+    const auto written = [&out] {
+        if (!out) {
+            throw WriteFailed();
+        }
+    };
+    if (!options.keys.empty()) {
+        for (const std::string& keys : options.keys) {
+            try {
+                session.process(keys);
+            } catch (const UsageError& e) {
+                out.flush();
+                written();
+                return usageError(err, e.what());
+            }
+            written();
+        }
+        out.flush();
+        written();
+        return session.failed() ? exitKeyFailed : exitOk;
+    }
+
+    LineReader reader(*in.rdbuf());
+    std::string line;
+    for (std::size_t number = 1;; ++number) {
+        const LineReader::Result read = reader.next(line);
+        if (read == LineReader::Result::end) {
+            break;
+        }
+        if (read == LineReader::Result::tooLong) {
+            session.refuse(number, "line longer than " + std::to_string(maxLineKeys) + " keys");
+        } else {
+            try {
+                session.process(line);
+            } catch (const UsageError& e) {
+                session.refuse(number, e.what());
+            }
+        }
+        written();
+        // Results wait in the buffer while more input is already there,
+        // and go out before the program waits for more: a file costs a
+        // write per buffer, not per line, and a user or a program at the
+        // other end of a pipe sees each result.
+        if (reader.waiting()) {
+            out.flush();
+            written();
+        }
+    }
+    out.flush();
+    written();
+    if (readFailed(in)) {
+        return ioError(err, "read", failureOf(in));
+    }
+    return session.failed() ? exitKeyFailed : exitOk;
 }
 
 } // namespace
@@ -274,44 +379,38 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     } catch (const UsageError& e) {
         return usageError(err, e.what());
     }
-    if (options.help) {
-        out << helpText;
-        return exitOk;
-    }
-    if (options.version) {
-        out << versionText;
-        return exitOk;
-    }
-
-    Session session(options, out, err);
+    int status = exitOk;
     try {
-        if (!options.keys.empty()) {
-            for (const std::string& keys : options.keys) {
-                session.process(keys);
+        if (options.help || options.version) {
+            out << (options.help ? helpText : versionText) << std::flush;
+            if (!out) {
+                throw WriteFailed();
             }
         } else {
-            std::string line;
-            while (std::getline(in, line)) {
-                // A CRLF line end is a line end too; \r writes Enter.
-                if (line.ends_with('\r')) {
-                    line.pop_back();
-                }
-                session.process(line);
-                // Results wait in the buffer while more input is already
-                // there, and go out before the program waits for more: a
-                // file costs a write per buffer, not per line, and a user
-                // or a program at the other end of a pipe sees each result.
-                if (in.rdbuf()->in_avail() <= 0) {
-                    out.flush();
-                }
-            }
+            Session session(options, out, err);
+            status = runKeys(session, options, in, out, err);
         }
-    } catch (const UsageError& e) {
-        out.flush();
-        return usageError(err, e.what());
+    } catch (const WriteFailed&) {
+        return ioError(err, "write", failureOf(out));
     }
-    out.flush();
-    return session.failed() ? exitKeyFailed : exitOk;
+    // Messages that could not be written leave nothing to say them with,
+    // but the status tells.
+    err.flush();
+    return !err && status == exitOk ? exitIoError : status;
+}
+
+int runGuarded(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+               std::ostream& err) noexcept {
+    try {
+        return run(args, in, out, err);
+    } catch (const std::bad_alloc&) {
+        err << programName << ": out of memory\n" << std::flush;
+    } catch (const std::exception& e) {
+        err << programName << ": " << e.what() << '\n' << std::flush;
+    } catch (...) {
+        err << programName << ": unexpected failure\n" << std::flush;
+    }
+    return exitInternal;
 }
 
 } // namespace movrelta::cli

@@ -20,6 +20,28 @@
 
 namespace {
 
+// The system's reason for a failed read or write, in the words the other
+// systems use for the same failure, so that a script sees one message.
+std::string reason(DWORD error) {
+    switch (error) {
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
+        return "Broken pipe";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return "No space left on device";
+    case ERROR_INVALID_HANDLE:
+        return "Bad file descriptor";
+    case ERROR_ACCESS_DENIED:
+        return "Permission denied";
+    case ERROR_INVALID_FUNCTION: // reading a directory, for one
+        return "Incorrect function";
+    default:
+        return "Windows error " + std::to_string(error);
+    }
+}
+
 bool isConsole(HANDLE handle) {
     DWORD mode = 0;
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
@@ -27,7 +49,7 @@ bool isConsole(HANDLE handle) {
 
 // Standard output or error: UTF-16 to a console, the bytes as they are to
 // anything else.
-class OutputBuffer : public std::streambuf {
+class OutputBuffer : public movrelta::cli::SystemBuffer {
 public:
     explicit OutputBuffer(DWORD which)
         : handle_(GetStdHandle(which)), console_(isConsole(handle_)) {
@@ -63,8 +85,17 @@ private:
     bool writeBuffered() {
         const std::string_view bytes(pbase(), static_cast<std::size_t>(pptr() - pbase()));
         setp(buffer_, buffer_ + sizeof buffer_);
-        if (bytes.empty() || handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE) {
+        // After one failure nothing more is tried: a broken pipe stays broken.
+        if (!failure().empty()) {
+            return false;
+        }
+        if (bytes.empty()) {
             return true;
+        }
+        if (handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE) {
+            // No such stream was given to the program (a closed handle).
+            setFailure(reason(ERROR_INVALID_HANDLE));
+            return false;
         }
         if (!console_) {
             return writeAll(bytes.data(), bytes.size());
@@ -78,7 +109,12 @@ private:
         while (size > 0) {
             DWORD written = 0;
             const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 20));
-            if (!WriteFile(handle_, data, chunk, &written, nullptr) || written == 0) {
+            if (!WriteFile(handle_, data, chunk, &written, nullptr)) {
+                setFailure(reason(GetLastError()));
+                return false;
+            }
+            if (written == 0) {
+                setFailure(reason(ERROR_DISK_FULL));
                 return false;
             }
             data += written;
@@ -95,6 +131,7 @@ private:
             if (!WriteConsoleW(handle_, reinterpret_cast<const wchar_t*>(units.data()), chunk,
                                &written, nullptr) ||
                 written == 0) {
+                setFailure(reason(GetLastError()));
                 return false;
             }
             units.remove_prefix(written);
@@ -111,7 +148,7 @@ private:
 // Standard input: a console is read as UTF-16 and handed on as UTF-8; a file
 // or pipe is read byte for byte (a CR before LF is dropped by the reader, as
 // on other systems).
-class InputBuffer : public std::streambuf {
+class InputBuffer : public movrelta::cli::SystemBuffer {
 public:
     InputBuffer() : handle_(GetStdHandle(STD_INPUT_HANDLE)), console_(isConsole(handle_)) {
         setg(buffer_.data(), buffer_.data(), buffer_.data());
@@ -141,12 +178,19 @@ private:
     void readFile() {
         buffer_.resize(8192);
         DWORD got = 0;
-        // A closed pipe ends the input like the end of a file.
-        if (handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE ||
-            !ReadFile(handle_, buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr) ||
-            got == 0) {
-            ended_ = true;
+        // No standard input reads as an empty one, and a pipe closed by the
+        // writer ends the input like the end of a file.
+        if (handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE) {
             got = 0;
+        } else if (!ReadFile(handle_, buffer_.data(), static_cast<DWORD>(buffer_.size()), &got,
+                             nullptr)) {
+            if (const DWORD error = GetLastError(); error != ERROR_BROKEN_PIPE) {
+                setFailure(reason(error));
+            }
+            got = 0;
+        }
+        if (got == 0) {
+            ended_ = true;
         }
         buffer_.resize(got);
     }
@@ -154,7 +198,11 @@ private:
     void readConsole() {
         wchar_t units[4096];
         DWORD got = 0;
-        if (!ReadConsoleW(handle_, units, 4096, &got, nullptr) || got == 0 || units[0] == L'\x1a') {
+        if (!ReadConsoleW(handle_, units, 4096, &got, nullptr)) {
+            setFailure(reason(GetLastError()));
+            got = 0;
+        }
+        if (got == 0 || units[0] == L'\x1a') {
             // Ctrl+Z at the start of a line is the console's end of input.
             ended_ = true;
             encoder_.finish(buffer_);
@@ -195,8 +243,5 @@ int wmain(int argc, wchar_t** argv) {
     std::ostream err(&errBuffer);
     // Messages appear when written, as standard error does elsewhere.
     err.setf(std::ios::unitbuf);
-    const int status = movrelta::cli::run(args, in, out, err);
-    out.flush();
-    err.flush();
-    return status;
+    return movrelta::cli::runGuarded(args, in, out, err);
 }

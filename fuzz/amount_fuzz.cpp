@@ -3,6 +3,7 @@
 // refuses with its own message, and every form that is meant to be read
 // back (compact, hours, hm) reads back to the same amount.
 #include "worktime/forms.h"
+#include "worktime/text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         checkRoundTrips(movrelta::readAmount(text, day), day);
     } catch (const movrelta::AmountError& e) {
-        check(e.message() == u"'" + text + u"' は時間として読めません");
+        check(e.message() == u"'" + movrelta::quotedText(text) + u"' は時間として読めません");
     }
     return 0;
 }

@@ -1,12 +1,93 @@
 // Feeds arbitrary bytes to the tape file reader: it must never fail, keep
 // at most the rows asked for, never start with or repeat a divider, and
-// what it keeps must read back the same once written out again.
+// what it keeps must read back the same once written out again. The first
+// byte's low bits say how many rows to keep; from 0xF0 to 0xF3 the bytes
+// are also loaded by the tape store as its file, or the file's path is a
+// folder, a pipe with no writer or a link to /dev/zero, which must give an
+// empty tape at once, the file set aside.
 #include "calc/tapefile.h"
+#include "store/tapestore.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) {
+        std::abort();
+    }
+}
+
+// The rows kept: at most `keep`, no divider first, none twice in a row.
+std::size_t checkRecords(const std::vector<movrelta::TapeRecord>& records, std::size_t keep) {
+    std::size_t rows = 0;
+    bool divider = true; // none first
+    for (const movrelta::TapeRecord& record : records) {
+        const bool isDivider = std::holds_alternative<movrelta::TapeDivider>(record);
+        check(!(isDivider && divider));
+        divider = isDivider;
+        rows += isDivider ? 0U : 1U;
+    }
+    check(rows <= keep);
+    return rows;
+}
+
+// A folder of the store's own, memory-backed where there is one, removed
+// when the run ends.
+struct Folder {
+    Folder()
+        : path((std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                    : std::filesystem::temp_directory_path()) /
+               ("movrelta-tapefile-fuzz-" + std::to_string(::getpid()))) {}
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+
+    std::filesystem::path path;
+};
+
+void loadThroughTheStore(std::uint8_t mode, std::string_view text) {
+    static const Folder folder;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder.path, ignored);
+    std::filesystem::create_directories(folder.path);
+    movrelta::TapeStore store(folder.path.string());
+    const std::string path = store.filePath();
+    switch (mode) {
+    case 0:
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        break;
+    case 1:
+        std::filesystem::create_directory(path);
+        break;
+    case 2:
+        ::mkfifo(path.c_str(), 0600);
+        break;
+    default:
+        std::filesystem::create_symlink("/dev/zero", path);
+        break;
+    }
+    const std::optional<std::vector<movrelta::TapeRecord>> records = store.load();
+    check(records.has_value());
+    checkRecords(*records, movrelta::tapeRowLimit);
+    if (mode != 0) {
+        check(records->empty() && !store.damagedPath().empty());
+    } else {
+        const movrelta::TapeFileContents contents = movrelta::readTapeFile(text);
+        check(contents.damaged ? records->empty() : *records == contents.records);
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {
@@ -15,26 +96,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t keep = data[0] % 8;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     const movrelta::TapeFileContents contents = movrelta::readTapeFile(text, keep);
-    if (contents.damaged) {
-        return 0;
+    if (!contents.damaged) {
+        check(checkRecords(contents.records, keep) <= contents.rows);
+        const movrelta::TapeFileContents again =
+            movrelta::readTapeFile(movrelta::tapeFileText(contents.records), keep);
+        check(!again.damaged && !again.tornTail && again.records == contents.records);
     }
-    std::size_t rows = 0;
-    bool divider = true; // none first
-    for (const movrelta::TapeRecord& record : contents.records) {
-        const bool isDivider = std::holds_alternative<movrelta::TapeDivider>(record);
-        if (isDivider && divider) {
-            std::abort();
-        }
-        divider = isDivider;
-        rows += isDivider ? 0U : 1U;
-    }
-    if (rows > keep || rows > contents.rows) {
-        std::abort();
-    }
-    const movrelta::TapeFileContents again =
-        movrelta::readTapeFile(movrelta::tapeFileText(contents.records), keep);
-    if (again.damaged || again.tornTail || again.records != contents.records) {
-        std::abort();
+    if (data[0] >= 0xF0 && data[0] <= 0xF3) {
+        loadThroughTheStore(static_cast<std::uint8_t>(data[0] - 0xF0), text);
     }
     return 0;
 }

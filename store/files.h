@@ -17,6 +17,7 @@ enum class FileFault {
     readOnly,   // on a read-only file system
     noSpace,    // the disk (or the user's quota) is full
     notRegular, // a folder, a pipe, a device: nothing this program keeps
+    notFolder,  // a file stands where a folder should be
     tooLarge,   // more bytes than the caller reads
     rename,     // written, but not put in place under its name
     readFailed,
@@ -25,6 +26,10 @@ enum class FileFault {
 
 // Why, in the words the error box and the tape window's status line use.
 std::string faultText(FileFault fault);
+
+// The fault for a system error code: errno on POSIX, GetLastError() on
+// Windows; `otherwise` for one without a fault of its own.
+FileFault faultFromSystemError(int code, FileFault otherwise = FileFault::writeFailed);
 
 struct FileBytes {
     FileFault fault = FileFault::none;
@@ -45,9 +50,16 @@ FileBytes readRegularFile(const std::string& path, std::size_t maxBytes);
 FileFault replaceFile(const std::string& path, std::string_view bytes);
 
 // Appends `bytes` with one write to the regular file at `path`, created
-// when missing. A write cut short is taken back, so the file ends where it
+// when missing. A last line without its line end (a write cut short
+// earlier) is cut off first, so what is appended starts a line of its own
+// and is never glued to a fragment; when that cannot be done nothing is
+// written. A write cut short is taken back, so the file ends where it
 // ended before.
 FileFault appendToFile(const std::string& path, std::string_view bytes);
+
+// Cuts off a last line without its line end, in place: no copy, no new
+// file, so it works in a full disk or a read-only folder.
+FileFault cutPartialLine(const std::string& path);
 
 // Whether anything (a file, a folder, a dangling link) is at `path`.
 bool pathExists(const std::string& path);

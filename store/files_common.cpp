@@ -16,6 +16,8 @@ std::string faultText(FileFault fault) {
         return "ディスクの空きが足りません";
     case FileFault::notRegular:
         return "通常のファイルではありません";
+    case FileFault::notFolder:
+        return "フォルダーの代わりにファイルがあります";
     case FileFault::tooLarge:
         return "ファイルが大きすぎます";
     case FileFault::rename:

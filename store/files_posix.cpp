@@ -17,8 +17,9 @@ namespace {
 FileFault faultOf(int error, FileFault otherwise) {
     switch (error) {
     case ENOENT:
-    case ENOTDIR:
         return FileFault::missing;
+    case ENOTDIR:
+        return FileFault::notFolder;
     case EACCES:
     case EPERM:
         return FileFault::permission;
@@ -26,8 +27,9 @@ FileFault faultOf(int error, FileFault otherwise) {
         return FileFault::readOnly;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
         return FileFault::noSpace;
+    case EFBIG:
+        return FileFault::tooLarge;
     case EISDIR:
     case ENXIO:
     case ENODEV:
@@ -80,6 +82,38 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// Cuts the file open at `fd` (`size` bytes) back to the end of its last
+// whole line.
+FileFault cutPartialLine(int fd, off_t size) {
+    off_t end = size;
+    char buffer[4096];
+    while (end > 0) {
+        const off_t from =
+            end > static_cast<off_t>(sizeof buffer) ? end - static_cast<off_t>(sizeof buffer) : 0;
+        const auto want = static_cast<std::size_t>(end - from);
+        const ssize_t got = ::pread(fd, buffer, want, from);
+        if (got != static_cast<ssize_t>(want)) {
+            return FileFault::readFailed;
+        }
+        std::size_t at = want;
+        while (at > 0 && buffer[at - 1] != '\n') {
+            --at;
+        }
+        if (at > 0) {
+            end = from + static_cast<off_t>(at);
+            break;
+        }
+        end = from;
+    }
+    if (end == size) {
+        return FileFault::none;
+    }
+    if (::ftruncate(fd, end) != 0) {
+        return faultOf(errno, FileFault::writeFailed);
+    }
+    return FileFault::none;
+}
+
 std::string parentOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) {
@@ -104,6 +138,10 @@ std::string xdgDirectory(const char* name, const char* fallback) {
 }
 
 } // namespace
+
+FileFault faultFromSystemError(int code, FileFault otherwise) {
+    return faultOf(code, otherwise);
+}
 
 FileBytes readRegularFile(const std::string& path, std::size_t maxBytes) {
     FileBytes result;
@@ -147,11 +185,17 @@ FileBytes readRegularFile(const std::string& path, std::size_t maxBytes) {
 FileFault replaceFile(const std::string& path, std::string_view bytes) {
     struct stat existing {};
     const bool exists = ::stat(path.c_str(), &existing) == 0;
-    if (exists && ::access(path.c_str(), W_OK) != 0) {
-        return faultOf(errno, FileFault::permission);
-    }
     if (exists && S_ISDIR(existing.st_mode)) {
         return FileFault::notRegular;
+    }
+    // A file or folder made read-only is left alone, by the superuser too.
+    if (exists && (::access(path.c_str(), W_OK) != 0 || (existing.st_mode & 0222) == 0)) {
+        return FileFault::permission;
+    }
+    struct stat folder {};
+    if (::stat(parentOf(path).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode) &&
+        (folder.st_mode & 0222) == 0) {
+        return FileFault::permission;
     }
     std::string temporary;
     int fd = -1;
@@ -189,14 +233,18 @@ FileFault replaceFile(const std::string& path, std::string_view bytes) {
 }
 
 FileFault appendToFile(const std::string& path, std::string_view bytes) {
-    Descriptor file(::open(
-        path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+    Descriptor file(::open(path.c_str(),
+                           O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
     if (file.get() < 0) {
         return faultOf(errno, FileFault::writeFailed);
     }
     struct stat status {};
     if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return FileFault::notRegular;
+    }
+    if (const FileFault fault = cutPartialLine(file.get(), status.st_size);
+        fault != FileFault::none) {
+        return fault;
     }
     const ssize_t written = ::write(file.get(), bytes.data(), bytes.size());
     if (written == static_cast<ssize_t>(bytes.size())) {
@@ -214,6 +262,18 @@ FileFault appendToFile(const std::string& path, std::string_view bytes) {
     return fault;
 }
 
+FileFault cutPartialLine(const std::string& path) {
+    Descriptor file(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0) {
+        return faultOf(errno, FileFault::writeFailed);
+    }
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return FileFault::notRegular;
+    }
+    return cutPartialLine(file.get(), status.st_size);
+}
+
 bool pathExists(const std::string& path) {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0;
@@ -222,7 +282,7 @@ bool pathExists(const std::string& path) {
 FileFault makeDirectories(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0) {
-        return S_ISDIR(status.st_mode) ? FileFault::none : FileFault::notRegular;
+        return S_ISDIR(status.st_mode) ? FileFault::none : FileFault::notFolder;
     }
     const std::string parent = parentOf(path);
     if (parent != path && parent != "." && parent != "/") {

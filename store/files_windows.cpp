@@ -55,10 +55,11 @@ FileFault faultOf(DWORD error, FileFault otherwise) {
         return FileFault::readOnly;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case ERROR_FILE_TOO_LARGE:
         return FileFault::noSpace;
+    case ERROR_FILE_TOO_LARGE:
+        return FileFault::tooLarge;
     case ERROR_DIRECTORY:
-        return FileFault::notRegular;
+        return FileFault::notFolder;
     default:
         return otherwise;
     }
@@ -105,6 +106,47 @@ bool writeAll(HANDLE file, std::string_view bytes) {
     return true;
 }
 
+// Cuts the open file back to the end of its last whole line.
+FileFault cutPartialLine(HANDLE file) {
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file, &size)) {
+        return FileFault::readFailed;
+    }
+    LONGLONG end = size.QuadPart;
+    char buffer[4096];
+    while (end > 0) {
+        const LONGLONG from = end > static_cast<LONGLONG>(sizeof buffer)
+                                  ? end - static_cast<LONGLONG>(sizeof buffer)
+                                  : 0;
+        const auto want = static_cast<DWORD>(end - from);
+        LARGE_INTEGER at{};
+        at.QuadPart = from;
+        DWORD got = 0;
+        if (!::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) ||
+            !::ReadFile(file, buffer, want, &got, nullptr) || got != want) {
+            return FileFault::readFailed;
+        }
+        DWORD last = want;
+        while (last > 0 && buffer[last - 1] != '\n') {
+            --last;
+        }
+        if (last > 0) {
+            end = from + last;
+            break;
+        }
+        end = from;
+    }
+    if (end == size.QuadPart) {
+        return FileFault::none;
+    }
+    LARGE_INTEGER cut{};
+    cut.QuadPart = end;
+    if (!::SetFilePointerEx(file, cut, nullptr, FILE_BEGIN) || !::SetEndOfFile(file)) {
+        return faultOf(::GetLastError(), FileFault::writeFailed);
+    }
+    return FileFault::none;
+}
+
 std::string knownFolder(const wchar_t* variable) {
     wchar_t buffer[MAX_PATH * 4];
     const DWORD size = ::GetEnvironmentVariableW(variable, buffer, MAX_PATH * 4);
@@ -115,6 +157,10 @@ std::string knownFolder(const wchar_t* variable) {
 }
 
 } // namespace
+
+FileFault faultFromSystemError(int code, FileFault otherwise) {
+    return faultOf(static_cast<DWORD>(code), otherwise);
+}
 
 FileBytes readRegularFile(const std::string& path, std::size_t maxBytes) {
     FileBytes result;
@@ -195,7 +241,7 @@ FileFault replaceFile(const std::string& path, std::string_view bytes) {
 }
 
 FileFault appendToFile(const std::string& path, std::string_view bytes) {
-    Handle file(::CreateFileW(wide(path).c_str(), FILE_APPEND_DATA,
+    Handle file(::CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
@@ -204,8 +250,14 @@ FileFault appendToFile(const std::string& path, std::string_view bytes) {
     if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
         return FileFault::notRegular;
     }
+    if (const FileFault fault = cutPartialLine(file.get()); fault != FileFault::none) {
+        return fault;
+    }
     LARGE_INTEGER before{};
-    ::GetFileSizeEx(file.get(), &before);
+    if (!::GetFileSizeEx(file.get(), &before) ||
+        !::SetFilePointerEx(file.get(), before, nullptr, FILE_BEGIN)) {
+        return FileFault::writeFailed;
+    }
     DWORD written = 0;
     const BOOL ok =
         ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
@@ -214,16 +266,24 @@ FileFault appendToFile(const std::string& path, std::string_view bytes) {
     }
     const FileFault fault =
         ok ? FileFault::noSpace : faultOf(::GetLastError(), FileFault::writeFailed);
-    if (written > 0) {
+    if (written > 0 && ::SetFilePointerEx(file.get(), before, nullptr, FILE_BEGIN)) {
         // Take back a partial line, which would spoil the next one.
-        Handle again(::CreateFileW(wide(path).c_str(), GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (again.valid() && ::SetFilePointerEx(again.get(), before, nullptr, FILE_BEGIN)) {
-            ::SetEndOfFile(again.get());
-        }
+        ::SetEndOfFile(file.get());
     }
     return fault;
+}
+
+FileFault cutPartialLine(const std::string& path) {
+    Handle file(::CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        return faultOf(::GetLastError(), FileFault::writeFailed);
+    }
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
+        return FileFault::notRegular;
+    }
+    return cutPartialLine(file.get());
 }
 
 bool pathExists(const std::string& path) {
@@ -235,7 +295,7 @@ FileFault makeDirectories(const std::string& path) {
     const DWORD attributes = ::GetFileAttributesW(folder.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileFault::none
-                                                            : FileFault::notRegular;
+                                                            : FileFault::notFolder;
     }
     const std::size_t slash = path.find_last_of("\\/");
     if (slash != std::string::npos && slash > 0 && path[slash - 1] != ':') {

@@ -50,6 +50,15 @@ inline constexpr std::size_t maxSettingsFileBytes = 64 * 1024;
 // Far beyond any screen; a place outside is not one a window had.
 inline constexpr std::int32_t maxWindowPlace = 1000000;
 
+// `place` (a window's frame position and its size inside the frame)
+// moved and, where it must be, shrunk so that the window with its frame
+// (`frameWidth` and `frameHeight` beyond the size) lies within `area`, the
+// available part of the screen it lands on, and is at least `minimum`
+// (unless the area itself is smaller).
+WindowPlace fitWindowPlace(const WindowPlace& place, const WindowPlace& area,
+                           const WindowPlace& minimum, std::int32_t frameWidth = 0,
+                           std::int32_t frameHeight = 0);
+
 // The settings in the text of a settings file. A value that is missing,
 // of another type or out of range is taken as its default, and so is every
 // value of a text that is not one this program could have written: one

@@ -2,16 +2,26 @@
 // feeds, kept on disk while テープを保存する is on. The kept tape is read
 // once, when the window asks (after it has painted) or at the first record
 // of the run, whichever comes first; every record is then appended to the
-// file, クリア empties it, and switching the box writes or deletes it.
-// Failures never stop the tape: they become the notice a window shows in
-// its status line.
+// file, クリア empties it, and switching the box on adds the tape to what
+// the file keeps (switching it off deletes the file).
+//
+// Nothing here waits: what cannot be done at once because another window
+// holds the tape's lock, or because the disk refused it, stays in a queue
+// in memory, in order, and is done when the window calls retry() (it is
+// asked to through `retryLater`). Failures never stop the tape: they
+// become the notice a window shows in its status line, with the number
+// of rows still waiting to be written.
 #pragma once
 
 #include "store/tapelist.h"
 #include "store/tapestore.h"
 
+#include <chrono>
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace movrelta {
 
@@ -30,8 +40,9 @@ public:
     // テープを保存する, as the user settings say at start (on until told).
     void useSaving(bool on) { saving_ = on; }
     bool saving() const { return saving_; }
-    // The user changes it: switching it on writes the tape as it is now,
-    // switching it off deletes the kept file.
+    // The user changes it: switching it on adds the tape as it is now to
+    // the file (a tape there is kept, anything else set aside), switching
+    // it off deletes the kept file.
     void setSaving(bool on);
 
     // Reads the kept tape in front of this run's records, once.
@@ -39,19 +50,48 @@ public:
     // クリア: the list and the kept file emptied.
     void clear();
 
-    // The last failure to keep the tape, for the status line (UTF-8);
-    // empty when all is well.
+    // Rows (and other changes) not yet in the file.
+    std::size_t waitingRows() const { return waitingRows_; }
+    bool waiting() const { return !queue_.empty(); }
+    // Tries what waits again; called by the window's timer.
+    void retry();
+    // At the end of a run: tries what waits for at most `patience`.
+    void finish(std::chrono::milliseconds patience);
+    // Called whenever something is left waiting: the window then calls
+    // retry() a moment later.
+    std::function<void()> retryLater;
+
+    // The last failure to keep the tape and what waits, for the status
+    // line (UTF-8); empty when all is well.
     const std::string& notice() const { return notice_; }
     std::function<void(const std::string&)> noticeChanged;
 
 private:
+    struct Task {
+        enum Kind { load, append, rewrite, adopt, remove } kind;
+        std::vector<TapeRecord> records;
+    };
+
     void record(const TapeRecord& record);
+    void run(Task task);
+    void drop();
+    static std::size_t rowsOf(const Task& task);
+    // Does what waits, in order, until something cannot be done now.
+    void flush();
+    bool perform(const Task& task);
     void setNotice(const std::string& text);
 
     TapeList list_;
     TapeStore store_;
+    std::deque<Task> queue_;
     bool saving_ = true;
     bool loaded_ = false;
+    // The kept tape just read went in front of rows already in the list.
+    bool loadedBehind_ = false;
+    std::size_t waitingRows_ = 0;
+    // What the status line says apart from the waiting rows: the last
+    // failure, or where a damaged file was moved.
+    std::string base_;
     std::string notice_;
 };
 

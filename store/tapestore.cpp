@@ -1,8 +1,5 @@
 #include "store/tapestore.h"
 
-#include <chrono>
-#include <thread>
-
 namespace movrelta {
 
 namespace {
@@ -19,19 +16,12 @@ std::size_t rowsIn(const std::vector<TapeRecord>& records) {
 
 } // namespace
 
-// Held around every touch of the file; let go when its holder dies. Taking
-// it is best effort: a window stopped while holding it must not stop the
-// others from keeping their tape.
+// Held for one call; let go when its holder ends, dies included.
 class TapeStore::Lock {
 public:
-    explicit Lock(const std::string& directory) : lock_(directory + pathSeparator() + "tape.lock") {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (!lock_.tryLock() && lock_.opened() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
-    }
+    explicit Lock(const std::string& directory)
+        : lock_(directory + pathSeparator() + "tape.lock") {}
 
-private:
     FileLock lock_;
 };
 
@@ -53,21 +43,57 @@ bool TapeStore::ensureDirectory() {
     return false;
 }
 
-std::vector<TapeRecord> TapeStore::load() {
+bool TapeStore::begin(Lock& lock) {
     error_.clear();
+    damagedPath_.clear();
+    busy_ = false;
+    if (lock.lock_.tryLock()) {
+        return true;
+    }
+    if (lock.lock_.opened()) {
+        busy_ = true;
+    } else {
+        error_ = "テープのロック " + directory_ + pathSeparator() + "tape.lock を作れません";
+    }
+    return false;
+}
+
+std::optional<std::vector<TapeRecord>> TapeStore::load() {
+    error_.clear();
+    busy_ = false;
     if (!pathExists(filePath())) {
         fileRows_ = 0;
-        return {};
+        return std::vector<TapeRecord>{};
     }
     Lock lock(directory_);
+    if (!begin(lock)) {
+        if (busy_) {
+            return std::nullopt;
+        }
+        // No lock to be had here (a read-only folder): the file is read,
+        // but nothing is written, mended or moved.
+        const FileBytes file = readRegularFile(filePath(), maxFileBytes);
+        const TapeFileContents contents = readTapeFile(file.bytes);
+        if (file.fault != FileFault::none || contents.damaged) {
+            return std::vector<TapeRecord>{};
+        }
+        fileRows_ = contents.rows;
+        return contents.records;
+    }
     std::optional<TapeFileContents> read = readFile();
     if (!read) {
-        return {};
+        return std::vector<TapeRecord>{};
     }
     TapeFileContents& contents = *read;
     fileRows_ = contents.rows;
-    // A line cut short would spoil the next one appended after it.
-    if (contents.tornTail || fileRows_ >= tapeRowLimit + compactMargin) {
+    // A line cut short would spoil the next one appended after it; cut in
+    // place, it needs neither space for a copy nor a writable folder.
+    if (contents.tornTail) {
+        if (const FileFault fault = cutPartialLine(filePath()); fault != FileFault::none) {
+            saveFailed(fault);
+        }
+    }
+    if (fileRows_ >= tapeRowLimit + compactMargin) {
         writeWhole(contents.records);
     }
     return std::move(contents.records);
@@ -75,10 +101,14 @@ std::vector<TapeRecord> TapeStore::load() {
 
 bool TapeStore::append(const TapeRecord& record) {
     error_.clear();
+    busy_ = false;
     if (!ensureDirectory()) {
         return false;
     }
     Lock lock(directory_);
+    if (!begin(lock)) {
+        return false;
+    }
     if (fileRows_ >= tapeRowLimit + compactMargin && !compact()) {
         return false;
     }
@@ -97,13 +127,13 @@ bool TapeStore::compact() {
     return contents ? writeWhole(contents->records) : error_.empty();
 }
 
-std::optional<TapeFileContents> TapeStore::readFile() {
+std::optional<TapeFileContents> TapeStore::readFile(std::size_t keepRows) {
     const FileBytes file = readRegularFile(filePath(), maxFileBytes);
-    if (file.fault == FileFault::missing) {
+    if (file.fault == FileFault::missing && !pathExists(filePath())) {
         return TapeFileContents{};
     }
     if (file.fault == FileFault::none) {
-        TapeFileContents contents = readTapeFile(file.bytes);
+        TapeFileContents contents = readTapeFile(file.bytes, keepRows);
         if (!contents.damaged) {
             return contents;
         }
@@ -116,16 +146,50 @@ std::optional<TapeFileContents> TapeStore::readFile() {
 
 bool TapeStore::rewrite(const std::vector<TapeRecord>& records) {
     error_.clear();
+    busy_ = false;
     if (!ensureDirectory()) {
         return false;
     }
     Lock lock(directory_);
-    return writeWhole(records);
+    return begin(lock) && writeWhole(records);
+}
+
+bool TapeStore::adopt(const std::vector<TapeRecord>& records) {
+    error_.clear();
+    busy_ = false;
+    if (!ensureDirectory()) {
+        return false;
+    }
+    Lock lock(directory_);
+    if (!begin(lock)) {
+        return false;
+    }
+    std::vector<TapeRecord> all;
+    if (std::optional<TapeFileContents> kept = readFile()) {
+        all = std::move(kept->records);
+    } else if (!error_.empty()) {
+        return false; // neither readable nor to be set aside: left alone
+    }
+    if (!all.empty() && !records.empty() && std::holds_alternative<TapeRow>(all.back()) &&
+        std::holds_alternative<TapeRow>(records.front())) {
+        all.emplace_back(TapeDivider{});
+    }
+    all.insert(all.end(), records.begin(), records.end());
+    // The newest rows within the limit, read back as a load would.
+    return writeWhole(readTapeFile(tapeFileText(all)).records);
 }
 
 bool TapeStore::remove() {
     error_.clear();
+    busy_ = false;
+    if (!pathExists(filePath())) {
+        fileRows_ = 0;
+        return true;
+    }
     Lock lock(directory_);
+    if (!begin(lock)) {
+        return false;
+    }
     if (removeFile(filePath()) != FileFault::none) {
         error_ = "テープのファイル " + filePath() + " を消せません";
         return false;

@@ -5,17 +5,21 @@
 // Every record is appended as one whole-line write to a file opened for
 // appending and closed again, so a crash or a kill loses at most the line
 // being written, and two windows appending at once interleave whole lines.
-// The file is rewritten (a new file renamed over the old one) only to
-// compact it once it holds tapeRowLimit + compactMargin rows, to mend a
-// torn last line, and to clear it. A lock on "tape.lock" beside it is held
-// around every read, append and rewrite, so no window appends to a file
-// another one is replacing. Each window counts only its own appends, so
-// with n windows the file may reach tapeRowLimit + n * compactMargin rows
-// before one of them compacts it. A file that cannot be read or is not a
-// tape is renamed "tape.damaged-<time>" and a fresh tape starts.
+// A last line cut short by such a crash is cut off in place before the
+// next line is appended, so no record is ever glued to a fragment. The
+// file is rewritten (a new file renamed over the old one) only to compact
+// it once it holds tapeRowLimit + compactMargin rows and to clear it. A
+// lock on "tape.lock" beside it is held around every read, append and
+// rewrite, so no window appends to a file another one is replacing; it is
+// never waited for: while another window holds it every call returns at
+// once with busy() set, and the caller tries again later. Each window
+// counts only its own appends, so with n windows the file may reach
+// tapeRowLimit + n * compactMargin rows before one of them compacts it.
+// Only a regular file is read, never more than maxFileBytes of it; one
+// that cannot be read or is not a tape (a folder, a pipe, a device) is
+// renamed "tape.damaged-<time>" and a fresh tape starts.
 //
-// Nothing here throws: a failure is remembered in `error()` and the tape
-// goes on in memory.
+// Nothing here throws: a failure is remembered in `error()`.
 #pragma once
 
 #include "calc/tape.h"
@@ -44,27 +48,36 @@ public:
 
     std::string filePath() const;
 
-    // The last tapeRowLimit rows of the file.
-    std::vector<TapeRecord> load();
+    // The last tapeRowLimit rows of the file; nullopt when busy or failed.
+    std::optional<std::vector<TapeRecord>> load();
     bool append(const TapeRecord& record);
     // Replaces the file's contents (empty: clears it).
     bool rewrite(const std::vector<TapeRecord>& records);
+    // Keeping starts again with `records` (テープを保存する switched on):
+    // a tape already in the file is kept and `records` follow it; what is
+    // not a tape is set aside first, as at start.
+    bool adopt(const std::vector<TapeRecord>& records);
     // Deletes the file.
     bool remove();
 
+    // The last call failed only because another window holds the lock.
+    bool busy() const { return busy_; }
     // The last failure, for the user (UTF-8); empty when the last call
-    // succeeded.
+    // succeeded or was busy.
     const std::string& error() const { return error_; }
-    // Where the last damaged file was moved; empty when none was.
+    // Where the last call moved a damaged file; empty when it moved none.
     const std::string& damagedPath() const { return damagedPath_; }
 
 private:
     class Lock;
 
+    // Takes the lock for one call, clearing the last outcome; false when
+    // busy or failed.
+    bool begin(Lock& lock);
     bool compact();
     // The file's records; nullopt, with the file moved aside, when it is
     // unreadable or damaged. The lock must be held.
-    std::optional<TapeFileContents> readFile();
+    std::optional<TapeFileContents> readFile(std::size_t keepRows = tapeRowLimit);
     bool writeWhole(const std::vector<TapeRecord>& records);
     void moveAside();
     // Sets the error for a file that could not be written; returns false.
@@ -74,6 +87,7 @@ private:
     std::string directory_;
     std::string error_;
     std::string damagedPath_;
+    bool busy_ = false;
     // Rows in the file as far as this window knows; other windows may have
     // added more, which the next compaction finds.
     std::size_t fileRows_ = 0;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -220,7 +221,8 @@ TEST(Cli, LongLinesGiveTheSameTexts) {
     }
     Outcome o = runCli({digits + backspaces + "日=", digits + "分"});
     EXPECT_EQ(o.out, std::string("   1日   0時   0分  \n") + "   1日   0時   0分  \n");
-    EXPECT_EQ(o.err, "'" + digits + "' は整数ではありません.\n");
+    // The message quotes the start of a number this long.
+    EXPECT_EQ(o.err, "'" + digits.substr(0, 40) + "…' は整数ではありません.\n");
 
     o = runCli({"--trace", "1時" + digits.substr(0, 3000)});
     const std::string last = o.out.substr(o.out.rfind("{"));
@@ -253,7 +255,6 @@ TEST(Cli, UsageErrorsExitWith2BeforeTheOffendingKeysRun) {
         {{"1日", "\xff"}, "", "", "not valid UTF-8"},
         {{"\\q\xff"}, "", "", "not valid UTF-8"},
         {{"--unit", "\xc0\xaf"}, "", "", "not valid UTF-8"},
-        {{}, "1日=\n2時\xed\xa0\x80=\n3時=\n", "   1日   0時   0分  \n", "not valid UTF-8"},
         {{"--day-minutes", "0", "1日="}, "", "", "invalid day length '0'"},
         {{"--day-minutes=1441"}, "", "", "invalid day length '1441'"},
         {{"--day-minutes", "-5"}, "", "", "invalid day length '-5'"},
@@ -276,6 +277,187 @@ TEST(Cli, UsageErrorsExitWith2BeforeTheOffendingKeysRun) {
         EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
         EXPECT_NE(o.err.find("--help"), std::string::npos) << o.err;
     }
+}
+
+TEST(Cli, MessagesQuoteALongTextByItsStart) {
+    const std::string digits256(256, '7');
+    const std::string digits257(257, '7');
+    const std::string huge(1000000, '9');
+    // 40 characters of three bytes each, a fourth, and more.
+    std::string kanji;
+    for (int i = 0; i < 300; ++i) {
+        kanji += "時";
+    }
+    const std::string kanji40 = kanji.substr(0, 40 * 3);
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"--unit", digits256, "1分+"}, "'" + digits256 + "' は整数ではありません.\n"},
+        {{"--unit", digits257, "1分+"},
+         "'" + digits257.substr(0, 40) + "…' は整数ではありません.\n"},
+        {{huge + "."}, "'" + huge.substr(0, 40) + "…' は整数ではありません.\n"},
+        {{"--format", kanji},
+         "movrelta-cli: invalid format '" + kanji40 +
+             "…': expected dhm, "
+             "compact, hours, hm or minutes\n"},
+        {{"--" + kanji},
+         "movrelta-cli: unrecognized option '--" + kanji40.substr(0, 38 * 3) + "…'\n"},
+        {{"--mode", kanji.substr(0, 40 * 3)},
+         "movrelta-cli: invalid mode '" + kanji40 + "': expected 0, 1 or 2\n"},
+        // A character cut by the end of the bytes is one character.
+        {{"--mode", std::string(39, 'x') + "\xe6\x99" + "yz"},
+         "movrelta-cli: invalid mode '" + std::string(39, 'x') +
+             "\xe6\x99…': expected 0, 1 or 2\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = runCli(c.args);
+        EXPECT_EQ(o.err.substr(0, o.err.find("Try")), c.err) << c.err.substr(0, 60);
+    }
+}
+
+TEST(Cli, RefusedLinesOfInputAreErrorsOfTheirOwnAndTheNextLinesRun) {
+    const std::string atLimit = std::string(movrelta::cli::maxLineKeys - 3, 'c') + "1時=";
+    const std::string overLimit(movrelta::cli::maxLineKeys + 1, 'c');
+    const auto hours = [](std::size_t count) {
+        std::string keys;
+        keys.reserve(count * 3);
+        for (std::size_t i = 0; i < count; ++i) {
+            keys += "時";
+        }
+        return keys;
+    };
+    const std::string one = "   1日   0時   0分  \n";
+    const std::string three = "   0日   3時   0分  \n";
+    const struct {
+        const char* name;
+        std::string input;
+        std::string out;
+        std::string err;
+        int status;
+    } cases[] = {
+        {"invalid UTF-8 on line 2", "1日=\n2時\xff=\n3時=\n", one + one + three,
+         "movrelta-cli: line 2: input is not valid UTF-8\n", 1},
+        {"an encoded surrogate", "1日=\n2時\xed\xa0\x80=\n3時=\n", one + one + three,
+         "movrelta-cli: line 2: input is not valid UTF-8\n", 1},
+        {"an unknown escape", "1日=\n\\q\n3時=\n", one + one + three,
+         "movrelta-cli: line 2: unknown escape '\\q'\n", 1},
+        {"a line over the limit", "1日=\n" + overLimit + "\n3時=\n", one + one + three,
+         "movrelta-cli: line 2: line longer than 1048576 keys\n", 1},
+        {"over the limit, the last line", "1日=\n3時=\n" + overLimit, one + three + three,
+         "movrelta-cli: line 3: line longer than 1048576 keys\n", 1},
+        {"at the limit, and a CR before the LF", "1日=\n" + atLimit + "\r\n3時=\n",
+         one + "   0日   1時   0分  \n" + three, "", 0},
+        {"one key over the limit, and a CR", "1日=\n" + atLimit + "c\r\n3時=\n", one + one + three,
+         "movrelta-cli: line 2: line longer than 1048576 keys\n", 1},
+        // The limit counts keys, not bytes.
+        {"the limit in keys of three bytes",
+         "1日=\n" + hours(movrelta::cli::maxLineKeys) + "\n3時=\n", one + one + three, "", 0},
+        {"one key of three bytes over",
+         "1日=\n" + hours(movrelta::cli::maxLineKeys + 1) + "\n3時=\n", one + one + three,
+         "movrelta-cli: line 2: line longer than 1048576 keys\n", 1},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = runCli({}, c.input);
+        EXPECT_EQ(o.out, c.out) << c.name;
+        EXPECT_EQ(o.err, c.err) << c.name;
+        EXPECT_EQ(o.status, c.status) << c.name;
+    }
+}
+
+// Standard output that fails after `room` bytes, with the system's reason.
+class FailingOutput : public movrelta::cli::SystemBuffer {
+public:
+    explicit FailingOutput(std::size_t room) : room_(room) {}
+    std::string written;
+
+protected:
+    int_type overflow(int_type c) override {
+        if (written.size() == room_) {
+            setFailure("No space left on device");
+            return traits_type::eof();
+        }
+        written.push_back(traits_type::to_char_type(c));
+        return c;
+    }
+
+private:
+    std::size_t room_;
+};
+
+// Standard input whose read fails after the bytes it holds.
+class FailingInput : public movrelta::cli::SystemBuffer {
+public:
+    explicit FailingInput(std::string bytes) : bytes_(std::move(bytes)) {}
+
+protected:
+    int_type underflow() override {
+        if (!given_) {
+            given_ = true;
+            setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
+            return traits_type::to_int_type(bytes_[0]);
+        }
+        setFailure("Is a directory");
+        return traits_type::eof();
+    }
+
+private:
+    std::string bytes_;
+    bool given_ = false;
+};
+
+TEST(Cli, AFailedReadOrWriteEndsTheRunWithStatus3) {
+    const std::string zeros = std::string(zero) + zero;
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::size_t room;
+        std::string written;
+    } cases[] = {
+        {"nothing fits", {"1日"}, 0, ""},
+        {"stops at the first failure", {"1", "2", "3"}, zeros.size() + 3, zeros + "   "},
+        {"input never ends, output fails", {}, 5, std::string("   0日").substr(0, 5)},
+        {"trace", {"--trace", "1日+"}, 10, "{\"key\": \"1"},
+        {"tape header", {"--tape", "1日+"}, 3, "key"},
+        {"help", {"--help"}, 6, "Usage:"},
+    };
+    for (const auto& c : cases) {
+        FailingOutput failing(c.room);
+        std::ostream out(&failing);
+        std::ostringstream err;
+        // Endless input: only the failed write can end the run.
+        std::istringstream in(c.args.empty() ? std::string(1000000, '\n') : "");
+        EXPECT_EQ(movrelta::cli::run(c.args, in, out, err), 3) << c.name;
+        EXPECT_EQ(err.str(), "movrelta-cli: write error: No space left on device\n") << c.name;
+        EXPECT_EQ(failing.written, c.written) << c.name;
+        if (c.args.empty()) {
+            // It stopped at once: most of the input is still unread.
+            EXPECT_GT(in.rdbuf()->in_avail(), 900000) << c.name;
+        }
+    }
+
+    FailingInput failing("1日=\n2時=");
+    std::istream in(&failing);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(movrelta::cli::run({}, in, out, err), 3);
+    EXPECT_EQ(out.str(), "   1日   0時   0分  \n   0日   2時   0分  \n");
+    EXPECT_EQ(err.str(), "movrelta-cli: read error: Is a directory\n");
+}
+
+// Standard input whose read runs out of memory.
+class ExhaustedInput : public std::streambuf {
+protected:
+    int_type underflow() override { throw std::bad_alloc(); }
+};
+
+TEST(Cli, AnythingThrownEndsTheRunWithAMessageAndStatus4) {
+    ExhaustedInput exhausted;
+    std::istream in(&exhausted);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(movrelta::cli::runGuarded({}, in, out, err), 4);
+    EXPECT_EQ(err.str(), "movrelta-cli: out of memory\n");
 }
 
 TEST(Cli, DayLengthAndFormatShapeTheResultLines) {
@@ -377,6 +559,43 @@ TEST(CliProcess, RunsAsACommand) {
         const int status = pclose(pipe);
         EXPECT_EQ(out, c.out) << c.command;
         EXPECT_EQ(WEXITSTATUS(status), c.status) << c.command;
+    }
+}
+
+// Failed reads and writes of the real program, and refused lines of input:
+// the status, the message, and the lines after a refused one.
+TEST(CliProcess, ReadAndWriteFailuresAndRefusedLines) {
+    const std::string cli = MOVRELTA_CLI_PATH;
+    const struct {
+        std::string command;
+        std::string out;
+    } cases[] = {
+        {cli + " 1日 2>&1 >/dev/full; echo $?",
+         "movrelta-cli: write error: No space left on device\n3\n"},
+        {cli + " 1日 2>&1 >&-; echo $?", "movrelta-cli: write error: Bad file descriptor\n3\n"},
+        {cli + " 2>&1 </; echo $?", "movrelta-cli: read error: Is a directory\n3\n"},
+        // Endless input: only the broken pipe can end the run.
+        {"trap '' PIPE; yes 1日 2>/dev/null | { " + cli + "; echo $? >&2; } | head -c 1 >/dev/null",
+         "movrelta-cli: write error: Broken pipe\n3\n"},
+        {"printf '1日=\\n2時\\377=\\n3時=\\n' | " + cli + " 2>&1; echo $?",
+         "   1日   0時   0分  \nmovrelta-cli: line 2: input is not valid UTF-8\n"
+         "   1日   0時   0分  \n   0日   3時   0分  \n1\n"},
+        {"{ printf '1日=\\n'; head -c 1100000 /dev/zero | tr '\\0' c; printf '\\n3時=\\n'; } | " +
+             cli + " 2>&1; echo $?",
+         "   1日   0時   0分  \nmovrelta-cli: line 2: line longer than 1048576 keys\n"
+         "   1日   0時   0分  \n   0日   3時   0分  \n1\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string command = "{ " + c.command + "; } 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string out;
+        std::array<char, 256> buffer{};
+        while (const std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) {
+            out.append(buffer.data(), n);
+        }
+        pclose(pipe);
+        EXPECT_EQ(out, c.out) << c.command;
     }
 }
 #endif

@@ -233,6 +233,84 @@ TEST(ReadAmount, RefusesAnythingElseWithTheTextInTheMessage) {
     }
 }
 
+TEST(ReadAmount, QuotesALongTextByItsStart) {
+    const std::u16string start = u"2024-05-01 12:00:01 ";
+    const auto repeated = [](const std::u16string& piece, std::size_t size) {
+        std::u16string text;
+        text.reserve(size);
+        while (text.size() + piece.size() <= size) {
+            text += piece;
+        }
+        return text;
+    };
+    const std::u16string zeros(10'000'000, u'0');
+    const struct {
+        const char* name;
+        std::u16string text;
+    } cases[] = {
+        {"100 KB log", repeated(start, 100'000)},
+        {"1 MB log", repeated(start, 1'000'000)},
+        {"10 MB log", repeated(start, 10'000'000)},
+        {"10 MB of short lines", repeated(u"7:45\n", 10'000'000)},
+        {"10 MB valid amount", zeros + u"1時"},
+        {"1001 characters", std::u16string(1000, u'0') + u"1"},
+    };
+    for (const auto& c : cases) {
+        try {
+            readAmount(c.text, 465);
+            ADD_FAILURE() << c.name << " was read";
+        } catch (const movrelta::AmountError& e) {
+            EXPECT_EQ(e.message(), u"'" + c.text.substr(0, 40) + u"…' は時間として読めません")
+                << c.name;
+        }
+    }
+    // Up to the limit a long text is read, leading zeros and blanks included.
+    EXPECT_EQ(readAmount(std::u16string(996, u'0') + u"1時", 465), 60);
+    EXPECT_EQ(readAmount(std::u16string(500, u' ') + u"7:45" + std::u16string(496, u'\n'), 465),
+              465);
+}
+
+TEST(QuotedText, KeepsShortTextsWholeAndNeverSplitsACharacter) {
+    using movrelta::quotedText;
+    const std::u16string pair = u"\U0001F600"; // one character, two UTF-16 units
+    const struct {
+        const char* name;
+        std::u16string text;
+        std::size_t whole;
+        std::u16string quoted;
+    } cases[] = {
+        {"40 characters", std::u16string(40, u'x'), 40, std::u16string(40, u'x')},
+        {"41 characters", std::u16string(41, u'x'), 40, std::u16string(40, u'x') + u"…"},
+        {"40 characters, one of two units", std::u16string(39, u'x') + pair, 40,
+         std::u16string(39, u'x') + pair},
+        {"a pair as the 40th character", std::u16string(39, u'x') + pair + u"y", 40,
+         std::u16string(39, u'x') + pair + u"…"},
+        {"a pair as the 41st character", std::u16string(40, u'x') + pair, 40,
+         std::u16string(40, u'x') + u"…"},
+        {"256 of 256", std::u16string(256, u'9'), 256, std::u16string(256, u'9')},
+        {"257 of 256", std::u16string(257, u'9'), 256, std::u16string(40, u'9') + u"…"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(quotedText(c.text, c.whole), c.quoted) << c.name;
+    }
+    // The integer message keeps any text a user could type whole.
+    EXPECT_EQ(movrelta::ConvertError(std::u16string(256, u'9')).message(),
+              u"'" + std::u16string(256, u'9') + u"' は整数ではありません");
+    EXPECT_EQ(movrelta::ConvertError(std::u16string(100'000'000, u'9')).message(),
+              u"'" + std::u16string(40, u'9') + u"…' は整数ではありません");
+}
+
+TEST(ReadPastedAmount, AnEmptyClipboardSaysSo) {
+    try {
+        movrelta::readPastedAmount(u"", 465);
+        ADD_FAILURE() << "an empty text was read";
+    } catch (const movrelta::ClipboardError& e) {
+        EXPECT_EQ(e.message(), u"クリップボードに文字列がありません");
+    }
+    EXPECT_EQ(movrelta::readPastedAmount(u"7:45", 465), 465);
+    EXPECT_THROW(movrelta::readPastedAmount(u" ", 465), movrelta::AmountError);
+}
+
 TEST(ReadAmount, ReadsBackTheDisplayCompactHoursAndHmForms) {
     for (const std::int32_t day : {1, 60, 465, 1440}) {
         for (const std::int32_t v : {0, 1, -1, 7, 59, 60, 464, 465, 466, -100000, 123456789,

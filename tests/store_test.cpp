@@ -11,6 +11,8 @@
 #include "store/tapetext.h"
 
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -18,6 +20,13 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace movrelta;
 namespace fs = std::filesystem;
@@ -265,7 +274,7 @@ TEST(TapeStore, SetsADamagedFileAsideAndStartsAfresh) {
     TempDir dir;
     TapeStore store(dir.path());
     writeAll(store.filePath(), "not a tape\n");
-    EXPECT_TRUE(store.load().empty());
+    EXPECT_TRUE(store.load()->empty());
     ASSERT_FALSE(store.damagedPath().empty());
     EXPECT_EQ(readAll(store.damagedPath()), "not a tape\n");
     EXPECT_FALSE(pathExists(store.filePath()));
@@ -312,7 +321,7 @@ TEST(TapeKeeper, ReadsTheKeptTapeOnceAndKeepsEveryRecord) {
     keeper.setSaving(true);
     EXPECT_EQ(TapeStore(dir.path()).load(), wanted);
     keeper.clear();
-    EXPECT_TRUE(TapeStore(dir.path()).load().empty());
+    EXPECT_TRUE(TapeStore(dir.path()).load()->empty());
     EXPECT_TRUE(keeper.notice().empty());
 }
 
@@ -367,11 +376,347 @@ TEST(Files, ALockIsHeldByOneHolderAtATime) {
 TEST(Files, FaultsAreWorded) {
     for (const FileFault fault :
          {FileFault::missing, FileFault::permission, FileFault::readOnly, FileFault::noSpace,
-          FileFault::notRegular, FileFault::tooLarge, FileFault::rename, FileFault::readFailed,
-          FileFault::writeFailed}) {
+          FileFault::notRegular, FileFault::notFolder, FileFault::tooLarge, FileFault::rename,
+          FileFault::readFailed, FileFault::writeFailed}) {
         EXPECT_FALSE(faultText(fault).empty());
     }
     EXPECT_TRUE(faultText(FileFault::none).empty());
+}
+
+// ---- failures: nothing freezes, nothing is lost ----
+
+// Every line of the file decodes, and it holds exactly `wanted`.
+void expectWholeTape(const TapeStore& store, const std::vector<TapeRecord>& wanted) {
+    const TapeFileContents contents = readTapeFile(readAll(store.filePath()), tapeRowLimit * 2);
+    EXPECT_FALSE(contents.damaged);
+    EXPECT_FALSE(contents.tornTail);
+    EXPECT_EQ(contents.records, wanted);
+}
+
+// A torn last line of a row ending in large numbers, longer than the
+// short rows appended after it.
+std::string tornLine() {
+    TapeRow big = row(-2147483647);
+    big.entry = -2147483647;
+    big.rounded = -2147483647;
+    return tapeFileLine(big).substr(0, tapeFileLine(big).size() - 3);
+}
+
+enum class Failure { readOnlyFolder, fileSizeLimit, lockHeld, lockHeldWhileReplaced };
+
+struct FailureCase {
+    const char* name;
+    Failure failure;
+};
+
+class TapeFailure : public testing::TestWithParam<FailureCase> {};
+
+// A window records rows while the failure lasts; each call returns at once
+// and the status line counts what waits. Once the failure is over, the
+// rows are in the file, after whatever else is there, and every line of it
+// decodes.
+TEST_P(TapeFailure, RowsWaitAndAreWrittenAfterwards) {
+    TempDir dir;
+    TapeStore plain(dir.path());
+    ASSERT_TRUE(plain.rewrite(rowsUpTo(3))); // the lock file exists from now on
+    std::vector<TapeRecord> before = rowsUpTo(3);
+    FileLock other(dir.path("tape.lock"));
+    const Failure failure = GetParam().failure;
+#if !defined(_WIN32)
+    rlimit oldLimit{};
+    ::getrlimit(RLIMIT_FSIZE, &oldLimit);
+#endif
+    switch (failure) {
+    case Failure::readOnlyFolder:
+    case Failure::fileSizeLimit:
+        writeAll(plain.filePath(), tapeFileText(rowsUpTo(3)) + tornLine());
+        break;
+    case Failure::lockHeld:
+    case Failure::lockHeldWhileReplaced:
+        ASSERT_TRUE(other.tryLock());
+        break;
+    }
+#if !defined(_WIN32)
+    if (failure == Failure::readOnlyFolder) {
+        ::chmod(dir.path().c_str(), 0555);
+    }
+    if (failure == Failure::fileSizeLimit) {
+        // No room to grow, none for a copy either.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = oldLimit;
+        limit.rlim_cur = static_cast<rlim_t>(readAll(plain.filePath()).size());
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+#else
+    if (failure == Failure::readOnlyFolder || failure == Failure::fileSizeLimit) {
+        GTEST_SKIP() << "no read-only folders or size limits here";
+    }
+#endif
+
+    TapeKeeper keeper(dir.path());
+    int retriesAsked = 0;
+    keeper.retryLater = [&] {
+        ++retriesAsked;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    keeper.ensureLoaded();
+    for (std::int32_t i = 10; i < 15; ++i) {
+        keeper.list().tapeRow(row(i));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    if (failure == Failure::lockHeld || failure == Failure::lockHeldWhileReplaced) {
+        // Nothing written without the lock; the status line says so.
+        EXPECT_TRUE(keeper.waiting());
+        EXPECT_EQ(keeper.waitingRows(), 5U);
+        EXPECT_NE(keeper.notice().find("テープの 5 行が書き込みを待っています"), std::string::npos);
+        EXPECT_GT(retriesAsked, 0);
+        EXPECT_EQ(readAll(plain.filePath()), tapeFileText(rowsUpTo(3)));
+    }
+    if (failure == Failure::lockHeldWhileReplaced) {
+        // Another window replaces the file meanwhile.
+        before = {row(100), row(101)};
+        ASSERT_EQ(replaceFile(plain.filePath(), tapeFileText(before)), FileFault::none);
+    }
+
+    // The failure is over.
+    other.unlock();
+#if !defined(_WIN32)
+    ::chmod(dir.path().c_str(), 0755);
+    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+#endif
+    keeper.finish(std::chrono::milliseconds(2000));
+    EXPECT_FALSE(keeper.waiting());
+    EXPECT_TRUE(keeper.notice().empty() || keeper.notice().find("待って") == std::string::npos)
+        << keeper.notice();
+
+    std::vector<TapeRecord> wanted = before;
+    wanted.emplace_back(TapeDivider{});
+    for (std::int32_t i = 10; i < 15; ++i) {
+        wanted.emplace_back(row(i));
+    }
+    expectWholeTape(plain, wanted);
+    EXPECT_EQ(TapeStore(dir.path()).load(), wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TapeFailure,
+    testing::Values(FailureCase{"TornLastLineAndReadOnlyFolder", Failure::readOnlyFolder},
+                    FailureCase{"TornLastLineAndNoRoomForACopy", Failure::fileSizeLimit},
+                    FailureCase{"LockHeldElsewhere", Failure::lockHeld},
+                    FailureCase{"LockHeldWhileAnotherWindowReplacesTheFile",
+                                Failure::lockHeldWhileReplaced}),
+    [](const testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
+
+TEST(TapeStore, NeverGluesARowToATornLine) {
+    TempDir dir;
+    TapeStore store(dir.path());
+    // The tail appears after the load (a window killed mid-write).
+    ASSERT_TRUE(store.rewrite(rowsUpTo(2)));
+    ASSERT_EQ(store.load(), rowsUpTo(2));
+    writeAll(store.filePath(), tapeFileText(rowsUpTo(2)) + tornLine());
+    EXPECT_TRUE(store.append(row(3)));
+    expectWholeTape(store, rowsUpTo(3));
+    // A file that is one fragment only.
+    writeAll(store.filePath(), tornLine());
+    EXPECT_TRUE(store.append(row(1)));
+    expectWholeTape(store, rowsUpTo(1));
+}
+
+enum class Special { directory, fifo, linkToDevZero, danglingLink };
+
+struct SpecialCase {
+    const char* name;
+    Special kind;
+};
+
+class NonRegularPath : public testing::TestWithParam<SpecialCase> {
+protected:
+    // Puts the special file at `path`; false where this system has none.
+    static bool make(Special kind, const std::string& path) {
+        switch (kind) {
+        case Special::directory:
+            return fs::create_directory(path);
+#if !defined(_WIN32)
+        case Special::fifo:
+            return ::mkfifo(path.c_str(), 0600) == 0;
+        case Special::linkToDevZero:
+            return ::symlink("/dev/zero", path.c_str()) == 0;
+        case Special::danglingLink:
+            return ::symlink("nowhere", path.c_str()) == 0;
+#else
+        default:
+            return false;
+#endif
+        }
+        return false;
+    }
+};
+
+// The tape at such a path is set aside as damaged and an empty tape starts;
+// the settings at such a path are the defaults. Either way at once.
+TEST_P(NonRegularPath, IsNotReadAndNothingWaits) {
+    TempDir dir;
+    TapeStore store(dir.path());
+    if (!make(GetParam().kind, store.filePath()) || !make(GetParam().kind, dir.path("x.ini"))) {
+        GTEST_SKIP() << "no such file on this system";
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(readUserSettingsFile(dir.path("x.ini")), UserSettings{});
+    TapeKeeper keeper(dir.path());
+    keeper.ensureLoaded();
+    keeper.list().tapeRow(row(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(keeper.list().rows(), 1U);
+    EXPECT_FALSE(keeper.waiting());
+    if (GetParam().kind != Special::danglingLink) {
+        EXPECT_NE(keeper.notice().find("読めないテープを"), std::string::npos) << keeper.notice();
+    }
+    expectWholeTape(store, rowsUpTo(1));
+    // What was there is kept aside, not followed.
+    std::size_t aside = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        aside += entry.path().filename().string().rfind("tape.damaged-", 0) == 0 ? 1U : 0U;
+    }
+    EXPECT_EQ(aside, 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NonRegularPath,
+                         testing::Values(SpecialCase{"Directory", Special::directory},
+                                         SpecialCase{"Fifo", Special::fifo},
+                                         SpecialCase{"LinkToDevZero", Special::linkToDevZero},
+                                         SpecialCase{"DanglingLink", Special::danglingLink}),
+                         [](const testing::TestParamInfo<SpecialCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+struct AdoptCase {
+    const char* name;
+    std::string existing; // what the file holds; "" for no file
+    bool isTape;
+};
+
+class SwitchingKeepingOn : public testing::TestWithParam<AdoptCase> {};
+
+// テープを保存する switched on: a tape in the file is kept and this run's
+// rows follow it; anything else is set aside first, never overwritten.
+TEST_P(SwitchingKeepingOn, KeepsATapeAndSetsAsideWhatIsNot) {
+    TempDir dir;
+    TapeStore store(dir.path());
+    if (!GetParam().existing.empty()) {
+        writeAll(store.filePath(), GetParam().existing);
+    }
+    TapeKeeper keeper(dir.path());
+    keeper.useSaving(false);
+    keeper.list().tapeRow(row(50));
+    keeper.setSaving(true);
+    EXPECT_FALSE(keeper.waiting());
+
+    std::vector<TapeRecord> wanted;
+    if (GetParam().isTape) {
+        wanted = readTapeFile(GetParam().existing).records;
+        wanted.emplace_back(TapeDivider{});
+    }
+    wanted.emplace_back(row(50));
+    expectWholeTape(store, wanted);
+    bool setAside = false;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        if (entry.path().filename().string().rfind("tape.damaged-", 0) == 0) {
+            setAside = true;
+            EXPECT_EQ(readAll(entry.path().string()), GetParam().existing);
+        }
+    }
+    EXPECT_EQ(setAside, !GetParam().isTape && !GetParam().existing.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SwitchingKeepingOn,
+    testing::Values(AdoptCase{"NoFile", "", false},
+                    AdoptCase{"LongerHistory", tapeFileText(rowsUpTo(300)), true},
+                    AdoptCase{"NotATape", "my notes\nnot to be lost\n", false}),
+    [](const testing::TestParamInfo<AdoptCase>& param) { return std::string(param.param.name); });
+
+#if !defined(_WIN32)
+TEST(SwitchingKeepingOn, NeverWritesThroughALinkToAnotherFile) {
+    TempDir dir;
+    TapeStore store(dir.path("data"));
+    fs::create_directory(dir.path("data"));
+    writeAll(dir.path("other"), "someone else's file\n");
+    fs::create_symlink(dir.path("other"), store.filePath());
+    TapeKeeper keeper(dir.path("data"));
+    keeper.useSaving(false);
+    keeper.list().tapeRow(row(1));
+    keeper.setSaving(true);
+    EXPECT_EQ(readAll(dir.path("other")), "someone else's file\n");
+    expectWholeTape(store, rowsUpTo(1));
+}
+#endif
+
+TEST(Files, FailuresAreNamedByTheirCause) {
+#if !defined(_WIN32)
+    const std::pair<int, FileFault> cases[] = {
+        {EACCES, FileFault::permission}, {EPERM, FileFault::permission},
+        {EROFS, FileFault::readOnly},    {ENOSPC, FileFault::noSpace},
+        {EDQUOT, FileFault::noSpace},    {EFBIG, FileFault::tooLarge},
+        {ENOENT, FileFault::missing},    {ENOTDIR, FileFault::notFolder},
+        {EISDIR, FileFault::notRegular}, {EIO, FileFault::writeFailed}};
+#else
+    const std::pair<int, FileFault> cases[] = {{5, FileFault::permission},
+                                               {19, FileFault::readOnly},
+                                               {112, FileFault::noSpace},
+                                               {2, FileFault::missing},
+                                               {3, FileFault::missing}};
+#endif
+    for (const auto& [code, fault] : cases) {
+        EXPECT_EQ(faultFromSystemError(code), fault) << code;
+    }
+    EXPECT_EQ(faultText(FileFault::readOnly), "読み取り専用のファイルシステムです");
+    EXPECT_EQ(faultText(FileFault::noSpace), "ディスクの空きが足りません");
+    EXPECT_EQ(faultText(FileFault::permission), "書き込みの許可がありません");
+}
+
+TEST(Files, AReadOnlyFileIsNotReplaced) {
+    TempDir dir;
+    writeAll(dir.path("f"), "kept");
+    // Read-only for everyone: left alone by the superuser too.
+    fs::permissions(dir.path("f"), fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_EQ(replaceFile(dir.path("f"), "new"), FileFault::permission);
+    EXPECT_EQ(readAll(dir.path("f")), "kept");
+}
+
+struct FitCase {
+    const char* name;
+    WindowPlace place;
+    WindowPlace wanted;
+};
+
+class FitWindowPlace : public testing::TestWithParam<FitCase> {};
+
+// The screen's available area 1920 x 1040 from (0, 0), a frame of 10 x 30,
+// at least 200 x 120.
+TEST_P(FitWindowPlace, FitsTheAvailableArea) {
+    const WindowPlace area{0, 0, 1920, 1040};
+    EXPECT_EQ(fitWindowPlace(GetParam().place, area, {0, 0, 200, 120}, 10, 30), GetParam().wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FitWindowPlace,
+    testing::Values(FitCase{"fits", {100, 50, 400, 300}, {100, 50, 400, 300}},
+                    FitCase{"sizeOne", {100, 50, 1, 1}, {100, 50, 200, 120}},
+                    FitCase{"screenSize", {0, 0, 1920, 1040}, {0, 0, 1910, 1010}},
+                    FitCase{"huge", {0, 0, 32767, 32767}, {0, 0, 1910, 1010}},
+                    FitCase{"million", {-1000000, 1000000, 1000000, 1000000}, {0, 0, 1910, 1010}},
+                    FitCase{"offRight", {5000, 100, 400, 300}, {1510, 100, 400, 300}},
+                    FitCase{"offLeftAbove", {-5000, -300, 400, 300}, {0, 0, 400, 300}},
+                    FitCase{"partlyOffBottom", {100, 900, 400, 300}, {100, 710, 400, 300}},
+                    FitCase{"int32Extremes",
+                            {-2147483647 - 1, 2147483647, 2147483647, 2147483647},
+                            {0, 0, 1910, 1010}}),
+    [](const testing::TestParamInfo<FitCase>& param) { return std::string(param.param.name); });
+
+TEST(FitWindowPlace, AnAreaSmallerThanTheMinimum) {
+    const WindowPlace fit =
+        fitWindowPlace({50, 50, 800, 600}, {10, 20, 150, 100}, {0, 0, 200, 120}, 10, 30);
+    EXPECT_EQ(fit, (WindowPlace{10, 20, 140, 70}));
 }
 
 } // namespace

@@ -103,7 +103,10 @@ QMessageBox* TContextMenu::aboutBox() const {
 bool TContextMenu::shortcut(const QKeyEvent& event, bool inUnitField) {
     if (isKey(event, copyKey) || isKey(event, pasteKey)) {
         if (inUnitField) {
-            return false;
+            // The field pastes by itself; a clipboard that would hold it for
+            // seconds, or has nothing, leaves the field as it is.
+            return isKey(event, pasteKey) && !QGuiApplication::clipboard()->ownsClipboard() &&
+                   probeClipboard() != ClipboardProbe::ready;
         }
         run(isKey(event, copyKey) ? &TContextMenu::copy : &TContextMenu::paste);
         return true;
@@ -232,9 +235,25 @@ void TContextMenu::copyAs(AmountForm form) {
 }
 
 void TContextMenu::paste() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    // Text this program copied is at hand; another program's is asked for,
+    // and a stopped one must not hold the window.
+    if (!clipboard->ownsClipboard()) {
+        switch (probeClipboard()) {
+        case ClipboardProbe::empty:
+            throw ClipboardError(ClipboardError::Reason::empty);
+        case ClipboardProbe::silent:
+            throw ClipboardError(ClipboardError::Reason::unavailable);
+        case ClipboardProbe::ready:
+            break;
+        }
+    }
+    const QString text = clipboard->text();
+    // Read in place: a pasted log can be megabytes long.
+    const std::u16string_view view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                   static_cast<std::size_t>(text.size()));
     TCalculator& calculator = *form_.calculator();
-    const QString text = QGuiApplication::clipboard()->text();
-    calculator.recall(readAmount(text.toStdU16String(), calculator.dayMinutes()));
+    calculator.recall(readPastedAmount(view, calculator.dayMinutes()));
 }
 
 void TContextMenu::setAlwaysOnTop(bool on) {

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <poll.h>
+#include <string_view>
 #include <xcb/xcb.h>
 #endif
 
@@ -27,6 +29,10 @@ namespace {
 // A window manager answers within a few milliseconds; one that advertises
 // the request and never answers must not hold up the start for long.
 constexpr int frameAnswerTimeoutMs = 200;
+
+// A program holding the clipboard answers within milliseconds; one that
+// takes longer than this is taken to be stopped or hung.
+constexpr int clipboardAnswerTimeoutMs = 1000;
 
 template <class Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 
@@ -116,8 +122,124 @@ QMargins requestFrameExtents(xcb_connection_t* connection, xcb_window_t window) 
     }
 }
 
+using ConnectionPtr = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+
+std::string_view environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+bool containsGnome(std::string_view desktop) {
+    for (std::size_t at = desktop.find_first_of("Gg"); at != std::string_view::npos;
+         at = desktop.find_first_of("Gg", at + 1)) {
+        std::string_view rest = desktop.substr(at + 1);
+        if (rest.size() >= 4 && (rest[0] | 0x20) == 'n' && (rest[1] | 0x20) == 'o' &&
+            (rest[2] | 0x20) == 'm' && (rest[3] | 0x20) == 'e') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether Qt will open its window on an X display with nothing to fall back
+// on, as Qt chooses: the platform named by QT_QPA_PLATFORM, else X11 unless
+// the session is a Wayland one (which Qt ignores on GNOME).
+bool usesX11() {
+    const std::string_view platform = environment("QT_QPA_PLATFORM");
+    if (!platform.empty()) {
+        return platform == "xcb" || platform.starts_with("xcb:");
+    }
+    if (environment("XDG_SESSION_TYPE") == "wayland") {
+        return containsGnome(environment("XDG_CURRENT_DESKTOP")) ||
+               containsGnome(environment("XDG_SESSION_DESKTOP"));
+    }
+    return true;
+}
+
+// Asks the clipboard's owner for the list of forms it offers (TARGETS) on a
+// connection of our own, so that neither Qt's event reader nor its own
+// waiting stands in the way, and waits for the answer until the deadline.
+ClipboardProbe probeX11Clipboard() {
+    int screenNumber = 0;
+    const ConnectionPtr connection(xcb_connect(nullptr, &screenNumber), &xcb_disconnect);
+    xcb_connection_t* c = connection.get();
+    if (xcb_connection_has_error(c) != 0) {
+        return ClipboardProbe::ready;
+    }
+    const auto [clipboard, targets, answer] =
+        internAtoms(c, {"CLIPBOARD", "TARGETS", "MOVRELTA_CLIPBOARD_PROBE"});
+    const ReplyPtr<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr),
+        &std::free);
+    if (!owner) {
+        return ClipboardProbe::ready;
+    }
+    if (owner->owner == XCB_NONE) {
+        return ClipboardProbe::empty;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
+        xcb_screen_next(&screens);
+    }
+    if (screens.rem == 0) {
+        return ClipboardProbe::ready;
+    }
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_convert_selection(c, window, clipboard, targets, answer, XCB_CURRENT_TIME);
+    xcb_flush(c);
+
+    const QDeadlineTimer deadline(clipboardAnswerTimeoutMs);
+    while (true) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            const bool notified = (event->response_type & 0x7F) == XCB_SELECTION_NOTIFY;
+            std::free(event);
+            if (notified) {
+                // Any answer, even a refusal, shows the owner is alive: Qt
+                // then reads the text in the usual way.
+                return ClipboardProbe::ready;
+            }
+        }
+        if (xcb_connection_has_error(c) != 0) {
+            return ClipboardProbe::ready;
+        }
+        const auto left = deadline.remainingTime();
+        if (left <= 0) {
+            return ClipboardProbe::silent;
+        }
+        pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+        ::poll(&fd, 1, static_cast<int>(std::min<qint64>(left, clipboardAnswerTimeoutMs)));
+    }
+}
+
 } // namespace
 #endif
+
+std::optional<std::string> unreachableDisplay() {
+#ifdef MOVRELTA_X11_FRAME
+    if (!usesX11()) {
+        return std::nullopt;
+    }
+    const std::string display(environment("DISPLAY"));
+    const ConnectionPtr connection(
+        xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr), &xcb_disconnect);
+    if (xcb_connection_has_error(connection.get()) != 0) {
+        return "movrelta: cannot open display " +
+               (display.empty() ? std::string("(DISPLAY is not set)") : display);
+    }
+#endif
+    return std::nullopt;
+}
+
+ClipboardProbe probeClipboard() {
+#ifdef MOVRELTA_X11_FRAME
+    if (QGuiApplication::platformName() == u"xcb") {
+        return probeX11Clipboard();
+    }
+#endif
+    return ClipboardProbe::ready;
+}
 
 QMargins expectedFrameMargins(QWidget& window) {
     const WId id = window.winId();

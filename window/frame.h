@@ -1,10 +1,15 @@
-// What a window manager adds around the window: its frame. Everything that
-// speaks to the window system directly lives behind this header, so the rest
-// of the window builds and behaves the same on every platform.
+// What the window needs to ask the window system itself: the frame a window
+// manager adds around the window, whether the display can be opened at all,
+// whether the clipboard's owner answers, and what a Wayland compositor
+// leaves to no program (placing windows, keeping one above the others). Everything that speaks to
+// the window system directly lives behind this header, so the rest of the window builds and behaves
+// the same on every platform.
 #pragma once
 
 #include <QMargins>
 #include <QString>
+#include <optional>
+#include <string>
 
 class QWidget;
 
@@ -26,5 +31,21 @@ bool canPlaceWindows();
 // reason the user is given where it cannot.
 bool canKeepAbove();
 QString keepAboveRefused();
+
+// Called before the application object exists: when the window would open on
+// an X display that cannot be reached (Qt would abort there), the one line
+// that says so; nullopt otherwise.
+std::optional<std::string> unreachableDisplay();
+
+// Whether the clipboard's text can be read without waiting. On X11 the text
+// stays with the program that copied it; one that is stopped would hold the
+// window for seconds on every request, so that program is asked first, with
+// a deadline of about a second. Elsewhere the answer is always `ready`.
+enum class ClipboardProbe {
+    ready,  // read it
+    empty,  // no program holds a clipboard
+    silent, // its holder did not answer in time
+};
+ClipboardProbe probeClipboard();
 
 } // namespace movrelta

@@ -2,6 +2,7 @@
 // the event loop, which ends when the window is closed.
 #include "window/application.h"
 #include "window/form1.h"
+#include "window/frame.h"
 #include "window/version.h"
 
 #include <QStringList>
@@ -28,6 +29,21 @@ bool displayAvailable() {
 #endif
 }
 
+QtMessageHandler qtHandler = nullptr;
+
+// While the application object opens its platform: a platform that cannot
+// be opened (a Wayland compositor that is gone, say) ends the program with
+// one line and status 1 instead of Qt's abort and core dump.
+void startupMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        qtHandler(type, context, message);
+        return;
+    }
+    const QString line = message.section(QLatin1Char('\n'), 0, 0);
+    std::fprintf(stderr, "movrelta: cannot open the window: %s\n", line.toLocal8Bit().constData());
+    std::_Exit(1);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -36,6 +52,11 @@ int main(int argc, char** argv) {
                    "are not set).\nStart it from a desktop session, or under a virtual "
                    "display: xvfb-run movrelta\n",
                    stderr);
+        return 1;
+    }
+    // Qt would abort with a core dump on a display it cannot open.
+    if (const std::optional<std::string> problem = movrelta::unreachableDisplay()) {
+        std::fprintf(stderr, "%s\n", problem->c_str());
         return 1;
     }
 
@@ -48,7 +69,9 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
 
+    qtHandler = qInstallMessageHandler(startupMessage);
     movrelta::TApplication app(qtArgc, qtArgv);
+    qInstallMessageHandler(qtHandler);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.movrelta.Movrelta"));
     QCoreApplication::setApplicationVersion(QLatin1String(movrelta::version::product));
 

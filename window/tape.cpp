@@ -1,5 +1,6 @@
 #include "window/tape.h"
 
+#include "store/settings.h"
 #include "window/frame.h"
 
 #include <QEvent>
@@ -7,6 +8,7 @@
 #include <QListView>
 #include <QScreen>
 #include <algorithm>
+#include <chrono>
 
 namespace movrelta {
 
@@ -16,11 +18,22 @@ TTape::TTape(QWidget& form) : form_(form), keeper_(TapeStore::defaultDirectory()
             window_->setNotice(notice());
         }
     };
+    // Rows that wait are written a moment later, never by waiting here.
+    retry_.setSingleShot(true);
+    retry_.setInterval(250);
+    connect(&retry_, &QTimer::timeout, this, [this] { keeper_.retry(); });
+    keeper_.retryLater = [this] {
+        retry_.start();
+    };
     form_.installEventFilter(this);
 }
 
 TTape::~TTape() {
     form_.removeEventFilter(this);
+    keeper_.retryLater = nullptr;
+    keeper_.noticeChanged = nullptr;
+    // Rows still waiting get a last short chance as the calculator closes.
+    keeper_.finish(std::chrono::milliseconds(1000));
     if (window_ != nullptr) {
         savePlace();
     }
@@ -65,16 +78,56 @@ void TTape::show() {
     QTimer::singleShot(0, window_->list(), [list = window_->list()] { list->scrollToBottom(); });
 }
 
+void TTape::setKeptPlace(const QRect& place) {
+    const QRect fit = fitted(place);
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().intersects(place)) {
+            keptPlace_ = fit;
+            return;
+        }
+    }
+    // On no screen now: only its size is kept, the window goes beside the
+    // calculator.
+    keptPlace_ = QRect(place.topLeft(), fit.size());
+}
+
+QRect TTape::fitted(const QRect& place) const {
+    const QScreen* best = form_.screen();
+    qint64 most = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect covered = screen->availableGeometry().intersected(place);
+        const qint64 area = qint64{covered.width()} * covered.height();
+        if (area > most) {
+            most = area;
+            best = screen;
+        }
+    }
+    if (best == nullptr) {
+        return place;
+    }
+    const QRect area = best->availableGeometry();
+    // The frame is not known before the window is shown: taken as thick as
+    // the calculator's.
+    const QSize frame = form_.frameGeometry().size() - form_.size();
+    const WindowPlace fit = fitWindowPlace({place.x(), place.y(), place.width(), place.height()},
+                                           {area.x(), area.y(), area.width(), area.height()},
+                                           {0, 0, minimumSize.width(), minimumSize.height()},
+                                           frame.width(), frame.height());
+    return {fit.x, fit.y, fit.width, fit.height};
+}
+
 void TTape::placeWindow() {
     if (!canPlaceWindows()) {
         return; // the compositor places it, beside the calculator or not
     }
-    if (keptPlace) {
-        // Where the user left it, while that is on a screen still.
+    if (keptPlace_) {
+        // Where the user left it, fitted to the screen as it is now; beside
+        // the calculator when that is on no screen now.
+        const QRect place = fitted(*keptPlace_);
+        window_->resize(place.size());
         for (const QScreen* screen : QGuiApplication::screens()) {
-            if (screen->availableGeometry().intersects(*keptPlace)) {
-                window_->resize(keptPlace->size());
-                window_->move(keptPlace->topLeft());
+            if (screen->availableGeometry().intersects(*keptPlace_)) {
+                window_->move(place.topLeft());
                 return;
             }
         }
@@ -113,8 +166,8 @@ void TTape::savePlace() {
         return; // where the compositor put it, which it does not tell
     }
     const QRect place(window_->pos(), window_->size());
-    if (place != keptPlace && keepPlace) {
-        keptPlace = place;
+    if (place != keptPlace_ && keepPlace) {
+        keptPlace_ = place;
         keepPlace(place);
     }
 }

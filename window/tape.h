@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -43,10 +44,15 @@ public:
     // switching it off deletes the kept file.
     void setSaving(bool on) { keeper_.setSaving(on); }
 
-    // The tape window's place kept from an earlier run, and who keeps it
-    // when it changes (the user settings).
-    std::optional<QRect> keptPlace;
+    // The tape window's place kept from an earlier run, fitted to the
+    // screen it lands on, and who keeps it when it changes (the user
+    // settings).
+    void setKeptPlace(const QRect& place);
+    const std::optional<QRect>& keptPlace() const { return keptPlace_; }
     std::function<void(const QRect&)> keepPlace;
+
+    // The smallest tape window a kept place can ask for.
+    static constexpr QSize minimumSize{200, 120};
 
     void ensureLoaded() { keeper_.ensureLoaded(); }
 
@@ -55,14 +61,20 @@ protected:
 
 private:
     QString notice() const;
+    // `place` moved and shrunk onto the available part of the screen it
+    // covers most (the calculator's when it covers none).
+    QRect fitted(const QRect& place) const;
     void placeWindow();
     void savePlace();
 
     QWidget& form_;
+    std::optional<QRect> keptPlace_;
     TapeKeeper keeper_;
     TTapeModel model_;
     TTapeWindow* window_ = nullptr;
     QTimer* savePlaceSoon_ = nullptr;
+    // Tries again what waits for the tape's lock or the disk.
+    QTimer retry_;
 };
 
 } // namespace movrelta

@@ -2,8 +2,12 @@
 
 #include "window/form1.h"
 #include "window/frame.h"
+#include "worktime/errors.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRect>
+#include <QString>
 #include <QWindow>
 
 namespace movrelta {
@@ -41,10 +45,12 @@ TUserSettings::TUserSettings(TForm1& form) : form_(form), settings_(loadUserSett
     TTape& tape = form_.tape();
     tape.useSaving(settings_.keepTape);
     if (const std::optional<WindowPlace>& place = settings_.tapePlace) {
-        tape.keptPlace = QRect(place->x, place->y, place->width, place->height);
+        tape.setKeptPlace(QRect(place->x, place->y, place->width, place->height));
     }
     tape.keepPlace = [this](const QRect& place) {
         settings_.tapePlace = WindowPlace{place.x(), place.y(), place.width(), place.height()};
+        // The window's place is worth no error box: a place that cannot be
+        // kept is simply not there at the next start.
         save();
     };
 }
@@ -61,13 +67,17 @@ void TUserSettings::apply(const UserSettings& settings) {
     if (changed) {
         changed();
     }
-    save();
+    if (const FileFault fault = save(); fault != FileFault::none) {
+        throw Error(
+            QStringLiteral("設定を保存できません: %1 (%2)。この設定は電卓を閉じるまで有効です")
+                .arg(QDir::toNativeSeparators(QFile::decodeName(userSettingsPath().c_str())),
+                     QString::fromStdString(faultText(fault)))
+                .toStdU16String());
+    }
 }
 
-void TUserSettings::save() {
-    // A file that cannot be written leaves the settings in force for this
-    // run only.
-    saveUserSettings(settings_);
+FileFault TUserSettings::save() {
+    return saveUserSettings(settings_);
 }
 
 } // namespace movrelta

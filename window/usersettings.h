@@ -22,13 +22,16 @@ public:
 
     const UserSettings& current() const { return settings_; }
     // Makes `settings` take effect now and keeps them for the next start.
+    // Throws Error naming the file and the reason when they cannot be
+    // kept; they hold all the same until the calculator is closed.
     void apply(const UserSettings& settings);
 
     // After every apply(), for what shows a setting (the menu's check mark).
     std::function<void()> changed;
 
 private:
-    void save();
+    // What went wrong keeping the settings; FileFault::none when kept.
+    FileFault save();
 
     TForm1& form_;
     UserSettings settings_;

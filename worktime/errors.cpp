@@ -8,7 +8,7 @@ Error::Error(std::u16string message)
     : std::runtime_error(toUtf8(message)), message_(std::move(message)) {}
 
 ConvertError::ConvertError(std::u16string_view text)
-    : Error(u"'" + std::u16string(text) + u"' は整数ではありません") {}
+    : Error(u"'" + quotedText(text, wholeIntegerText) + u"' は整数ではありません") {}
 
 ZeroDivideError::ZeroDivideError() : Error(u"0 による浮動小数点数除算") {}
 

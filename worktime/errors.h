@@ -2,6 +2,7 @@
 // errorBoxText turns it into what the error box (or the terminal) shows.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,9 +20,12 @@ private:
     std::u16string message_;
 };
 
-// A text that is not an integer: "'<text>' は整数ではありません".
+// A text that is not an integer: "'<text>' は整数ではありません". Any text a
+// user could mean is quoted whole; a longer one (a huge number from a script)
+// by its start and "…".
 class ConvertError : public Error {
 public:
+    static constexpr std::size_t wholeIntegerText = 256;
     explicit ConvertError(std::u16string_view text);
 };
 

@@ -301,10 +301,15 @@ std::u16string formatAmount(std::int32_t minutes, AmountForm form, std::int32_t 
 }
 
 AmountError::AmountError(std::u16string_view text)
-    : Error(u"'" + std::u16string(text) + u"' は時間として読めません") {}
+    : Error(u"'" + quotedText(text) + u"' は時間として読めません") {}
 
 std::int32_t readAmount(std::u16string_view text, std::int32_t dayMinutes) {
     TWorkTime::checkDayMinutes(dayMinutes);
+    // No amount is written this long, blanks and leading zeros included: a
+    // log or a file on the clipboard is refused before it is even copied.
+    if (text.size() > maxAmountText) {
+        throw AmountError(text);
+    }
     const std::u16string clean = normalised(text);
     if (const auto shown = displayText(clean, static_cast<std::uint64_t>(dayMinutes))) {
         return static_cast<std::int32_t>(*shown);
@@ -330,6 +335,18 @@ std::int32_t readAmount(std::u16string_view text, std::int32_t dayMinutes) {
     }
     const auto a = static_cast<std::uint32_t>(*amount);
     return static_cast<std::int32_t>(negative ? 0u - a : a);
+}
+
+ClipboardError::ClipboardError(Reason reason)
+    : Error(reason == Reason::empty
+                ? u"クリップボードに文字列がありません"
+                : u"クリップボードを読めません: 持ち主のプログラムが応答しません") {}
+
+std::int32_t readPastedAmount(std::u16string_view text, std::int32_t dayMinutes) {
+    if (text.empty()) {
+        throw ClipboardError(ClipboardError::Reason::empty);
+    }
+    return readAmount(text, dayMinutes);
 }
 
 } // namespace movrelta

@@ -7,6 +7,7 @@
 #include "worktime/errors.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,14 +34,29 @@ std::optional<AmountForm> formFromName(std::string_view name);
 // std::out_of_range, as for readAmount).
 std::u16string formatAmount(std::int32_t minutes, AmountForm form, std::int32_t dayMinutes);
 
-// Text that is not an amount: "'<text>' は時間として読めません".
+// Text that is not an amount: "'<text>' は時間として読めません", a long text
+// quoted by its start and "…".
 class AmountError : public Error {
 public:
     explicit AmountError(std::u16string_view text);
 };
 
 // Reads an amount typed or pasted by a user: "2時30分", "1日", "7:45",
-// "7.75", "7.75h", "7h45m", full-width forms too. Throws AmountError.
+// "7.75", "7.75h", "7h45m", full-width forms too. Throws AmountError, at
+// once for a text longer than maxAmountText UTF-16 units.
+inline constexpr std::size_t maxAmountText = 1000;
 std::int32_t readAmount(std::u16string_view text, std::int32_t dayMinutes);
+
+// The clipboard holds no text, or the program that holds it does not hand
+// it over.
+class ClipboardError : public Error {
+public:
+    enum class Reason { empty, unavailable };
+    explicit ClipboardError(Reason reason);
+};
+
+// Reads the clipboard's text as an amount: an empty clipboard is a
+// ClipboardError of its own, any other text as readAmount reads it.
+std::int32_t readPastedAmount(std::u16string_view text, std::int32_t dayMinutes);
 
 } // namespace movrelta

@@ -1,5 +1,6 @@
 #include "worktime/text.h"
 
+#include <algorithm>
 #include <string>
 
 namespace movrelta {
@@ -158,6 +159,40 @@ std::u16string fromUtf8(std::string_view text) {
         i += seq.kind == Utf8Sequence::Kind::valid ? seq.length : 1;
     }
     return out;
+}
+
+std::u16string quotedText(std::u16string_view text, std::size_t whole) {
+    std::size_t i = 0;
+    std::size_t count = 0;
+    std::size_t cut = 0;
+    // Stops at the first character past `whole`: a long text costs no more.
+    while (i < text.size()) {
+        if (count == whole) {
+            return std::u16string(text.substr(0, cut)) + u"…";
+        }
+        nextCodePoint(text, i);
+        if (++count == quoteLength) {
+            cut = i;
+        }
+    }
+    return std::u16string(text);
+}
+
+std::string quotedText(std::string_view bytes, std::size_t whole) {
+    std::size_t i = 0;
+    std::size_t count = 0;
+    std::size_t cut = 0;
+    // Stops at the first character past `whole`: a long text costs no more.
+    while (i < bytes.size()) {
+        if (count == whole) {
+            return std::string(bytes.substr(0, cut)) + "…";
+        }
+        i += utf8SequenceAt(bytes, i).length;
+        if (++count == quoteLength) {
+            cut = i;
+        }
+    }
+    return std::string(bytes);
 }
 
 std::u16string field4(std::int64_t n) {

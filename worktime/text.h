@@ -68,6 +68,17 @@ std::string toUtf8(std::u16string_view text, LoneSurrogates lone = LoneSurrogate
 // should it not be, each byte that starts no valid sequence becomes U+FFFD.
 std::u16string fromUtf8(std::string_view text);
 
+// A user's text as a message quotes it: the whole text when it has at most
+// `whole` characters (a surrogate pair is one), else its first `quoteLength`
+// characters and "…". A message then stays readable and small whatever was
+// pasted or typed.
+inline constexpr std::size_t quoteLength = 40;
+std::u16string quotedText(std::u16string_view text, std::size_t whole = quoteLength);
+
+// The same for UTF-8 bytes, counted in characters (sequences), never cutting
+// one: what the terminal front end quotes from its arguments and input.
+std::string quotedText(std::string_view bytes, std::size_t whole = quoteLength);
+
 // A decimal integer right-aligned in a field of four characters; wider
 // numbers are not cut, negative ones have a leading "-". Wide enough for a
 // part of the display and for the magnitude of any 32-bit amount.

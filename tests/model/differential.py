@@ -237,7 +237,8 @@ def key_lines(case):
 def expected(case, output):
     return model.run(key_lines(case), rpn=case["rpn"],
                      unit=case["unit"], mode=case["mode"] or 0,
-                     day_minutes=case["day_minutes"], output=output)
+                     day_minutes=case["day_minutes"], output=output,
+                     lines=bool(case["stdin"]))
 
 
 def mismatch(program, case, output):

@@ -328,31 +328,40 @@ def decode_keys(text):
         elif nxt == "u":
             hexa = text[i + 2:i + 6]
             if len(hexa) != 4 or any(c not in "0123456789abcdefABCDEF" for c in hexa):
-                raise UsageError("bad \\u escape")
+                raise UsageError("unknown escape: \\u needs four hexadecimal digits")
             keys.append(chr(int(hexa, 16)))
             i += 6
+        elif nxt == "":
+            raise UsageError("unknown escape '\\' at the end of the keys")
         else:
-            raise UsageError("unknown escape")
+            raise UsageError("unknown escape '\\" + nxt + "'")
     return keys
 
 
 def run(args_keys, rpn=False, unit="15", mode=0, day_minutes=DAY_MINUTES_DEFAULT,
-        output="dhm"):
-    """Runs a session. output is a form name, "tape" or "trace".
+        output="dhm", lines=False):
+    """Runs a session. output is a form name, "tape" or "trace"; lines when the keys are lines
+    of standard input rather than arguments.
 
     Returns (stdout, stderr_key_errors, usage_error, exit_status). On a usage error the CLI adds
     its own message, whose wording is not modelled; usage_error tells the caller to expect it.
+    A line of input that is not keys is no usage error: its message names the line, no key of it
+    runs, its result line follows and the next lines run.
     """
     calc = Calculator(rpn=rpn, unit_text=unit, mode=mode, day_minutes=day_minutes)
     out, err = [], []
     failed = False
     if output == "tape":
         out.append(HEADER + "\n")
-    for arg in args_keys:
+    for number, arg in enumerate(args_keys, start=1):
         try:
             keys = decode_keys(arg)
-        except UsageError:
-            return "".join(out), "".join(err), True, 2
+        except UsageError as exc:
+            if not lines:
+                return "".join(out), "".join(err), True, 2
+            err.append(f"movrelta-cli: line {number}: {exc}\n")
+            failed = True
+            keys = []
         for k in keys:
             rows_before = len(calc.tape)
             error = None

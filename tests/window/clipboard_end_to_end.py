@@ -11,8 +11,10 @@ Exits 77 (skipped) only when Xvfb, xdotool, xclip, D-Bus or AT-SPI are missing.
 
 import os
 import shutil
+import signal
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import xsession  # noqa: E402
@@ -54,6 +56,21 @@ def visible_windows(app):
     return result.stdout.split()
 
 
+def error_box(session, w, wanted, timeout=10):
+    """Waits for the error box, checks its text and closes it with Enter."""
+    import pyatspi
+    box = wait_for("the error box", lambda: w.find_window("^Movrelta$"), timeout=timeout).split()[0]
+    message = wait_for("the error text", lambda: w.find(
+        lambda a: a.getRole() == pyatspi.ROLE_LABEL and a.name and a.name.endswith(".")))
+    assert message.name == wanted, message.name
+    print(f"ok - error box: {message.name!r}")
+    session.xdotool("windowfocus", "--sync", box)
+    w.key("Return")
+    wait_for("the error box to close", lambda: not w.find_window("^Movrelta$"))
+    # Without a window manager nothing gives the focus back.
+    session.xdotool("windowfocus", "--sync", w.wid)
+
+
 def scenario(session, program):
     config = os.path.join(session.workdir, "config")
     w = App(session, [program], env={"XDG_CONFIG_HOME": config})
@@ -61,6 +78,11 @@ def scenario(session, program):
     result = lambda: w.text_of("計算結果")
     entry = lambda: w.text_of("入力")
     unit = lambda: w.text_of("丸め単位")
+
+    # Nothing was copied yet: no program holds the clipboard.
+    w.key("ctrl+v")
+    error_box(session, w, "クリップボードに文字列がありません.")
+    w.expect("entry unchanged by an empty clipboard", entry, ZERO)
 
     # 7 h 45 min is one working day.
     w.click("btn7", "btnh", "btn4", "btn5", "btnm")
@@ -117,17 +139,51 @@ def scenario(session, program):
     # Text that is not an amount: the usual error box, and nothing changes.
     clipboard.write("abc")
     w.key("ctrl+v")
-    box = wait_for("the error box", lambda: w.find_window("^Movrelta$")).split()[0]
-    import pyatspi
-    message = wait_for("the error text", lambda: w.find(
-        lambda a: a.getRole() == pyatspi.ROLE_LABEL and "時間として" in (a.name or "")))
-    assert message.name == "'abc' は時間として読めません.", message.name
-    print(f"ok - error box: {message.name!r}")
-    session.xdotool("windowfocus", "--sync", box)
-    w.key("Return")
-    wait_for("the error box to close", lambda: not w.find_window("^Movrelta$"))
+    error_box(session, w, "'abc' は時間として読めません.")
     w.expect("result unchanged", result, "   1日   2時  30分  ")
     w.expect("entry unchanged", entry, ZERO)
+
+    # A whole log on the clipboard: refused at once, the message quotes its start.
+    log = "2024-05-01 12:00:01 started\n" * 40000
+    clipboard.write(log)
+    w.key("ctrl+v")
+    error_box(session, w, "'" + log[:40] + "…' は時間として読めません.")
+    w.expect("entry unchanged by a log", entry, ZERO)
+
+    # The program holding the clipboard is stopped: it would hold every
+    # request for seconds. The window asks it once, gives up after about a
+    # second and says so; before, Ctrl+V froze the window for 15 s.
+    owner = session.spawn(["xclip", "-quiet", "-selection", "clipboard", "-i"],
+                          stdin=subprocess.PIPE)
+    owner.stdin.write("3時".encode())
+    owner.stdin.close()
+    wait_for("the stopped owner's text", lambda: clipboard.read() == "3時")
+    os.kill(owner.pid, signal.SIGSTOP)
+    try:
+        started = time.monotonic()
+        w.key("ctrl+v")
+        error_box(session, w, "クリップボードを読めません: 持ち主のプログラムが応答しません.",
+                  timeout=6)
+        print(f"ok - answered in {time.monotonic() - started:.1f} s with the owner stopped")
+        w.expect("entry unchanged by a stopped owner", entry, ZERO)
+        # In the unit field, Ctrl+V leaves the field as it is.
+        w.click("Edit3")
+        started = time.monotonic()
+        w.key("ctrl+v", "End", "5")
+        w.expect("unit field after Ctrl+V with the owner stopped", unit, "155")
+        print(f"ok - unit field answered in {time.monotonic() - started:.1f} s")
+        w.key("BackSpace")
+        w.expect("unit field", unit, "15")
+    finally:
+        os.kill(owner.pid, signal.SIGCONT)
+    # Nothing is left waiting: the next owner's text pastes as usual (the
+    # unit field still has the focus).
+    clipboard.write("45")
+    w.key("ctrl+a", "ctrl+v")
+    w.expect("unit field after a new owner", unit, "45")
+    w.key("ctrl+a")
+    w.type("15")
+    w.expect("unit field", unit, "15")
 
     # In the unit field Ctrl+C and Ctrl+V copy and paste its text.
     w.click("Edit3")

@@ -150,6 +150,8 @@ private Q_SLOTS:
     void settingsRestoredAtStart();
     void damagedSettingsFile_data();
     void damagedSettingsFile();
+    void settingsThatCannotBeSaved_data();
+    void settingsThatCannotBeSaved();
     void settingsFileReplacedWhenSaved();
     void keyListNamesEveryShortcut();
     void aboutBox();
@@ -430,16 +432,40 @@ void ContextMenuTest::paste() {
 void ContextMenuTest::unreadablePasteChangesNothing_data() {
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<bool>("byKey");
+    QTest::addColumn<QString>("message");
 
-    QTest::newRow("words, from the menu") << "abc" << false;
-    QTest::newRow("words, by Ctrl+V") << "abc" << true;
-    QTest::newRow("empty clipboard") << "" << true;
-    QTest::newRow("beyond 32 bits") << "99999999999分" << false;
+    const auto unreadable = [](const QString& quoted) {
+        return QStringLiteral("'%1' は時間として読めません.").arg(quoted);
+    };
+    QTest::newRow("words, from the menu") << "abc" << false << unreadable(QStringLiteral("abc"));
+    QTest::newRow("words, by Ctrl+V") << "abc" << true << unreadable(QStringLiteral("abc"));
+    QTest::newRow("empty clipboard")
+        << "" << true << QStringLiteral("クリップボードに文字列がありません.");
+    QTest::newRow("beyond 32 bits")
+        << "99999999999分" << false << unreadable(QStringLiteral("99999999999分"));
+
+    // Long texts: the message quotes their start, and the paste returns at
+    // once (the text is refused before it is even copied).
+    const QString start = QStringLiteral("2024-05-01 12:00:01 ");
+    const auto repeated = [](const QString& piece, qsizetype size) {
+        return piece.repeated(size / piece.size());
+    };
+    const QString lines = repeated(QStringLiteral("7:45\n"), 10'000'000);
+    for (const auto& [name, text] :
+         {std::pair{"100 KB log", repeated(start, 100'000)},
+          std::pair{"1 MB log", repeated(start, 1'000'000)},
+          std::pair{"10 MB log", repeated(start, 10'000'000)},
+          std::pair{"10 MB of short lines", lines},
+          std::pair{"10 MB valid amount",
+                    QString(10'000'000, QLatin1Char('0')) + QStringLiteral("1時")}}) {
+        QTest::newRow(name) << text << true << unreadable(text.left(40) + QStringLiteral("…"));
+    }
 }
 
 void ContextMenuTest::unreadablePasteChangesNothing() {
     QFETCH(QString, clipboard);
     QFETCH(bool, byKey);
+    QFETCH(QString, message);
 
     Window w;
     w.click(QStringLiteral("btn1 btnd btnplus btn2 btnh btn7"));
@@ -454,7 +480,7 @@ void ContextMenuTest::unreadablePasteChangesNothing() {
         w.action(QStringLiteral("貼り付け"))->trigger();
     }
     QCOMPARE(box.title, QStringLiteral("Movrelta"));
-    QCOMPARE(box.text, QStringLiteral("'%1' は時間として読めません.").arg(clipboard));
+    QCOMPARE(box.text, message);
     QCOMPARE(w.form.Edit1->text(), result);
     QCOMPARE(w.form.Edit2->text(), entry);
 
@@ -659,18 +685,53 @@ void ContextMenuTest::damagedSettingsFile() {
     QCOMPARE(w.form.Edit1->text(), zero);
 }
 
-void ContextMenuTest::settingsFileReplacedWhenSaved() {
-    // A settings path that is a folder cannot be read or written: the window
-    // starts with the defaults and a change still applies to this run.
-    QDir().mkpath(settingsPath());
+void ContextMenuTest::settingsThatCannotBeSaved_data() {
+    QTest::addColumn<QString>("setUp");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only folder") << u"folder"_s << u"書き込みの許可がありません"_s;
+    QTest::newRow("read-only file") << u"file"_s << u"書き込みの許可がありません"_s;
+    QTest::newRow("folder is a file")
+        << u"folder file"_s << u"フォルダーの代わりにファイルがあります"_s;
+    QTest::newRow("ini is a folder") << u"ini folder"_s << u"通常のファイルではありません"_s;
+}
+
+// The user is told at once, with the file and the reason, and the change
+// holds for this run.
+void ContextMenuTest::settingsThatCannotBeSaved() {
+    QFETCH(QString, setUp);
+    QFETCH(QString, reason);
+    const QString folder = QFileInfo(settingsPath()).path();
+    QDir().mkpath(folder);
+    if (setUp == u"folder"_s) {
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    } else if (setUp == u"file"_s) {
+        writeSettingsFile("[General]\nkeepTape=true\n");
+        QFile::setPermissions(settingsPath(), QFileDevice::ReadOwner);
+    } else if (setUp == u"folder file"_s) {
+        QDir(folder).removeRecursively();
+        QFile file(folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else {
+        QDir().mkpath(settingsPath());
+    }
     {
         Window w;
-        QCOMPARE(w.form.settings().current(), UserSettings{});
-        w.extras().setAlwaysOnTop(true);
+        ModalWatcher watcher;
+        w.action(u"常に手前に表示"_s)->trigger();
         QVERIFY(w.form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(watcher.title, u"Movrelta"_s);
+        QCOMPARE(watcher.text,
+                 u"設定を保存できません: %1 (%2)。この設定は電卓を閉じるまで有効です."_s.arg(
+                     QDir::toNativeSeparators(settingsPath()), reason));
     }
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(settingsPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::remove(folder);
     QDir(settingsPath()).removeRecursively();
+}
 
+void ContextMenuTest::settingsFileReplacedWhenSaved() {
     // A damaged file is replaced by a good one at the next change, which
     // holds what was read of it and nothing else.
     const std::pair<QByteArray, UserSettings> damaged[] = {

@@ -3,6 +3,7 @@
 // clearing, and the file across runs, damaged, torn and at its row limit.
 // XDG_DATA_HOME and XDG_CONFIG_HOME point into a temporary folder.
 #include "calc/tapefile.h"
+#include "store/files.h"
 #include "store/settings.h"
 #include "store/tapestore.h"
 #include "store/tapetext.h"
@@ -18,9 +19,12 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -274,11 +278,11 @@ private Q_SLOTS:
         QTRY_COMPARE(kept, QRect(40, 300, 300, 200));
 
         // The next run opens it there, unless that is on no screen now.
-        freshTape().keptPlace = kept;
+        freshTape().setKeptPlace(*kept);
         tape_->show();
         QCOMPARE(QRect(tape_->window()->pos(), tape_->window()->size()), *kept);
         TTape& next = freshTape();
-        next.keptPlace = QRect(-5000, -5000, 300, 200);
+        next.setKeptPlace(QRect(-5000, -5000, 300, 200));
         next.show();
         QVERIFY(!next.window()->frameGeometry().intersects(form_->frameGeometry()));
     }
@@ -380,6 +384,106 @@ private Q_SLOTS:
         QVERIFY(failed);
         QCOMPARE(readAll(existing), QByteArray("kept\r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("tape.csv")});
+    }
+
+    void exportFailureNamesTheCause_data() {
+        QTest::addColumn<QString>("setUp");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only file")
+            << QStringLiteral("file") << QStringLiteral("書き込みの許可がありません");
+        QTest::newRow("read-only folder")
+            << QStringLiteral("folder") << QStringLiteral("書き込みの許可がありません");
+        QTest::newRow("no such folder")
+            << QStringLiteral("missing")
+            << QStringLiteral("ファイルを開けません。フォルダーがないか、許可がありません");
+        QTest::newRow("file size limit")
+            << QStringLiteral("limit") << QStringLiteral("ファイルが大きすぎます");
+    }
+
+    // The message names the real cause, never a full disk by default.
+    void exportFailureNamesTheCause() {
+        QFETCH(QString, setUp);
+        QFETCH(QString, reason);
+        for (int i = 0; i < 50; ++i) {
+            tape_->list().tapeRow(plus);
+        }
+        tape_->show();
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("tape.csv"));
+        if (setUp == QStringLiteral("file")) {
+            writeFile(path, "kept\r\n");
+            QFile::setPermissions(path, QFileDevice::ReadOwner);
+        } else if (setUp == QStringLiteral("folder")) {
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        } else if (setUp == QStringLiteral("missing")) {
+            path = dir.filePath(QStringLiteral("none/tape.csv"));
+        }
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        if (setUp == QStringLiteral("limit")) {
+            rlimit small = old;
+            small.rlim_cur = 200;
+            std::signal(SIGXFSZ, SIG_IGN);
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+        QString message;
+        try {
+            tape_->window()->writeCsv(path);
+        } catch (const Error& e) {
+            message = QString::fromStdU16String(e.message());
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
+        QCOMPARE(message, QStringLiteral("CSV ファイルを書き出せません: %1 (%2)")
+                              .arg(QDir::toNativeSeparators(path), reason));
+    }
+
+    // Another window holds the tape's lock: rows wait in memory, the status
+    // line says so, and they are written once the lock is free.
+    void rowsWaitForTheLock() {
+        QDir().mkpath(tapeDirectory());
+        writeFile(tapePath(), fileText({plus}));
+        FileLock other((tapeDirectory() + QStringLiteral("/tape.lock")).toStdString());
+        QVERIFY(other.tryLock());
+        tape_->show();
+        QElapsedTimer timer;
+        timer.start();
+        tape_->list().tapeRow(equals);
+        tape_->list().tapeRow(minus);
+        QVERIFY(timer.elapsed() < 500);
+        QTRY_VERIFY(tape_->window()->status()->text().contains(
+            QStringLiteral("テープの 2 行が書き込みを待っています")));
+        QCOMPARE(readAll(tapePath()), fileText({plus}));
+        other.unlock();
+        QTRY_COMPARE(readAll(tapePath()), fileText({plus, TapeDivider{}, equals, minus}));
+        QTRY_VERIFY(!tape_->window()->status()->text().contains(QStringLiteral("待って")));
+        QCOMPARE(tape_->model().rows(), 3U);
+    }
+
+    // A kept place far larger than any screen, or off it, is fitted.
+    void keptPlaceFitsTheScreen_data() {
+        QTest::addColumn<QRect>("kept");
+        QTest::newRow("1 x 1") << QRect(10, 10, 1, 1);
+        QTest::newRow("screen size") << QGuiApplication::primaryScreen()->availableGeometry();
+        QTest::newRow("32767") << QRect(0, 0, 32767, 32767);
+        QTest::newRow("1,000,000") << QRect(-1000000, 0, 1000000, 1000000);
+        QTest::newRow("partly off") << QRect(-200, -200, 400, 300);
+    }
+
+    void keptPlaceFitsTheScreen() {
+        QFETCH(QRect, kept);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        tape_->setKeptPlace(kept);
+        tape_->show();
+        const QRect placed(tape_->window()->pos(), tape_->window()->size());
+        QVERIFY2(screen.contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                         .arg(placed.x())
+                                                         .arg(placed.y())
+                                                         .arg(placed.width())
+                                                         .arg(placed.height())));
+        QVERIFY(placed.width() >= TTape::minimumSize.width());
+        QVERIFY(placed.height() >= TTape::minimumSize.height());
     }
 
     void clearAsksWhenMoreThanOneRow() {
@@ -523,9 +627,16 @@ private Q_SLOTS:
         writeFile(tapePath(), fileText(rowsUpTo(static_cast<int>(full) - 10)));
         const auto run = [](std::int32_t base) {
             TapeStore store(TapeStore::defaultDirectory());
-            store.load();
+            // Each call returns at once while the other holds the lock; a
+            // window tries again later.
+            while (!store.load()) {
+                std::this_thread::yield();
+            }
             for (std::int32_t i = 0; i < 1500; ++i) {
-                store.append(row(u'+', base + i, base + i, 2, base + i));
+                while (!store.append(row(u'+', base + i, base + i, 2, base + i))) {
+                    QVERIFY(store.busy());
+                    std::this_thread::yield();
+                }
             }
         };
         std::thread first(run, 1000000);

@@ -65,8 +65,13 @@ check "trace" 0 \
   "" "" --trace '日'
 check "unknown option" 2 "" $'movrelta-cli: unrecognized option \'-5時\'\n'"$usage" "" '-5時'
 check "unknown escape" 2 "$zero" $'movrelta-cli: unknown escape \'\\q\'\n'"$usage" "" '=' '\q'
-check "invalid UTF-8 on standard input" 2 "" \
-  $'movrelta-cli: input is not valid UTF-8\n'"$usage" $'\xff\n'
+check "invalid UTF-8 on line 2, later lines processed" 1 \
+  $'   1日   0時   0分  \n   1日   0時   0分  \n   0日   3時   0分  \n' \
+  $'movrelta-cli: line 2: input is not valid UTF-8\n' $'1日=\n\xff\n3時=\n'
+check "a line over the limit, later lines processed" 1 \
+  $'   1日   0時   0分  \n   1日   0時   0分  \n   0日   3時   0分  \n' \
+  $'movrelta-cli: line 2: line longer than 1048576 keys\n' \
+  $'1日=\n'"$(head -c 1100000 /dev/zero | tr '\0' c)"$'\n3時=\n'
 check "no input" 0 "" "" ""
 
 # A pipe rather than a file, and both streams into it in the order written.
@@ -75,6 +80,27 @@ out=$("$emulator" "$exe" --unit '' '1日+' '2時=' 2>&1 </dev/null | od -An -c)
 message=$'\'\' は整数ではありません.\n'
 expected=$(printf '%s' "$message$zero$message$zero" | od -An -c)
 [ "$out" = "$expected" ] || fail "through a pipe: $out"
+
+# Failed writes: a status of their own and the reason, as on other systems.
+ioCheck() {
+  local name=$1 expected=$2 got
+  checks=$((checks + 1))
+  got=$(cat "$work/err"; cat "$work/status")
+  [ "$got" = "$expected" ] || fail "$name: $got"
+}
+"$emulator" "$exe" 1日 >/dev/full 2>"$work/err"
+echo $? >"$work/status"
+ioCheck "a full disk" $'movrelta-cli: write error: No space left on device\n3'
+"$emulator" "$exe" 1日 2>"$work/err" >&-
+echo $? >"$work/status"
+ioCheck "no standard output" $'movrelta-cli: write error: Bad file descriptor\n3'
+# Endless input: only the broken pipe can end the run.
+(
+  trap '' PIPE
+  yes 1日 2>/dev/null | { "$emulator" "$exe" 2>"$work/err"; echo $? >"$work/status"; } |
+    head -c 1 >/dev/null
+)
+ioCheck "a pipe closed early" $'movrelta-cli: write error: Broken pipe\n3'
 
 # Help: the whole text, LF line ends only.
 checks=$((checks + 1))
