@@ -92,12 +92,18 @@ void TapeKeeper::finish(std::chrono::milliseconds patience) {
     }
 }
 
+std::chrono::milliseconds TapeKeeper::retryDelay() const {
+    return std::chrono::milliseconds(failed_ ? 2000 : 250);
+}
+
 void TapeKeeper::flush() {
+    failed_ = false;
     while (!queue_.empty()) {
         const Task& task = queue_.front();
         if (!perform(task)) {
             if (!store_.busy()) {
                 base_ = store_.error();
+                failed_ = true;
             }
             break;
         }

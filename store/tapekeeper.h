@@ -58,8 +58,10 @@ public:
     // At the end of a run: tries what waits for at most `patience`.
     void finish(std::chrono::milliseconds patience);
     // Called whenever something is left waiting: the window then calls
-    // retry() a moment later.
+    // retry() after retryDelay(), a moment while another window holds the
+    // lock, longer after the disk refused.
     std::function<void()> retryLater;
+    std::chrono::milliseconds retryDelay() const;
 
     // The last failure to keep the tape and what waits, for the status
     // line (UTF-8); empty when all is well.
@@ -88,6 +90,8 @@ private:
     bool loaded_ = false;
     // The kept tape just read went in front of rows already in the list.
     bool loadedBehind_ = false;
+    // The last try stopped at a failure, not at the lock.
+    bool failed_ = false;
     std::size_t waitingRows_ = 0;
     // What the status line says apart from the waiting rows: the last
     // failure, or where a damaged file was moved.

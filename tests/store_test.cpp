@@ -470,6 +470,7 @@ TEST_P(TapeFailure, RowsWaitAndAreWrittenAfterwards) {
         EXPECT_EQ(keeper.waitingRows(), 5U);
         EXPECT_NE(keeper.notice().find("テープの 5 行が書き込みを待っています"), std::string::npos);
         EXPECT_GT(retriesAsked, 0);
+        EXPECT_EQ(keeper.retryDelay(), std::chrono::milliseconds(250)); // soon: only the lock
         EXPECT_EQ(readAll(plain.filePath()), tapeFileText(rowsUpTo(3)));
     }
     if (failure == Failure::lockHeldWhileReplaced) {

@@ -20,10 +20,9 @@ TTape::TTape(QWidget& form) : form_(form), keeper_(TapeStore::defaultDirectory()
     };
     // Rows that wait are written a moment later, never by waiting here.
     retry_.setSingleShot(true);
-    retry_.setInterval(250);
     connect(&retry_, &QTimer::timeout, this, [this] { keeper_.retry(); });
     keeper_.retryLater = [this] {
-        retry_.start();
+        retry_.start(keeper_.retryDelay());
     };
     form_.installEventFilter(this);
 }

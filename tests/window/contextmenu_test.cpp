@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
@@ -27,6 +28,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -150,6 +152,8 @@ private Q_SLOTS:
     void settingsRestoredAtStart();
     void damagedSettingsFile_data();
     void damagedSettingsFile();
+    void specialSettingsFile_data();
+    void specialSettingsFile();
     void settingsThatCannotBeSaved_data();
     void settingsThatCannotBeSaved();
     void settingsFileReplacedWhenSaved();
@@ -683,6 +687,37 @@ void ContextMenuTest::damagedSettingsFile() {
     QCOMPARE(w.form.settings().current(), (UserSettings{day, AmountForm(form), onTop}));
     QCOMPARE(w.form.calculator()->dayMinutes(), day);
     QCOMPARE(w.form.Edit1->text(), zero);
+}
+
+void ContextMenuTest::specialSettingsFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("pipe") << u"pipe"_s;
+    QTest::newRow("link to /dev/zero") << u"zero"_s;
+    QTest::newRow("folder") << u"folder"_s;
+}
+
+// A settings file that is no regular file is not read: the window appears
+// at once with the defaults.
+void ContextMenuTest::specialSettingsFile() {
+    QFETCH(QString, kind);
+    QDir().mkpath(QFileInfo(settingsPath()).path());
+    const QByteArray path = QFile::encodeName(settingsPath());
+    if (kind == u"pipe"_s) {
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    } else if (kind == u"zero"_s) {
+        QVERIFY(QFile::link(u"/dev/zero"_s, settingsPath()));
+    } else {
+        QDir().mkpath(settingsPath());
+    }
+    QElapsedTimer timer;
+    timer.start();
+    {
+        Window w;
+        QVERIFY(timer.elapsed() < 2000);
+        QCOMPARE(w.form.settings().current(), UserSettings{});
+    }
+    QFile::remove(settingsPath());
+    QDir(settingsPath()).removeRecursively();
 }
 
 void ContextMenuTest::settingsThatCannotBeSaved_data() {

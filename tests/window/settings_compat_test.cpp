@@ -175,7 +175,8 @@ private Q_SLOTS:
         add("equals in quoted key", "[General]\n\"a=b\"=1\ndayMinutes=300\n");
         add("tab value", "[General]\ndayMinutes=\t300\t\n");
         add("vertical tab", "[General]\n\vdayMinutes\v=\v300\v\n");
-        add("nul", QByteArray("[General]\ndayMinutes=300\0\ncopyForm=hm\n", 40));
+        static const char withNul[] = "[General]\ndayMinutes=300\0\ncopyForm=hm\n";
+        add("nul", QByteArray(withNul, sizeof withNul - 1));
         add("long", "[General]\n" + QByteArray(70000, ' ') + "dayMinutes=300\n");
         add("nearly long", "[General]\n" + QByteArray(60000, ' ') + "\ndayMinutes=300\n");
     }
