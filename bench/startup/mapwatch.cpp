@@ -19,9 +19,9 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
-#include <unistd.h>
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
