@@ -12,7 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <poll.h>
@@ -48,20 +48,17 @@ Memory readMemory(pid_t pid) {
     return memory;
 }
 
-// The processor time of all the program's threads so far. Unlike the time
-// to map, other work on the machine hardly changes it.
+// The processor time of the whole program so far: every thread, also those
+// that have ended (the process's CPU clock counts them; the threads listed
+// in /proc would not). Unlike the time to map, other work on the machine
+// hardly changes it.
 double cpuMs(pid_t pid) {
-    double ns = 0;
-    std::error_code error;
-    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-        std::ifstream schedstat(task.path() / "schedstat");
-        double onCpu = 0;
-        if (schedstat >> onCpu) {
-            ns += onCpu;
-        }
+    clockid_t clock{};
+    timespec used{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0) {
+        return -1;
     }
-    return ns / 1e6;
+    return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
 }
 
 } // namespace
