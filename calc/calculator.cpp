@@ -13,6 +13,7 @@ TCalculator::TCalculator(CalcView& view, bool rpnmode)
     tmpstr_.clear();
     setope(key::none);
     view_.setModeIndex(rounding::down);
+    modeSet_ = rounding::down;
     view_.setMemoryMark(u"");
     entflag_ = false;
 }
@@ -94,6 +95,7 @@ void TCalculator::digit(char16_t key) {
 
 void TCalculator::separator() {
     entflag_ = true;
+    entered_ = true;
     if (tmpstr_.empty()) {
         tmpstr_ = u"0";
     }
@@ -131,6 +133,8 @@ void TCalculator::copyentry() {
 
 void TCalculator::operate(char16_t key) {
     const std::int32_t typed = evalue_.composed();
+    const std::int32_t minute = evalue_.minute;
+    const bool modeFollows = view_.modeIndex() == modeSet_;
     const RoundingUsed used = evalue_.adjust();
     const std::int32_t rounded = evalue_.value;
     const bool equals = key == u'=' || key == key::enter;
@@ -166,11 +170,16 @@ void TCalculator::operate(char16_t key) {
     if (view_.modeIndex() == rounding::down) {
         view_.setModeIndex(rounding::up);
     }
+    modeSet_ = view_.modeIndex();
 
     if (tape_ != nullptr) {
-        tape_->tapeRow({equals ? u'=' : key, typed, rounded, used.unit, used.mode, cvalue_.value,
-                        evalue_.dayMinutes()});
+        TapeRow row{equals ? u'=' : key, typed, rounded, used.unit, used.mode, cvalue_.value,
+                    evalue_.dayMinutes()};
+        row.input = TapeInput{rpnmode_, modeFollows, entered_, cleared_, minute};
+        tape_->tapeRow(row);
     }
+    entered_ = false;
+    cleared_ = false;
 }
 
 void TCalculator::allclear() {
@@ -178,6 +187,9 @@ void TCalculator::allclear() {
     view_.setResultText(cvalue_.tostr());
     clearentry();
     view_.setModeIndex(rounding::down);
+    modeSet_ = rounding::down;
+    entered_ = false;
+    cleared_ = false;
     setope(key::none);
     // Only an all clear that completes ends the calculation; one that fails
     // on the unit leaves the result and the pending operator in place.
@@ -192,6 +204,8 @@ void TCalculator::clearentry() {
     sepcounter_ = 0;
     tmpstr_.clear();
     entflag_ = false;
+    entered_ = false;
+    cleared_ = true;
 }
 
 void TCalculator::memorystore() {
@@ -210,6 +224,13 @@ void TCalculator::recall(std::int32_t minutes) {
     sepcounter_ = 2;
     tmpstr_.clear();
     entflag_ = true;
+    entered_ = true;
+}
+
+void TCalculator::setResult(std::int32_t minutes) {
+    cvalue_.value = minutes;
+    cvalue_.split();
+    view_.setResultText(cvalue_.tostr());
 }
 
 void TCalculator::showentry(EntryForm form) {

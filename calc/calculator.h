@@ -55,6 +55,11 @@ public:
     // Puts an amount into the entry as "r" recalls the memory (used by paste).
     void recall(std::int32_t minutes);
 
+    // Replaces the result register, as a corrected tape works it out, and
+    // shows it; the entry, the pending operator, the rounding mode and the
+    // memory stay as they are.
+    void setResult(std::int32_t minutes);
+
     // The working-day length in minutes (1 to 1440, default 465); applies
     // from the next key on and rewrites both displays.
     void setDayMinutes(std::int32_t minutes);
@@ -110,6 +115,12 @@ private:
     // The memory, in minutes.
     std::int32_t m_ = 0;
     EntryForm entryform_ = EntryForm::value;
+    // What the tape records of how a key met the calculator: the mode index
+    // the calculator itself last selected, and whether an entry was made
+    // or cleared since the previous operator or equals key.
+    int modeSet_ = 0;
+    bool entered_ = false;
+    bool cleared_ = false;
     TapeObserver* tape_ = nullptr;
 };
 

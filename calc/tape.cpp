@@ -4,29 +4,54 @@
 #include "worktime/text.h"
 #include "worktime/worktime.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <vector>
 
 namespace movrelta {
 
 namespace {
 
-constexpr std::array<const char*, 10> columns{
+constexpr std::array<const char*, 10> columnNames{
     "key",  "entry", "entry_minutes", "rounded",        "rounded_minutes",
     "unit", "mode",  "result",        "result_minutes", "result_hours"};
 
-std::string text(std::int32_t minutes, AmountForm form, std::int32_t dayMinutes) {
-    return toUtf8(formatAmount(minutes, form, dayMinutes));
+// A text cell: a negative amount starts with the minus sign U+2212, which
+// no spreadsheet reads as the start of a formula (and the paste reader
+// takes for "-").
+std::string amountCell(std::int32_t minutes, std::int32_t dayMinutes) {
+    std::string text = toUtf8(formatAmount(minutes, AmountForm::compact, dayMinutes));
+    if (text.starts_with('-')) {
+        text.replace(0, 1, "\u2212");
+    }
+    return text;
 }
 
-std::vector<std::string> fields(const TapeRow& row) {
+std::vector<std::string> fields(const TapeRow& row, TapeColumns columns) {
     const std::int32_t d = row.dayMinutes;
-    return {toUtf8(std::u16string(1, row.key)),  text(row.entry, AmountForm::compact, d),
-            std::to_string(row.entry),           text(row.rounded, AmountForm::compact, d),
-            std::to_string(row.rounded),         std::to_string(row.unit),
-            std::string(tapeModeName(row.mode)), text(row.result, AmountForm::compact, d),
-            std::to_string(row.result),          text(row.result, AmountForm::hours, d)};
+    std::vector<std::string> cells;
+    if (columns == TapeColumns::withTime) {
+        cells.push_back(row.time ? formatTapeTime(*row.time) : std::string());
+    }
+    for (std::string& cell : std::vector<std::string>{
+             std::string(tapeKeyName(row.key)), amountCell(row.entry, d), std::to_string(row.entry),
+             amountCell(row.rounded, d), std::to_string(row.rounded), std::to_string(row.unit),
+             std::string(tapeModeName(row.mode)), amountCell(row.result, d),
+             std::to_string(row.result), toUtf8(formatAmount(row.result, AmountForm::hours, d))}) {
+        cells.push_back(std::move(cell));
+    }
+    return cells;
+}
+
+std::vector<std::string> header(TapeColumns columns) {
+    std::vector<std::string> names;
+    if (columns == TapeColumns::withTime) {
+        names.emplace_back("time");
+    }
+    names.insert(names.end(), columnNames.begin(), columnNames.end());
+    return names;
 }
 
 std::string csvField(const std::string& field) {
@@ -82,6 +107,41 @@ std::optional<int> modeFromName(std::string_view name) {
     return std::nullopt;
 }
 
+// The four ways an entry can have come since the previous key, by
+// cleared x 2 + entered.
+constexpr std::array<std::string_view, 4> entryWords{"keep", "enter", "clear", "clear+enter"};
+
+std::optional<TapeInput> decodeInput(std::string_view text) {
+    std::array<std::string_view, 4> parts;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::size_t colon = text.find(':');
+        if ((colon == std::string_view::npos) != (i + 1 == parts.size())) {
+            return std::nullopt;
+        }
+        parts[i] = text.substr(0, colon);
+        text.remove_prefix(colon == std::string_view::npos ? text.size() : colon + 1);
+    }
+    TapeInput in;
+    if (parts[0] != "alg" && parts[0] != "rpn") {
+        return std::nullopt;
+    }
+    in.rpn = parts[0] == "rpn";
+    if (parts[1] != "follow" && parts[1] != "chose") {
+        return std::nullopt;
+    }
+    in.modeFollows = parts[1] == "follow";
+    const auto word = std::find(entryWords.begin(), entryWords.end(), parts[2]);
+    const auto minute = canonicalInt(parts[3]);
+    if (word == entryWords.end() || !minute) {
+        return std::nullopt;
+    }
+    const auto index = word - entryWords.begin();
+    in.entered = index % 2 == 1;
+    in.cleared = index >= 2;
+    in.minute = *minute;
+    return in;
+}
+
 } // namespace
 
 std::string_view tapeModeName(int mode) {
@@ -95,44 +155,82 @@ std::string_view tapeModeName(int mode) {
     }
 }
 
-std::string tapeCsvHeader() {
-    return join(columns, ',', csvField);
+std::string_view tapeKeyName(char16_t key) {
+    switch (key) {
+    case u'+':
+        return "plus";
+    case u'-':
+        return "minus";
+    default:
+        return "equals";
+    }
 }
 
-std::string tapeCsvRow(const TapeRow& row) {
-    return join(fields(row), ',', csvField);
+std::string tapeCsvHeader(TapeColumns columns) {
+    return join(header(columns), ',', csvField);
 }
 
-std::string tapeTsvHeader() {
-    return join(columns, '\t', plain);
+std::string tapeCsvRow(const TapeRow& row, TapeColumns columns) {
+    return join(fields(row, columns), ',', csvField);
 }
 
-std::string tapeTsvRow(const TapeRow& row) {
-    // No field can hold a tab or a line end: keys, numbers and the forms.
-    return join(fields(row), '\t', plain);
+std::string tapeCsvFileText(const std::vector<TapeRow>& rows) {
+    std::string text = "\xEF\xBB\xBF" + tapeCsvHeader(TapeColumns::withTime) + "\r\n";
+    for (const TapeRow& row : rows) {
+        text += tapeCsvRow(row, TapeColumns::withTime);
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::string tapeTsvHeader(TapeColumns columns) {
+    return join(header(columns), '\t', plain);
+}
+
+std::string tapeTsvRow(const TapeRow& row, TapeColumns columns) {
+    // No field can hold a tab or a line end: keys, numbers, times and the forms.
+    return join(fields(row, columns), '\t', plain);
 }
 
 // One record per line, words separated by one blank:
-//   row <key> <entry> <rounded> <unit> <mode> <result> <day minutes>
+//   row <key> <entry> <rounded> <unit> <mode> <result> <day minutes> [how=..] [was=..] [at=..]
 //   divider
-// with the amounts in minutes and the mode as "down", "up" or "none".
+// with the amounts in minutes and the mode as "down", "up" or "none". The
+// words after the day length are optional, in this order:
+//   how=<alg|rpn>:<follow|chose>:<keep|enter|clear|clear+enter>:<minute>
+//   was=<the entry as first recorded, on a corrected row>
+//   at=<ISO 8601 local time with its UTC offset>
 std::string encodeTapeRecord(const TapeRecord& record) {
     if (std::holds_alternative<TapeDivider>(record)) {
         return "divider";
     }
     const TapeRow& row = std::get<TapeRow>(record);
     const char key = row.key == u'+' || row.key == u'-' ? static_cast<char>(row.key) : '=';
-    return "row " + std::string(1, key) + ' ' + std::to_string(row.entry) + ' ' +
-           std::to_string(row.rounded) + ' ' + std::to_string(row.unit) + ' ' +
-           std::string(tapeModeName(row.mode)) + ' ' + std::to_string(row.result) + ' ' +
-           std::to_string(row.dayMinutes);
+    std::string line = "row " + std::string(1, key) + ' ' + std::to_string(row.entry) + ' ' +
+                       std::to_string(row.rounded) + ' ' + std::to_string(row.unit) + ' ' +
+                       std::string(tapeModeName(row.mode)) + ' ' + std::to_string(row.result) +
+                       ' ' + std::to_string(row.dayMinutes);
+    if (row.input) {
+        const TapeInput& in = *row.input;
+        line += std::string(" how=") + (in.rpn ? "rpn" : "alg") +
+                (in.modeFollows ? ":follow:" : ":chose:") +
+                std::string(entryWords[(in.cleared ? 2u : 0u) + (in.entered ? 1u : 0u)]) + ':' +
+                std::to_string(in.minute);
+    }
+    if (row.original) {
+        line += " was=" + std::to_string(*row.original);
+    }
+    if (row.time) {
+        line += " at=" + formatTapeTime(*row.time);
+    }
+    return line;
 }
 
 std::optional<TapeRecord> decodeTapeRecord(std::string_view line) {
     if (line == "divider") {
         return TapeRecord{TapeDivider{}};
     }
-    std::array<std::string_view, 8> words;
+    std::array<std::string_view, 11> words;
     std::size_t count = 0;
     for (std::size_t start = 0;;) {
         const std::size_t blank = line.find(' ', start);
@@ -146,7 +244,7 @@ std::optional<TapeRecord> decodeTapeRecord(std::string_view line) {
         }
         start = blank + 1;
     }
-    if (count != words.size() || words[0] != "row" || words[1].size() != 1 ||
+    if (count < 8 || words[0] != "row" || words[1].size() != 1 ||
         std::string_view("+-=").find(words[1][0]) == std::string_view::npos) {
         return std::nullopt;
     }
@@ -167,7 +265,92 @@ std::optional<TapeRecord> decodeTapeRecord(std::string_view line) {
     row.mode = *mode;
     row.result = *result;
     row.dayMinutes = *day;
+
+    std::size_t at = 8;
+    auto take = [&](std::string_view prefix) -> std::optional<std::string_view> {
+        if (at < count && words[at].starts_with(prefix)) {
+            return words[at++].substr(prefix.size());
+        }
+        return std::nullopt;
+    };
+    if (const auto how = take("how=")) {
+        row.input = decodeInput(*how);
+        if (!row.input) {
+            return std::nullopt;
+        }
+    }
+    if (const auto was = take("was=")) {
+        row.original = canonicalInt(*was);
+        if (!row.original) {
+            return std::nullopt;
+        }
+    }
+    if (const auto time = take("at=")) {
+        row.time = parseTapeTime(*time);
+        if (!row.time) {
+            return std::nullopt;
+        }
+    }
+    if (at != count) {
+        return std::nullopt;
+    }
     return TapeRecord{row};
+}
+
+std::string formatTapeTime(const TapeTime& t) {
+    const int offset = t.offsetMinutes < 0 ? -t.offsetMinutes : t.offsetMinutes;
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", t.year, t.month,
+                  t.day, t.hour, t.minute, t.second, t.offsetMinutes < 0 ? '-' : '+', offset / 60,
+                  offset % 60);
+    return text;
+}
+
+std::optional<TapeTime> parseTapeTime(std::string_view text) {
+    // 2026-12-15T14:03:00+09:00: fixed positions, every other place a digit.
+    static constexpr std::string_view shape = "dddd-dd-ddTdd:dd:dd+dd:dd";
+    if (text.size() != shape.size()) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const char c = text[i];
+        const bool ok = shape[i] == 'd'   ? c >= '0' && c <= '9'
+                        : shape[i] == '+' ? c == '+' || c == '-'
+                                          : c == shape[i];
+        if (!ok) {
+            return std::nullopt;
+        }
+    }
+    auto num = [&](std::size_t pos, std::size_t len) {
+        int n = 0;
+        for (std::size_t i = pos; i < pos + len; ++i) {
+            n = n * 10 + (text[i] - '0');
+        }
+        return n;
+    };
+    TapeTime t;
+    t.year = num(0, 4);
+    t.month = num(5, 2);
+    t.day = num(8, 2);
+    t.hour = num(11, 2);
+    t.minute = num(14, 2);
+    t.second = num(17, 2);
+    const int offsetHours = num(20, 2);
+    const int offsetMinutes = num(23, 2);
+    static constexpr std::array<int, 12> monthDays{31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
+    if (t.month < 1 || t.month > 12 || t.day < 1 ||
+        t.day > monthDays[static_cast<std::size_t>(t.month - 1)] ||
+        (t.month == 2 && t.day == 29 && !leap) || t.hour > 23 || t.minute > 59 || t.second > 59 ||
+        offsetHours > 23 || offsetMinutes > 59) {
+        return std::nullopt;
+    }
+    t.offsetMinutes = (text[19] == '-' ? -1 : 1) * (offsetHours * 60 + offsetMinutes);
+    // "-00:00" would not write back the same.
+    if (text[19] == '-' && t.offsetMinutes == 0) {
+        return std::nullopt;
+    }
+    return t;
 }
 
 } // namespace movrelta

@@ -9,17 +9,66 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace movrelta {
 
+// How a row's key met the calculator, beyond the amounts: what it takes to
+// work the calculation out again when one of its rows is corrected.
+struct TapeInput {
+    bool rpn = false; // made in RPN mode
+    // The rounding mode in force was the one the calculator had left
+    // selected (round down after all clear, round up after the first key),
+    // not one the user chose since the previous key.
+    bool modeFollows = true;
+    // An entry was typed, pasted or recalled since the previous key (after
+    // the last clear entry, if any).
+    bool entered = true;
+    // Clear entry was pressed since the previous key.
+    bool cleared = false;
+    // The entry's minute part before rounding (the part rounding works on).
+    std::int32_t minute = 0;
+
+    friend bool operator==(const TapeInput&, const TapeInput&) = default;
+};
+
+// A moment in local time, with the offset from UTC in force then. Written
+// as ISO 8601: 2026-12-15T14:03:00+09:00.
+struct TapeTime {
+    int year = 2000;
+    int month = 1;
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int offsetMinutes = 0;
+
+    friend bool operator==(const TapeTime&, const TapeTime&) = default;
+};
+
+std::string formatTapeTime(const TapeTime& time);
+// nullopt unless exactly the form formatTapeTime writes, a real date.
+std::optional<TapeTime> parseTapeTime(std::string_view text);
+
 struct TapeRow {
-    char16_t key = u'=';          // u'+', u'-' or u'=' (Enter is "=")
-    std::int32_t entry = 0;       // the entry's parts composed, before rounding
-    std::int32_t rounded = 0;     // the entry after rounding
-    std::int32_t unit = 0;        // the rounding unit as converted
-    int mode = 0;                 // the rounding in force: 0 down, 1 up, other none
-    std::int32_t result = 0;      // the result after the key
+    TapeRow() = default;
+    TapeRow(char16_t key_, std::int32_t entry_, std::int32_t rounded_, std::int32_t unit_,
+            int mode_, std::int32_t result_, std::int32_t dayMinutes_ = 465)
+        : key(key_), entry(entry_), rounded(rounded_), unit(unit_), mode(mode_), result(result_),
+          dayMinutes(dayMinutes_) {}
+
+    char16_t key = u'=';           // u'+', u'-' or u'=' (Enter is "=")
+    std::int32_t entry = 0;        // the entry's parts composed, before rounding
+    std::int32_t rounded = 0;      // the entry after rounding
+    std::int32_t unit = 0;         // the rounding unit as converted
+    int mode = 0;                  // the rounding in force: 0 down, 1 up, other none
+    std::int32_t result = 0;       // the result after the key
     std::int32_t dayMinutes = 465; // the working-day length in force
+    // Rows kept by an older version have neither of these.
+    std::optional<TapeInput> input;
+    std::optional<TapeTime> time; // when the row was made
+    // The entry as first recorded, on a row the user corrected.
+    std::optional<std::int32_t> original;
 
     friend bool operator==(const TapeRow&, const TapeRow&) = default;
 };
@@ -44,12 +93,25 @@ std::string_view tapeModeName(int mode);
 
 // The CSV columns (RFC 4180 quoting where needed), without a line end:
 // key,entry,entry_minutes,rounded,rounded_minutes,unit,mode,result,result_minutes,result_hours
-std::string tapeCsvHeader();
-std::string tapeCsvRow(const TapeRow& row);
+// with TapeColumns::withTime a first column `time` (ISO 8601, empty for a
+// row without one). No cell starts with "=", "+", "-" or "@", which a
+// spreadsheet would take for a formula: the key is "plus", "minus" or
+// "equals", a negative amount text starts with U+2212; the number columns
+// are plain numbers.
+enum class TapeColumns { plain, withTime };
+std::string tapeCsvHeader(TapeColumns columns = TapeColumns::plain);
+std::string tapeCsvRow(const TapeRow& row, TapeColumns columns = TapeColumns::plain);
 
 // The same columns separated by tabs, for pasting into a spreadsheet.
-std::string tapeTsvHeader();
-std::string tapeTsvRow(const TapeRow& row);
+std::string tapeTsvHeader(TapeColumns columns = TapeColumns::plain);
+std::string tapeTsvRow(const TapeRow& row, TapeColumns columns = TapeColumns::plain);
+
+// The CSV file the window exports: byte-order mark, the header with the
+// time column, one line per row, CRLF line ends (what spreadsheets expect).
+std::string tapeCsvFileText(const std::vector<TapeRow>& rows);
+
+// "plus", "minus", "equals".
+std::string_view tapeKeyName(char16_t key);
 
 // The line that keeps one record in the tape file (no line end), and
 // reading it back; nullopt for a line that is not a well-formed record.

@@ -1,5 +1,8 @@
 #include "calc/tapefile.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace movrelta {
 
 namespace {
@@ -51,6 +54,46 @@ TapeFileContents readTapeFile(std::string_view text, std::size_t keepRows) {
     }
     contents.records.assign(first, all.end());
     return contents;
+}
+
+bool replaceTapeRows(std::vector<TapeRecord>& records, const std::vector<TapeRow>& before,
+                     const std::vector<TapeRow>& after) {
+    if (before.empty() || before.size() > records.size()) {
+        return false;
+    }
+    auto isRow = [](const TapeRecord& record, const TapeRow& row) {
+        const TapeRow* kept = std::get_if<TapeRow>(&record);
+        return kept != nullptr && *kept == row;
+    };
+    // Each row found from the end. Where another window's records came
+    // between them, the new rows stand where the first stood, the other
+    // window's records after them.
+    std::vector<std::size_t> found(before.size());
+    std::size_t end = records.size();
+    for (std::size_t k = before.size(); k-- > 0;) {
+        do {
+            if (end == 0) {
+                return false;
+            }
+            --end;
+        } while (!isRow(records[end], before[k]));
+        found[k] = end;
+    }
+    std::vector<TapeRecord> replaced;
+    replaced.reserve(records.size() - before.size() + after.size());
+    std::size_t next = 0; // the next of `found`
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (i == found.front()) {
+            replaced.insert(replaced.end(), after.begin(), after.end());
+        }
+        if (next < found.size() && i == found[next]) {
+            ++next;
+        } else {
+            replaced.push_back(std::move(records[i]));
+        }
+    }
+    records = std::move(replaced);
+    return true;
 }
 
 std::string tapeFileLine(const TapeRecord& record) {

@@ -34,6 +34,14 @@ TapeFileContents readTapeFile(std::string_view text, std::size_t keepRows = tape
 // One record as its line in the file, line end included.
 std::string tapeFileLine(const TapeRecord& record);
 
+// A correction in the file's records: the rows equal to `before`, found
+// one by one from the end, become `after`, which takes the place of the
+// first of them; records of another window that came between them follow
+// it. False, and nothing changed, when `before` is empty or not all there
+// in order (the file was compacted).
+bool replaceTapeRows(std::vector<TapeRecord>& records, const std::vector<TapeRow>& before,
+                     const std::vector<TapeRow>& after);
+
 // A whole file holding `records`.
 std::string tapeFileText(const std::vector<TapeRecord>& records);
 

@@ -3,6 +3,7 @@
 // its record encodes to, so a tape file read and written again is unchanged.
 #include "calc/tape.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -31,6 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto* row = std::get_if<movrelta::TapeRow>(&*record)) {
         for (const std::string& text : {movrelta::tapeCsvRow(*row), movrelta::tapeTsvRow(*row)}) {
             check(text.find_first_of("\r\n") == std::string::npos);
+        }
+        // No cell a spreadsheet takes for a formula: "-" only before a number.
+        const std::string tsv = movrelta::tapeTsvRow(*row, movrelta::TapeColumns::withTime);
+        for (std::size_t start = 0; start <= tsv.size();) {
+            const std::size_t end = std::min(tsv.find('\t', start), tsv.size());
+            const std::string_view cell(tsv.data() + start, end - start);
+            check(!cell.starts_with('=') && !cell.starts_with('+') && !cell.starts_with('@'));
+            check(!cell.starts_with('-') ||
+                  cell.find_first_not_of("-0123456789.", 1) == std::string_view::npos);
+            start = end + 1;
         }
     }
     return 0;

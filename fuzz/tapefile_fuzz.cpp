@@ -4,7 +4,10 @@
 // byte's low bits say how many rows to keep; from 0xF0 to 0xF3 the bytes
 // are also loaded by the tape store as its file, or the file's path is a
 // folder, a pipe with no writer or a link to /dev/zero, which must give an
-// empty tape at once, the file set aside.
+// empty tape at once, the file set aside. The last calculation kept is then
+// corrected: working it out again either refuses with the engine's own
+// error or gives each row back but one.
+#include "calc/correction.h"
 #include "calc/tapefile.h"
 #include "store/tapestore.h"
 
@@ -13,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -87,6 +91,34 @@ void loadThroughTheStore(std::uint8_t mode, std::string_view text) {
     }
 }
 
+void correctLast(const std::vector<movrelta::TapeRecord>& records, std::uint8_t choice) {
+    std::vector<movrelta::TapeRow> last;
+    for (const movrelta::TapeRecord& record : records) {
+        if (const auto* row = std::get_if<movrelta::TapeRow>(&record)) {
+            last.push_back(*row);
+        } else {
+            last.clear();
+        }
+    }
+    if (last.empty()) {
+        return;
+    }
+    const std::size_t index = choice / 8U % last.size();
+    const bool remove = choice >= 128;
+    try {
+        const auto worked = movrelta::recomputeCalculation(
+            last, index, remove ? std::nullopt : std::optional<std::int32_t>(last[0].result));
+        check(worked.size() + (remove ? 1 : 0) == last.size());
+        movrelta::reworkCalculation(worked, index);
+        // The file takes the corrected rows in place of the old ones.
+        std::vector<movrelta::TapeRecord> file = records;
+        check(movrelta::replaceTapeRows(file, last, worked));
+        check(file.size() + last.size() == records.size() + worked.size());
+    } catch (const movrelta::Error&) {
+        // an old row, or a unit the rounding cannot use
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -104,6 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (data[0] >= 0xF0 && data[0] <= 0xF3) {
         loadThroughTheStore(static_cast<std::uint8_t>(data[0] - 0xF0), text);
+    }
+    if (!contents.damaged) {
+        correctLast(contents.records, data[0]);
     }
     return 0;
 }

@@ -22,6 +22,8 @@ packages=(
   # a real window manager for the end-to-end pass with window frames; a
   # headless Wayland compositor for the pass as a Wayland client
   openbox weston
+  # opens an exported tape CSV the way a spreadsheet user would
+  libreoffice-calc-nogui
   # desktop integration and packaging checks
   desktop-file-utils appstream dpkg-dev file groff-base lintian
   # checks the Windows resource script

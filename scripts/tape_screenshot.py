@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Makes docs/tape.png: the calculator and its tape window side by side,
-under Xvfb with openbox, after a short calculation typed with X input.
+under Xvfb with openbox, after a short calculation typed with X input and
+its first entry corrected with F2.
 
 Usage: tape_screenshot.py PATH/TO/movrelta [OUT.png]
 """
@@ -33,6 +34,11 @@ def main():
         w.key("ctrl+t")
         tape = xsession.wait_for("the tape window", lambda: w.find_window("^テープ$")).split()[0]
         w.type("0.0.50.=")
+        # The first entry corrected in place: F2 on the first row.
+        session.xdotool("windowactivate", "--sync", tape)
+        w.key("Home", "F2", "ctrl+a")
+        w.type("2:45")
+        w.key("Return")
         time.sleep(1.5)
         frames = [w.frame(), w.frame(tape)]
         left = min(f[0] for f in frames) - 8

@@ -11,16 +11,25 @@
 // asked to through `retryLater`). Failures never stop the tape: they
 // become the notice a window shows in its status line, with the number
 // of rows still waiting to be written.
+//
+// A row's entry can be corrected and a row deleted: its calculation is
+// worked out again (calc/correction.h), the list and the file follow, and
+// when the calculator is still in that calculation its result display
+// shows the new last result. Each change can be undone, the last first.
 #pragma once
 
+#include "calc/calculator.h"
 #include "store/tapelist.h"
 #include "store/tapestore.h"
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace movrelta {
@@ -50,6 +59,23 @@ public:
     // クリア: the list and the kept file emptied.
     void clear();
 
+    // The calculator whose result a correction of its running calculation
+    // changes, and whose entry a row's result is put into (none: neither).
+    void setCalculator(TCalculator* calculator) { calculator_ = calculator; }
+
+    // The entry of the row at `line` corrected to `text` (anything 貼り付け
+    // reads), or the row deleted; then undoing the last such change. Each
+    // throws, changing nothing, when the text cannot be read or the
+    // calculation cannot be worked out again. A line that is no row is
+    // left alone.
+    void correct(std::size_t line, std::u16string_view text);
+    void removeRow(std::size_t line);
+    void undo();
+    bool canUndo() const { return !changes_.empty(); }
+    // Puts the result of the row at `line` into the calculator's entry, as
+    // a paste does.
+    void recall(std::size_t line);
+
     // Rows (and other changes) not yet in the file.
     std::size_t waitingRows() const { return waitingRows_; }
     bool waiting() const { return !queue_.empty(); }
@@ -70,9 +96,31 @@ public:
 
 private:
     struct Task {
-        enum Kind { load, append, rewrite, adopt, remove } kind;
+        enum Kind { load, append, rewrite, adopt, remove, replace } kind;
         std::vector<TapeRecord> records;
+        // A corrected calculation's rows in the file, and what they become.
+        std::vector<TapeRow> before = {};
+        std::vector<TapeRow> after = {};
     };
+
+    // One correction or deletion: `before` (a calculation's rows, and the
+    // divider after them when it went with them) became `after` at line
+    // `first`.
+    struct Change {
+        std::size_t first = 0;
+        std::vector<TapeRecord> before;
+        std::vector<TapeRecord> after;
+        // The calculator was still in that calculation, and how many all
+        // clears it had reported then.
+        bool running = false;
+        std::uint64_t allClears = 0;
+    };
+
+    const TapeRow* rowAt(std::size_t line) const;
+    void edit(std::size_t line, std::optional<std::int32_t> entry);
+    void apply(TapeList::Range range, const std::vector<TapeRecord>& with,
+               std::vector<TapeRow> before, std::vector<TapeRow> after);
+    void showResult(std::int32_t minutes);
 
     void record(const TapeRecord& record);
     void run(Task task);
@@ -97,6 +145,8 @@ private:
     // failure, or where a damaged file was moved.
     std::string base_;
     std::string notice_;
+    TCalculator* calculator_ = nullptr;
+    std::vector<Change> changes_;
 };
 
 } // namespace movrelta

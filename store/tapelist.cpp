@@ -2,6 +2,9 @@
 
 #include "calc/tapefile.h"
 
+#include <algorithm>
+#include <ctime>
+
 namespace movrelta {
 
 namespace {
@@ -10,17 +13,56 @@ bool isDivider(const TapeRecord& record) {
     return std::holds_alternative<TapeDivider>(record);
 }
 
+// Days from 1970-01-01 to a civil date (proleptic Gregorian).
+std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2 ? 1 : 0;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+std::int64_t minutesOf(const std::tm& t) {
+    return daysFromCivil(t.tm_year + 1900, static_cast<unsigned>(t.tm_mon + 1),
+                         static_cast<unsigned>(t.tm_mday)) *
+               1440 +
+           t.tm_hour * 60 + t.tm_min;
+}
+
 } // namespace
+
+TapeTime localTapeTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    std::tm utc{};
+#if defined(_WIN32)
+    localtime_s(&local, &now);
+    gmtime_s(&utc, &now);
+#else
+    localtime_r(&now, &local);
+    gmtime_r(&now, &utc);
+#endif
+    // The offset is what the two readings of the same moment differ by.
+    const auto offset = static_cast<int>(minutesOf(local) - minutesOf(utc));
+    return {local.tm_year + 1900, local.tm_mon + 1,           local.tm_mday, local.tm_hour,
+            local.tm_min,         std::min(local.tm_sec, 59), offset};
+}
 
 void TapeList::tapeRow(const TapeRow& row) {
     // A new run starts a new calculation.
     if (startRun() && !records_.empty() && !isDivider(records_.back())) {
         add(TapeDivider{});
     }
-    add(row);
+    TapeRow stamped = row;
+    if (!stamped.time) {
+        stamped.time = clock ? clock() : localTapeTime();
+    }
+    add(stamped);
 }
 
 void TapeList::tapeDivider() {
+    ++allClears_;
     if (records_.empty() || isDivider(records_.back())) {
         return; // nothing to mark off
     }
@@ -105,6 +147,52 @@ void TapeList::prepend(std::vector<TapeRecord> kept) {
         watcher_->inserted();
     }
     trim();
+}
+
+TapeList::Range TapeList::calculationAt(std::size_t line) const {
+    auto isRow = [this](std::size_t at) {
+        return !isDivider(records_[at]);
+    };
+    if (line >= records_.size() || !isRow(line)) {
+        return {line, 0};
+    }
+    std::size_t first = line;
+    while (first > 0 && isRow(first - 1)) {
+        --first;
+    }
+    std::size_t end = line + 1;
+    while (end < records_.size() && isRow(end)) {
+        ++end;
+    }
+    return {first, end - first};
+}
+
+std::vector<TapeRow> TapeList::rowsIn(Range range) const {
+    std::vector<TapeRow> rows;
+    for (std::size_t at = range.first; at < range.first + range.count; ++at) {
+        rows.push_back(std::get<TapeRow>(records_[at]));
+    }
+    return rows;
+}
+
+bool TapeList::runningAt(Range range) const {
+    return recording_ && range.count > 0 && range.first + range.count == records_.size();
+}
+
+void TapeList::replace(std::size_t first, std::size_t count, const std::vector<TapeRecord>& with) {
+    if (watcher_ != nullptr) {
+        watcher_->replacing(first, count, with.size());
+    }
+    const auto at = [this](std::size_t line) {
+        return records_.begin() + static_cast<std::ptrdiff_t>(line);
+    };
+    records_.erase(at(first), at(first + count));
+    records_.insert(at(first), with.begin(), with.end());
+    rows_ = static_cast<std::size_t>(std::count_if(
+        records_.begin(), records_.end(), [](const TapeRecord& r) { return !isDivider(r); }));
+    if (watcher_ != nullptr) {
+        watcher_->replaced(first, count, with.size());
+    }
 }
 
 void TapeList::clear() {

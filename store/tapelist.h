@@ -10,6 +10,7 @@
 #include "calc/tape.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -28,6 +29,21 @@ public:
         virtual void removed() = 0;
         virtual void resetting() = 0;
         virtual void reset() = 0;
+        // Records [first, first + count) are about to become `with` others
+        // (a corrected calculation). A watcher that cannot follow such a
+        // change in place takes it as a reset.
+        virtual void replacing(std::size_t first, std::size_t count, std::size_t with) {
+            static_cast<void>(first);
+            static_cast<void>(count);
+            static_cast<void>(with);
+            resetting();
+        }
+        virtual void replaced(std::size_t first, std::size_t count, std::size_t with) {
+            static_cast<void>(first);
+            static_cast<void>(count);
+            static_cast<void>(with);
+            reset();
+        }
 
     protected:
         ~Watcher() = default;
@@ -35,9 +51,29 @@ public:
 
     void setWatcher(Watcher* watcher) { watcher_ = watcher; }
 
-    // TapeObserver
+    // TapeObserver. Each row is stamped with the time it was recorded.
     void tapeRow(const TapeRow& row) override;
     void tapeDivider() override;
+
+    // The local time now (localTapeTime); tests set another clock.
+    std::function<TapeTime()> clock;
+
+    // The calculation a record belongs to: the records between the
+    // dividers around it (none for a divider).
+    struct Range {
+        std::size_t first = 0;
+        std::size_t count = 0;
+    };
+    Range calculationAt(std::size_t line) const;
+    std::vector<TapeRow> rowsIn(Range range) const;
+    // The calculation the calculator is still in: recorded in this run,
+    // no all clear since.
+    bool runningAt(Range range) const;
+    // All clears the calculator reported, a divider added or not.
+    std::uint64_t allClears() const { return allClears_; }
+
+    // Replaces `count` records from `first` on (a corrected calculation).
+    void replace(std::size_t first, std::size_t count, const std::vector<TapeRecord>& with);
 
     const std::deque<TapeRecord>& records() const { return records_; }
     // Rows, dividers not counted.
@@ -60,8 +96,12 @@ private:
 
     std::deque<TapeRecord> records_;
     std::size_t rows_ = 0;
+    std::uint64_t allClears_ = 0;
     bool recording_ = false;
     Watcher* watcher_ = nullptr;
 };
+
+// The local date and time now, with the offset from UTC in force.
+TapeTime localTapeTime();
 
 } // namespace movrelta

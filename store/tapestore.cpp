@@ -179,6 +179,27 @@ bool TapeStore::adopt(const std::vector<TapeRecord>& records) {
     return writeWhole(readTapeFile(tapeFileText(all)).records);
 }
 
+bool TapeStore::replaceRows(const std::vector<TapeRow>& before, const std::vector<TapeRow>& after,
+                            const std::optional<std::vector<TapeRecord>>& whole) {
+    error_.clear();
+    busy_ = false;
+    if (!ensureDirectory()) {
+        return false;
+    }
+    Lock lock(directory_);
+    if (!begin(lock)) {
+        return false;
+    }
+    std::optional<TapeFileContents> contents = readFile();
+    if (contents && replaceTapeRows(contents->records, before, after)) {
+        return writeWhole(contents->records);
+    }
+    if (!error_.empty()) {
+        return false;
+    }
+    return !whole || writeWhole(*whole);
+}
+
 bool TapeStore::remove() {
     error_.clear();
     busy_ = false;

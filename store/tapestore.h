@@ -53,6 +53,12 @@ public:
     bool append(const TapeRecord& record);
     // Replaces the file's contents (empty: clears it).
     bool rewrite(const std::vector<TapeRecord>& records);
+    // A corrected calculation: its rows `before` in the file become
+    // `after`. Where the file does not hold them in one run (compacted, or
+    // another window's rows came between), it becomes `whole`, or is left
+    // as it is without one.
+    bool replaceRows(const std::vector<TapeRow>& before, const std::vector<TapeRow>& after,
+                     const std::optional<std::vector<TapeRecord>>& whole);
     // Keeping starts again with `records` (テープを保存する switched on):
     // a tape already in the file is kept and `records` follow it; what is
     // not a tape is set aside first, as at start.

@@ -18,7 +18,49 @@ std::u16string roundingName(int mode) {
     }
 }
 
+std::u16string twoDigits(int n) {
+    return {static_cast<char16_t>(u'0' + n / 10 % 10), static_cast<char16_t>(u'0' + n % 10)};
+}
+
+std::u16string clockText(const TapeTime& t) {
+    return twoDigits(t.hour) + u':' + twoDigits(t.minute);
+}
+
+std::u16string dateText(const TapeTime& t) {
+    std::u16string year;
+    for (const char c : std::to_string(t.year)) {
+        year.push_back(static_cast<char16_t>(c));
+    }
+    return year + u'/' + twoDigits(t.month) + u'/' + twoDigits(t.day);
+}
+
+bool sameDay(const TapeTime& a, const TapeTime& b) {
+    return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
 } // namespace
+
+std::u16string tapeTimeText(const std::deque<TapeRecord>& records, std::size_t line) {
+    const TapeRow* row = line < records.size() ? std::get_if<TapeRow>(&records[line]) : nullptr;
+    if (row == nullptr || !row->time) {
+        return {};
+    }
+    for (std::size_t at = line; at-- > 0;) {
+        const TapeRow* before = std::get_if<TapeRow>(&records[at]);
+        if (before != nullptr && before->time) {
+            if (sameDay(*before->time, *row->time)) {
+                return clockText(*row->time);
+            }
+            break;
+        }
+    }
+    return dateText(*row->time) + u' ' + clockText(*row->time);
+}
+
+std::u16string tapeCorrectionText(const TapeRow& row) {
+    return row.original ? u"訂正済み、元の入力 " + tapeAmountText(*row.original, row.dayMinutes)
+                        : std::u16string();
+}
 
 std::u16string tapeAmountText(std::int32_t minutes, std::int32_t dayMinutes) {
     std::u16string text = formatAmount(minutes, AmountForm::compact, dayMinutes);
@@ -42,12 +84,15 @@ std::u16string tapeLineText(const TapeRecord& record) {
     if (row == nullptr) {
         return u"――――――――";
     }
-    std::u16string entry = tapeAmountText(row->entry, row->dayMinutes);
+    // A corrected entry is marked "※".
+    std::u16string entry =
+        (row->original ? u"※" : u"") + tapeAmountText(row->entry, row->dayMinutes);
     if (row->rounded != row->entry) {
         entry += u" → " + tapeAmountText(row->rounded, row->dayMinutes);
     }
-    return tapeKeyText(*row) + u' ' + entry + u"  = " +
-           tapeAmountText(row->result, row->dayMinutes) + u"  " + tapeHoursText(*row) + u"時間";
+    return (row->time ? clockText(*row->time) + u' ' : u"") + tapeKeyText(*row) + u' ' + entry +
+           u"  = " + tapeAmountText(row->result, row->dayMinutes) + u"  " + tapeHoursText(*row) +
+           u"時間";
 }
 
 std::u16string tapeAccessibleText(const TapeRecord& record) {
@@ -63,28 +108,32 @@ std::u16string tapeAccessibleText(const TapeRecord& record) {
         text += u"、" + roundingName(row->mode) + u"で " +
                 tapeAmountText(row->rounded, row->dayMinutes);
     }
-    return text + u"、結果 " + tapeAmountText(row->result, row->dayMinutes) + u"、" +
-           tapeHoursText(*row) + u"時間";
+    text += u"、結果 " + tapeAmountText(row->result, row->dayMinutes) + u"、" +
+            tapeHoursText(*row) + u"時間";
+    if (row->time) {
+        text += u"、時刻 " + clockText(*row->time);
+    }
+    return text;
 }
 
 std::string tapeTsv(const std::vector<const TapeRecord*>& records) {
-    std::string text = tapeTsvHeader() + '\n';
+    std::string text = tapeTsvHeader(TapeColumns::withTime) + '\n';
     for (const TapeRecord* record : records) {
         if (const TapeRow* row = std::get_if<TapeRow>(record)) {
-            text += tapeTsvRow(*row) + '\n';
+            text += tapeTsvRow(*row, TapeColumns::withTime) + '\n';
         }
     }
     return text;
 }
 
 std::string tapeCsvFile(const std::deque<TapeRecord>& records) {
-    std::string bytes = "\xEF\xBB\xBF" + tapeCsvHeader() + "\r\n";
+    std::vector<TapeRow> rows;
     for (const TapeRecord& record : records) {
         if (const TapeRow* row = std::get_if<TapeRow>(&record)) {
-            bytes += tapeCsvRow(*row) + "\r\n";
+            rows.push_back(*row);
         }
     }
-    return bytes;
+    return tapeCsvFileText(rows);
 }
 
 } // namespace movrelta

@@ -19,15 +19,23 @@ std::u16string tapeAmountText(std::int32_t minutes, std::int32_t dayMinutes);
 std::u16string tapeKeyText(const TapeRow& row);
 std::u16string tapeHoursText(const TapeRow& row);
 
-// The line of a record in one text, and what a screen reader says for it.
+// The time of the row at `line`, "14:03", and with the date on the first
+// row of a day, "2026/12/15 14:03"; empty for a row kept without a time.
+std::u16string tapeTimeText(const std::deque<TapeRecord>& records, std::size_t line);
+
+// The line of a record in one text, and what a screen reader says for it
+// (key, entry, rounded entry where it differs, result, time).
 std::u16string tapeLineText(const TapeRecord& record);
 std::u16string tapeAccessibleText(const TapeRecord& record);
+// What a corrected row was: "訂正済み、元の入力 2時37分"; empty for others.
+std::u16string tapeCorrectionText(const TapeRow& row);
 
-// Tab-separated, header first, a "\n" after each line: what the clipboard
-// gets. Dividers are left out.
+// Tab-separated, header first, a "\n" after each line, the time column
+// first: what the clipboard gets. Dividers are left out.
 std::string tapeTsv(const std::vector<const TapeRecord*>& records);
 
-// The CSV file: byte-order mark, header, one line per row, CRLF line ends.
+// The CSV file: byte-order mark, header, one line per row, CRLF line ends
+// (tapeCsvFileText).
 std::string tapeCsvFile(const std::deque<TapeRecord>& records);
 
 } // namespace movrelta

@@ -5,6 +5,7 @@
 #include <climits>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -308,10 +309,17 @@ TEST_F(Calculator, SetopAcceptsOnlyNoneAndTheTwoOperators) {
 namespace {
 
 // Keeps every record the calculator reports, as the tape would.
+// Keeps the amounts of each row; how each key met the calculator apart.
 struct RecordingTape : movrelta::TapeObserver {
-    void tapeRow(const movrelta::TapeRow& row) override { records.emplace_back(row); }
+    void tapeRow(const movrelta::TapeRow& row) override {
+        inputs.push_back(row.input);
+        movrelta::TapeRow amounts = row;
+        amounts.input.reset();
+        records.emplace_back(amounts);
+    }
     void tapeDivider() override { records.emplace_back(movrelta::TapeDivider{}); }
     std::vector<movrelta::TapeRecord> records;
+    std::vector<std::optional<movrelta::TapeInput>> inputs;
 };
 
 movrelta::TapeRow row(char16_t key, std::int32_t entry, std::int32_t rounded, std::int32_t unit,
@@ -391,6 +399,54 @@ TEST_F(Calculator, TapeRowsForEveryCompletedOperatorOrEqualsKey) {
         calc->setTapeObserver(&tape);
         press(c.keys);
         EXPECT_EQ(tape.records, c.records) << c.name;
+    }
+}
+
+TEST_F(Calculator, TapeRowsSayHowEachKeyMetTheCalculator) {
+    using movrelta::TapeInput;
+    const struct {
+        const char* name;
+        bool rpn;
+        const char* keys;
+        std::vector<TapeInput> inputs;
+    } cases[] = {
+        {"typed entries, the mode the calculator chose",
+         false,
+         "2時37分+5時10分=",
+         {{false, true, true, false, 37}, {false, true, true, false, 10}}},
+        {"nothing entered, then clear entry",
+         false,
+         "+c=",
+         {{false, true, false, false, 0}, {false, true, false, true, 0}}},
+        {"clear entry, then an entry; recall",
+         false,
+         "5時c75分+r=",
+         {{false, true, true, true, 75}, {false, true, true, false, 0}}},
+        {"the user chose round down again",
+         false,
+         "1時+<0>2時=",
+         {{false, true, true, false, 0}, {false, false, true, false, 0}}},
+        {"rpn keeps the rounded entry",
+         true,
+         "37分=+",
+         {{true, true, true, false, 37}, {true, true, false, false, 30}}},
+    };
+    for (const auto& c : cases) {
+        view = RecordingView{};
+        start(c.rpn);
+        RecordingTape tape;
+        calc->setTapeObserver(&tape);
+        const std::string keys = c.keys;
+        const std::size_t choice = keys.find('<');
+        press(keys.substr(0, choice));
+        if (choice != std::string::npos) {
+            view.mode = keys[choice + 1] - '0';
+            press(keys.substr(choice + 3));
+        }
+        ASSERT_EQ(tape.inputs.size(), c.inputs.size()) << c.name;
+        for (std::size_t i = 0; i < c.inputs.size(); ++i) {
+            EXPECT_EQ(tape.inputs[i], c.inputs[i]) << c.name << ", row " << i;
+        }
     }
 }
 

@@ -500,11 +500,15 @@ TEST(Cli, TapeWritesCsvRowsAndKeepsErrorsAndStatus) {
     EXPECT_EQ(o.err, "0 による浮動小数点数除算.\n不正な浮動小数点数演算命令.\n");
     EXPECT_EQ(o.status, 1);
 
-    o = runCli({"--tape", "--day-minutes", "480", "--mode", "2"}, "1日1分+\na\n\n2時=\n");
+    // No cell a spreadsheet would take for a formula; no time column.
+    o = runCli({"--tape", "--day-minutes", "480", "--mode", "2"},
+               "1日1分+\na\n\n2時=\na-3時=\n");
     EXPECT_EQ(o.out, "key,entry,entry_minutes,rounded,rounded_minutes,unit,mode,result,"
                      "result_minutes,result_hours\n"
-                     "+,1日0時1分,481,1日0時1分,481,15,none,1日0時1分,481,8.02\n"
-                     "=,0日2時0分,120,0日2時0分,120,15,down,0日2時0分,120,2.00\n");
+                     "plus,1日0時1分,481,1日0時1分,481,15,none,1日0時1分,481,8.02\n"
+                     "equals,0日2時0分,120,0日2時0分,120,15,down,0日2時0分,120,2.00\n"
+                     "minus,0日0時0分,0,0日0時0分,0,15,down,0日0時0分,0,0.00\n"
+                     "equals,0日3時0分,180,0日3時0分,180,15,up,−0日3時0分,-180,-3.00\n");
     EXPECT_EQ(o.status, 0);
 }
 
@@ -534,8 +538,8 @@ TEST(CliProcess, RunsAsACommand) {
         {"--tape '2時37分+5時10分='",
          "key,entry,entry_minutes,rounded,rounded_minutes,unit,mode,result,result_minutes,"
          "result_hours\n"
-         "+,0日2時37分,157,0日2時30分,150,15,down,0日2時30分,150,2.50\n"
-         "=,0日5時10分,310,0日5時15分,315,15,up,1日0時0分,465,7.75\n",
+         "plus,0日2時37分,157,0日2時30分,150,15,down,0日2時30分,150,2.50\n"
+         "equals,0日5時10分,310,0日5時15分,315,15,up,1日0時0分,465,7.75\n",
          0},
         {"--tape --unit '' '1日+' 2>&1",
          "key,entry,entry_minutes,rounded,rounded_minutes,unit,mode,result,result_minutes,"

@@ -2,6 +2,7 @@
 // file's text and file, the tape list's rules, the tape's texts, the tape
 // store (torn, damaged, compacted) and the file seam under it. Runs on
 // Linux and, in the Windows build, under Wine.
+#include "calc/stateview.h"
 #include "calc/tapefile.h"
 #include "store/files.h"
 #include "store/settings.h"
@@ -13,6 +14,8 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -69,6 +72,9 @@ void writeAll(const std::string& path, const std::string& bytes) {
     file << bytes;
 }
 
+// The time the rows of these tests were made at.
+const TapeTime at{2026, 12, 15, 14, 3, 0, 540};
+
 TapeRow row(std::int32_t result, char16_t key = u'+') {
     TapeRow r;
     r.key = key;
@@ -77,6 +83,7 @@ TapeRow row(std::int32_t result, char16_t key = u'+') {
     r.unit = 15;
     r.mode = 2;
     r.result = result;
+    r.time = at;
     return r;
 }
 
@@ -219,6 +226,25 @@ TEST(TapeList, ARunStartsACalculationAndAllClearMarksOne) {
     list.setWatcher(nullptr);
 }
 
+TEST(TapeList, StampsEachRowWithTheTimeItWasRecorded) {
+    TapeList list;
+    const TapeTime later{2027, 1, 2, 3, 4, 5, -300};
+    list.clock = [&] {
+        return later;
+    };
+    TapeRow untimed = row(1);
+    untimed.time.reset();
+    list.tapeRow(untimed);
+    list.tapeRow(row(2));
+    EXPECT_EQ(std::get<TapeRow>(list.records()[0]).time, later);
+    EXPECT_EQ(std::get<TapeRow>(list.records()[1]).time, at) << "a row with a time keeps it";
+
+    // The local clock: a real moment that writes and reads back.
+    const TapeTime now = localTapeTime();
+    EXPECT_EQ(parseTapeTime(formatTapeTime(now)), now);
+    EXPECT_LE(std::abs(now.offsetMinutes), 14 * 60);
+}
+
 TEST(TapeList, KeepsTheNewestRowsAndNeverStartsWithADivider) {
     TapeList list;
     Events events;
@@ -245,16 +271,40 @@ TEST(TapeText, LinesCopiesAndTheCsvFile) {
     plus.result = 150;
     EXPECT_EQ(tapeAmountText(-120, 465), u"-2時0分");
     EXPECT_EQ(tapeAmountText(4650, 465), u"10日0時0分");
-    EXPECT_EQ(tapeLineText(plus), u"+ 2時37分 → 2時30分  = 2時30分  2.50時間");
+    EXPECT_EQ(tapeLineText(plus), u"14:03 + 2時37分 → 2時30分  = 2時30分  2.50時間");
     EXPECT_EQ(tapeLineText(TapeDivider{}), u"――――――――");
     EXPECT_EQ(tapeAccessibleText(plus),
-              u"プラス、入力 2時37分、切り捨てで 2時30分、結果 2時30分、2.50時間");
+              u"プラス、入力 2時37分、切り捨てで 2時30分、結果 2時30分、2.50時間、時刻 14:03");
+    EXPECT_EQ(tapeCorrectionText(plus), u"");
     const TapeRecord divider = TapeDivider{};
     const TapeRecord record = plus;
-    EXPECT_EQ(tapeTsv({&record, &divider}), tapeTsvHeader() + "\n" + tapeTsvRow(plus) + "\n");
-    EXPECT_EQ(tapeCsvFile({record, divider, record}), "\xEF\xBB\xBF" + tapeCsvHeader() + "\r\n" +
-                                                          tapeCsvRow(plus) + "\r\n" +
-                                                          tapeCsvRow(plus) + "\r\n");
+    const TapeColumns withTime = TapeColumns::withTime;
+    EXPECT_EQ(tapeTsv({&record, &divider}),
+              tapeTsvHeader(withTime) + "\n" + tapeTsvRow(plus, withTime) + "\n");
+    EXPECT_EQ(tapeCsvFile({record, divider, record}),
+              "\xEF\xBB\xBF" + tapeCsvHeader(withTime) + "\r\n" + tapeCsvRow(plus, withTime) +
+                  "\r\n" + tapeCsvRow(plus, withTime) + "\r\n");
+
+    // A corrected row, and one kept before rows had a time.
+    plus.original = -125;
+    plus.time.reset();
+    EXPECT_EQ(tapeLineText(plus), u"+ ※2時37分 → 2時30分  = 2時30分  2.50時間");
+    EXPECT_EQ(tapeAccessibleText(plus),
+              u"プラス、入力 2時37分、切り捨てで 2時30分、結果 2時30分、2.50時間");
+    EXPECT_EQ(tapeCorrectionText(plus), u"訂正済み、元の入力 -2時5分");
+}
+
+TEST(TapeText, TheDateOnTheFirstRowOfADay) {
+    TapeRow late = row(2);
+    late.time = TapeTime{2026, 12, 16, 0, 5, 0, 540};
+    TapeRow old = row(0);
+    old.time.reset();
+    const std::deque<TapeRecord> records{old, row(1), TapeDivider{}, row(1), late, late};
+    const std::u16string wanted[] = {u"",      u"2026/12/15 14:03", u"",
+                                     u"14:03", u"2026/12/16 00:05", u"00:05"};
+    for (std::size_t line = 0; line < records.size(); ++line) {
+        EXPECT_EQ(tapeTimeText(records, line), wanted[line]) << line;
+    }
 }
 
 // ---- the tape store ----
@@ -323,6 +373,84 @@ TEST(TapeKeeper, ReadsTheKeptTapeOnceAndKeepsEveryRecord) {
     keeper.clear();
     EXPECT_TRUE(TapeStore(dir.path()).load()->empty());
     EXPECT_TRUE(keeper.notice().empty());
+}
+
+// Corrections through the keeper, as a window (or a test) asks for them:
+// the list, the file and the calculator's result follow, and undo puts
+// back each change. (calc/correction's tests prove the arithmetic.)
+TEST(TapeKeeper, CorrectsDeletesAndUndoes) {
+    TempDir dir;
+    StateView view;
+    TCalculator calc(view, false);
+    TapeKeeper keeper(dir.path());
+    keeper.list().clock = [] {
+        return at;
+    };
+    keeper.setCalculator(&calc);
+    calc.setTapeObserver(&keeper.list());
+    auto type = [&](const std::u16string& keys) {
+        for (const char16_t k : keys) {
+            if (k == u'時') {
+                calc.partkey(1);
+            } else {
+                calc.keyproc(k);
+            }
+        }
+    };
+    type(u"1時+2時+3時+");
+    auto results = [&] {
+        std::vector<std::int32_t> out;
+        for (const TapeRecord& r : keeper.list().records()) {
+            out.push_back(std::holds_alternative<TapeRow>(r) ? std::get<TapeRow>(r).result : -1);
+        }
+        return out;
+    };
+    auto file = [&] {
+        return TapeStore(dir.path()).load();
+    };
+    auto list = [&] {
+        return std::vector<TapeRecord>(keeper.list().records().begin(),
+                                       keeper.list().records().end());
+    };
+    keeper.correct(1, u"2:30");
+    EXPECT_EQ(results(), (std::vector<std::int32_t>{60, 210, 390}));
+    EXPECT_EQ(view.result, u"   0日   6時  30分  ");
+    EXPECT_EQ(file(), list());
+    EXPECT_EQ(std::get<TapeRow>(list()[1]).original, 120);
+
+    EXPECT_THROW(keeper.correct(0, u"2時間4"), AmountError);
+    EXPECT_THROW(keeper.correct(0, u"99999999日"), AmountError);
+    keeper.correct(3, u"1時"); // no such line: nothing
+    EXPECT_EQ(results(), (std::vector<std::int32_t>{60, 210, 390}));
+
+    keeper.removeRow(0);
+    EXPECT_EQ(results(), (std::vector<std::int32_t>{150, 330}));
+    EXPECT_EQ(file(), list());
+    keeper.undo();
+    keeper.undo();
+    EXPECT_EQ(results(), (std::vector<std::int32_t>{60, 180, 360}));
+    EXPECT_EQ(view.result, u"   0日   6時   0分  ");
+    EXPECT_FALSE(keeper.canUndo());
+
+    // Once the calculation has ended, the result display is not touched.
+    type(u"a");
+    keeper.correct(0, u"0");
+    EXPECT_EQ(results(), (std::vector<std::int32_t>{0, 120, 300, -1}));
+    EXPECT_EQ(view.result, u"   0日   0時   0分  ");
+
+    // Another window's row between them in the file stays, after them.
+    const std::vector<TapeRecord> shown = list();
+    ASSERT_TRUE(TapeStore(dir.path()).rewrite({shown[0], row(9), shown[1], shown[2]}));
+    keeper.correct(0, u"1時");
+    EXPECT_EQ(file(), (std::vector<TapeRecord>{list()[0], list()[1], list()[2], row(9)}));
+    // Where the file does not hold them at all, it gets the list.
+    ASSERT_TRUE(TapeStore(dir.path()).rewrite({row(9)}));
+    keeper.correct(0, u"2時");
+    EXPECT_EQ(file(), list());
+
+    // Recall puts a row's result into the entry.
+    keeper.recall(1);
+    EXPECT_EQ(view.entry, u"   0日   4時   0分  ");
 }
 
 // ---- the file seam ----

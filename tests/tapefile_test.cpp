@@ -97,3 +97,36 @@ TEST(TapeFileText, ReadsBackWhatItWrites) {
 }
 
 } // namespace
+
+TEST(ReplaceTapeRows, ReplacesTheLastRunOfTheRowsGiven) {
+    const struct {
+        const char* name;
+        const char* file;
+        std::vector<TapeRow> before;
+        std::vector<TapeRow> after;
+        const char* expected; // nullptr: not found, unchanged
+    } cases[] = {
+        {"a corrected calculation", "1 2 | 3 4", {row(3), row(4)}, {row(5), row(6)}, "1 2 | 5 6"},
+        {"a deleted row", "1 2 | 3 4", {row(3), row(4)}, {row(6)}, "1 2 | 6"},
+        {"a deletion undone", "1 | 6", {row(6)}, {row(3), row(4)}, "1 | 3 4"},
+        {"the last of two equal runs", "3 | 3 | 1", {row(3)}, {row(7)}, "3 | 7 | 1"},
+        {"the only row taken out", "1 | 3 | 4", {row(3)}, {}, "1 | | 4"},
+        {"another window's row in between",
+         "3 9 4 1",
+         {row(3), row(4)},
+         {row(5), row(6)},
+         "5 6 9 1"},
+        {"another window's all clear in between", "3 | 4", {row(3), row(4)}, {row(6)}, "6 |"},
+        {"found from the end", "3 4 3 9 4", {row(3), row(4)}, {row(5)}, "3 4 5 9"},
+        {"not all there", "1 2 4", {row(3), row(4)}, {row(5)}, nullptr},
+        {"not in order", "4 3", {row(3), row(4)}, {row(5)}, nullptr},
+        {"not there", "1 2", {row(3)}, {row(5)}, nullptr},
+        {"nothing to find", "1 2", {}, {row(5)}, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::vector<TapeRecord> file = records(c.file);
+        const bool done = replaceTapeRows(file, c.before, c.after);
+        EXPECT_EQ(done, c.expected != nullptr) << c.name;
+        EXPECT_EQ(file, records(c.expected != nullptr ? c.expected : c.file)) << c.name;
+    }
+}

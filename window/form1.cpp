@@ -132,6 +132,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     FormCreate();
     tape_ = std::make_unique<TTape>(*this);
     calculator_->setTapeObserver(&tape_->list());
+    tape_->setCalculator(calculator_.get());
     RadioGroup1->focusSelected(Qt::OtherFocusReason);
     settings_ = std::make_unique<TUserSettings>(*this);
     contextMenu_ = std::make_unique<TContextMenu>(*this);

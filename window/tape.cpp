@@ -60,6 +60,21 @@ void TTape::show() {
         window_->cleared = [this] {
             keeper_.clear();
         };
+        window_->corrected = [this](int line, const QString& text) {
+            keeper_.correct(static_cast<std::size_t>(line), text.toStdU16String());
+        };
+        window_->deleted = [this](int line) {
+            keeper_.removeRow(static_cast<std::size_t>(line));
+        };
+        window_->recalled = [this](int line) {
+            keeper_.recall(static_cast<std::size_t>(line));
+        };
+        window_->undone = [this] {
+            keeper_.undo();
+        };
+        window_->undoable = [this] {
+            return keeper_.canUndo();
+        };
         // Kept a moment after the last move, so a drag writes the settings
         // once; a run that is killed keeps the place all the same.
         savePlaceSoon_ = new QTimer(this);

@@ -56,6 +56,10 @@ public:
 
     void ensureLoaded() { keeper_.ensureLoaded(); }
 
+    // The corrections the window asks for (store/tapekeeper.h).
+    TapeKeeper& keeper() { return keeper_; }
+    void setCalculator(TCalculator* calculator) { keeper_.setCalculator(calculator); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -2,6 +2,8 @@
 
 #include "store/tapetext.h"
 
+#include <algorithm>
+
 namespace movrelta {
 
 TTapeModel::TTapeModel(TapeList& list, QObject* parent) : QAbstractListModel(parent), list_(list) {
@@ -48,6 +50,16 @@ QVariant TTapeModel::data(const QModelIndex& index, int role) const {
         return QString::fromStdU16String(tapeAmountText(row->result, row->dayMinutes));
     case HoursRole:
         return QString::fromStdU16String(tapeHoursText(*row));
+    case TimeRole:
+        return QString::fromStdU16String(
+            tapeTimeText(list_.records(), static_cast<std::size_t>(index.row())));
+    case CorrectedRole:
+        return row->original.has_value();
+    case Qt::ToolTipRole:
+        return row->original ? QVariant(QString::fromStdU16String(tapeCorrectionText(*row)))
+                             : QVariant();
+    case Qt::AccessibleDescriptionRole:
+        return QString::fromStdU16String(tapeCorrectionText(*row));
     default:
         return {};
     }
@@ -67,6 +79,32 @@ void TTapeModel::removingFront(std::size_t count) {
 
 void TTapeModel::removed() {
     endRemoveRows();
+}
+
+void TTapeModel::replacing(std::size_t first, std::size_t count, std::size_t with) {
+    replacing_ = true;
+    const auto line = [](std::size_t n) {
+        return static_cast<int>(n);
+    };
+    if (count > with) {
+        beginRemoveRows({}, line(first + with), line(first + count) - 1);
+    } else if (with > count) {
+        beginInsertRows({}, line(first + count), line(first + with) - 1);
+    }
+}
+
+void TTapeModel::replaced(std::size_t first, std::size_t count, std::size_t with) {
+    if (count > with) {
+        endRemoveRows();
+    } else if (with > count) {
+        endInsertRows();
+    }
+    // The records kept in place changed: the first ones of the range.
+    if (const std::size_t kept = std::min(count, with); kept > 0) {
+        Q_EMIT dataChanged(index(static_cast<int>(first)),
+                           index(static_cast<int>(first + kept) - 1));
+    }
+    replacing_ = false;
 }
 
 void TTapeModel::resetting() {

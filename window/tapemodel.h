@@ -20,6 +20,8 @@ public:
         RoundedRole, // the rounded entry where rounding changed it, else empty
         ResultRole,
         HoursRole,
+        TimeRole,      // "14:03", with the date on the first row of a day
+        CorrectedRole, // bool: the user corrected the entry
     };
 
     explicit TTapeModel(TapeList& list, QObject* parent = nullptr);
@@ -34,6 +36,8 @@ public:
     TapeList& list() { return list_; }
     const std::deque<TapeRecord>& records() const { return list_.records(); }
     std::size_t rows() const { return list_.rows(); }
+    // True while the list replaces records: rows it inserts are no new rows.
+    bool replacing() const { return replacing_; }
 
 private:
     // TapeList::Watcher
@@ -43,8 +47,11 @@ private:
     void removed() override;
     void resetting() override;
     void reset() override;
+    void replacing(std::size_t first, std::size_t count, std::size_t with) override;
+    void replaced(std::size_t first, std::size_t count, std::size_t with) override;
 
     TapeList& list_;
+    bool replacing_ = false;
 };
 
 } // namespace movrelta

@@ -14,6 +14,8 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
@@ -35,22 +37,30 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     struct Columns {
+        int time;
         int key;
         int entry;
         int result;
         int hours;
+        int total() const { return time + key + entry + result + hours; }
     };
 
     static Columns columns(const QFontMetrics& metrics) {
-        return {metrics.horizontalAdvance(QStringLiteral("= ")),
-                metrics.horizontalAdvance(QStringLiteral("-99日23時59分 → -99日23時59分  ")),
+        return {metrics.horizontalAdvance(QStringLiteral("0000/00/00 00:00  ")),
+                metrics.horizontalAdvance(QStringLiteral("= ")),
+                metrics.horizontalAdvance(QStringLiteral("※-99日23時59分 → -99日23時59分  ")),
                 metrics.horizontalAdvance(QStringLiteral("= -99日23時59分  ")),
                 metrics.horizontalAdvance(QStringLiteral("-9999.99時間"))};
     }
 
+    // Where the entry is drawn, for the correction editor.
+    static QRect entryCell(const QRect& line, const QFontMetrics& metrics) {
+        const Columns c = columns(metrics);
+        return {line.left() + 4 + c.time + c.key, line.top(), c.entry, line.height()};
+    }
+
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        const Columns c = columns(option.fontMetrics);
-        return {c.key + c.entry + c.result + c.hours + 12, option.fontMetrics.height() + 6};
+        return {columns(option.fontMetrics).total() + 12, option.fontMetrics.height() + 6};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -77,22 +87,37 @@ public:
         }
         const Columns c = columns(option.fontMetrics);
         const int flags = Qt::AlignVCenter | Qt::TextSingleLine;
-        QRect cell(area.left(), area.top(), c.key, area.height());
+        const QColor accent = selected ? ink : QColor(0xb0, 0x40, 0x00);
+        QRect cell(area.left(), area.top(), c.time, area.height());
+        painter->setPen(selected ? ink : option.palette.color(QPalette::PlaceholderText));
+        painter->drawText(cell.adjusted(0, 0, -option.fontMetrics.horizontalAdvance(u' ') * 2, 0),
+                          flags | Qt::AlignRight, index.data(TTapeModel::TimeRole).toString());
+
+        cell = QRect(cell.right() + 1, area.top(), c.key, area.height());
         painter->setPen(ink);
         painter->drawText(cell, flags, index.data(TTapeModel::KeyRole).toString());
 
         cell = QRect(cell.right() + 1, area.top(), c.entry, area.height());
-        const QString entry = index.data(TTapeModel::EntryRole).toString();
-        painter->drawText(cell, flags, entry);
+        QString entry = index.data(TTapeModel::EntryRole).toString();
+        if (index.data(TTapeModel::CorrectedRole).toBool()) {
+            // The mark of a corrected entry.
+            const QString mark = QStringLiteral("※");
+            painter->setPen(accent);
+            painter->drawText(cell, flags, mark);
+            painter->setPen(ink);
+            entry = mark + entry;
+            painter->drawText(cell.adjusted(option.fontMetrics.horizontalAdvance(mark), 0, 0, 0),
+                              flags, index.data(TTapeModel::EntryRole).toString());
+        } else {
+            painter->drawText(cell, flags, entry);
+        }
         const QString rounded = index.data(TTapeModel::RoundedRole).toString();
         if (!rounded.isEmpty()) {
             const int at = option.fontMetrics.horizontalAdvance(entry);
             QFont bold = option.font;
             bold.setBold(true);
             painter->setFont(bold);
-            if (!selected) {
-                painter->setPen(QColor(0xb0, 0x40, 0x00));
-            }
+            painter->setPen(accent);
             painter->drawText(cell.adjusted(at, 0, 0, 0), flags, QStringLiteral(" → ") + rounded);
             painter->setFont(option.font);
             painter->setPen(ink);
@@ -147,13 +172,44 @@ TTapeWindow::TTapeWindow(TTapeModel& model, QWidget* parent)
     layout->addLayout(buttons);
     layout->addWidget(status_);
 
-    auto* copy = new QAction(QStringLiteral("コピー"), this);
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(copy);
-
-    connect(copy, &QAction::triggered, this,
-            [this] { TApplication::handle([this] { copySelected(); }); });
+    // Shortcuts of the list alone, so that an open editor keeps its keys.
+    auto action = [this](const QString& text, const QList<QKeySequence>& keys, QWidget* owner,
+                         Qt::ShortcutContext context, auto handler) {
+        auto* a = new QAction(text, this);
+        a->setShortcuts(keys);
+        a->setShortcutContext(context);
+        owner->addAction(a);
+        connect(a, &QAction::triggered, this,
+                [this, handler] { TApplication::handle([this, handler] { (this->*handler)(); }); });
+        return a;
+    };
+    copy_ = action(QStringLiteral("コピー"), {QKeySequence::Copy}, list_, Qt::WidgetShortcut,
+                   &TTapeWindow::copySelected);
+    correct_ = action(QStringLiteral("訂正…"), {QKeySequence(Qt::Key_F2)}, list_,
+                      Qt::WidgetShortcut, &TTapeWindow::startCorrection);
+    delete_ = action(QStringLiteral("削除"), {QKeySequence(Qt::Key_Delete)}, list_,
+                     Qt::WidgetShortcut, &TTapeWindow::deleteCurrent);
+    recall_ = action(QStringLiteral("計算機の入力へ"),
+                     {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, list_,
+                     Qt::WidgetShortcut, &TTapeWindow::recallCurrent);
+    undo_ = new QAction(QStringLiteral("元に戻す"), this);
+    undo_->setShortcut(QKeySequence::Undo);
+    undo_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(undo_);
+    connect(undo_, &QAction::triggered, this, [this] {
+        TApplication::handle([this] {
+            if (undone) {
+                undone();
+            }
+        });
+    });
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { showMenu(at); });
+    connect(list_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        list_->setCurrentIndex(index);
+        TApplication::handle([this] { recallCurrent(); });
+    });
     connect(copyAll_, &QPushButton::clicked, this,
             [this] { TApplication::handle([this] { copyAll(); }); });
     connect(export_, &QPushButton::clicked, this,
@@ -167,14 +223,14 @@ TTapeWindow::TTapeWindow(TTapeModel& model, QWidget* parent)
 
     const QFontMetrics metrics = list_->fontMetrics();
     const TTapeDelegate::Columns c = TTapeDelegate::columns(metrics);
-    resize(c.key + c.entry + c.result + c.hours + 60, (metrics.height() + 6) * 7 + 80);
+    resize(c.total() + 60, (metrics.height() + 6) * 7 + 80);
     updateStatus();
 }
 
 void TTapeWindow::rowsAdded(int first, int last) {
     updateStatus();
-    if (last != model_.rowCount() - 1) {
-        return; // the kept tape put before this run's rows
+    if (last != model_.rowCount() - 1 || model_.replacing()) {
+        return; // the kept tape put before this run's rows, or an undo
     }
     // Newest row in view, and told to screen readers.
     QTimer::singleShot(0, list_, [list = list_] { list->scrollToBottom(); });
@@ -183,6 +239,126 @@ void TTapeWindow::rowsAdded(int first, int last) {
         status_->setAccessibleName(QStringLiteral("新しい行: ") + text);
         QAccessibleEvent event(status_, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
+    }
+}
+
+int TTapeWindow::currentRow() const {
+    const QModelIndex index = list_->currentIndex();
+    if (!index.isValid() || index.data(TTapeModel::RecordRole).toBool()) {
+        return -1;
+    }
+    return index.row();
+}
+
+void TTapeWindow::startCorrection() {
+    const int line = currentRow();
+    if (line < 0) {
+        return;
+    }
+    closeEditor();
+    list_->scrollTo(model_.index(line));
+    editing_ = line;
+    // A child of the window, not of the list, so screen readers find it.
+    editor_ = new QLineEdit(this);
+    editor_->setObjectName(QStringLiteral("TapeCorrection"));
+    editor_->setAccessibleName(QStringLiteral("訂正する入力"));
+    editor_->setAccessibleDescription(
+        QStringLiteral("貼り付けと同じ書き方で入力し、Enter で訂正、Esc で取り消し"));
+    editor_->setText(model_.index(line).data(TTapeModel::EntryRole).toString());
+    editor_->selectAll();
+    const QRect line_ = list_->visualRect(model_.index(line));
+    const QRect cell = TTapeDelegate::entryCell(line_, list_->fontMetrics())
+                           .adjusted(-2, 0, 0, 0)
+                           .intersected(list_->viewport()->rect());
+    editor_->setGeometry(QRect(list_->viewport()->mapTo(this, cell.topLeft()), cell.size()));
+    editor_->installEventFilter(this);
+    editor_->show();
+    editor_->setFocus(Qt::OtherFocusReason);
+}
+
+void TTapeWindow::closeEditor() {
+    if (editor_ == nullptr) {
+        return;
+    }
+    QLineEdit* editor = editor_;
+    editor_ = nullptr;
+    editing_ = -1;
+    editor->removeEventFilter(this);
+    editor->hide();
+    editor->deleteLater();
+    list_->setFocus(Qt::OtherFocusReason);
+}
+
+void TTapeWindow::commitCorrection() {
+    const int line = editing_;
+    const QString text = editor_->text();
+    closeEditor();
+    TApplication::handle([&] {
+        if (corrected) {
+            corrected(line, text);
+        }
+    });
+    // Back on the row, after an error box too.
+    list_->setCurrentIndex(model_.index(std::min(line, model_.rowCount() - 1)));
+    list_->setFocus(Qt::OtherFocusReason);
+}
+
+bool TTapeWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == editor_) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                commitCorrection();
+                return true;
+            }
+            if (key == Qt::Key_Escape) {
+                closeEditor();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut &&
+                   static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+            // Leaving the editor cancels, as Escape does.
+            QTimer::singleShot(0, this, [this] { closeEditor(); });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TTapeWindow::deleteCurrent() {
+    const int line = currentRow();
+    if (line >= 0 && deleted) {
+        deleted(line);
+        list_->setCurrentIndex(model_.index(std::min(line, model_.rowCount() - 1)));
+    }
+}
+
+void TTapeWindow::recallCurrent() {
+    const int line = currentRow();
+    if (line >= 0 && recalled) {
+        recalled(line);
+    }
+}
+
+void TTapeWindow::showMenu(const QPoint& at) {
+    const QModelIndex index = list_->indexAt(at);
+    if (index.isValid()) {
+        list_->setCurrentIndex(index);
+    }
+    const bool row = currentRow() >= 0;
+    correct_->setEnabled(row);
+    delete_->setEnabled(row);
+    recall_->setEnabled(row);
+    undo_->setEnabled(!undoable || undoable());
+    QMenu menu(this);
+    menu.addAction(correct_);
+    menu.addAction(delete_);
+    menu.addAction(undo_);
+    menu.addSeparator();
+    menu.addAction(recall_);
+    menu.addAction(copy_);
+    menu.exec(list_->viewport()->mapToGlobal(at));
+    for (QAction* action : {correct_, delete_, recall_, undo_}) {
+        action->setEnabled(true);
     }
 }
 

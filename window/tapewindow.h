@@ -1,14 +1,19 @@
 // The tape window: a tool window beside the calculator that lists the tape,
-// one line per row (key, entry as typed and, where rounding changed it,
-// "→" and the rounded entry, the result, the result in hours) and a rule
-// at every all clear. Rows are selected with the mouse or the keyboard;
-// Ctrl+C and すべてコピー copy them as tab-separated text, CSV に書き出す…
-// writes the --tape columns to a file, クリア empties the tape.
+// one line per row (time, key, entry as typed and, where rounding changed
+// it, "→" and the rounded entry, the result, the result in hours) and a
+// rule at every all clear. Rows are selected with the mouse or the
+// keyboard; Ctrl+C and すべてコピー copy them as tab-separated text, CSV に
+// 書き出す… writes them to a file, クリア empties the tape. F2 (訂正…)
+// corrects the entry of a row in place, Delete (削除) removes a row,
+// Ctrl+Z undoes either; Enter or a double click puts a row's result into
+// the calculator's entry. The window only asks: TTape does the work.
 #pragma once
 
 #include "window/tapemodel.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QWidget>
@@ -38,11 +43,26 @@ public:
     // Shows a notice in the status line (a failure to keep the tape).
     void setNotice(const QString& notice);
 
+    // F2, 訂正…: an editor over the current row's entry; Enter hands its
+    // text to `corrected`, Escape (or leaving it) closes it unchanged.
+    void startCorrection();
+    QLineEdit* editor() const { return editor_; }
+    // Delete, 削除; Enter or a double click.
+    void deleteCurrent();
+    void recallCurrent();
+
     std::function<void()> cleared;
+    std::function<void(int line, const QString& text)> corrected;
+    std::function<void(int line)> deleted;
+    std::function<void(int line)> recalled;
+    std::function<void()> undone;
+    // Whether there is a change to undo, for the menu.
+    std::function<bool()> undoable;
     // Moved, resized or hidden: its place is worth keeping.
     std::function<void()> placeChanged;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -50,6 +70,10 @@ protected:
 private:
     void rowsAdded(int first, int last);
     void updateStatus();
+    int currentRow() const;
+    void closeEditor();
+    void commitCorrection();
+    void showMenu(const QPoint& at);
 
     TTapeModel& model_;
     QListView* list_;
@@ -58,6 +82,13 @@ private:
     QPushButton* clear_;
     QLabel* status_;
     QString notice_;
+    QLineEdit* editor_ = nullptr;
+    int editing_ = -1;
+    QAction* correct_;
+    QAction* delete_;
+    QAction* recall_;
+    QAction* copy_;
+    QAction* undo_;
 };
 
 } // namespace movrelta

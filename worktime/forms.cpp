@@ -59,6 +59,10 @@ std::u16string hmText(std::int32_t v) {
                  std::to_string(n));
 }
 
+bool isBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == 0x00A0 || c == 0x3000;
+}
+
 // Pasted text with full-width ASCII (U+FF01 ... U+FF5E) and the minus sign
 // U+2212 in their ASCII forms, and the blanks around it removed.
 std::u16string normalised(std::u16string_view text) {
@@ -73,18 +77,51 @@ std::u16string normalised(std::u16string_view text) {
             out.push_back(c);
         }
     }
-    auto blank = [](char16_t c) {
-        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == 0x00A0 || c == 0x3000;
-    };
     std::size_t begin = 0;
     std::size_t end = out.size();
-    while (begin < end && blank(out[begin])) {
+    while (begin < end && isBlank(out[begin])) {
         ++begin;
     }
-    while (end > begin && blank(out[end - 1])) {
+    while (end > begin && isBlank(out[end - 1])) {
         --end;
     }
     return out.substr(begin, end - begin);
+}
+
+bool isDigit(char16_t c);
+
+// Timesheets write "1h 30m", "1 h 30 m", "1.5 h", "7 時間 45 分": blanks
+// between a number and its unit, or between a unit and the next number,
+// are dropped. Blanks anywhere else stay (and make the text unreadable):
+// "7 45" is not guessed at.
+std::u16string unitBlanksDropped(std::u16string_view s) {
+    auto unitStart = [](char16_t c) {
+        return c == u'h' || c == u'm' || c == u'日' || c == u'時' || c == u'分';
+    };
+    auto unitEnd = [](char16_t c) {
+        return c == u'h' || c == u'm' || c == u'日' || c == u'時' || c == u'間' || c == u'分';
+    };
+    std::u16string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        if (!isBlank(s[i])) {
+            out.push_back(s[i++]);
+            continue;
+        }
+        std::size_t next = i;
+        while (next < s.size() && isBlank(s[next])) {
+            ++next;
+        }
+        const char16_t before = out.empty() ? u'\0' : out.back();
+        const char16_t after = next < s.size() ? s[next] : u'\0';
+        const bool dropped =
+            (isDigit(before) && unitStart(after)) || (unitEnd(before) && isDigit(after));
+        if (!dropped) {
+            out.append(s.substr(i, next - i));
+        }
+        i = next;
+    }
+    return out;
 }
 
 // Any number at or above this is out of range whatever multiplies it;
@@ -117,7 +154,8 @@ bool skip(std::u16string_view s, std::size_t& pos, std::u16string_view word) {
     return false;
 }
 
-// "1日2時30分" and any of its parts in that order; 時間 for 時.
+// "1日2時30分" and any of its parts in that order; 時間 for 時, and
+// "N時間半" for N hours and a half (no minutes after it).
 std::optional<std::uint64_t> unitParts(std::u16string_view s, std::uint64_t dayMinutes) {
     std::size_t pos = 0;
     std::uint64_t total = 0;
@@ -132,6 +170,10 @@ std::optional<std::uint64_t> unitParts(std::u16string_view s, std::uint64_t dayM
         if (skip(s, pos, u"日")) {
             rank = 0;
             scale = dayMinutes;
+        } else if (skip(s, pos, u"時間半")) {
+            rank = 2;
+            scale = 60;
+            total += 30;
         } else if (skip(s, pos, u"時間") || skip(s, pos, u"時")) {
             rank = 1;
             scale = 60;
@@ -183,8 +225,16 @@ std::optional<std::int64_t> displayText(std::u16string_view s, std::uint64_t day
     return negative ? -static_cast<std::int64_t>(total) : static_cast<std::int64_t>(total);
 }
 
-// "7:45": hours, then exactly two digits of minutes below 60.
+// "7:45": hours, then exactly two digits of minutes below 60; a
+// spreadsheet's duration "7:45:00" too, whose seconds must be 00 (any other
+// seconds are an error, not dropped).
 std::optional<std::uint64_t> hoursColonMinutes(std::u16string_view s) {
+    if (std::count(s.begin(), s.end(), u':') == 2) {
+        if (!s.ends_with(u":00")) {
+            return std::nullopt;
+        }
+        s.remove_suffix(3);
+    }
     std::size_t pos = 0;
     const auto h = number(s, pos);
     if (!h || !skip(s, pos, u":") || s.size() - pos != 2 || !isDigit(s[pos]) ||
@@ -198,11 +248,12 @@ std::optional<std::uint64_t> hoursColonMinutes(std::u16string_view s) {
     return *h * 60 + m;
 }
 
-// "7.75", "7.75h", "7.75時間", "8": decimal hours rounded to the nearest
-// minute, half away from zero, exactly for any number of decimals.
+// "7.75", "7.75h", "7.75時間", "8", ".5": decimal hours rounded to the
+// nearest minute, half away from zero, exactly for any number of decimals.
 std::optional<std::uint64_t> decimalHours(std::u16string_view s) {
     std::size_t pos = 0;
-    const auto whole = number(s, pos);
+    // ".5" has no whole hours; "." needs digits after it all the same.
+    const auto whole = s.starts_with(u'.') ? std::optional<std::uint64_t>{0} : number(s, pos);
     if (!whole) {
         return std::nullopt;
     }
@@ -314,7 +365,8 @@ std::int32_t readAmount(std::u16string_view text, std::int32_t dayMinutes) {
     if (const auto shown = displayText(clean, static_cast<std::uint64_t>(dayMinutes))) {
         return static_cast<std::int32_t>(*shown);
     }
-    std::u16string_view body = clean;
+    const std::u16string joined = unitBlanksDropped(clean);
+    std::u16string_view body = joined;
     const bool negative = body.starts_with(u'-');
     if (negative) {
         body.remove_prefix(1);

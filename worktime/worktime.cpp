@@ -48,18 +48,20 @@ RoundingUsed TWorkTime::adjust() {
     const int index = settings_->modeIndex();
     const int mode = index == rounding::down || index == rounding::up ? index : rounding::none;
 
-    // Only the part below a full hour is rounded; whole hours inside
-    // `minute` stay, and a rounded-up minute may reach 60 without carrying.
-    std::int32_t rounded = minute;
-    if (mode == rounding::down || mode == rounding::up) {
-        const std::int32_t q = minute / minutesPerHour;
-        const std::int32_t r = minute % minutesPerHour;
-        rounded = wrapAdd(q * minutesPerHour, roundRemainder(r, unit, mode == rounding::up));
-    }
-
-    minute = rounded;
+    minute = roundMinute(minute, unit, mode);
     value = composed();
     return {unit, mode};
+}
+
+std::int32_t TWorkTime::roundMinute(std::int32_t minute, std::int32_t unit, int mode) {
+    if (mode != rounding::down && mode != rounding::up) {
+        return minute;
+    }
+    // Whole hours inside `minute` stay, and a rounded-up minute may reach
+    // 60 without carrying.
+    const std::int32_t q = minute / minutesPerHour;
+    const std::int32_t r = minute % minutesPerHour;
+    return wrapAdd(q * minutesPerHour, roundRemainder(r, unit, mode == rounding::up));
 }
 
 std::int32_t TWorkTime::composed() const {

@@ -63,6 +63,10 @@ public:
     // `adjust` stores this after rounding `minute`.
     std::int32_t composed() const;
 
+    // What `adjust` makes of a minute part: only the part below a full hour
+    // is rounded. Throws as `adjust` does for a unit of 0.
+    static std::int32_t roundMinute(std::int32_t minute, std::int32_t unit, int mode);
+
     // The length of a day for adjust, split and tostr. Throws
     // std::out_of_range outside minDayMinutes ... maxDayMinutes.
     void setDayMinutes(std::int32_t minutes);

@@ -22,6 +22,7 @@ PART_KEYS = {DAY_KEY: 0, HOUR_KEY: 1, MINUTE_KEY: 2}
 NOT_AN_INTEGER = "'{}' は整数ではありません"
 DIVISION_BY_ZERO = "0 による浮動小数点数除算"
 INVALID_OPERATION = "不正な浮動小数点数演算命令"
+TAPE_KEYS = {"+": "plus", "-": "minus", "=": "equals"}
 HEADER = ("key,entry,entry_minutes,rounded,rounded_minutes,unit,mode,"
           "result,result_minutes,result_hours")
 
@@ -280,9 +281,14 @@ class Calculator:
     def tape_row(self, key, entry, rounded, unit, mode):
         dm = self.day_minutes
         r = self.cvalue.value
-        return ",".join([key, format_amount(entry, "compact", dm), str(entry),
-                         format_amount(rounded, "compact", dm), str(rounded), str(unit),
-                         MODE_NAMES.get(mode, str(mode)), format_amount(r, "compact", dm), str(r),
+
+        def cell(minutes):
+            # A spreadsheet takes a cell starting with "-" for a formula: U+2212 instead.
+            text = format_amount(minutes, "compact", dm)
+            return "\u2212" + text[1:] if text.startswith("-") else text
+
+        return ",".join([TAPE_KEYS[key], cell(entry), str(entry), cell(rounded), str(rounded),
+                         str(unit), MODE_NAMES.get(mode, str(mode)), cell(r), str(r),
                          format_amount(r, "hours", dm)])
 
 

@@ -2,7 +2,8 @@
 """The tape window of the real movrelta under Xvfb and a window manager:
 keys clicked and typed with X input, Ctrl+T, the tape's lines read back
 over the accessibility bus as a screen reader reads them, すべてコピー
-through the real X clipboard, and the tape shown again after a restart.
+through the real X clipboard, the tape shown again after a restart, and a
+row corrected with F2, deleted with Delete and put back with Ctrl+Z.
 
 Usage: tape_end_to_end.py PATH/TO/movrelta
 Exits 77 (skipped) only when Xvfb, xdotool, xclip, D-Bus, AT-SPI or openbox
@@ -10,6 +11,7 @@ are missing.
 """
 
 import os
+import re
 import sys
 import time
 
@@ -18,8 +20,11 @@ import xsession  # noqa: E402
 from xsession import App, XSession, wait_for  # noqa: E402
 
 CLIENT = (413, 196)
-HEADER = ("key\tentry\tentry_minutes\trounded\trounded_minutes\tunit\tmode\t"
+HEADER = ("time\tkey\tentry\tentry_minutes\trounded\trounded_minutes\tunit\tmode\t"
           "result\tresult_minutes\tresult_hours\n")
+# Each row ends with the time it was made; compared apart, as it is the clock's.
+TIME = re.compile(r"、時刻 \d\d:\d\d$")
+ISO_TIME = re.compile(r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d\t")
 PLUS = "プラス、入力 2時37分、切り捨てで 2時30分、結果 2時30分、2.50時間"
 EQUALS = "イコール、入力 5時10分、切り上げで 5時15分、結果 1日0時0分、7.75時間"
 MINUS = "マイナス、入力 1日0時0分、結果 1日0時0分、7.75時間"
@@ -40,22 +45,43 @@ class Tape:
         assert found is not None, "no list named テープ"
         return found
 
-    def lines(self):
+    def items(self):
         tape = self.list()
         tape.clear_cache()
-        names = []
+        found = []
         for i in range(tape.childCount):
             item = tape.getChildAtIndex(i)
             if item is not None:
                 item.clear_cache()
-                names.append(item.name)
+                found.append(item)
+        return found
+
+    def lines(self):
+        """What a screen reader says for each line, the time left out (and
+        checked to be there on every row)."""
+        names = []
+        for item in self.items():
+            name = item.name
+            if name != DIVIDER:
+                assert TIME.search(name), f"no time in {name!r}"
+            names.append(TIME.sub("", name))
         return names
+
+    def descriptions(self):
+        return [item.description for item in self.items()]
+
+    def click_line(self, index):
+        import pyatspi
+        item = self.items()[index]
+        x, y, width, height = item.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        self.app.session.xdotool("mousemove", "--sync", str(x + width // 2),
+                                 str(y + height // 2), "click", "1")
 
     def announcement(self):
         import pyatspi
         status = self.app.find(lambda a: a.getRole() == pyatspi.ROLE_LABEL and
                                (a.name or "").startswith("新しい行: "))
-        return status.name if status is not None else None
+        return TIME.sub("", status.name) if status is not None else None
 
     def click_button(self, name):
         import pyatspi
@@ -99,11 +125,18 @@ def scenario(session, program, data_home):
 
     tape.click_button("すべてコピー")
     wanted = HEADER + "".join(line + "\n" for line in [
-        "+\t0日2時37分\t157\t0日2時30分\t150\t15\tdown\t0日2時30分\t150\t2.50",
-        "=\t0日5時10分\t310\t0日5時15分\t315\t15\tup\t1日0時0分\t465\t7.75",
-        "-\t1日0時0分\t465\t1日0時0分\t465\t15\tdown\t1日0時0分\t465\t7.75",
-        "=\t2日0時0分\t930\t2日0時0分\t930\t15\tup\t-1日0時0分\t-465\t-7.75"])
-    w.expect("すべてコピー on the X clipboard", session.clipboard, wanted)
+        "plus\t0日2時37分\t157\t0日2時30分\t150\t15\tdown\t0日2時30分\t150\t2.50",
+        "equals\t0日5時10分\t310\t0日5時15分\t315\t15\tup\t1日0時0分\t465\t7.75",
+        "minus\t1日0時0分\t465\t1日0時0分\t465\t15\tdown\t1日0時0分\t465\t7.75",
+        "equals\t2日0時0分\t930\t2日0時0分\t930\t15\tup\t−1日0時0分\t-465\t-7.75"])
+
+    def copied():
+        text = session.clipboard()
+        lines = text.split("\n")
+        assert all(ISO_TIME.match(line) for line in lines[1:-1]), text
+        return "\n".join([lines[0]] + [ISO_TIME.sub("", line) for line in lines[1:]])
+
+    w.expect("すべてコピー on the X clipboard", copied, wanted)
 
     # Every row is on disk already; the next run shows them again.
     with open(os.path.join(data_home, "movrelta", "tape"), encoding="utf-8") as kept:
@@ -121,6 +154,64 @@ def scenario(session, program, data_home):
                  [PLUS, EQUALS, DIVIDER, MINUS, EQUALS2])
     assert again.frame(reopened.wid) == moved, (again.frame(reopened.wid), moved)
     print(f"ok - tape window where it was left: {moved}")
+    corrections(again, reopened)
+
+
+def corrections(w, tape):
+    """F2, Delete and Ctrl+Z on the calculation the calculator is still in."""
+    import pyatspi
+    result = lambda: w.text_of("計算結果")
+    entry = lambda: w.text_of("入力")
+    session = w.session
+    session.xdotool("windowactivate", "--sync", w.wid)
+    # 2 h 37 min + 5 h 10 min - 1 h 7 min -, typed: 150 + 315 - 75.
+    w.type("0.2.37.+0.5.10.-0.1.7.-")
+    w.expect("result as typed", result, "   0日   6時  30分  ")
+    kept = [PLUS, EQUALS, DIVIDER, MINUS, EQUALS2, DIVIDER]
+    w.expect("the new calculation on the tape", tape.lines, kept + [
+        "プラス、入力 2時37分、切り捨てで 2時30分、結果 2時30分、2.50時間",
+        "マイナス、入力 5時10分、切り上げで 5時15分、結果 1日0時0分、7.75時間",
+        "マイナス、入力 1時7分、切り上げで 1時15分、結果 6時30分、6.50時間"])
+    typed_entry = entry()
+
+    # F2 on the first row, a new amount, Enter: as if 1:50 had been typed
+    # there (rounded down to 1 h 45 min): 105 + 315 - 75.
+    tape.click_line(6)
+    w.key("F2")
+    editor = wait_for("the correction editor", lambda: w.find(
+        lambda a: a.getRole() == pyatspi.ROLE_TEXT and a.name == "訂正する入力"))
+    assert editor is not None
+    w.key("ctrl+a")
+    w.type("1:50")
+    w.key("Return")
+    corrected = kept + [
+        "プラス、入力 1時50分、切り捨てで 1時45分、結果 1時45分、1.75時間",
+        "マイナス、入力 5時10分、切り上げで 5時15分、結果 7時0分、7.00時間",
+        "マイナス、入力 1時7分、切り上げで 1時15分、結果 5時45分、5.75時間"]
+    w.expect("the calculation worked out again", tape.lines, corrected)
+    w.expect("the result display follows", result, "   0日   5時  45分  ")
+    w.expect("the corrected row read over AT-SPI", lambda: tape.descriptions()[6],
+             "訂正済み、元の入力 2時37分")
+    assert entry() == typed_entry, (entry(), typed_entry)
+
+    # Delete the second row: the pending "+" of the first applies to the third.
+    tape.click_line(7)
+    w.key("Delete")
+    w.expect("the row deleted", tape.lines, corrected[:7] + [
+        "マイナス、入力 1時7分、切り上げで 1時15分、結果 3時0分、3.00時間"])
+    w.expect("the result display after the deletion", result, "   0日   3時   0分  ")
+
+    # Ctrl+Z twice: the deletion, then the correction, undone.
+    w.key("ctrl+z")
+    w.expect("the deletion undone", tape.lines, corrected)
+    w.expect("the result after one undo", result, "   0日   5時  45分  ")
+    w.key("ctrl+z")
+    w.expect("the correction undone", tape.lines, kept + [
+        "プラス、入力 2時37分、切り捨てで 2時30分、結果 2時30分、2.50時間",
+        "マイナス、入力 5時10分、切り上げで 5時15分、結果 1日0時0分、7.75時間",
+        "マイナス、入力 1時7分、切り上げで 1時15分、結果 6時30分、6.50時間"])
+    w.expect("the result as typed again", result, "   0日   6時  30分  ")
+    assert tape.descriptions()[6] == "", tape.descriptions()[6]
 
 
 def main():

@@ -2,11 +2,13 @@
 // lines and dividers, copying as tab-separated text, the CSV file's bytes,
 // clearing, and the file across runs, damaged, torn and at its row limit.
 // XDG_DATA_HOME and XDG_CONFIG_HOME point into a temporary folder.
+#include "calc/correction.h"
 #include "calc/tapefile.h"
 #include "store/files.h"
 #include "store/settings.h"
 #include "store/tapestore.h"
 #include "store/tapetext.h"
+#include "tests/support/typing.h"
 #include "window/application.h"
 #include "window/contextmenu.h"
 #include "window/form1.h"
@@ -37,6 +39,9 @@ using namespace movrelta;
 
 namespace {
 
+// The time every row of these tests is made at.
+const TapeTime at{2026, 12, 15, 14, 3, 0, 540};
+
 TapeRow row(char16_t key, std::int32_t entry, std::int32_t rounded, int mode, std::int32_t result) {
     TapeRow r;
     r.key = key;
@@ -45,8 +50,58 @@ TapeRow row(char16_t key, std::int32_t entry, std::int32_t rounded, int mode, st
     r.unit = 15;
     r.mode = mode;
     r.result = result;
+    r.time = at;
     return r;
 }
+
+// The amounts alone, for rows the calculator made (which also record how).
+std::vector<TapeRecord> amounts(std::vector<TapeRecord> records) {
+    for (TapeRecord& record : records) {
+        if (TapeRow* r = std::get_if<TapeRow>(&record)) {
+            r->input.reset();
+        }
+    }
+    return records;
+}
+
+std::vector<TapeRecord> recordsOf(TTape& tape) {
+    return {tape.list().records().begin(), tape.list().records().end()};
+}
+
+// The rows of the last calculation on the tape, as the calculator made them
+// (the time and the first entry of a corrected row left out).
+std::vector<TapeRow> lastCalculation(TTape& tape) {
+    const TapeList::Range range = tape.list().calculationAt(tape.list().records().size() - 1);
+    std::vector<TapeRow> rows = tape.list().rowsIn(range);
+    for (TapeRow& r : rows) {
+        r.time.reset();
+        r.original.reset();
+    }
+    return rows;
+}
+
+// Keys typed into a calculator window, as in tests/support/typing.h.
+void typeInto(TForm1& form, const std::string& keys) {
+    StateView unused;
+    testing::typeKeys(*form.calculator(), unused, keys);
+}
+
+// Types text with key events, Japanese included.
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// The displays and marks a correction must leave alone.
+struct Untouched {
+    explicit Untouched(const TForm1& form)
+        : entry(form.Edit2->text()), op(form.Label2->text()), memory(form.Label1->text()),
+          mode(form.RadioGroup1->itemIndex()) {}
+    bool operator==(const Untouched&) const = default;
+    QString entry, op, memory;
+    int mode;
+};
 
 // "2時37分+5時10分=" as the calculator reports it.
 const TapeRow plus = row(u'+', 157, 150, 0, 150);
@@ -54,11 +109,14 @@ const TapeRow equals = row(u'=', 310, 315, 1, 465);
 const TapeRow minus = row(u'-', 60, 60, 2, 405);
 
 const QByteArray csvHeader =
-    "key,entry,entry_minutes,rounded,rounded_minutes,unit,mode,result,result_minutes,"
+    "time,key,entry,entry_minutes,rounded,rounded_minutes,unit,mode,result,result_minutes,"
     "result_hours";
-const QByteArray csvPlus = "+,0日2時37分,157,0日2時30分,150,15,down,0日2時30分,150,2.50";
-const QByteArray csvEquals = "=,0日5時10分,310,0日5時15分,315,15,up,1日0時0分,465,7.75";
-const QByteArray csvMinus = "-,0日1時0分,60,0日1時0分,60,15,none,0日6時45分,405,6.75";
+const QByteArray csvPlus =
+    "2026-12-15T14:03:00+09:00,plus,0日2時37分,157,0日2時30分,150,15,down,0日2時30分,150,2.50";
+const QByteArray csvEquals =
+    "2026-12-15T14:03:00+09:00,equals,0日5時10分,310,0日5時15分,315,15,up,1日0時0分,465,7.75";
+const QByteArray csvMinus =
+    "2026-12-15T14:03:00+09:00,minus,0日1時0分,60,0日1時0分,60,15,none,0日6時45分,405,6.75";
 
 QByteArray tsv(const QByteArray& csv) {
     QByteArray t = csv;
@@ -123,6 +181,9 @@ private:
         tape_.reset();
         form_ = std::make_unique<QWidget>();
         tape_ = std::make_unique<TTape>(*form_);
+        tape_->list().clock = [] {
+            return at;
+        };
         return *tape_;
     }
 
@@ -154,28 +215,33 @@ private Q_SLOTS:
             return model->index(at, 0).data(role);
         };
         QCOMPARE(line(0, Qt::DisplayRole).toString(),
-                 QStringLiteral("+ 2時37分 → 2時30分  = 2時30分  2.50時間"));
+                 QStringLiteral("14:03 + 2時37分 → 2時30分  = 2時30分  2.50時間"));
         QCOMPARE(line(1, Qt::DisplayRole).toString(),
-                 QStringLiteral("= 5時10分 → 5時15分  = 1日0時0分  7.75時間"));
+                 QStringLiteral("14:03 = 5時10分 → 5時15分  = 1日0時0分  7.75時間"));
         QCOMPARE(line(1, TTapeModel::RoundedRole).toString(), QStringLiteral("5時15分"));
         QCOMPARE(line(2, TTapeModel::RecordRole).toBool(), true);
         // No arrow where rounding left the entry as it was.
         QCOMPARE(line(3, Qt::DisplayRole).toString(),
-                 QStringLiteral("- 1時0分  = 6時45分  6.75時間"));
+                 QStringLiteral("14:03 - 1時0分  = 6時45分  6.75時間"));
         QCOMPARE(line(3, TTapeModel::RoundedRole).toString(), QString());
         QCOMPARE(
             line(0, Qt::AccessibleTextRole).toString(),
-            QStringLiteral("プラス、入力 2時37分、切り捨てで 2時30分、結果 2時30分、2.50時間"));
+            QStringLiteral(
+                "プラス、入力 2時37分、切り捨てで 2時30分、結果 2時30分、2.50時間、時刻 14:03"));
         QCOMPARE(line(2, Qt::AccessibleTextRole).toString(), QStringLiteral("区切り（全消去）"));
         QCOMPARE(window->status()->text(), QStringLiteral("3 行"));
-        QCOMPARE(window->status()->accessibleName(),
-                 QStringLiteral("新しい行: マイナス、入力 1時0分、結果 6時45分、6.75時間"));
+        QCOMPARE(
+            window->status()->accessibleName(),
+            QStringLiteral("新しい行: マイナス、入力 1時0分、結果 6時45分、6.75時間、時刻 14:03"));
     }
 
     // The calculator window feeds the tape from its first key; Ctrl+T and
     // the menu open it beside the window, which keeps its size and focus.
     void calculatorWindowFeedsTheTape() {
         TForm1 form(QStringList{});
+        form.tape().list().clock = [] {
+            return at;
+        };
         form.show();
         QApplication::setActiveWindow(&form);
         QVERIFY(form.tape().window() == nullptr); // nothing built before it is opened
@@ -198,12 +264,10 @@ private Q_SLOTS:
         answerBox(QStringLiteral("OK"));
         type(QStringLiteral("2.="));
         form.Edit3->setText(QStringLiteral("15"));
-        QCOMPARE(
-            std::vector<TapeRecord>(form.tape().model().records().begin(),
-                                    form.tape().model().records().end()),
-            std::vector<TapeRecord>({plus, equals, TapeDivider{}, row(u'-', 465, 465, 0, 465)}));
-        QCOMPARE(readAll(tapePath()),
-                 fileText({plus, equals, TapeDivider{}, row(u'-', 465, 465, 0, 465)}));
+        const std::vector<TapeRecord> made{plus, equals, TapeDivider{},
+                                           row(u'-', 465, 465, 0, 465)};
+        QCOMPARE(amounts(recordsOf(form.tape())), made);
+        QCOMPARE(amounts(readTapeFile(readAll(tapePath()).toStdString()).records), made);
 
         window->hide();
         QAction* item = nullptr;
@@ -241,6 +305,9 @@ private Q_SLOTS:
         }
         {
             TForm1 form(QStringList{});
+            form.tape().list().clock = [] {
+                return at;
+            };
             QVERIFY(!form.tape().saving());
             for (const char16_t key : std::u16string_view(u"2.=")) {
                 form.calculator()->keyproc(key);
@@ -248,7 +315,8 @@ private Q_SLOTS:
             UserSettings on = form.settings().current();
             on.keepTape = true;
             form.settings().apply(on);
-            QCOMPARE(readAll(tapePath()), fileText({row(u'=', 930, 930, 0, 930)}));
+            QCOMPARE(amounts(readTapeFile(readAll(tapePath()).toStdString()).records),
+                     std::vector<TapeRecord>{row(u'=', 930, 930, 0, 930)});
         }
         TForm1 form(QStringList{});
         QVERIFY(form.tape().saving());
@@ -618,6 +686,185 @@ private Q_SLOTS:
         freshTape().ensureLoaded();
         QCOMPARE(tape_->model().rows(), tapeRowLimit);
         QCOMPARE(readTapeFile(readAll(tapePath()).toStdString(), full * 2).rows, tapeRowLimit);
+    }
+
+    // F2 on a row, a new amount, Enter: the calculation becomes what typing
+    // that amount would have made, the result display included; the entry,
+    // the pending operator, the rounding mode and the memory stay.
+    void f2CorrectsAnEntryAsTypingItWould() {
+        TForm1 form(QStringList{});
+        form.tape().list().clock = [] {
+            return at;
+        };
+        typeInto(form, "1日+ma2時37分+5時10分-1時7分-");
+        const Untouched before(form);
+        form.tape().show();
+        TTapeWindow* window = form.tape().window();
+        QListView* list = window->list();
+        QApplication::setActiveWindow(window);
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(2, 0));
+        QTest::keyClick(list, Qt::Key_F2);
+        QLineEdit* editor = window->editor();
+        QVERIFY(editor != nullptr && editor->isVisible());
+        QCOMPARE(editor->text(), QStringLiteral("2時37分"));
+        QCOMPARE(editor->accessibleName(), QStringLiteral("訂正する入力"));
+        typeText(editor, QStringLiteral("1時50分"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(window->editor() == nullptr);
+
+        const testing::Typed typed = testing::typeCalculation("[1時50分]+5時10分-1時7分-");
+        QCOMPARE(lastCalculation(form.tape()), typed.rows);
+        QCOMPARE(form.Edit1->text(), QString::fromStdU16String(typed.view.result));
+        QVERIFY(Untouched(form) == before);
+        const QModelIndex corrected = list->model()->index(2, 0);
+        QVERIFY(corrected.data(TTapeModel::CorrectedRole).toBool());
+        QCOMPARE(corrected.data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("訂正済み、元の入力 2時37分"));
+        QCOMPARE(corrected.data(Qt::AccessibleDescriptionRole).toString(),
+                 QStringLiteral("訂正済み、元の入力 2時37分"));
+        QVERIFY(corrected.data(Qt::DisplayRole).toString().contains(QStringLiteral("※1時50分")));
+        QVERIFY(!list->model()->index(3, 0).data(TTapeModel::CorrectedRole).toBool());
+        // The file holds the corrected rows and the first entry.
+        QCOMPARE(readTapeFile(readAll(tapePath()).toStdString()).records, recordsOf(form.tape()));
+        QVERIFY(readAll(tapePath()).contains(" was=157 "));
+
+        // Escape, and leaving the editor, change nothing.
+        const std::vector<TapeRecord> now = recordsOf(form.tape());
+        QTest::keyClick(list, Qt::Key_F2);
+        typeText(window->editor(), QStringLiteral("9時"));
+        QTest::keyClick(window->editor(), Qt::Key_Escape);
+        QVERIFY(window->editor() == nullptr);
+        QCOMPARE(recordsOf(form.tape()), now);
+
+        // Text that is not an amount: the error box, and nothing changes.
+        QTest::keyClick(list, Qt::Key_F2);
+        typeText(window->editor(), QStringLiteral("9時間4"));
+        answerBox(QStringLiteral("OK"));
+        QTest::keyClick(window->editor(), Qt::Key_Return);
+        QCOMPARE(recordsOf(form.tape()), now);
+        QCOMPARE(form.Edit1->text(), QString::fromStdU16String(typed.view.result));
+        QApplication::setActiveWindow(window);
+        QCOMPARE(QApplication::focusWidget(), list);
+
+        // A calculation ended by all clear: its rows change, the result stays.
+        typeInto(form, "a3時+");
+        list->setCurrentIndex(list->model()->index(2, 0));
+        QTest::keyClick(list, Qt::Key_F2);
+        typeText(window->editor(), QStringLiteral("4:00"));
+        QTest::keyClick(window->editor(), Qt::Key_Return);
+        QCOMPARE(lastCalculation(form.tape()).size(), 1u);
+        QCOMPARE(std::get<TapeRow>(recordsOf(form.tape())[4]).result,
+                 testing::typeCalculation("[4:00]+5時10分-1時7分-").rows.back().result);
+        QCOMPARE(form.Edit1->text(), QStringLiteral("   0日   3時   0分  "));
+    }
+
+    // Delete takes a row out as if it had never been typed; Ctrl+Z puts
+    // back each change in turn, back to the first.
+    void deleteAndUndo() {
+        TForm1 form(QStringList{});
+        form.tape().list().clock = [] {
+            return at;
+        };
+        typeInto(form, "2時37分+5時10分-1時7分-");
+        form.tape().show();
+        TTapeWindow* window = form.tape().window();
+        QListView* list = window->list();
+        QApplication::setActiveWindow(window);
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::keyClick(list, Qt::Key_Delete);
+        const testing::Typed deleted = testing::typeCalculation("5時10分-1時7分-");
+        QCOMPARE(lastCalculation(form.tape()), deleted.rows);
+        QCOMPARE(form.Edit1->text(), QString::fromStdU16String(deleted.view.result));
+        QCOMPARE(list->currentIndex().row(), 0);
+        QCOMPARE(readTapeFile(readAll(tapePath()).toStdString()).records, recordsOf(form.tape()));
+
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_F2);
+        typeText(window->editor(), QStringLiteral("2h"));
+        QTest::keyClick(window->editor(), Qt::Key_Return);
+        QCOMPARE(lastCalculation(form.tape()), testing::typeCalculation("5時10分-[2h]-").rows);
+
+        // Rows typed since follow the rows put back.
+        typeInto(form, "30分=");
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        const testing::Typed once = testing::typeCalculation("5時10分-1時7分-30分=");
+        QCOMPARE(lastCalculation(form.tape()), once.rows);
+        QCOMPARE(form.Edit1->text(), QString::fromStdU16String(once.view.result));
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        const testing::Typed none = testing::typeCalculation("2時37分+5時10分-1時7分-30分=");
+        QCOMPARE(lastCalculation(form.tape()), none.rows);
+        QCOMPARE(form.Edit1->text(), QString::fromStdU16String(none.view.result));
+        QCOMPARE(readTapeFile(readAll(tapePath()).toStdString()).records, recordsOf(form.tape()));
+        // Nothing more to undo.
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(lastCalculation(form.tape()), none.rows);
+
+        // The only row of a calculation: it goes, with its divider, and
+        // comes back.
+        typeInto(form, "a1時=a");
+        const std::vector<TapeRecord> three = recordsOf(form.tape());
+        list->setCurrentIndex(list->model()->index(list->model()->rowCount() - 2, 0));
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(list->model()->rowCount(), static_cast<int>(three.size()) - 2);
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(recordsOf(form.tape()), three);
+    }
+
+    // Enter or a double click on a row puts its result into the entry, as
+    // 貼り付け does. The row's commands and their keys, as the menu shows them.
+    void enterPutsAResultIntoTheEntry() {
+        TForm1 form(QStringList{});
+        typeInto(form, "2時37分+5時10分-");
+        form.tape().show();
+        TTapeWindow* window = form.tape().window();
+        QListView* list = window->list();
+        QApplication::setActiveWindow(window);
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(form.Edit2->text(), QStringLiteral("   1日   0時   0分  "));
+        QVERIFY(form.calculator()->entflag());
+        const QPoint first = list->visualRect(list->model()->index(0, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first);
+        QCOMPARE(form.Edit2->text(), QStringLiteral("   0日   2時  30分  "));
+        typeInto(form, "=");
+        QCOMPARE(form.Edit1->text(), QStringLiteral("   0日   5時  15分  "));
+
+        QStringList commands;
+        for (const QAction* action : list->actions() + window->actions()) {
+            commands << action->text() + QLatin1Char(' ') + action->shortcut().toString();
+        }
+        QCOMPARE(commands,
+                 QStringList({QStringLiteral("コピー Ctrl+C"), QStringLiteral("訂正… F2"),
+                              QStringLiteral("削除 Del"), QStringLiteral("計算機の入力へ Return"),
+                              QStringLiteral("元に戻す Ctrl+Z")}));
+    }
+
+    // Rows kept by an older version load as they were and cannot be
+    // corrected; the date shows on the first row of each day.
+    void oldRowsAndDays() {
+        TapeRow old = plus;
+        old.time.reset();
+        TapeRow late = minus;
+        late.time = TapeTime{2026, 12, 16, 0, 5, 0, 540};
+        writeFile(tapePath(), fileText({old, TapeDivider{}, plus, equals, late}));
+        TTape& tape = freshTape();
+        tape.show();
+        QAbstractItemModel* model = tape.window()->list()->model();
+        QCOMPARE(model->index(0, 0).data(TTapeModel::TimeRole).toString(), QString());
+        QCOMPARE(model->index(2, 0).data(TTapeModel::TimeRole).toString(),
+                 QStringLiteral("2026/12/15 14:03"));
+        QCOMPARE(model->index(3, 0).data(TTapeModel::TimeRole).toString(), QStringLiteral("14:03"));
+        QCOMPARE(model->index(4, 0).data(TTapeModel::TimeRole).toString(),
+                 QStringLiteral("2026/12/16 00:05"));
+        QVERIFY_THROWS_EXCEPTION(UncorrectableError, tape.keeper().correct(0, u"1時"));
+        QVERIFY_THROWS_EXCEPTION(UncorrectableError, tape.keeper().removeRow(0));
+        QCOMPARE(recordsOf(tape),
+                 (std::vector<TapeRecord>{old, TapeDivider{}, plus, equals, late}));
+        QVERIFY(!tape.keeper().canUndo());
     }
 
     void twoWindowsAppendingAtOnceKeepEveryRecentRow() {

@@ -1,0 +1,152 @@
+#include "calc/correction.h"
+
+#include "worktime/worktime.h"
+
+#include <stdexcept>
+
+namespace movrelta {
+
+namespace {
+
+// The mode the calculator leaves selected after a key made in `mode`.
+int modeAfter(int mode) {
+    return mode == rounding::down ? rounding::up : mode;
+}
+
+// What the calculator holds between two keys, as far as the next key's row
+// depends on it.
+struct State {
+    std::int32_t result = 0;
+    char16_t ope = 0;
+    bool entflag = false;
+    // The mode the calculator left selected.
+    int mode = rounding::down;
+    // The entry register after the key (RPN mode keeps it): its value and
+    // its minute part, both rounded.
+    std::int32_t entry = 0;
+    std::int32_t minute = 0;
+};
+
+std::int32_t calc(std::int32_t value, std::int32_t amount, char16_t op) {
+    return op == u'+' ? wrapAdd(value, amount) : op == u'-' ? wrapSub(value, amount) : value;
+}
+
+// Works one row out from the state before it and moves the state on.
+// The row's own entry, minute part, unit, mode and input say what was typed.
+void replay(TapeRow& row, State& state) {
+    const TapeInput& in = *row.input;
+    const std::int32_t minute = TWorkTime::roundMinute(in.minute, row.unit, row.mode);
+    // Only the minute part changes in rounding; the rest of the entry stays.
+    row.rounded = wrapAdd(wrapSub(row.entry, in.minute), minute);
+
+    state.entflag = in.entered || (!in.cleared && state.entflag);
+    const bool equals = row.key == u'=';
+    if (in.rpn) {
+        row.result = equals ? row.rounded : calc(state.result, row.rounded, row.key);
+    } else if (equals && state.ope == 0) {
+        row.result = row.rounded;
+    } else {
+        const char16_t op = state.ope == 0 ? u'+' : state.ope;
+        row.result = state.entflag ? calc(state.result, row.rounded, op) : row.rounded;
+        state.ope = equals ? 0 : row.key;
+    }
+    state.result = row.result;
+    state.mode = modeAfter(row.mode);
+    state.entry = row.rounded;
+    state.minute = minute;
+}
+
+// The minute part of an amount put into the entry as a paste puts it.
+std::int32_t splitMinute(std::int32_t value, std::int32_t dayMinutes) {
+    return value % dayMinutes % TWorkTime::minutesPerHour;
+}
+
+} // namespace
+
+UncorrectableError::UncorrectableError()
+    : Error(u"この行は以前の版で記録されたため訂正できません") {}
+
+namespace {
+
+enum class Change { correct, remove, none };
+
+std::vector<TapeRow> work(const std::vector<TapeRow>& rows, std::size_t index, Change change,
+                          std::int32_t entry) {
+    if (index >= rows.size()) {
+        throw std::out_of_range("no such row in the calculation");
+    }
+    for (std::size_t k = index; k < rows.size(); ++k) {
+        if (!rows[k].input) {
+            throw UncorrectableError();
+        }
+    }
+
+    std::vector<TapeRow> out;
+    out.reserve(rows.size());
+    State state;
+    // The rows before the change stand as recorded; only the state they
+    // leave behind is needed.
+    for (std::size_t k = 0; k < index; ++k) {
+        const TapeRow& row = rows[k];
+        out.push_back(row);
+        const bool equals = row.key == u'=';
+        const TapeInput in = row.input.value_or(TapeInput{});
+        state.entflag = in.entered || (!in.cleared && state.entflag);
+        if (!in.rpn) {
+            state.ope = equals ? 0 : row.key;
+        }
+        state.result = row.result;
+        state.mode = modeAfter(row.mode);
+        state.entry = row.rounded;
+        state.minute = row.input ? TWorkTime::roundMinute(in.minute, row.unit, row.mode) : 0;
+    }
+
+    // A clear entry made before the deleted row's entry still happened.
+    bool clearedBefore = false;
+    for (std::size_t k = index; k < rows.size(); ++k) {
+        TapeRow row = rows[k];
+        TapeInput& in = *row.input;
+        if (k == index && change != Change::none) {
+            if (change == Change::remove) {
+                // The mode selected when its key would have come stays
+                // selected for the next key.
+                state.mode = row.mode;
+                clearedBefore = in.cleared;
+                continue;
+            }
+            row.original = row.original.value_or(row.entry);
+            row.entry = entry;
+            in.minute = splitMinute(entry, row.dayMinutes);
+            in.entered = true;
+        } else {
+            in.cleared = in.cleared || clearedBefore;
+            clearedBefore = false;
+            if (in.rpn && !in.entered) {
+                // The entry register as the previous key left it, or as
+                // clear entry reset it.
+                row.entry = in.cleared ? 0 : state.entry;
+                in.minute = in.cleared ? 0 : state.minute;
+            }
+        }
+        if (in.modeFollows) {
+            row.mode = state.mode == rounding::down || state.mode == rounding::up ? state.mode
+                                                                                  : rounding::none;
+        }
+        replay(row, state);
+        out.push_back(row);
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<TapeRow> recomputeCalculation(const std::vector<TapeRow>& rows, std::size_t index,
+                                          std::optional<std::int32_t> entry) {
+    return work(rows, index, entry ? Change::correct : Change::remove, entry.value_or(0));
+}
+
+std::vector<TapeRow> reworkCalculation(const std::vector<TapeRow>& rows, std::size_t from) {
+    return from < rows.size() ? work(rows, from, Change::none, 0) : rows;
+}
+
+} // namespace movrelta

@@ -1,0 +1,49 @@
+// Correcting the tape: one row of a calculation gets another entry, or is
+// taken out, and the calculation is worked out again as the calculator
+// would have worked it had the user typed it that way. Pure arithmetic on
+// rows, with the engine's own rounding and wrap-around; the window applies
+// the result to its tape and, when the calculation is still running, to the
+// result register (TCalculator::setResult).
+#pragma once
+
+#include "calc/tape.h"
+#include "worktime/errors.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace movrelta {
+
+// A row that cannot be worked out again: one kept by an older version,
+// which did not record how its key met the calculator.
+class UncorrectableError : public Error {
+public:
+    UncorrectableError();
+};
+
+// `rows` are the rows of one calculation (between two dividers), oldest
+// first. Returns them with row `index` given the entry `entry` (in minutes,
+// put into the entry as a paste puts it), or taken out when `entry` is
+// nullopt (its entry and its key never typed). Each other row keeps its
+// key, its entry, its rounding unit, its rounding mode and its day length;
+// the rounded entries and results from `index` on are computed afresh, in
+// the input mode each row was made in. Only what the calculator chose by
+// itself follows the change: round down for the first key of a
+// calculation, and in RPN mode an entry carried over untouched from the
+// previous key. (An RPN entry typed over only some parts of the one before
+// keeps the amount it was recorded with, as the user saw it.)
+//
+// Throws UncorrectableError for a row without TapeInput from `index` on,
+// the rounding's errors for a unit it cannot use, and std::out_of_range
+// for an index outside `rows`. A corrected row keeps its first entry in
+// `original`.
+std::vector<TapeRow> recomputeCalculation(const std::vector<TapeRow>& rows, std::size_t index,
+                                          std::optional<std::int32_t> entry);
+
+// The rows from `from` on worked out again from the rows before them, as
+// they stand (after an undo put earlier rows back). Throws as above.
+std::vector<TapeRow> reworkCalculation(const std::vector<TapeRow>& rows, std::size_t from);
+
+} // namespace movrelta
