@@ -51,7 +51,7 @@ bool isKey(const QKeyEvent& event, const QKeySequence& key) {
 TContextMenu::TContextMenu(TForm1& form) : form_(form) {
     form_.settings().changed = [this] {
         if (alwaysOnTopAction_ != nullptr) {
-            alwaysOnTopAction_->setChecked(settings().alwaysOnTop);
+            alwaysOnTopAction_->setChecked(settings().alwaysOnTop && canKeepAbove());
         }
     };
 }
@@ -130,6 +130,8 @@ void TContextMenu::buildMenu() {
     menu_ = new QMenu(&form_);
     menu_->setObjectName(QStringLiteral("contextMenu"));
     menu_->setToolTipsVisible(true);
+    // An item pressed by an assistive tool closes the menu as a click does.
+    connect(menu_, &QMenu::triggered, menu_, &QWidget::hide);
     const auto command = [this](QMenu* menu, const QString& text, const QKeySequence& key,
                                 void (TContextMenu::*handler)()) {
         QAction* action = menu->addAction(text);
@@ -155,6 +157,10 @@ void TContextMenu::buildMenu() {
 
     alwaysOnTopAction_ = menu_->addAction(QStringLiteral("常に手前に表示"));
     alwaysOnTopAction_->setCheckable(true);
+    if (!canKeepAbove()) {
+        alwaysOnTopAction_->setEnabled(false);
+        alwaysOnTopAction_->setToolTip(keepAboveRefused());
+    }
     connect(alwaysOnTopAction_, &QAction::triggered, this,
             [this](bool on) { TApplication::handle([this, on] { setAlwaysOnTop(on); }); });
     command(menu_, QStringLiteral("設定…"), settingsKey, &TContextMenu::showSettings);
@@ -184,7 +190,7 @@ void TContextMenu::popup(const QPoint& globalPos) {
     for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
         copyAsActions_[i]->setText(formText(allAmountForms[i]));
     }
-    alwaysOnTopAction_->setChecked(settings().alwaysOnTop);
+    alwaysOnTopAction_->setChecked(settings().alwaysOnTop && canKeepAbove());
     m->popup(globalPos);
 }
 

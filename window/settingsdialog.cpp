@@ -1,5 +1,7 @@
 #include "window/settingsdialog.h"
 
+#include "window/frame.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -53,7 +55,13 @@ TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
     alwaysOnTop = new QCheckBox(QStringLiteral("常に手前に表示(&T)"), this);
     alwaysOnTop->setObjectName(QStringLiteral("alwaysOnTop"));
     alwaysOnTop->setAccessibleName(QStringLiteral("常に手前に表示"));
-    alwaysOnTop->setChecked(current.alwaysOnTop);
+    // Where the desktop does not allow it, the setting is kept for another
+    // desktop but shown off.
+    alwaysOnTop->setChecked(current.alwaysOnTop && canKeepAbove());
+    if (!canKeepAbove()) {
+        alwaysOnTop->setEnabled(false);
+        alwaysOnTop->setToolTip(keepAboveRefused());
+    }
 
     keepTape = new QCheckBox(QStringLiteral("テープを保存する(&S)"), this);
     keepTape->setObjectName(QStringLiteral("keepTape"));
@@ -97,7 +105,9 @@ UserSettings TSettingsDialog::settings() const {
     UserSettings settings = current_;
     settings.dayMinutes = dayHours->value() * TWorkTime::minutesPerHour + dayMinutes->value();
     settings.copyForm = static_cast<AmountForm>(copyForm->currentData().toInt());
-    settings.alwaysOnTop = alwaysOnTop->isChecked();
+    if (alwaysOnTop->isEnabled()) {
+        settings.alwaysOnTop = alwaysOnTop->isChecked();
+    }
     settings.keepTape = keepTape->isChecked();
     return settings;
 }
