@@ -1,7 +1,6 @@
 #include "window/contextmenu.h"
 
 #include "calc/keyhelp.h"
-
 #include "window/application.h"
 #include "window/form1.h"
 #include "window/frame.h"
