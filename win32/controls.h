@@ -180,11 +180,21 @@ inline constexpr wchar_t settingsCaption[] = L"設定";
 
 // The tape window's controls.
 enum TapeControlId : int {
-    idTapeList = 501,    // SysListView32, a virtual report list, one line a record
-    idTapeCopyAll = 502, // すべてコピー
-    idTapeExport = 503,  // CSV に書き出す…
-    idTapeClear = 504,   // クリア
-    idTapeStatus = 505,  // STATIC: "N 行" and any notice about keeping the tape
+    idTapeList = 501,       // SysListView32, a virtual report list, one line a record
+    idTapeCopyAll = 502,    // すべてコピー
+    idTapeExport = 503,     // CSV に書き出す…
+    idTapeClear = 504,      // クリア
+    idTapeStatus = 505,     // STATIC: "N 行" and any notice about keeping the tape
+    idTapeCorrection = 506, // EDIT over a row's entry while it is corrected (F2)
+};
+
+// The tape rows' context menu (WM_COMMAND to the tape window).
+enum TapeCommandId : int {
+    cmdTapeCorrect = 601, // 訂正… F2
+    cmdTapeDelete = 602,  // 削除 Delete
+    cmdTapeUndo = 603,    // 元に戻す Ctrl+Z
+    cmdTapeRecall = 604,  // 計算機の入力へ Enter, double click
+    cmdTapeCopy = 605,    // コピー Ctrl+C
 };
 
 // The fonts at 96 DPI: the controls' "Tahoma" 8 pt is 11 pixels; the

@@ -102,12 +102,16 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         FormCreate();
         tape_ = std::make_unique<TTape>(handle_);
         calculator_->setTapeObserver(&tape_->list());
+        tape_->setCalculator(calculator_.get());
         contextMenu_ = std::make_unique<TContextMenu>(*this);
         focusSelected();
         return 0;
     case WM_DESTROY:
         if (calculator_) {
             calculator_->setTapeObserver(nullptr);
+        }
+        if (tape_) {
+            tape_->setCalculator(nullptr);
         }
         tape_.reset();
         contextMenu_.reset();

@@ -22,7 +22,7 @@ namespace movrelta::win32 {
 
 namespace {
 
-constexpr int tapeWidth = 470;
+constexpr int tapeWidth = 576;
 constexpr int tapeHeight = 250;
 constexpr int margin = 6;
 constexpr int buttonHeight = 24;
@@ -32,8 +32,9 @@ struct Column {
     int width; // 96-DPI pixels
     int format;
 };
-// Key, entry (→ rounded), result, hours.
-constexpr std::array<Column, 4> columns{{
+// Time, key, entry (→ rounded), result, hours.
+constexpr std::array<Column, 5> columns{{
+    {108, LVCFMT_LEFT},
     {24, LVCFMT_LEFT},
     {190, LVCFMT_LEFT},
     {120, LVCFMT_LEFT},
@@ -110,7 +111,8 @@ void TTape::createControls() {
         return control;
     };
     list_ = make(WS_EX_CLIENTEDGE, WC_LISTVIEWW, tapeCaption,
-                 WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS,
+                 WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT | LVS_OWNERDATA | LVS_NOCOLUMNHEADER |
+                     LVS_SHOWSELALWAYS,
                  idTapeList);
     SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER,
                  LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
@@ -250,6 +252,8 @@ void TTape::rescaled() {
 
 void TTape::destroyed() {
     keeper_.list().setWatcher(nullptr);
+    editor_ = nullptr;
+    editing_ = -1;
     list_ = nullptr;
     status_ = nullptr;
     font_.reset();
@@ -310,17 +314,21 @@ std::wstring TTape::cellText(std::size_t index, int column) const {
     }
     switch (column) {
     case 0:
+        return wide(tapeTimeText(records, index));
+    case 1:
         return wide(tapeKeyText(*row));
-    case 1: {
-        std::u16string text = tapeAmountText(row->entry, row->dayMinutes);
+    case 2: {
+        // A corrected entry is marked.
+        std::u16string text = row->original ? u"※" : u"";
+        text += tapeAmountText(row->entry, row->dayMinutes);
         if (row->rounded != row->entry) {
             text += u" → " + tapeAmountText(row->rounded, row->dayMinutes);
         }
         return wide(text);
     }
-    case 2:
-        return L"= " + wide(tapeAmountText(row->result, row->dayMinutes));
     case 3:
+        return L"= " + wide(tapeAmountText(row->result, row->dayMinutes));
+    case 4:
         return wide(tapeHoursText(*row)) + L"時間";
     default:
         return {};
@@ -379,7 +387,7 @@ LRESULT TTape::notify(const NMHDR& header) {
         if (draw.nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) {
             const bool selected =
                 SendMessageW(list_, LVM_GETITEMSTATE, draw.nmcd.dwItemSpec, LVIS_SELECTED) != 0;
-            if (draw.iSubItem == 1 && !selected) {
+            if (draw.iSubItem == 2 && !selected) {
                 draw.clrText = RGB(0xb0, 0x40, 0x00);
             } else {
                 draw.clrText = GetSysColor(COLOR_WINDOWTEXT);
@@ -388,11 +396,16 @@ LRESULT TTape::notify(const NMHDR& header) {
         }
         return CDRF_DODEFAULT;
     }
-    case LVN_KEYDOWN: {
-        const auto& key = *reinterpret_cast<const NMLVKEYDOWN*>(&header);
-        if (key.wVKey == 'C' && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
-            copySelected();
-        }
+    case LVN_KEYDOWN:
+        keyDown(reinterpret_cast<const NMLVKEYDOWN*>(&header)->wVKey);
+        return 0;
+    case NM_DBLCLK:
+        recallCurrent();
+        return 0;
+    case NM_RCLICK: {
+        POINT at{};
+        GetCursorPos(&at);
+        showRowMenu(at);
         return 0;
     }
     default:
@@ -429,8 +442,42 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case idTapeClear:
             clearTape();
             return 0;
+        case IDOK:
+            // Enter: corrects while the correction field is open, else puts
+            // the current row's result into the calculator.
+            if (editor_ != nullptr) {
+                finishCorrection(true);
+            } else {
+                recallCurrent();
+            }
+            return 0;
         case IDCANCEL:
-            SendMessageW(handle_, WM_CLOSE, 0, 0);
+            if (editor_ != nullptr) {
+                finishCorrection(false);
+            } else {
+                SendMessageW(handle_, WM_CLOSE, 0, 0);
+            }
+            return 0;
+        case idTapeCorrection:
+            if (HIWORD(wParam) == EN_KILLFOCUS && editor_ != nullptr) {
+                // Leaving the field cancels, once the current message is done.
+                PostMessageW(handle_, WM_COMMAND, IDCANCEL, 0);
+            }
+            return 0;
+        case cmdTapeCorrect:
+            startCorrection();
+            return 0;
+        case cmdTapeDelete:
+            deleteCurrent();
+            return 0;
+        case cmdTapeUndo:
+            undo();
+            return 0;
+        case cmdTapeRecall:
+            recallCurrent();
+            return 0;
+        case cmdTapeCopy:
+            copySelected();
             return 0;
         default:
             break;
@@ -446,6 +493,119 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     }
     return TPopup::handleMessage(message, wParam, lParam);
+}
+
+bool TTape::keyDown(unsigned key) {
+    const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    if (ctrl && key == 'C') {
+        copySelected();
+    } else if (ctrl && key == 'Z') {
+        undo();
+    } else if (!ctrl && key == VK_F2) {
+        startCorrection();
+    } else if (!ctrl && key == VK_DELETE) {
+        deleteCurrent();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+int TTape::currentRow() const {
+    if (list_ == nullptr) {
+        return -1;
+    }
+    const auto line = static_cast<int>(
+        SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    const auto& records = keeper_.list().records();
+    if (line < 0 || static_cast<std::size_t>(line) >= records.size() ||
+        !std::holds_alternative<TapeRow>(records[static_cast<std::size_t>(line)])) {
+        return -1;
+    }
+    return line;
+}
+
+void TTape::showRowMenu(POINT screen) {
+    const bool row = currentRow() >= 0;
+    const MenuHandle menu(CreatePopupMenu());
+    const auto rowState = static_cast<UINT>(row ? MF_ENABLED : MF_GRAYED);
+    AppendMenuW(menu.get(), MF_STRING | rowState, cmdTapeCorrect, L"訂正…\tF2");
+    AppendMenuW(menu.get(), MF_STRING | rowState, cmdTapeDelete, L"削除\tDel");
+    AppendMenuW(menu.get(),
+                static_cast<UINT>(MF_STRING | (keeper_.canUndo() ? MF_ENABLED : MF_GRAYED)),
+                cmdTapeUndo, L"元に戻す\tCtrl+Z");
+    AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu.get(), MF_STRING | rowState, cmdTapeRecall, L"計算機の入力へ\tEnter");
+    AppendMenuW(menu.get(), MF_STRING, cmdTapeCopy, L"コピー\tCtrl+C");
+    TrackPopupMenuEx(menu.get(), TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, screen.x, screen.y,
+                     handle_, nullptr);
+}
+
+void TTape::startCorrection() {
+    const int line = currentRow();
+    if (line < 0) {
+        return;
+    }
+    finishCorrection(false);
+    SendMessageW(list_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(line), FALSE);
+    RECT cell{};
+    cell.top = 2; // the entry's column
+    cell.left = LVIR_BOUNDS;
+    SendMessageW(list_, LVM_GETSUBITEMRECT, static_cast<WPARAM>(line),
+                 reinterpret_cast<LPARAM>(&cell));
+    MapWindowPoints(list_, handle_, reinterpret_cast<POINT*>(&cell), 2);
+    const auto& row = std::get<TapeRow>(keeper_.list().records()[static_cast<std::size_t>(line)]);
+    const std::wstring text = wide(tapeAmountText(row.entry, row.dayMinutes));
+    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
+    editing_ = line;
+    // A child of the window, not of the list, so the dialog keys reach it.
+    editor_ = CreateWindowExW(
+        WS_EX_CLIENTEDGE, WC_EDITW, text.c_str(),
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, cell.left, cell.top - 2,
+        cell.right - cell.left, cell.bottom - cell.top + 4, handle_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(idTapeCorrection)), instance, nullptr);
+    // The displays' Japanese font: an edit box draws no glyph another font
+    // would lend it.
+    editorFont_ = fonts::display(13, dpi_);
+    SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(editorFont_.get()), FALSE);
+    SetWindowPos(editor_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SendMessageW(editor_, EM_SETSEL, 0, -1);
+    SetFocus(editor_);
+}
+
+void TTape::finishCorrection(bool apply) {
+    if (editor_ == nullptr) {
+        return;
+    }
+    HWND editor = editor_;
+    const std::wstring text = windowText(editor);
+    const int line = editing_;
+    editor_ = nullptr;
+    editing_ = -1;
+    SetFocus(list_);
+    DestroyWindow(editor);
+    if (apply && line >= 0) {
+        // Text that cannot be read throws and changes nothing.
+        keeper_.correct(static_cast<std::size_t>(line), narrow16(text));
+    }
+}
+
+void TTape::deleteCurrent() {
+    if (const int line = currentRow(); line >= 0) {
+        keeper_.removeRow(static_cast<std::size_t>(line));
+    }
+}
+
+void TTape::recallCurrent() {
+    if (const int line = currentRow(); line >= 0) {
+        keeper_.recall(static_cast<std::size_t>(line));
+    }
+}
+
+void TTape::undo() {
+    if (keeper_.canUndo()) {
+        keeper_.undo();
+    }
 }
 
 void TTape::copySelected() {

@@ -8,6 +8,7 @@
 // クリア and the row count with any notice about keeping the tape.
 #pragma once
 
+#include "calc/calculator.h"
 #include "store/settings.h"
 #include "store/tapekeeper.h"
 #include "win32/popup.h"
@@ -32,6 +33,9 @@ public:
     // lock, the disk refused them) are tried again on a timer of the
     // calculator window, which calls this.
     void retry() { keeper_.retry(); }
+    // The calculator a correction of its running calculation changes and
+    // whose entry a row's result goes into; null for none.
+    void setCalculator(TCalculator* calculator) { keeper_.setCalculator(calculator); }
     static constexpr UINT_PTR retryTimer = 1;
 
     // Opens the tape window beside the form, or raises it. The keyboard
@@ -63,6 +67,12 @@ public:
     // Empties the tape, asking first when it holds more than one row.
     void clearTape();
 
+    // The row commands, on the current row (F2, Delete, Enter, Ctrl+Z).
+    void startCorrection();
+    void deleteCurrent();
+    void recallCurrent();
+    void undo();
+
 private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void destroyed() override;
@@ -84,12 +94,20 @@ private:
     void updateCount(bool scrollToEnd);
     void updateStatus();
     std::wstring cellText(std::size_t index, int column) const;
+    // The focused row when it is a row (not a divider); -1 otherwise.
+    int currentRow() const;
+    void showRowMenu(POINT screen);
+    void finishCorrection(bool apply);
+    bool keyDown(unsigned key);
 
     HWND form_;
     TapeKeeper keeper_;
     FontHandle font_;
     HWND list_ = nullptr;
     HWND status_ = nullptr;
+    HWND editor_ = nullptr;
+    FontHandle editorFont_;
+    int editing_ = -1;
     // The text handed to the list view for the cell it asked for last.
     mutable std::wstring cell_;
 };
