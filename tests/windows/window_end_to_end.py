@@ -704,6 +704,8 @@ TAPE_RECORDS = [
     "minus,1日0時0分,465,1日0時0分,465,15,down,1日0時0分,465,7.75",
     "equals,2日0時0分,930,2日0時0分,930,15,up,\u22121日0時0分,-465,-7.75",
 ]
+# The time column of the tape window: the date where it changes, then the time.
+LIST_TIME = re.compile(r"^(\d{4}/\d\d/\d\d )?\d\d:\d\d$")
 ISO_TIME = re.compile(r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d(?=[,\t])")
 
 
@@ -734,8 +736,13 @@ def tape(wine, inspector, exe, shots):
         return inspector.ask("dump-hwnd", tape_window(app)["hwnd"])
 
     def rows(app):
+        """The rows without their first column, the time (the clock's)."""
         lists = [c for c in controls(app)["controls"] if c["class"] == "SysListView32"]
-        return inspector.ask("list", lists[0]["hwnd"])["rows"]
+        shown = inspector.ask("list", lists[0]["hwnd"])["rows"]
+        for row in shown:
+            check(row[0] == "" if not any(row[1:]) else LIST_TIME.match(row[0]),
+                  f"tape row without its time: {row}")
+        return [row[1:] for row in shown]
 
     def click_button(app, text):
         state = controls(app)
