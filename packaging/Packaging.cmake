@@ -1,7 +1,9 @@
 # Debian package of Movrelta: `cpack -G DEB` in the build directory.
 # Library dependencies are found by dpkg-shlibdeps; what the binaries load
 # without linking (the Qt platform plugin, a Japanese font for the displays)
-# is listed by hand.
+# is listed by hand: the X11 platform plugin, Qt's own Japanese texts and
+# a Japanese font. Wayland desktops get a native window with Qt's Wayland
+# plugin; without it the window runs through XWayland.
 if(WIN32)
   # Windows: a ZIP of the installed programs with the licence and a short
   # read-me. The cross build links the compiler's runtime in, so neither
@@ -65,7 +67,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(TARGET movrelta)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "qt6-qpa-plugins, fonts-ipafont-gothic | fonts-japanese-gothic, fonts-dejavu-core")
+      "qt6-qpa-plugins, qt6-translations-l10n, fonts-ipafont-gothic | fonts-japanese-gothic, fonts-dejavu-core")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 endif()
 
 include(CPack)

@@ -10,14 +10,18 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # the window
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-  # asks the X11 window manager for the window frame before showing it
-  libxcb1-dev
+  # Qt's own Japanese texts; the native window on Wayland desktops
+  qt6-translations-l10n qt6-wayland
+  # asks the X11 window manager for the window frame before showing it; the
+  # start-up benchmark sees the first paint through the DAMAGE extension
+  libxcb1-dev libxcb-damage0-dev
   # fonts for the window: a fixed-pitch Japanese Gothic and a Latin sans
   fonts-ipafont-gothic fonts-dejavu-core
   # headless end-to-end checks and screenshots; xclip for the clipboard checks
   xvfb xauth xdotool xclip x11-utils at-spi2-core python3 python3-pyatspi dbus-x11
-  # a real window manager for the end-to-end pass with window frames
-  openbox
+  # a real window manager for the end-to-end pass with window frames; a
+  # headless Wayland compositor for the pass as a Wayland client
+  openbox weston
   # opens an exported tape CSV the way a spreadsheet user would
   libreoffice-calc-nogui
   # desktop integration and packaging checks

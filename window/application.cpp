@@ -1,10 +1,14 @@
 #include "window/application.h"
 
+#include "window/accessibility.h"
 #include "worktime/errors.h"
 
 #include <QImageReader>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 
 namespace movrelta {
@@ -12,7 +16,34 @@ namespace movrelta {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // The title is not made the application display name: on X11 Qt would
     // append that to every window caption ("... — Movrelta").
-    setWindowIcon(applicationIcon());
+    installQtTranslations();
+    installAccessibleActions();
+    // The icon follows the window's first picture (notify), which does not
+    // need it: eight images to decode and, on X11, a third of a megabyte to
+    // send to the server before the window could be shown. A window that
+    // starts minimised is not exposed: it gets its icon a few seconds later.
+    QTimer::singleShot(iconDelayMs, this, &TApplication::setIcon);
+}
+
+void TApplication::setIcon() {
+    if (!iconSet_) {
+        iconSet_ = true;
+        setWindowIcon(applicationIcon());
+    }
+}
+
+void TApplication::installQtTranslations() {
+    // The window speaks Japanese whatever the user's locale, so Qt's own
+    // texts (the edit boxes' menu, the file dialog, standard buttons) do
+    // too. The catalogue is mapped, not read: about 0.1 ms. Without it
+    // (qt6-translations-l10n missing) they stay in English.
+    auto* translator = new QTranslator(this);
+    if (translator->load(QStringLiteral("qtbase_ja"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        installTranslator(translator);
+    } else {
+        delete translator;
+    }
 }
 
 QIcon applicationIcon() {
@@ -28,6 +59,12 @@ QIcon applicationIcon() {
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
+    if (!iconAsked_ && event->type() == QEvent::Expose) {
+        // Handling the first exposure draws the window and puts it on the
+        // screen; the icon comes next.
+        iconAsked_ = true;
+        QTimer::singleShot(0, this, &TApplication::setIcon);
+    }
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

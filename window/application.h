@@ -36,6 +36,15 @@ public:
     // The modal error box for a failure, with the text the user sees.
     static void showError(std::exception_ptr error) noexcept;
     static QString errorText(std::exception_ptr error);
+
+private:
+    static constexpr int iconDelayMs = 5000;
+
+    void installQtTranslations();
+    void setIcon();
+
+    bool iconAsked_ = false;
+    bool iconSet_ = false;
 };
 
 // The clock-and-calculator icon, in the sizes title bars and task bars use

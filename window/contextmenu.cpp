@@ -1,5 +1,6 @@
 #include "window/contextmenu.h"
 
+#include "calc/keyhelp.h"
 #include "window/application.h"
 #include "window/form1.h"
 #include "window/frame.h"
@@ -36,34 +37,6 @@ const QKeySequence keyListKey(Qt::Key_F1);
 const QKeySequence menuKey(Qt::SHIFT | Qt::Key_F10);
 const QKeySequence tapeKey(Qt::CTRL | Qt::Key_T);
 
-struct KeyHelp {
-    const char16_t* keys;
-    const char16_t* meaning;
-};
-
-// Every key of the window, the calculator's first; F1 shows them.
-constexpr KeyHelp keyHelp[] = {
-    {u"0 ～ 9", u"数字を入力する"},
-    {u". または :", u"入力した数を日、時、分の順に区切る"},
-    {u"+", u"足す（RPN モードではすぐに足す）"},
-    {u"-", u"引く（RPN モードではすぐに引く）"},
-    {u"= または Enter", u"計算する（RPN モードでは入力を結果に移す）"},
-    {u"Backspace", u"最後の数字を消す（BS）"},
-    {u"a", u"オールクリア（AC、メモリーは残る）"},
-    {u"c", u"入力をクリアする（C）"},
-    {u"m", u"結果をメモリーに記憶する（M）"},
-    {u"r", u"メモリーを入力に呼び出す（R）"},
-    {u"Enter（ボタンを押した直後）", u"そのボタンをもう一度押す"},
-    {u"Tab", u"丸めの選択に移る"},
-    {u"← ↑ → ↓", u"フォーカスを移す（入力欄ではカーソルを動かす）"},
-    {u"Ctrl+C", u"結果をコピーする（丸め単位の欄では選択した文字）"},
-    {u"Ctrl+V", u"クリップボードの時間を入力に貼り付ける（丸め単位の欄では文字）"},
-    {u"Ctrl+,", u"設定"},
-    {u"Ctrl+T", u"テープ（入力と丸めと結果の記録）を開く"},
-    {u"F1", u"キー操作一覧"},
-    {u"Shift+F10 またはメニューキー", u"メニューを開く"},
-};
-
 QString qtext(const char16_t* s) {
     return QString::fromUtf16(s);
 }
@@ -77,7 +50,7 @@ bool isKey(const QKeyEvent& event, const QKeySequence& key) {
 TContextMenu::TContextMenu(TForm1& form) : form_(form) {
     form_.settings().changed = [this] {
         if (alwaysOnTopAction_ != nullptr) {
-            alwaysOnTopAction_->setChecked(settings().alwaysOnTop);
+            alwaysOnTopAction_->setChecked(settings().alwaysOnTop && canKeepAbove());
         }
     };
 }
@@ -156,6 +129,8 @@ void TContextMenu::buildMenu() {
     menu_ = new QMenu(&form_);
     menu_->setObjectName(QStringLiteral("contextMenu"));
     menu_->setToolTipsVisible(true);
+    // An item pressed by an assistive tool closes the menu as a click does.
+    connect(menu_, &QMenu::triggered, menu_, &QWidget::hide);
     const auto command = [this](QMenu* menu, const QString& text, const QKeySequence& key,
                                 void (TContextMenu::*handler)()) {
         QAction* action = menu->addAction(text);
@@ -181,6 +156,10 @@ void TContextMenu::buildMenu() {
 
     alwaysOnTopAction_ = menu_->addAction(QStringLiteral("常に手前に表示"));
     alwaysOnTopAction_->setCheckable(true);
+    if (!canKeepAbove()) {
+        alwaysOnTopAction_->setEnabled(false);
+        alwaysOnTopAction_->setToolTip(keepAboveRefused());
+    }
     connect(alwaysOnTopAction_, &QAction::triggered, this,
             [this](bool on) { TApplication::handle([this, on] { setAlwaysOnTop(on); }); });
     command(menu_, QStringLiteral("設定…"), settingsKey, &TContextMenu::showSettings);
@@ -210,7 +189,7 @@ void TContextMenu::popup(const QPoint& globalPos) {
     for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
         copyAsActions_[i]->setText(formText(allAmountForms[i]));
     }
-    alwaysOnTopAction_->setChecked(settings().alwaysOnTop);
+    alwaysOnTopAction_->setChecked(settings().alwaysOnTop && canKeepAbove());
     m->popup(globalPos);
 }
 

@@ -1,25 +1,77 @@
 #include "window/fonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 
 namespace movrelta::fonts {
 
-QFont form() {
+namespace {
+
+// Of the families asked for, those installed, in order (all of them when
+// none is). Qt looks up a family that is missing through the font
+// configuration's fallbacks before it tries the next one: the costliest
+// font look-up of the start, and the font it would find is the next one
+// installed anyway. Decided once; the list of installed families is read
+// from memory.
+QStringList installed(const QStringList& wanted) {
+    const QStringList families = QFontDatabase::families();
+    QStringList found;
+    for (const QString& family : wanted) {
+        if (families.contains(family, Qt::CaseInsensitive)) {
+            found.append(family);
+        }
+    }
+    return found.isEmpty() ? wanted : found;
+}
+
+// The captions' families: Tahoma where it is installed, which Windows
+// completes with a Japanese font of its own; elsewhere a free Latin sans
+// for the Latin captions and the displays' Gothic for the Japanese ones,
+// so that one Japanese font is loaded, not two. Asked for separately, each
+// draws exactly what the pair would, and Qt needs no fallback font, no
+// fallback search for each script (kanji, kana) and no shaping across two
+// fonts.
+struct CaptionFamilies {
+    QStringList latin;
+    QStringList japanese;
+};
+
+const CaptionFamilies& captionFamilies() {
+    static const CaptionFamilies families = [] {
+        const QStringList found = installed(
+            {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("IPAGothic")});
+        if (found.size() == 2 && found.at(0) == u"DejaVu Sans") {
+            return CaptionFamilies{{found.at(0)}, {found.at(1)}};
+        }
+        return CaptionFamilies{found, found};
+    }();
+    return families;
+}
+
+QFont caption(const QStringList& families) {
     QFont font;
-    // The Japanese item captions come from the displays' Gothic, so that
-    // one Japanese font is loaded, not two.
-    font.setFamilies(
-        {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("IPAGothic")});
+    font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     return font;
 }
 
+} // namespace
+
+QFont form() {
+    return caption(captionFamilies().latin);
+}
+
+QFont japaneseCaption() {
+    return caption(captionFamilies().japanese);
+}
+
 QFont display(int pixelSize) {
+    static const QStringList families = installed(
+        {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic"),
+         QStringLiteral("VL Gothic"), QStringLiteral("Noto Sans Mono CJK JP")});
     QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
-                      QStringLiteral("IPAGothic"), QStringLiteral("VL Gothic"),
-                      QStringLiteral("Noto Sans Mono CJK JP")});
+    font.setFamilies(families);
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);
     font.setPixelSize(pixelSize);

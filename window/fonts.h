@@ -9,8 +9,13 @@
 
 namespace movrelta::fonts {
 
-// Captions of every control that sets no font of its own: 11 pixels.
+// Captions of every control that sets no font of its own: 11 pixels. Where
+// Tahoma is missing, this is for Latin captions only.
 QFont form();
+
+// Captions written in Japanese alone (the rounding group, 日, 時, 分): the
+// same 11 pixels, from the Japanese font that draws them.
+QFont japaneseCaption();
 
 // The two displays (19 pixels) and the unit field (13 pixels).
 QFont display(int pixelSize);

@@ -47,6 +47,14 @@ bool isRpnSwitch(const QString& argument) {
     return true;
 }
 
+// Written in kana and kanji alone.
+bool isJapanese(const QString& caption) {
+    return !caption.isEmpty() && std::all_of(caption.begin(), caption.end(), [](QChar c) {
+        return c.script() == QChar::Script_Han || c.script() == QChar::Script_Hiragana ||
+               c.script() == QChar::Script_Katakana;
+    });
+}
+
 bool isDigitOrControl(char16_t c) {
     return (c >= u'0' && c <= u'9') || c < 0x20 || c == 0x7f;
 }
@@ -180,6 +188,7 @@ void TForm1::createControls() {
         QStringLiteral("丸め"),
         {QStringLiteral("切り捨て"), QStringLiteral("切り上げ"), QStringLiteral("丸めなし")},
         {24, 8, 81, 97}, this);
+    RadioGroup1->setFont(fonts::japaneseCaption());
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1->setItemIndex(rounding::down);
     for (QRadioButton* item : RadioGroup1->items()) {
@@ -201,6 +210,9 @@ void TForm1::createControls() {
         auto* button = new QPushButton(QString::fromUtf16(key.caption), this);
         button->setObjectName(QLatin1String(key.name));
         button->setGeometry(key.left, key.top, key.width, key.height);
+        if (isJapanese(button->text())) {
+            button->setFont(fonts::japaneseCaption()); // 日, 時, 分
+        }
         button->setProperty("tag", key.tag);
         button->setToolTip(QString::fromUtf16(key.keyName));
         button->setFocusPolicy(Qt::ClickFocus);
@@ -238,6 +250,10 @@ void TForm1::centreOnDesktop() {
     // The whole window, frame included, on the whole desktop (every screen
     // together). The frame is known before the window is first shown, so it
     // appears in its place at once.
+    // A Wayland compositor places it, centred or not: nothing to ask for.
+    if (!canPlaceWindows()) {
+        return;
+    }
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QMargins frame = expectedFrameMargins(*this);
         QRect outer = rect().marginsAdded(frame);

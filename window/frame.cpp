@@ -10,6 +10,8 @@
 #include <QThread>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -34,14 +36,21 @@ constexpr int clipboardAnswerTimeoutMs = 1000;
 
 template <class Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
-    const ReplyPtr<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(
-            connection,
-            xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-            nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+// Interns NAMES with one round trip to the server.
+template <std::size_t N>
+std::array<xcb_atom_t, N> internAtoms(xcb_connection_t* connection, const char* const (&names)[N]) {
+    std::array<xcb_intern_atom_cookie_t, N> cookies{};
+    for (std::size_t i = 0; i < N; ++i) {
+        cookies[i] =
+            xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
+    }
+    std::array<xcb_atom_t, N> atoms{};
+    for (std::size_t i = 0; i < N; ++i) {
+        const ReplyPtr<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(connection, cookies[i], nullptr), &std::free);
+        atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+    return atoms;
 }
 
 ReplyPtr<xcb_get_property_reply_t> property(xcb_connection_t* connection, xcb_window_t window,
@@ -51,9 +60,9 @@ ReplyPtr<xcb_get_property_reply_t> property(xcb_connection_t* connection, xcb_wi
             &std::free};
 }
 
-bool supportedByWindowManager(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t hint) {
-    const auto supported =
-        property(connection, root, internAtom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
+bool supportedByWindowManager(xcb_connection_t* connection, xcb_window_t root,
+                              xcb_atom_t supportedAtom, xcb_atom_t hint) {
+    const auto supported = property(connection, root, supportedAtom, XCB_ATOM_ATOM, 4096);
     if (!supported || supported->format != 32) {
         return false;
     }
@@ -76,17 +85,18 @@ std::optional<QMargins> frameExtents(xcb_connection_t* connection, xcb_window_t 
 
 // Asks the window manager which frame it will give the unmapped WINDOW
 // (_NET_REQUEST_FRAME_EXTENTS) and waits for its answer, in X pixels.
+// Without a window manager this costs two round trips to the server and
+// no wait.
 QMargins requestFrameExtents(xcb_connection_t* connection, xcb_window_t window) {
+    const xcb_query_tree_cookie_t treeCookie = xcb_query_tree(connection, window);
+    const auto [supported, request, extents] = internAtoms(
+        connection, {"_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS"});
     const ReplyPtr<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &std::free);
-    if (!tree) {
+        xcb_query_tree_reply(connection, treeCookie, nullptr), &std::free);
+    if (!tree || request == XCB_ATOM_NONE ||
+        !supportedByWindowManager(connection, tree->root, supported, request)) {
         return {};
     }
-    const xcb_atom_t request = internAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    if (request == XCB_ATOM_NONE || !supportedByWindowManager(connection, tree->root, request)) {
-        return {};
-    }
-    const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
 
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -156,9 +166,8 @@ ClipboardProbe probeX11Clipboard() {
     if (xcb_connection_has_error(c) != 0) {
         return ClipboardProbe::ready;
     }
-    const xcb_atom_t clipboard = internAtom(c, "CLIPBOARD");
-    const xcb_atom_t targets = internAtom(c, "TARGETS");
-    const xcb_atom_t answer = internAtom(c, "MOVRELTA_CLIPBOARD_PROBE");
+    const auto [clipboard, targets, answer] =
+        internAtoms(c, {"CLIPBOARD", "TARGETS", "MOVRELTA_CLIPBOARD_PROBE"});
     const ReplyPtr<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr),
         &std::free);
@@ -250,6 +259,27 @@ QMargins expectedFrameMargins(QWidget& window) {
     static_cast<void>(id);
 #endif
     return window.windowHandle()->frameMargins();
+}
+
+namespace {
+
+bool onWayland() {
+    return QGuiApplication::platformName().startsWith(u"wayland");
+}
+
+} // namespace
+
+bool canPlaceWindows() {
+    return !onWayland();
+}
+
+bool canKeepAbove() {
+    return !onWayland();
+}
+
+QString keepAboveRefused() {
+    return QStringLiteral("このデスクトップ（Wayland）では、ウィンドウを常に手前に表示することが"
+                          "許可されていません");
 }
 
 } // namespace movrelta

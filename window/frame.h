@@ -1,11 +1,13 @@
 // What the window needs to ask the window system itself: the frame a window
 // manager adds around the window, whether the display can be opened at all,
-// and whether the clipboard's owner answers. Everything that speaks to the
-// window system directly lives behind this header, so the rest of the window
-// builds and behaves the same on every platform.
+// whether the clipboard's owner answers, and what a Wayland compositor
+// leaves to no program (placing windows, keeping one above the others). Everything that speaks to
+// the window system directly lives behind this header, so the rest of the window builds and behaves
+// the same on every platform.
 #pragma once
 
 #include <QMargins>
+#include <QString>
 #include <optional>
 #include <string>
 
@@ -19,6 +21,16 @@ namespace movrelta {
 // does not tell, or a platform where the window is placed frame included.
 // Creates the native window.
 QMargins expectedFrameMargins(QWidget& window);
+
+// Whether the program may place its own windows. On Wayland the compositor
+// places every window and tells no program where it is: the calculator is
+// not centred by hand there, nor the tape window's place kept.
+bool canPlaceWindows();
+
+// Whether a window can be kept above the others (not on Wayland), and the
+// reason the user is given where it cannot.
+bool canKeepAbove();
+QString keepAboveRefused();
 
 // Called before the application object exists: when the window would open on
 // an X display that cannot be reached (Qt would abort there), the one line

@@ -1,5 +1,7 @@
 #include "window/settingsdialog.h"
 
+#include "window/frame.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -12,19 +14,8 @@
 namespace movrelta {
 
 QString formTitle(AmountForm form) {
-    switch (form) {
-    case AmountForm::dhm:
-        return QStringLiteral("表示のまま（   1日   2時  30分  ）");
-    case AmountForm::compact:
-        return QStringLiteral("日時分（1日2時30分）");
-    case AmountForm::hours:
-        return QStringLiteral("10 進数の時間（7.75）");
-    case AmountForm::hm:
-        return QStringLiteral("時:分（7:45）");
-    case AmountForm::minutes:
-        return QStringLiteral("分（465）");
-    }
-    return {};
+    const std::u16string_view title = amountFormTitle(form);
+    return QString::fromUtf16(title.data(), static_cast<qsizetype>(title.size()));
 }
 
 TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
@@ -64,7 +55,13 @@ TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
     alwaysOnTop = new QCheckBox(QStringLiteral("常に手前に表示(&T)"), this);
     alwaysOnTop->setObjectName(QStringLiteral("alwaysOnTop"));
     alwaysOnTop->setAccessibleName(QStringLiteral("常に手前に表示"));
-    alwaysOnTop->setChecked(current.alwaysOnTop);
+    // Where the desktop does not allow it, the setting is kept for another
+    // desktop but shown off.
+    alwaysOnTop->setChecked(current.alwaysOnTop && canKeepAbove());
+    if (!canKeepAbove()) {
+        alwaysOnTop->setEnabled(false);
+        alwaysOnTop->setToolTip(keepAboveRefused());
+    }
 
     keepTape = new QCheckBox(QStringLiteral("テープを保存する(&S)"), this);
     keepTape->setObjectName(QStringLiteral("keepTape"));
@@ -108,7 +105,9 @@ UserSettings TSettingsDialog::settings() const {
     UserSettings settings = current_;
     settings.dayMinutes = dayHours->value() * TWorkTime::minutesPerHour + dayMinutes->value();
     settings.copyForm = static_cast<AmountForm>(copyForm->currentData().toInt());
-    settings.alwaysOnTop = alwaysOnTop->isChecked();
+    if (alwaysOnTop->isEnabled()) {
+        settings.alwaysOnTop = alwaysOnTop->isChecked();
+    }
     settings.keepTape = keepTape->isChecked();
     return settings;
 }

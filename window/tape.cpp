@@ -1,6 +1,7 @@
 #include "window/tape.h"
 
 #include "store/settings.h"
+#include "window/frame.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -130,6 +131,9 @@ QRect TTape::fitted(const QRect& place) const {
 }
 
 void TTape::placeWindow() {
+    if (!canPlaceWindows()) {
+        return; // the compositor places it, beside the calculator or not
+    }
     if (keptPlace_) {
         // Where the user left it, fitted to the screen as it is now; beside
         // the calculator when that is on no screen now.
@@ -172,6 +176,9 @@ void TTape::placeWindow() {
 }
 
 void TTape::savePlace() {
+    if (!canPlaceWindows()) {
+        return; // where the compositor put it, which it does not tell
+    }
     const QRect place(window_->pos(), window_->size());
     if (place != keptPlace_ && keepPlace) {
         keptPlace_ = place;

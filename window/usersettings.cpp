@@ -1,6 +1,7 @@
 #include "window/usersettings.h"
 
 #include "window/form1.h"
+#include "window/frame.h"
 #include "worktime/errors.h"
 
 #include <QDir>
@@ -14,6 +15,9 @@ namespace movrelta {
 namespace {
 
 void applyAlwaysOnTop(QWidget& window, bool on) {
+    if (!canKeepAbove()) {
+        return;
+    }
     Qt::WindowFlags flags = window.windowFlags();
     if (flags.testFlag(Qt::WindowStaysOnTopHint) == on) {
         return;

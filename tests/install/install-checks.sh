@@ -245,7 +245,10 @@ EOF
     echo "Depends:" $depends
     local needed=(libc6 libstdc++6)
     if [[ $variant == window ]]; then
-        needed+=(libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-ipafont-gothic fonts-dejavu-core)
+        needed+=(libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins qt6-translations-l10n
+                 fonts-ipafont-gothic fonts-dejavu-core)
+        # The native window on Wayland desktops.
+        dpkg-deb -f "$deb" Recommends | grep -qw qt6-wayland || fail "Recommends lacks qt6-wayland"
     fi
     local names pkg
     names=$(awk '{ print $1 }' <<<"$depends")

@@ -164,7 +164,6 @@ def shoot(movrelta, scale):
         x, y = field("Absolute upper-left X"), field("Absolute upper-left Y")
         width, height = field("Width"), field("Height")
         wm_class = re.findall(r'"([^"]*)"', run(["xprop", "-id", wid, "WM_CLASS"], env))
-        icons = icon_sizes(wid, env)
 
         # Wait until the picture holds still: the window has painted.
         previous = None
@@ -178,6 +177,8 @@ def shoot(movrelta, scale):
                 raise Failure(f"the window at scale {scale} never stopped changing")
             previous = picture.rgb
             time.sleep(0.3)
+        # The icon follows the first picture.
+        icons = icon_sizes(wid, env)
         if window.poll() is not None:
             raise Failure(f"movrelta ended early: {window.stderr.read().decode()}")
         return (width, height), wm_class, icons, picture

@@ -48,6 +48,18 @@ App(session, argv, title="^Movrelta - ", layout=MAIN_LAYOUT, env=None)
     .expect(what, read, wanted)       wait until read() == wanted, print "ok"
 wait_for(what, probe, timeout=10.0)   poll until probe() is true, return it
 
+WaylandSession(screen="1024x768")     a headless weston instead of Xvfb, with D-Bus and
+                                      AT-SPI; no X display. .env, .workdir, .spawn(),
+                                      .run(), .close() as above; .weston_log
+WaylandApp(session, argv, env=None)   one program as a Wayland client, driven only
+                                      through AT-SPI: .press(name) runs a button's action;
+                                      .accessible, .find, .text_of, .mark, .expect as App
+
+FocusEvents()                         accessibles that gain the focus, as AT-SPI tells
+    .wait(what, predicate, timeout=10.0)   the first one that matches
+    .close()
+menu_items(menu)                      names of a menu's items (accessible or not)
+
 pyatspi talks to the accessibility bus of the first session it sees, so a
 process opens at most one XSession with atspi=True.
 """
@@ -111,6 +123,56 @@ def wait_for(what, probe, timeout=10.0):
         if time.monotonic() > deadline:
             raise AssertionError(f"timed out waiting for {what}")
         time.sleep(0.05)
+
+
+class FocusEvents:
+    """Listens to AT-SPI focus changes from now on. Qt leaves popup windows
+    (menus) out of the application's accessible children, so a menu is found
+    through the focus event of its selected item."""
+
+    def __init__(self):
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi, GLib
+        self._context = GLib.MainContext.default()
+        self.seen = []
+        self._listener = Atspi.EventListener.new(self._on_event)
+        self._listener.register("object:state-changed:focused")
+
+    def _on_event(self, event):
+        if event.detail1:
+            self.seen.append(event.source)
+
+    def wait(self, what, predicate, timeout=10.0):
+        def probe():
+            while self._context.iteration(False):
+                pass
+            for source in self.seen:
+                try:
+                    if predicate(source):
+                        return source
+                except Exception:  # gone meanwhile
+                    continue
+            return None
+        return wait_for(what, probe, timeout)
+
+    def close(self):
+        self._listener.deregister("object:state-changed:focused")
+
+
+def menu_items(menu):
+    items = []
+    for i in range(menu.get_child_count()):
+        item = menu.get_child_at_index(i)
+        items.append(item.get_name() if item is not None else None)
+    return items
+
+
+def require_wayland():
+    """Exits with SKIP when weston or the accessibility tools are missing."""
+    if shutil.which("weston") is None:
+        skip("weston is not installed")
+    require(dbus=True, atspi=True)
 
 
 class XSession:
@@ -334,3 +396,92 @@ class App:
         except AssertionError:
             raise AssertionError(f"{what}: wanted {wanted!r}, the window shows {read()!r}")
         print(f"ok - {what}: {wanted!r}")
+
+
+class WaylandSession(XSession):
+    """weston's headless backend, a D-Bus session bus and the accessibility
+    bus; the programs run as Wayland clients (QT_QPA_PLATFORM=wayland)."""
+
+    def __init__(self, screen="1024x768"):
+        super().__init__(screen=screen)
+
+    def _start(self, screen, xvfb_args, dbus, atspi, wm):
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith("WAYLAND_") and k not in ("QT_QPA_PLATFORM", "DISPLAY",
+                                                              "DBUS_SESSION_BUS_ADDRESS")}
+        # The compositor's socket goes into a private directory of its own
+        # (mkdtemp makes it 0700, as Wayland asks).
+        env["XDG_RUNTIME_DIR"] = self.workdir
+        self.env = env
+        self.display = f"movrelta-linux-wayland-{os.getpid()}"
+        width, height = screen.split("x")[:2]
+        self.weston_log = os.path.join(self.workdir, "weston.log")
+        self.spawn(["weston", "--backend=headless-backend.so", f"--socket={self.display}",
+                    f"--width={width}", f"--height={height}", "--idle-time=0", "--no-config",
+                    f"--log={self.weston_log}"])
+        socket = os.path.join(self.workdir, self.display)
+        try:
+            wait_for("weston's socket", lambda: os.path.exists(socket))
+        except AssertionError:
+            log = open(self.weston_log).read() if os.path.exists(self.weston_log) else ""
+            raise RuntimeError(f"weston did not start:\n{log}")
+        env["WAYLAND_DISPLAY"] = self.display
+        env["QT_QPA_PLATFORM"] = "wayland"
+        out = self.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
+                        "--print-pid=1"]).split()
+        env["DBUS_SESSION_BUS_ADDRESS"] = out[0]
+        self.dbus_pid = int(out[1])
+        self.spawn([ATSPI_LAUNCHER, "--launch-immediately"])
+        os.environ.pop("DISPLAY", None)
+        os.environ.update(DBUS_SESSION_BUS_ADDRESS=env["DBUS_SESSION_BUS_ADDRESS"],
+                          XDG_RUNTIME_DIR=self.workdir)
+
+
+class WaylandApp(App):
+    """One program on the Wayland session, driven and read through AT-SPI only:
+    there is no way to send it input from outside."""
+
+    def __init__(self, session, argv, env=None):
+        self.session = session
+        self.layout = MAIN_LAYOUT
+        env = dict(session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
+                   **(env or {}))
+        self.proc = session.spawn(list(argv), env=env, stderr=subprocess.PIPE, text=True)
+        self._accessible = None
+        wait_for("the window", lambda: self.accessible.childCount > 0)
+
+    def window(self, name):
+        """The top-level accessible (window or dialog) named NAME, or None."""
+        app = self.accessible
+        for i in range(app.childCount):
+            child = app.getChildAtIndex(i)
+            if child is not None and child.name == name:
+                return child
+        return None
+
+    def action(self, accessible, name):
+        actions = accessible.queryAction()
+        for i in range(actions.nActions):
+            if actions.getName(i) == name:
+                actions.doAction(i)
+                return
+        raise AssertionError(f"{accessible.name!r} has no action {name}: "
+                             f"{[actions.getName(i) for i in range(actions.nActions)]}")
+
+    def press(self, *names):
+        for name in names:
+            button = self.find(lambda a: a.name == name and a.getRoleName() == "push button")
+            assert button is not None, f"no button {name}"
+            self.action(button, "Press")
+            # Qt clicks a pressed button 100 ms later, and a second press
+            # of the same button meanwhile would be lost.
+            time.sleep(0.15)
+
+    def stop(self):
+        """Ends the program; returns what it wrote to standard error."""
+        self.proc.terminate()
+        try:
+            return self.proc.communicate(timeout=10)[1]
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            return self.proc.communicate()[1]

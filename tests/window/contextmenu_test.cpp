@@ -134,6 +134,7 @@ private Q_SLOTS:
     void rightClickOpensMenu();
     void keysOpenMenu_data();
     void keysOpenMenu();
+    void assistiveToolsOpenMenu();
     void copyAs_data();
     void copyAs();
     void ctrlCCopiesAfterTheTypedCode();
@@ -283,6 +284,35 @@ void ContextMenuTest::keysOpenMenu() {
         QCOMPARE(w.form.focusWidget(), focused);
     }
     QCOMPARE(w.form.Edit2->text(), zero);
+}
+
+// Where no key can be sent (a screen reader, a Wayland session driven over
+// AT-SPI), the window's accessible action opens the menu with its first
+// item selected, and an item pressed through its own action runs and closes
+// the menu as a click would.
+void ContextMenuTest::assistiveToolsOpenMenu() {
+    Window w;
+    QAccessibleInterface* form = QAccessible::queryAccessibleInterface(&w.form);
+    QVERIFY(form != nullptr && form->actionInterface() != nullptr);
+    const QString showMenu = QAccessibleActionInterface::showMenuAction();
+    QVERIFY(form->actionInterface()->actionNames().contains(showMenu));
+    form->actionInterface()->doAction(showMenu);
+    QMenu* menu = w.openMenu();
+    QVERIFY(menu != nullptr);
+    QCOMPARE(menu->activeAction(), menu->actions().constFirst());
+
+    QAccessibleInterface* items = QAccessible::queryAccessibleInterface(menu);
+    QAccessibleInterface* copy = nullptr;
+    for (int i = 0; i < items->childCount(); ++i) {
+        if (items->child(i)->text(QAccessible::Name).startsWith(u"コピー")) {
+            copy = items->child(i);
+        }
+    }
+    QVERIFY(copy != nullptr);
+    QGuiApplication::clipboard()->clear();
+    copy->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(QGuiApplication::clipboard()->text(), zero);
+    QVERIFY(w.openMenu() == nullptr);
 }
 
 void ContextMenuTest::copyAs_data() {

@@ -14,6 +14,7 @@ window manager are missing.
 
 import argparse
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -113,6 +114,25 @@ def scenario(session, program):
     w.click("btnh")  # handled after the keys, so their effects show by now
     w.expect("entry after Alt+Enter, Alt+Backspace, Space", entry, "   0日   5時   0分")
     w.expect("result", result, ZERO)
+
+    # The unit field's own menu, opened by a real right click, speaks
+    # Japanese like the rest of the window (Qt's translations are loaded).
+    focus = xsession.FocusEvents()
+    left, top, width, height = xsession.MAIN_LAYOUT["Edit3"]
+    w.click_at(left + width // 2, top + height // 2, button=3)
+    w.key("Down")  # selects the first item that is enabled
+    import pyatspi
+    item = focus.wait("an item of the unit field's menu",
+                      lambda a: a.get_role() == pyatspi.ROLE_MENU_ITEM)
+    focus.close()
+    # "切り取り(T)\tCtrl+X" is read as 切り取り; separators have no name.
+    items = [re.sub(r"\(.\)$", "", name.split("\t")[0])
+             for name in xsession.menu_items(item.get_parent()) if name]
+    assert items == ["元に戻す", "やり直す", "切り取り", "コピー", "貼り付け", "削除",
+                     "すべてを選択"], items
+    print(f"ok - the unit field's menu: {items}")
+    w.key("Escape")
+    w.expect("unit field unchanged", unit, "15")
     assert w.proc.poll() is None, "the program ended"
 
     # The switch in any letter case, among other arguments.

@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QMessageBox>
 #include <QMimeData>
@@ -217,14 +218,28 @@ void FormTest::windowSettings() {
     QVERIFY(f.windowTitle().startsWith(QStringLiteral("Movrelta - ")));
     QVERIFY(f.windowTitle().size() > 11);
     QCOMPARE(f.backgroundRole(), QPalette::Button);
-    QVERIFY(f.windowIcon().availableSizes().contains(QSize(100, 100)));
+    // Given once the window has painted.
+    QTRY_VERIFY(f.windowIcon().availableSizes().contains(QSize(100, 100)));
 
-    QCOMPARE(f.font().families().value(0), QStringLiteral("Tahoma"));
+    // The classic Windows families where they are installed; elsewhere the
+    // window asks only for the free fonts that stand in for them.
+    const auto firstInstalled = [](const QStringList& wanted) {
+        for (const QString& family : wanted) {
+            if (QFontDatabase::hasFamily(family)) {
+                return family;
+            }
+        }
+        return QString();
+    };
+    const QString gothic =
+        firstInstalled({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic")});
+    QCOMPARE(f.font().families().value(0),
+             firstInstalled({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")}));
     QCOMPARE(f.font().pixelSize(), 11);
-    QCOMPARE(f.Edit1->font().families().value(0), QStringLiteral("ＭＳ ゴシック"));
+    QCOMPARE(f.Edit1->font().families().value(0), gothic);
     QCOMPARE(f.Edit1->font().pixelSize(), 19);
     QCOMPARE(f.Edit2->font().pixelSize(), 19);
-    QCOMPARE(f.Edit3->font().families().value(0), QStringLiteral("ＭＳ ゴシック"));
+    QCOMPARE(f.Edit3->font().families().value(0), gothic);
     QCOMPARE(f.Edit3->font().pixelSize(), 13);
 
     QVERIFY(f.Edit1->isReadOnly());

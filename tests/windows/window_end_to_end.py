@@ -1,0 +1,874 @@
+#!/usr/bin/env python3
+"""Runs the real movrelta.exe under Wine in its own Xvfb: clicks and types
+with X input events (xdotool) at the layout's coordinates inside the Wine
+window, and reads back what the window holds through wininspect.exe, a
+small Win32 program running in the same Wine prefix (controls, message
+boxes, the clipboard, how glyphs are drawn).
+
+Usage: window_end_to_end.py --inspector WININSPECT.EXE --prefix PREFIX
+                            [--screenshots DIR] MOVRELTA.EXE
+The prefix is made by wine-prefix.sh when missing. Exits 77 (skipped) only
+when Xvfb, xdotool or Wine are missing.
+
+In turn: the layout, styles and fonts (by their pixels: Japanese glyphs
+drawn, not boxes); the calculator by mouse and keyboard, focus and the
+arrow keys, the unit field typed into and pasted into, the error box and
+the window disabled behind it; copy and paste through the clipboard; the
+context menu, the version box and the key list; always on top kept in the
+settings file across a restart, and the settings dialog; RPN in any letter
+case; started minimised or maximised; 144 DPI; the tape window, すべてコピー,
+the exported CSV's bytes and the tape after a restart.
+"""
+
+import argparse
+import glob
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+sys.path.insert(0, os.path.join(HERE, "..", "install"))
+import xsession  # noqa: E402
+from scale_screenshots import read_xwd  # noqa: E402
+from xsession import XSession, wait_for  # noqa: E402
+
+ZERO = "   0日   0時   0分  "
+SCREEN = (1024, 768)
+CLIENT = (413, 196)
+CAPTION = "Movrelta - Movrelta 開発チーム"
+
+# Every control's rectangle in client pixels at 96 DPI: left, top, width, height.
+LAYOUT = dict(xsession.MAIN_LAYOUT, **{
+    "Label1": (351, 8, 31, 13), "Label2": (351, 22, 31, 13), "Label3": (8, 179, 31, 13),
+    "Edit1": (132, 8, 213, 27), "Edit2": (132, 41, 273, 27), "RadioGroup1": (24, 8, 81, 97),
+})
+CAPTIONS = {
+    "Button1": "M", "Button2": "R", "Button3": "BS", "btnac": "AC", "btnc": "C", "btnd": "日",
+    "btnh": "時", "btnm": "分", "btnminus": "-", "btnent": "=", "btndot": ".", "btnplus": "+",
+    "RadioGroup1": "丸め", **{f"btn{d}": str(d) for d in range(10)},
+}
+ITEMS = ["切り捨て", "切り上げ", "丸めなし"]
+
+WS_TABSTOP, WS_MAXIMIZEBOX, WS_MINIMIZEBOX = 0x10000, 0x10000, 0x20000
+WS_THICKFRAME, WS_SYSMENU, WS_CAPTION = 0x40000, 0x80000, 0xC00000
+ES_RIGHT, ES_READONLY, ES_NUMBER = 0x2, 0x800, 0x2000
+WS_EX_TOPMOST = 0x8
+
+
+class Failure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+STARTED = time.monotonic()
+
+
+def ok(what):
+    print(f"ok - {what}  [{time.monotonic() - STARTED:.1f} s]")
+
+
+class Wine:
+    """Wine in the session's display, in the test's own prefix."""
+
+    def __init__(self, session, prefix):
+        self.session = session
+        self.prefix = prefix
+        self.loader = shutil.which("/usr/lib/wine/wine64") or shutil.which("wine64") or \
+            shutil.which("wine")
+        self.server = shutil.which("/usr/lib/wine/wineserver64") or \
+            shutil.which("wineserver64") or shutil.which("wineserver")
+        self.env = dict(session.env, WINEPREFIX=prefix, WINELOADER=self.loader,
+                        WINESERVER=self.server, WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+        if "UTF-8" not in subprocess.run(["locale", "charmap"], capture_output=True,
+                                         text=True).stdout:
+            self.env["LC_ALL"] = "C.UTF-8"
+        # A server left from another display would open the windows there.
+        self.stop()
+        subprocess.run([self.server, "-p30"], env=self.env, check=True)
+        # The first program starts Wine's services and desktop, which outlive
+        # it: they must not hold a pipe of ours open.
+        subprocess.run([self.loader, "cmd.exe", "/c", "exit"], env=self.env,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=120)
+
+    def spawn(self, argv, **popen):
+        return self.session.spawn([self.loader, *argv], env=self.env, **popen)
+
+    def stop(self):
+        subprocess.run([self.server, "-k"], env=self.env, capture_output=True)
+        subprocess.run([self.server, "-w"], env=self.env, capture_output=True, timeout=30)
+
+    def set_dpi(self, dpi):
+        subprocess.run([self.loader, "reg", "add", "HKCU\\Control Panel\\Desktop", "/v",
+                        "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"], env=self.env,
+                       check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60)
+
+    def user_folder(self, *parts):
+        users = [u for u in glob.glob(os.path.join(self.prefix, "drive_c", "users", "*"))
+                 if os.path.basename(u) != "Public"]
+        check(len(users) == 1, f"one user folder in the prefix, found {users}")
+        return os.path.join(users[0], *parts)
+
+
+class Inspector:
+    """wininspect.exe, answering one JSON request per line."""
+
+    def __init__(self, wine, exe):
+        self.wine = wine
+        self.exe = exe
+        self.proc = wine.spawn([exe], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+
+    def ask(self, *request):
+        self.proc.stdin.write((json.dumps([str(r) for r in request]) + "\n").encode())
+        self.proc.stdin.flush()
+        line = self.proc.stdout.readline()
+        check(line, f"the inspector ended on {request}")
+        answer = json.loads(line)
+        if isinstance(answer, dict) and "error" in answer:
+            raise Failure(f"inspector: {answer['error']} for {request}")
+        return answer
+
+
+class Window:
+    """One running movrelta.exe: X input in, the inspector's view out."""
+
+    def __init__(self, wine, inspector, exe, args=()):
+        self.session = wine.session
+        self.inspector = inspector
+        self.proc = wine.spawn([exe, *args])
+
+        def window():
+            if self.proc.poll() is not None:
+                raise Failure(f"{os.path.basename(exe)} ended with status {self.proc.returncode}")
+            return self._found(inspector.ask("dump", "Movrelta - "))
+
+        try:
+            found = wait_for("the window", window, timeout=30)
+        except Failure:
+            raise
+        except AssertionError:
+            raise Failure(f"no window; the screen shows {inspector.ask('windows')}")
+        self.hwnd = found["hwnd"]
+        self.xid = wait_for("its X window", lambda: self.x_window(f"^{re.escape(CAPTION)}$"))
+        self.session.xdotool("windowfocus", "--sync", self.xid)
+
+    def _found(self, state):
+        return state if state.get("found") and state["pid"] else None
+
+    def x_window(self, name_regex):
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name_regex],
+                             env=self.session.env, capture_output=True, text=True).stdout.split()
+        return out[0] if out else None
+
+    def state(self):
+        return self.inspector.ask("dump-hwnd", self.hwnd)
+
+    def controls(self):
+        return {c["name"]: c for c in self.state()["controls"] if c["name"]}
+
+    def text(self, name):
+        return self.controls()[name]["text"]
+
+    def focused(self):
+        """The focused controls; "RadioGroup1" for its selected item."""
+        names = []
+        for name, c in self.controls().items():
+            if c["focused"]:
+                group = name.startswith("RadioGroup1.item") and c["checked"]
+                names.append("RadioGroup1" if group else name)
+        return names
+
+    def click_at(self, x, y, button=1):
+        ox, oy = self.state()["origin"]
+        # No --sync: with the pointer already there it waits 15 s for a
+        # motion that never comes. The server takes the move before the click.
+        self.session.xdotool("mousemove", str(ox + x), str(oy + y), "click",
+                             str(button))
+
+    def click(self, *names):
+        for name in names:
+            left, top, width, height = LAYOUT[name]
+            self.click_at(left + width // 2, top + height // 2)
+
+    def type(self, text):
+        self.session.xdotool("type", "--delay", "30", text)
+
+    def key(self, *keys):
+        self.session.xdotool("key", "--delay", "30", *keys)
+
+    def expect(self, what, read, wanted, timeout=5):
+        try:
+            wait_for(what, lambda: read() == wanted, timeout=timeout)
+        except AssertionError:
+            raise Failure(f"{what}: wanted {wanted!r}, the window shows {read()!r}")
+        ok(f"{what}: {wanted!r}")
+
+    def box(self):
+        return self.state()["box"]
+
+    def own_windows(self, cls=None):
+        """The program's visible top-level windows (of class CLS)."""
+        return [found for found in self.inspector.ask("windows")
+                if found["pid"] == self.state()["pid"] and found["hwnd"] != self.hwnd and
+                (cls is None or found["class"] == cls)]
+
+    def open_menu(self, how):
+        """Opens the context menu by a key or a right click ("right-click")."""
+        self.session.xdotool("mousemove", "0", "0")
+        if how == "right-click":
+            self.click_at(60, 150, button=3)
+        else:
+            self.key(how)
+        wait_for(f"the context menu by {how}", lambda: self.own_windows("#32768"))
+        # Shown before its loop takes the keyboard: keys sent at once would
+        # still go to the window.
+        time.sleep(0.3)
+
+    def close_menu(self):
+        self.key("Escape")
+        wait_for("the context menu to close", lambda: not self.own_windows("#32768"))
+
+    def close_box(self):
+        """Presses Enter in the error box, as the user would."""
+        box_x = wait_for("the error box's X window", lambda: self.x_window("^Movrelta$"))
+        self.session.xdotool("windowfocus", "--sync", box_x)
+        self.key("Return")
+        wait_for("the error box to close", lambda: self.box() is None)
+        self.session.xdotool("windowfocus", "--sync", self.xid)
+
+    def close(self):
+        self.inspector.ask("close", self.hwnd)
+        self.proc.wait(15)
+
+
+def near(a, b):
+    return all(abs(x - y) <= 1 for x, y in zip(a, b))
+
+
+def check_layout(w):
+    state = w.state()
+    check(state["dpi"] == 96, f"the prefix is at {state['dpi']} DPI")
+    check(tuple(state["client"]) == CLIENT, f"client area {state['client']}")
+    check(state["title"] == CAPTION, f"caption {state['title']!r}")
+    style = state["style"]
+    check(style & WS_CAPTION == WS_CAPTION and style & WS_SYSMENU and style & WS_MINIMIZEBOX,
+          f"title bar, system menu and minimise box: style {style:#x}")
+    check(not style & (WS_MAXIMIZEBOX | WS_THICKFRAME), f"resizable or maximisable: {style:#x}")
+    # Centred on the whole virtual desktop, the frame counted.
+    dx, dy, dw, dh = state["desktop"]
+    fx, fy, fw, fh = state["frame"]
+    check(abs(fx - (dx + (dw - fw) // 2)) <= 1 and abs(fy - (dy + (dh - fh) // 2)) <= 1,
+          f"frame {state['frame']} not centred on {state['desktop']}")
+    # Windows' screen coordinates are X's: the client area is the X window.
+    x_info = w.session.run(["xwininfo", "-id", w.xid])
+    x_origin = [int(re.search(f"Absolute upper-left {a}:\\s+(-?\\d+)", x_info).group(1))
+                for a in "XY"]
+    check(x_origin == state["origin"], f"X window at {x_origin}, client at {state['origin']}")
+    ok(f"window: client {CLIENT[0]}x{CLIENT[1]} at 96 DPI, frame {fw}x{fh}+{fx}+{fy} centred, "
+       "fixed border, no maximise box")
+
+    controls = w.controls()
+    for name, rect in LAYOUT.items():
+        check(name in controls, f"no control {name}")
+        got = controls[name]["rect"]
+        if name.startswith("Label"):
+            # A mark grows right and down to fit its caption.
+            check(near(got[:2], rect[:2]) and got[2] >= rect[2] - 1 and got[3] >= rect[3] - 1,
+                  f"{name} at {got}, wanted {rect}")
+        else:
+            check(near(got, rect), f"{name} at {got}, wanted {rect}")
+    ok(f"{len(LAYOUT)} controls at their rectangles within 1 px")
+
+    for name, caption in CAPTIONS.items():
+        check(controls[name]["text"] == caption, f"{name} reads {controls[name]['text']!r}")
+    group = LAYOUT["RadioGroup1"]
+    for i, item in enumerate(ITEMS):
+        c = controls[f"RadioGroup1.item{i}"]
+        x, y, width, height = c["rect"]
+        check(c["text"] == item, f"item {i} reads {c['text']!r}")
+        check(group[0] <= x and x + width <= group[0] + group[2] and group[1] <= y and
+              y + height <= group[1] + group[3], f"item {i} at {c['rect']} outside the group")
+    ok("captions and the three rounding items inside their group")
+
+    # Edit3 lies over the group's top edge, drawn above its frame: no row of
+    # its inside is one line of the frame's colour from edge to edge.
+    shot = client_picture(w)
+    x, y, width, height = LAYOUT["Edit3"]
+    for row in range(y + 2, y + height - 2):
+        line = {shot.rgb[((row * shot.width) + col) * 3:((row * shot.width) + col) * 3 + 3]
+                for col in range(x + 2, x + width - 2)}
+        check(len(line) > 1 or line == {b"\xff\xff\xff"},
+              f"the group's frame crosses the unit field in row {row}")
+    ok("the unit field is drawn above the group's frame")
+
+    for name in ("Edit1", "Edit2"):
+        check(controls[name]["style"] & ES_READONLY, f"{name} is not read-only")
+    check(controls["Edit3"]["style"] & (ES_NUMBER | ES_RIGHT) == ES_NUMBER | ES_RIGHT,
+          "the unit field is not digits-only and right-aligned")
+    stops = [n for n, c in controls.items() if c["style"] & WS_TABSTOP and
+             c["class"].lower() in ("edit", "button")]
+    check(stops == ["RadioGroup1.item0"], f"tab stops: {stops}")
+    ok("displays read-only, unit field digits-only and right-aligned, one tab stop")
+
+
+
+def check_fonts(w):
+    """The fonts, told by their pixels: Japanese characters come out as glyphs
+    of their own, not boxes, and each control shows its text drawn exactly as
+    its font draws it."""
+    gothic = "ＭＳ ゴシック"
+    for face, height, text in ((gothic, -19, "日時分"), ("MS Gothic", -13, "日時分"),
+                               ("Tahoma", -11, "日時分切捨上")):
+        found = w.inspector.ask("glyphs", face, height, text)
+        check(found["distinct"], f"{face} {height}: boxes or blanks: {found}")
+        if face != "Tahoma":
+            check(found["fixed_pitch"], f"{face} is drawn in a proportional font: {found}")
+        ok(f"{face} {-height} px: {text} drawn as distinct glyphs ({found['chosen']!r})")
+    for name, face, height, text in (("Edit1", gothic, -19, "0日"), ("Edit2", gothic, -19, "0時"),
+                                     ("Edit3", gothic, -13, "15"), ("btn7", "Tahoma", -11, "7"),
+                                     ("btnd", "Tahoma", -11, "日"),
+                                     ("RadioGroup1.item0", "Tahoma", -11, "切り捨て"),
+                                     ("RadioGroup1", "Tahoma", -11, "丸め")):
+        found = w.inspector.ask("seen", w.hwnd, w.controls()[name]["id"], face, height, text)
+        check(found["seen"], f"{name} does not show {text!r} in {face} {-height} px")
+    ok("on the screen: displays in ＭＳ ゴシック 19 px, the unit field 13 px, "
+       "keys and the rounding group in Tahoma 11 px")
+
+
+def client_picture(w):
+    """The window's client area as it is on the screen, once it holds still."""
+    x, y = w.state()["origin"]
+    previous = None
+    deadline = time.monotonic() + 10
+    while True:
+        time.sleep(0.2)
+        picture = read_xwd(w.session.framebuffer).crop(x, y, *CLIENT)
+        if picture.rgb == previous or time.monotonic() > deadline:
+            return picture
+        previous = picture.rgb
+
+
+def screenshot(session, xid, path):
+    info = session.run(["xwininfo", "-id", xid])
+    x, y, width, height = (int(re.search(f"{k}:\\s+(-?\\d+)", info).group(1)) for k in (
+        "Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+    previous = None
+    deadline = time.monotonic() + 10
+    while True:
+        time.sleep(0.3)
+        picture = read_xwd(session.framebuffer).crop(x, y, width, height)
+        if picture.rgb == previous or time.monotonic() > deadline:
+            break
+        previous = picture.rgb
+    picture.save_png(path)
+    print(f"screenshot: {path}")
+
+
+def calculator(w, shots):
+    result = lambda: w.text("Edit1")
+    entry = lambda: w.text("Edit2")
+    unit = lambda: w.text("Edit3")
+    operator = lambda: w.text("Label2")
+
+    w.expect("result at start", result, ZERO)
+    w.expect("entry at start", entry, ZERO)
+    w.expect("unit at start", unit, "15")
+    w.expect("marks at start", lambda: [w.text(f"Label{i}") for i in (1, 2, 3)], ["", "", ""])
+    w.expect("rounding at start", lambda: [w.controls()[f"RadioGroup1.item{i}"]["checked"]
+                                          for i in range(3)], [True, False, False])
+    w.expect("focus at start", w.focused, ["RadioGroup1"])
+
+    # 2 h 37 min rounded down, then 5 h 10 min rounded up: one day.
+    w.click("btn2", "btnh", "btn3", "btn7", "btnm")
+    w.expect("entry", entry, "   0日   2時  37分")
+    w.type("+")
+    w.expect("result after typed +", result, "   0日   2時  30分  ")
+    w.expect("operator mark", operator, "+")
+    w.expect("rounding moved to round up", lambda: w.controls()["RadioGroup1.item1"]["checked"],
+             True)
+    w.expect("the tab stop moved with it", lambda: [
+        name for name, c in w.controls().items()
+        if c["style"] & WS_TABSTOP and name.startswith("RadioGroup1.item")], ["RadioGroup1.item1"])
+    w.click("btn5", "btnh", "btn1", "btn0")
+    w.expect("entry while typing", entry, "   0日   5時   0分    10")
+    if shots:
+        screenshot(w.session, w.xid, os.path.join(shots, "windows.png"))
+    w.click("btnm")
+    w.type("=")
+    w.expect("result after =", result, "   1日   0時   0分  ")
+
+    # Enter right after a mouse click on "+" applies "+" once more; after a
+    # typed character it is equals.
+    w.click("btn1", "btnd", "btnplus")
+    w.expect("a clicked button takes the focus", w.focused, ["btnplus"])
+    w.key("Return")
+    w.expect("Enter after clicking +", operator, "+")
+    w.expect("result", result, "   2日   0時   0分  ")
+    w.type("3.")
+    w.expect("a typed character moves the focus to the rounding group", w.focused,
+             ["RadioGroup1"])
+    w.key("Return")
+    w.expect("Enter after typing", operator, "")
+    w.expect("result", result, "   5日   0時   0分  ")
+
+    # The arrow keys walk the tab order, wrapping round.
+    w.key("Left")
+    w.expect("Left from the rounding group", w.focused, ["btnd"])
+    w.key("Right", "Right")
+    w.expect("Right twice", w.focused, ["Edit3"])
+    w.type("A")
+    w.expect("a capital A in the unit field is refused", unit, "15")
+    w.click("btn7")
+    w.type("A")
+    w.expect("a capital A moves the focus", w.focused, ["RadioGroup1"])
+    w.expect("and clears nothing", entry, "   0日   0時   0分    7")
+    w.key("BackSpace")
+    typing_nothing = "   0日   0時   0分    "
+    w.expect("Backspace", entry, typing_nothing)
+
+    # The unit field takes typed digits only; the next operator rounds by it.
+    w.click("Edit3")
+    w.key("End", "BackSpace", "BackSpace")
+    w.type("3x+0")
+    w.key("alt+a", "alt+shift+b", "alt+Return")
+    w.expect("unit field", unit, "30")
+    w.expect("entry untouched", entry, typing_nothing)
+    w.click("btn4", "btn5", "btnm", "btnplus")  # round up is selected now
+    w.expect("result rounded to 30", result, "   5日   1時   0分  ")
+
+    # An empty unit: the error box, the window disabled behind it and usable
+    # again afterwards.
+    w.click("Edit3")
+    w.key("End", "BackSpace", "BackSpace")
+    w.expect("unit field", unit, "")
+    w.click("btnplus")
+    box = wait_for("the error box", w.box)
+    check(box["title"] == "Movrelta", f"box caption {box['title']!r}")
+    check(box["text"] == "'' は整数ではありません.", f"box text {box['text']!r}")
+    check(box["icon"] == "error" and box["buttons"] == ["OK"], f"box {box}")
+    check(not w.state()["enabled"], "the window is enabled behind the box")
+    ok(f"error box: 'Movrelta', {box['text']!r}, error icon, OK; the window disabled")
+    w.click("btn7")
+    w.close_box()
+    w.expect("the click on 7 while the box was up did nothing", entry, ZERO)
+    w.expect("result unchanged", result, "   5日   1時   0分  ")
+    check(w.state()["enabled"], "the window stays disabled")
+    w.click("Edit3")
+    w.type("15")
+    w.click("btnac")
+    w.expect("all clear", result, ZERO)
+
+    # The arrow keys walk the whole order, wrapping round.
+    for start, key, wanted in (("btn0", "Left", "Edit1"), ("btn9", "Right", "Button3"),
+                               ("btnent", "Down", "btnc"), ("btnm", "Up", "Button1")):
+        w.click(start)
+        w.key(key)
+        w.expect(f"{key} from {start}", w.focused, [wanted])
+    w.click("btnac")
+    w.expect("all clear", result, ZERO)
+
+    # Keypad Enter is Return: it clicks a focused button, else it is equals.
+    w.click("btn1", "btnd", "btnplus")
+    w.key("KP_Enter")
+    w.expect("keypad Enter after clicking +", operator, "+")
+    w.expect("result", result, "   1日   0時   0分  ")
+    w.type("3.")
+    w.key("KP_Enter")
+    w.expect("keypad Enter after typing", operator, "")
+    w.expect("result", result, "   4日   0時   0分  ")
+
+    # With Alt, Enter and Backspace type nothing; Space never clicks a
+    # focused button (plain, it is a blank that the calculator ignores).
+    w.click("btnac", "btn5")
+    w.key("alt+Return", "alt+BackSpace", "alt+space", "Escape", "space")
+    w.click("btnh")
+    w.expect("entry after Alt+Enter, Alt+Backspace, Space", entry, "   0日   5時   0分")
+    w.expect("result", result, ZERO)
+
+    # Pasted text reaches the unit field unchanged, and the error box shows
+    # it as it is.
+    markup = "<b>9</b>&amp;"
+    w.inspector.ask("clip-set", markup)
+    w.click("Edit3")
+    w.key("ctrl+a", "ctrl+v")
+    w.expect("pasted unit", unit, markup)
+    w.click("btnplus")
+    box = wait_for("the error box", w.box)
+    check(box["text"] == f"'{markup}' は整数ではありません.", f"box text {box['text']!r}")
+    ok(f"error box: {box['text']!r}")
+    w.close_box()
+    w.expect("unit kept", unit, markup)
+    w.click("Edit3")
+    w.key("ctrl+a")
+    w.type("15")
+    w.click("btnac")
+    check(w.proc.poll() is None, "the program ended")
+
+
+def rpn(wine, inspector, exe):
+    # The switch in any letter case, among other arguments.
+    w = Window(wine, inspector, exe, ["extra", "-RpN"])
+    w.expect("mode mark", lambda: w.text("Label3"), "RPN MODE")
+    width = w.controls()["Label3"]["rect"][2]
+    check(width > 31, f"the mode mark kept its designed width: {width}")
+    # 1 day loaded by Enter stays in the entry, so 1d - 1d2h is -2h.
+    w.type("1.")
+    w.key("Return")
+    w.click("btn2", "btnh", "btnminus")
+    w.expect("RPN result", lambda: w.text("Edit1"), "   0日   2時   0分 -")
+    w.close()
+    w = Window(wine, inspector, exe, ["--rpn", "rpn"])
+    w.expect("no RPN for other spellings", lambda: w.text("Label3"), "")
+    w.close()
+
+
+def show_states(wine, inspector, exe):
+    """Started minimised or maximised (as a shortcut may ask), it opens so."""
+    for flag, field in (("/min", "iconic"), ("/max", "zoomed")):
+        starter = wine.spawn(["start", "/wait", flag, "/unix", exe])
+        state = wait_for(f"the window started {flag}", lambda: (
+            lambda s: s if s.get("found") else None)(inspector.ask("dump", "Movrelta - ")))
+        check(state[field], f"started {flag}, the window is not {field}: {state}")
+        inspector.ask("close", state["hwnd"])
+        starter.wait(15)
+    ok("started minimised or maximised, it opens so")
+
+
+def high_dpi(wine, inspector, exe):
+    """At 144 DPI every rectangle and font is scaled by 1.5."""
+    def mul_div(value):  # as MulDiv(value, 144, 96) rounds
+        return (value * 144 + 48) // 96
+
+    set_dpi = wine.set_dpi
+    set_dpi(144)
+    try:
+        # A Wine process takes the DPI once, when it starts.
+        inspector = Inspector(wine, inspector.exe)
+        w = Window(wine, inspector, exe)
+        state = w.state()
+        check(state["dpi"] == 144, f"the prefix is at {state['dpi']} DPI")
+        wanted = (mul_div(CLIENT[0]), mul_div(CLIENT[1]))
+        check(tuple(state["client"]) == wanted, f"client {state['client']} at 144 DPI")
+        controls = w.controls()
+        for name in ("Edit1", "Edit2", "btnent", "btn0", "btnd", "RadioGroup1", "Edit3"):
+            got = controls[name]["rect"]
+            scaled = [mul_div(v) for v in LAYOUT[name]]
+            check(all(abs(a - b) <= 1 for a, b in zip(got, scaled)),
+                  f"{name} at {got} at 144 DPI, wanted {scaled}")
+        for name, face, height, text in (("Edit1", "ＭＳ ゴシック", -mul_div(19), "0日"),
+                                         ("Edit3", "ＭＳ ゴシック", -mul_div(13), "15"),
+                                         ("btnd", "Tahoma", -mul_div(11), "日")):
+            found = inspector.ask("seen", w.hwnd, controls[name]["id"], face, height, text)
+            check(found["seen"], f"{name} does not show {text!r} in {face} {-height} px")
+        ok(f"at 144 DPI: client {wanted[0]}x{wanted[1]}, rectangles and fonts scaled by 1.5")
+        w.close()
+    finally:
+        set_dpi(96)
+
+
+def menu(w):
+    """The context menu by the three ways in, the key list and the version box."""
+    # Out of the unit field, whose own menu Shift+F10 would open: Tab leads
+    # to the selected rounding item, the only tab stop.
+    w.key("Tab")
+    w.expect("Tab", w.focused, ["RadioGroup1"])
+    for how in ("right-click", "shift+F10", "Menu"):
+        w.open_menu(how)
+        w.close_menu()
+    ok("context menu: right click, Shift+F10 and the Menu key open it; Escape closes it")
+    # バージョン情報, the last item: Up from the top wraps round to it.
+    w.open_menu("shift+F10")
+    w.key("Up", "Return")
+    about = wait_for("the version box", lambda: [
+        found for found in w.own_windows("#32770") if found["title"] == "バージョン情報"])
+    check(not w.state()["enabled"], "the window is enabled behind the version box")
+    w.session.xdotool("windowfocus", "--sync",
+                      wait_for("its X window", lambda: w.x_window("^バージョン情報$")))
+    w.key("Return")
+    wait_for("the version box to close", lambda: not w.own_windows("#32770"))
+    w.session.xdotool("windowfocus", "--sync", w.xid)
+    ok(f"バージョン情報: a box owned by the window ({about[0]['class']})")
+    # F1: the key list, a window of its own that Escape closes.
+    w.key("F1")
+    keys = wait_for("the key list", lambda: w.own_windows("MovreltaKeyList"))
+    check(keys[0]["title"] == "キー操作一覧", f"key list caption {keys[0]['title']!r}")
+    w.session.xdotool("windowfocus", "--sync",
+                      wait_for("its X window", lambda: w.x_window("^キー操作一覧$")))
+    w.key("Escape")
+    wait_for("the key list to close", lambda: not w.own_windows("MovreltaKeyList"))
+    w.session.xdotool("windowfocus", "--sync", w.xid)
+    ok("F1: キー操作一覧, closed by Escape")
+    # 常に手前に表示, the fourth item.
+    w.open_menu("shift+F10")
+    w.key("Down", "Down", "Down", "Down", "Return")
+    w.expect("always on top", lambda: bool(w.state()["exstyle"] & WS_EX_TOPMOST), True)
+
+
+def clipboard(w):
+    result = lambda: w.text("Edit1")
+    entry = lambda: w.text("Edit2")
+    unit = lambda: w.text("Edit3")
+    clip = lambda: w.inspector.ask("clip-get")["text"]
+
+    # 7 h 45 min is one working day.
+    w.click("btn7", "btnh", "btn4", "btn5", "btnm")
+    w.type("=")
+    w.expect("result", result, "   1日   0時   0分  ")
+    # Ctrl+C copies the result as the display shows it.
+    w.click("btn3")
+    w.key("ctrl+c")
+    w.expect("Ctrl+C", clip, "   1日   0時   0分  ")
+    w.expect("entry keeps the typed digit", entry, "   0日   0時   0分    3")
+    # Ctrl+V reads another program's text into the entry, as R would.
+    w.inspector.ask("clip-set", "2時30分")
+    w.key("ctrl+v")
+    w.expect("entry after Ctrl+V", entry, "   0日   2時  30分  ")
+    w.type("+")
+    w.expect("pasted amount added", result, "   1日   2時  30分  ")
+
+    # The context menu from the keyboard: 形式を指定してコピー, then the
+    # second form (compact).
+    w.open_menu("shift+F10")
+    w.key("Down", "Down", "Right", "Down", "Return")
+    w.expect("copied in the compact form", clip, "1日2時30分")
+
+    # Text that is not an amount: the usual error box, and nothing changes.
+    w.type("a")
+    w.inspector.ask("clip-set", "abc")
+    w.key("ctrl+v")
+    box = wait_for("the error box", w.box)
+    check(box["text"] == "'abc' は時間として読めません.", f"box text {box['text']!r}")
+    ok(f"error box: {box['text']!r}")
+    w.close_box()
+    w.expect("entry unchanged", entry, ZERO)
+
+    # In the unit field Ctrl+C and Ctrl+V copy and paste its text.
+    w.click("Edit3")
+    w.key("ctrl+a", "ctrl+c")
+    w.expect("Ctrl+C in the unit field", clip, "15")
+    w.inspector.ask("clip-set", "30")
+    w.click("Edit3")
+    w.key("ctrl+a", "ctrl+v")
+    w.expect("unit field after Ctrl+V", unit, "30")
+    w.expect("entry untouched", entry, ZERO)
+
+
+def settings(wine, inspector, exe, w):
+    """常に手前に表示, set by the menu part, is kept in the settings file and
+    applies again at the next start."""
+    ini = wine.user_folder("AppData", "Roaming", "Movrelta", "movrelta.ini")
+    wait_for("the setting to be kept", lambda: os.path.exists(ini) and
+             "alwaysOnTop=true" in open(ini, encoding="utf-8", errors="replace").read())
+    ok(f"settings file: alwaysOnTop=true in {os.path.relpath(ini, wine.prefix)}")
+    w.close()
+    again = Window(wine, inspector, exe)
+    again.expect("always on top after a restart",
+                 lambda: bool(again.state()["exstyle"] & WS_EX_TOPMOST), True)
+    # Ctrl+, opens the settings dialog; Escape closes it and changes nothing.
+    again.key("ctrl+comma")
+    wait_for("the settings dialog", lambda: [
+        found for found in again.own_windows("#32770") if found["title"] == "設定"])
+    check(not again.state()["enabled"], "the window is enabled behind the settings dialog")
+    again.session.xdotool("windowfocus", "--sync",
+                          wait_for("its X window", lambda: again.x_window("^設定$")))
+    again.key("Escape")
+    wait_for("the settings dialog to close", lambda: not again.own_windows("#32770"))
+    again.session.xdotool("windowfocus", "--sync", again.xid)
+    ok("Ctrl+, opens 設定, Escape closes it")
+    return again
+
+
+TAPE_PLUS = ["+", "2時37分 → 2時30分", "= 2時30分", "2.50時間"]
+TAPE_EQUALS = ["=", "5時10分 → 5時15分", "= 1日0時0分", "7.75時間"]
+TAPE_MINUS = ["-", "1日0時0分", "= 1日0時0分", "7.75時間"]
+TAPE_EQUALS2 = ["=", "2日0時0分", "= -1日0時0分", "-7.75時間"]
+TAPE_DIVIDER = ["", "", "", ""]
+TAPE_COLUMNS = ["time", "key", "entry", "entry_minutes", "rounded", "rounded_minutes", "unit",
+                "mode", "result", "result_minutes", "result_hours"]
+# The records without their first column, the time each was made (the
+# clock's, so compared apart).
+TAPE_RECORDS = [
+    "plus,0日2時37分,157,0日2時30分,150,15,down,0日2時30分,150,2.50",
+    "equals,0日5時10分,310,0日5時15分,315,15,up,1日0時0分,465,7.75",
+    "minus,1日0時0分,465,1日0時0分,465,15,down,1日0時0分,465,7.75",
+    "equals,2日0時0分,930,2日0時0分,930,15,up,\u22121日0時0分,-465,-7.75",
+]
+# The time column of the tape window: the date where it changes, then the time.
+LIST_TIME = re.compile(r"^(\d{4}/\d\d/\d\d )?\d\d:\d\d$")
+ISO_TIME = re.compile(r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d(?=[,\t])")
+
+
+def without_times(text, line_end):
+    """TEXT with the time taken off every record (each must have one)."""
+    lines = text.split(line_end)
+    check(all(ISO_TIME.match(line) for line in lines[1:-1]), f"a record without its time: {text!r}")
+    return line_end.join(lines[:1] + [ISO_TIME.sub("", line)[1:] if line else line
+                                      for line in lines[1:]])
+
+
+def tape(wine, inspector, exe, shots):
+    """The tape window: its rows and divider, すべてコピー, CSV に書き出す…
+    through the common Save dialog, and the tape kept across a restart."""
+    shutil.rmtree(wine.user_folder("AppData", "Local", "Movrelta"))  # earlier parts' rows
+    w = Window(wine, inspector, exe)
+    w.click("btn2", "btnh", "btn3", "btn7", "btnm")
+    w.type("+")
+    w.click("btn5", "btnh", "btn1", "btn0", "btnm", "btnent")
+    w.expect("result", lambda: w.text("Edit1"), "   1日   0時   0分  ")
+    w.key("ctrl+t")
+
+    def tape_window(app):
+        found = app.own_windows("MovreltaTape")
+        return found[0] if found and found[0]["title"] == "テープ" else None
+
+    def controls(app):
+        return inspector.ask("dump-hwnd", tape_window(app)["hwnd"])
+
+    def rows(app):
+        """The rows without their first column, the time (the clock's)."""
+        lists = [c for c in controls(app)["controls"] if c["class"] == "SysListView32"]
+        shown = inspector.ask("list", lists[0]["hwnd"])["rows"]
+        for row in shown:
+            check(row[0] == "" if not any(row[1:]) else LIST_TIME.match(row[0]),
+                  f"tape row without its time: {row}")
+        return [row[1:] for row in shown]
+
+    def click_button(app, text):
+        state = controls(app)
+        button = [c for c in state["controls"] if c["text"] == text]
+        check(button, f"no button {text}")
+        x, y, width, height = button[0]["rect"]
+        ox, oy = state["origin"]
+        app.session.xdotool("mousemove", str(ox + x + width // 2), str(oy + y + height // 2),
+                            "click", "1")
+
+    wait_for("the tape window", lambda: tape_window(w))
+    w.expect("tape rows", lambda: rows(w), [TAPE_PLUS, TAPE_EQUALS])
+    # Beside the calculator, which keeps its size and the keyboard.
+    tx, ty, tw, th = tape_window(w)["frame"]
+    mx, my, mw, mh = w.state()["frame"]
+    check(not (tx < mx + mw and mx < tx + tw and ty < my + mh and my < ty + th),
+          f"the tape {tape_window(w)['frame']} covers the calculator {w.state()['frame']}")
+    check(tuple(w.state()["client"]) == CLIENT, "the calculator changed its size")
+    w.type("a1.-2.=")
+    w.expect("typed keys still reach the calculator", lambda: w.text("Edit1"),
+             "   1日   0時   0分 -")
+    w.expect("divider and the new rows", lambda: rows(w),
+             [TAPE_PLUS, TAPE_EQUALS, TAPE_DIVIDER, TAPE_MINUS, TAPE_EQUALS2])
+    w.expect("row count", lambda: [c["text"] for c in controls(w)["controls"]
+                                   if c["class"].lower() == "static"], ["4 行"])
+    if shots:
+        tape_x = wait_for("the tape's X window", lambda: w.x_window("^テープ$"))
+        screenshot(w.session, tape_x, os.path.join(shots, "windows-tape.png"))
+
+    # すべてコピー: the rows as tab-separated text, as on Linux.
+    click_button(w, "すべてコピー")
+    w.expect("すべてコピー on the clipboard",
+             lambda: without_times(inspector.ask("clip-get")["text"] or "", "\n"),
+             "".join("\t".join(line) + "\n" for line in
+                     [TAPE_COLUMNS] + [r.split(",") for r in TAPE_RECORDS]))
+
+    # CSV に書き出す… through the common Save dialog: the same bytes as on Linux.
+    click_button(w, "CSV に書き出す…")
+    csv = os.path.join(w.session.workdir, "tape.csv")
+    dialog = wait_for("the Save dialog", lambda: w.own_windows("#32770"))
+    check(dialog[0]["title"] == "CSV に書き出す", f"Save dialog {dialog[0]['title']!r}")
+    w.session.xdotool("windowfocus", "--sync", wait_for("its X window", lambda: w.x_window(
+        "^" + re.escape(dialog[0]["title"]) + "$")))
+    # The file name as the user types it, once the dialog takes the keys (it
+    # may still be filling its list when it shows).
+    typed = "Z:" + csv.replace("/", "\\")
+
+    def file_name():
+        fields = [c for c in inspector.ask("dump-hwnd", dialog[0]["hwnd"])["controls"]
+                  if c["id"] == 0x47C]  # the file name box of the common dialog
+        return fields[0]["text"] if fields else None
+
+    for attempt in range(3):
+        w.key("ctrl+a")
+        w.type(typed)
+        try:
+            wait_for("the file name", lambda: file_name() == typed, timeout=3)
+            break
+        except AssertionError:
+            if attempt == 2:
+                raise Failure(f"the Save dialog's file name reads {file_name()!r}")
+    w.key("Return")
+    wait_for("the CSV file", lambda: not w.own_windows("#32770") and os.path.exists(csv))
+    with open(csv, "rb") as f:
+        got = f.read()
+    check(got.startswith(b"\xef\xbb\xbf"), f"CSV without its byte-order mark: {got!r}")
+    wanted = ",".join(TAPE_COLUMNS) + "\r\n" + "".join(r + "\r\n" for r in TAPE_RECORDS)
+    check(without_times(got[3:].decode("utf-8"), "\r\n") == wanted, f"CSV bytes {got!r}")
+    ok("CSV に書き出す…: BOM, header and the four rows with CRLF, byte for byte but the times")
+    w.close()
+
+    again = Window(wine, inspector, exe)
+    again.key("ctrl+t")
+    wait_for("the tape window after a restart", lambda: tape_window(again))
+    again.expect("tape after a restart", lambda: rows(again),
+                 [TAPE_PLUS, TAPE_EQUALS, TAPE_DIVIDER, TAPE_MINUS, TAPE_EQUALS2])
+    again.close()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--inspector", required=True)
+    parser.add_argument("--prefix", required=True)
+    parser.add_argument("--screenshots")
+    parser.add_argument("program")
+    args = parser.parse_args()
+    xsession.require(dbus=False, atspi=False)
+    if not (shutil.which("wine64") or os.path.exists("/usr/lib/wine/wine64")):
+        xsession.skip("Wine is not installed")
+    exe = os.path.abspath(args.program)
+    subprocess.run(["bash", os.path.join(HERE, "wine-prefix.sh"), args.prefix], check=True)
+    shots = os.path.abspath(args.screenshots) if args.screenshots else None
+    if shots:
+        os.makedirs(shots, exist_ok=True)
+
+    with XSession(screen=f"{SCREEN[0]}x{SCREEN[1]}x24", xvfb_args=("-dpi", "96", "-nocursor"),
+                  dbus=False, atspi=False, framebuffer=True) as session:
+        wine = Wine(session, args.prefix)
+        try:
+            # What earlier runs kept: settings and the tape.
+            for kept in (wine.user_folder("AppData", "Roaming", "Movrelta"),
+                         wine.user_folder("AppData", "Local", "Movrelta")):
+                shutil.rmtree(kept, ignore_errors=True)
+            wine.set_dpi(96)  # should an earlier run have ended at 144
+            inspector = Inspector(wine, os.path.abspath(args.inspector))
+            w = Window(wine, inspector, exe)
+            check_layout(w)
+            check_fonts(w)
+            calculator(w, shots)
+            clipboard(w)
+            menu(w)
+            w = settings(wine, inspector, exe, w)
+            w.close()
+            rpn(wine, inspector, exe)
+            show_states(wine, inspector, exe)
+            high_dpi(wine, inspector, exe)
+            tape(wine, inspector, exe, shots)
+        finally:
+            wine.stop()
+    print("Windows window end-to-end: all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except AssertionError as failure:
+        print(f"FAIL: {failure}")
+        sys.exit(1)
