@@ -17,6 +17,7 @@
 #include <commdlg.h>
 #include <variant>
 #include <vector>
+#include <windowsx.h>
 
 namespace movrelta::win32 {
 
@@ -27,6 +28,10 @@ constexpr int tapeHeight = 250;
 constexpr int margin = 6;
 constexpr int buttonHeight = 24;
 constexpr int statusHeight = 16;
+
+// Posted when the correction field loses the focus (wParam: the field):
+// it is closed unchanged, unless it has been closed since.
+constexpr UINT cancelCorrectionMessage = WM_APP + 1;
 
 struct Column {
     int width; // 96-DPI pixels
@@ -128,7 +133,52 @@ void TTape::createControls() {
         make(0, WC_BUTTONW, button.text, WS_TABSTOP | BS_PUSHBUTTON, button.id);
     }
     status_ = make(0, WC_STATICW, L"", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, idTapeStatus);
+    makeTip(instance);
     layout();
+}
+
+// A tooltip of our own over the list rather than the list view's info tips,
+// which Wine's list view does not give: one tool, the whole list, whose
+// text is asked for (TTN_GETDISPINFO) for the row under the mouse.
+void TTape::makeTip(HINSTANCE instance) {
+    tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                           WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, handle_, nullptr, instance, nullptr);
+    if (tip_ == nullptr) {
+        return;
+    }
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = handle_;
+    tool.uId = reinterpret_cast<UINT_PTR>(list_);
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, scaled(400));
+    SetWindowSubclass(list_, listProc, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+LRESULT CALLBACK TTape::listProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                 UINT_PTR id, DWORD_PTR self) {
+    if (message == WM_MOUSEMOVE) {
+        reinterpret_cast<TTape*>(self)->mouseMoved({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    } else if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(window, listProc, id);
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+void TTape::mouseMoved(POINT at) {
+    LVHITTESTINFO hit{};
+    hit.pt = at;
+    const auto line =
+        static_cast<int>(SendMessageW(list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    if (line != tipLine_ && tip_ != nullptr) {
+        // Another row: the tip goes and asks for its text anew.
+        tipLine_ = line;
+        SendMessageW(tip_, TTM_ACTIVATE, FALSE, 0);
+        SendMessageW(tip_, TTM_ACTIVATE, TRUE, 0);
+    }
 }
 
 void TTape::layout() {
@@ -252,6 +302,9 @@ void TTape::rescaled() {
 
 void TTape::destroyed() {
     keeper_.list().setWatcher(nullptr);
+    tip_ = nullptr; // owned by the window, gone with it
+    tipLine_ = -1;
+    lastFocus_ = nullptr;
     editor_ = nullptr;
     editing_ = -1;
     list_ = nullptr;
@@ -292,6 +345,11 @@ void TTape::removed() {
     updateCount(false);
 }
 void TTape::resetting() {}
+void TTape::replacing(std::size_t /*first*/, std::size_t /*count*/, std::size_t /*with*/) {}
+void TTape::replaced(std::size_t /*first*/, std::size_t /*count*/, std::size_t /*with*/) {
+    // A calculation corrected in place: the view and the selection stay.
+    updateCount(false);
+}
 void TTape::reset() {
     if (list_ != nullptr) {
         // Nothing stays selected in a list that was emptied or read anew.
@@ -336,6 +394,22 @@ std::wstring TTape::cellText(std::size_t index, int column) const {
 }
 
 LRESULT TTape::notify(const NMHDR& header) {
+    if (header.hwndFrom == tip_ && tip_ != nullptr && header.code == TTN_GETDISPINFOW) {
+        // A corrected row tells its original entry; other places no tip.
+        auto& info = *reinterpret_cast<NMTTDISPINFOW*>(const_cast<NMHDR*>(&header));
+        tipText_.clear();
+        const auto& records = keeper_.list().records();
+        if (tipLine_ >= 0 && static_cast<std::size_t>(tipLine_) < records.size()) {
+            if (const auto* row =
+                    std::get_if<TapeRow>(&records[static_cast<std::size_t>(tipLine_)])) {
+                tipText_ = wide(tapeCorrectionText(*row));
+            }
+        }
+        info.lpszText = tipText_.data();
+        info.szText[0] = L'\0';
+        info.hinst = nullptr;
+        return 0;
+    }
     if (header.hwndFrom != list_) {
         return 0;
     }
@@ -403,10 +477,11 @@ LRESULT TTape::notify(const NMHDR& header) {
         recallCurrent();
         return 0;
     case NM_RCLICK: {
+        // The list has made the row under the mouse the current one.
         POINT at{};
         GetCursorPos(&at);
         showRowMenu(at);
-        return 0;
+        return 1; // shown: no WM_CONTEXTMENU after it
     }
     default:
         return 0;
@@ -431,6 +506,46 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_NOTIFY:
         return notify(*reinterpret_cast<const NMHDR*>(lParam));
+    case WM_ACTIVATE:
+        // The keyboard comes back to the control that had it (the list at
+        // first), as in a dialog: after the error box too.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus != nullptr && IsChild(handle_, focus)) {
+                lastFocus_ = focus;
+            }
+        } else if (HIWORD(wParam) == 0) {
+            focusBack();
+        }
+        return 0;
+    case WM_SETFOCUS:
+        focusBack();
+        return 0;
+    case cancelCorrectionMessage:
+        if (editor_ != nullptr && reinterpret_cast<HWND>(wParam) == editor_) {
+            finishCorrection(false);
+        }
+        return 0;
+    case WM_CONTEXTMENU:
+        if (reinterpret_cast<HWND>(wParam) == list_) {
+            POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (lParam == -1) {
+                // Shift+F10 or the menu key: under the current row.
+                RECT row{};
+                row.left = LVIR_BOUNDS;
+                const int line = static_cast<int>(
+                    SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+                if (line < 0 || SendMessageW(list_, LVM_GETITEMRECT, static_cast<WPARAM>(line),
+                                             reinterpret_cast<LPARAM>(&row)) == 0) {
+                    row = {};
+                }
+                at = {row.left + scaled(24), row.bottom};
+                ClientToScreen(list_, &at);
+            }
+            showRowMenu(at);
+            return 0;
+        }
+        break;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case idTapeCopyAll:
@@ -443,12 +558,15 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             clearTape();
             return 0;
         case IDOK:
-            // Enter: corrects while the correction field is open, else puts
-            // the current row's result into the calculator.
+            // Enter: corrects while the correction field is open, on a row
+            // puts its result into the calculator, on a button presses it.
             if (editor_ != nullptr) {
                 finishCorrection(true);
-            } else {
+            } else if (HWND focus = GetFocus(); focus == list_) {
                 recallCurrent();
+            } else if (focus != nullptr && GetParent(focus) == handle_ &&
+                       (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON) != 0) {
+                SendMessageW(focus, BM_CLICK, 0, 0);
             }
             return 0;
         case IDCANCEL:
@@ -461,7 +579,8 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case idTapeCorrection:
             if (HIWORD(wParam) == EN_KILLFOCUS && editor_ != nullptr) {
                 // Leaving the field cancels, once the current message is done.
-                PostMessageW(handle_, WM_COMMAND, IDCANCEL, 0);
+                PostMessageW(handle_, cancelCorrectionMessage, reinterpret_cast<WPARAM>(editor_),
+                             0);
             }
             return 0;
         case cmdTapeCorrect:
@@ -593,7 +712,35 @@ void TTape::finishCorrection(bool apply) {
 void TTape::deleteCurrent() {
     if (const int line = currentRow(); line >= 0) {
         keeper_.removeRow(static_cast<std::size_t>(line));
+        // The row that took its place is the current one.
+        selectLine(line);
     }
+}
+
+void TTape::focusBack() {
+    HWND focus = lastFocus_ != nullptr && IsWindow(lastFocus_) && IsChild(handle_, lastFocus_)
+                     ? lastFocus_
+                     : list_;
+    if (focus != nullptr) {
+        SetFocus(focus);
+    }
+}
+
+void TTape::selectLine(int line) {
+    const auto count = static_cast<int>(keeper_.list().records().size());
+    if (list_ == nullptr || count == 0) {
+        return;
+    }
+    line = std::clamp(line, 0, count - 1);
+    LVITEMW none{};
+    none.stateMask = LVIS_SELECTED;
+    SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(line),
+                 reinterpret_cast<LPARAM>(&item));
+    SendMessageW(list_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(line), FALSE);
 }
 
 void TTape::recallCurrent() {

@@ -86,6 +86,8 @@ private:
     void removed() override;
     void resetting() override;
     void reset() override;
+    void replacing(std::size_t first, std::size_t count, std::size_t with) override;
+    void replaced(std::size_t first, std::size_t count, std::size_t with) override;
 
     void createControls();
     void layout();
@@ -97,6 +99,15 @@ private:
     // The focused row when it is a row (not a divider); -1 otherwise.
     int currentRow() const;
     void showRowMenu(POINT screen);
+    // Makes `line` (kept inside the list) the focused and only selected row.
+    void selectLine(int line);
+    // The keyboard to the control that had it when the window was left.
+    void focusBack();
+    // The tooltip of a corrected row: follows the mouse from row to row.
+    void makeTip(HINSTANCE instance);
+    void mouseMoved(POINT at);
+    static LRESULT CALLBACK listProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR id, DWORD_PTR self);
     void finishCorrection(bool apply);
     bool keyDown(unsigned key);
 
@@ -108,6 +119,11 @@ private:
     HWND editor_ = nullptr;
     FontHandle editorFont_;
     int editing_ = -1;
+    HWND tip_ = nullptr;
+    HWND lastFocus_ = nullptr;
+    // The row under the mouse, whose correction the tooltip tells.
+    int tipLine_ = -1;
+    std::wstring tipText_;
     // The text handed to the list view for the cell it asked for last.
     mutable std::wstring cell_;
 };

@@ -822,6 +822,127 @@ def tape(wine, inspector, exe, shots):
     again.close()
 
 
+def tape_corrections(wine, inspector, exe, shots):
+    """The tape's rows corrected by the keyboard: F2 edits a row's entry in
+    place and the calculation's later rows and the result display follow;
+    an unreadable entry gives the error box and changes nothing; Delete,
+    Ctrl+Z, Enter into the calculator's entry, Ctrl+C, the row menu by
+    Shift+F10 and the tooltip of a corrected row."""
+    shutil.rmtree(wine.user_folder("AppData", "Local", "Movrelta"), ignore_errors=True)
+    w = Window(wine, inspector, exe)
+    result = lambda: w.text("Edit1")
+    # 2 h + 3 h + 1 h =, the calculation still running.
+    w.click("btn2", "btnh")
+    w.type("+")
+    w.click("btn3", "btnh")
+    w.type("+")
+    w.click("btn1", "btnh")
+    w.type("=")
+    w.expect("result", result, "   0日   6時   0分  ")
+    w.key("ctrl+t")
+    tape_hwnd = wait_for("the tape window", lambda: next(
+        (found["hwnd"] for found in w.own_windows("MovreltaTape")), None))
+    tape_x = wait_for("the tape's X window", lambda: w.x_window("^テープ$"))
+
+    def state():
+        return inspector.ask("dump-hwnd", tape_hwnd)
+
+    def control(cls=None, ident=None):
+        found = [c for c in state()["controls"]
+                 if (cls is None or c["class"] == cls) and (ident is None or c["id"] == ident)]
+        return found[0] if found else None
+
+    list_view = control("SysListView32")
+
+    def rows():
+        return [row[1:] for row in inspector.ask("list", list_view["hwnd"])["rows"]]
+
+    w.expect("the calculation on the tape", rows, [
+        ["+", "2時0分", "= 2時0分", "2.00時間"],
+        ["+", "3時0分", "= 5時0分", "5.00時間"],
+        ["=", "1時0分", "= 6時0分", "6.00時間"]])
+    # The second row, by the mouse on the first and the Down key.
+    w.session.xdotool("windowfocus", "--sync", tape_x)
+    ox, oy = state()["origin"]
+    lx, ly, _, _ = list_view["rect"]
+    w.session.xdotool("mousemove", str(ox + lx + 60), str(oy + ly + 8), "click", "1")
+    w.key("Down")
+
+    def correct(text):
+        w.key("F2")
+        editor = wait_for("the correction field", lambda: control(ident=506))
+        check(editor["focused"], f"the correction field has no focus: {editor}")
+        w.key("ctrl+a")
+        w.type(text)
+        w.key("Return")
+        wait_for("the correction field to close", lambda: control(ident=506) is None)
+
+    w.key("F2")
+    w.expect("F2 opens the field on the entry", lambda: (control(ident=506) or {}).get("text"),
+             "3時0分")
+    w.key("Escape")
+    wait_for("Escape to close the field", lambda: control(ident=506) is None)
+    check(w.own_windows("MovreltaTape"), "Escape in the field closed the tape window")
+    correct("4:30")
+    corrected = [
+        ["+", "2時0分", "= 2時0分", "2.00時間"],
+        ["+", "※4時30分", "= 6時30分", "6.50時間"],
+        ["=", "1時0分", "= 7時30分", "7.50時間"]]
+    w.expect("the row corrected and the later rows worked out again", rows, corrected)
+    w.expect("the running calculation's result", result, "   0日   7時  30分  ")
+
+    # The tooltip of the corrected row (the original entry): the mouse goes
+    # down the rows until a tip shows.
+    def tip():
+        return [found for found in w.own_windows("tooltips_class32")]
+
+    for y in range(ly + 4, ly + 64, 4):
+        w.session.xdotool("mousemove", str(ox + lx + 200), str(oy + y))
+        try:
+            wait_for("a tooltip", tip, timeout=1)
+            break
+        except AssertionError:
+            pass
+    check(tip(), "no tooltip over the corrected row")
+    ok("a tooltip over the corrected row")
+    if shots:
+        screenshot(w.session, tape_x, os.path.join(shots, "windows-tape-corrected.png"))
+    w.session.xdotool("mousemove", "0", "0")
+
+    correct("4時半x")
+    box = wait_for("the error box", lambda: state()["box"])
+    check(box["title"] == "Movrelta", f"error box {box}")
+    w.session.xdotool("windowfocus", "--sync",
+                      wait_for("its X window", lambda: w.x_window("^Movrelta$")))
+    w.key("Return")
+    wait_for("the error box to close", lambda: state()["box"] is None)
+    w.expect("an unreadable correction changes nothing", rows, corrected)
+
+    w.session.xdotool("windowfocus", "--sync", tape_x)
+    w.key("Up", "Delete")
+    w.expect("Delete takes the first row out", rows, [
+        ["+", "※4時30分", "= 4時30分", "4.50時間"],
+        ["=", "1時0分", "= 5時30分", "5.50時間"]])
+    w.expect("the result follows", result, "   0日   5時  30分  ")
+    w.key("ctrl+z")
+    w.expect("Ctrl+Z puts it back", rows, corrected)
+    w.expect("and the result", result, "   0日   7時  30分  ")
+
+    w.key("Up", "Return")
+    w.expect("Enter puts the row's result into the entry", lambda: w.text("Edit2"),
+             "   0日   2時   0分  ")
+    w.key("ctrl+c")
+    w.expect("Ctrl+C copies the row", lambda: without_times(
+        inspector.ask("clip-get")["text"] or "", "\n").splitlines()[1:],
+        ["plus\t0日2時0分\t120\t0日2時0分\t120\t15\tdown\t0日2時0分\t120\t2.00"])
+    w.key("shift+F10")
+    wait_for("the row menu by Shift+F10", lambda: w.own_windows("#32768"))
+    time.sleep(0.3)
+    w.key("Escape")
+    wait_for("the row menu to close", lambda: not w.own_windows("#32768"))
+    w.close()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--inspector", required=True)
@@ -860,6 +981,7 @@ def main():
             show_states(wine, inspector, exe)
             high_dpi(wine, inspector, exe)
             tape(wine, inspector, exe, shots)
+            tape_corrections(wine, inspector, exe, shots)
         finally:
             wine.stop()
     print("Windows window end-to-end: all checks passed")
