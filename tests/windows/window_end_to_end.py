@@ -880,6 +880,8 @@ def tape_corrections(wine, inspector, exe, shots):
     w.key("F2")
     w.expect("F2 opens the field on the entry", lambda: (control(ident=506) or {}).get("text"),
              "3時0分")
+    if shots:
+        screenshot(w.session, tape_x, os.path.join(shots, "windows-tape-editing.png"))
     w.key("Escape")
     wait_for("Escape to close the field", lambda: control(ident=506) is None)
     check(w.own_windows("MovreltaTape"), "Escape in the field closed the tape window")
@@ -911,7 +913,9 @@ def tape_corrections(wine, inspector, exe, shots):
 
     correct("4時半x")
     box = wait_for("the error box", lambda: state()["box"])
-    check(box["title"] == "Movrelta", f"error box {box}")
+    check(box["title"] == "Movrelta" and box["text"] and box["buttons"] == ["OK"],
+          f"error box {box}")
+    ok(f"an unreadable correction: the error box {box['text']!r}")
     w.session.xdotool("windowfocus", "--sync",
                       wait_for("its X window", lambda: w.x_window("^Movrelta$")))
     w.key("Return")
@@ -928,9 +932,12 @@ def tape_corrections(wine, inspector, exe, shots):
     w.expect("Ctrl+Z puts it back", rows, corrected)
     w.expect("and the result", result, "   0日   7時  30分  ")
 
-    w.key("Up", "Return")
+    w.key("Down", "Down", "Return")
     w.expect("Enter puts the row's result into the entry", lambda: w.text("Edit2"),
-             "   0日   2時   0分  ")
+             "   0日   7時  30分  ")
+    w.session.xdotool("mousemove", str(ox + lx + 60), str(oy + ly + 8), "click", "--repeat", "2",
+                      "1")
+    w.expect("so does a double click", lambda: w.text("Edit2"), "   0日   2時   0分  ")
     w.key("ctrl+c")
     w.expect("Ctrl+C copies the row", lambda: without_times(
         inspector.ask("clip-get")["text"] or "", "\n").splitlines()[1:],
@@ -940,6 +947,7 @@ def tape_corrections(wine, inspector, exe, shots):
     time.sleep(0.3)
     w.key("Escape")
     wait_for("the row menu to close", lambda: not w.own_windows("#32768"))
+    ok("the row menu by Shift+F10")
     w.close()
 
 
