@@ -476,13 +476,6 @@ LRESULT TTape::notify(const NMHDR& header) {
     case NM_DBLCLK:
         recallCurrent();
         return 0;
-    case NM_RCLICK: {
-        // The list has made the row under the mouse the current one.
-        POINT at{};
-        GetCursorPos(&at);
-        showRowMenu(at);
-        return 1; // shown: no WM_CONTEXTMENU after it
-    }
     default:
         return 0;
     }

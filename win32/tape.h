@@ -1,11 +1,19 @@
 // TTape: the tape for the Windows window. The list the calculator feeds
 // and its store on disk (store/tapekeeper.h, %LOCALAPPDATA%\Movrelta\tape),
 // and the tape window (テープ, Ctrl+T), made on first open: a tool window
-// beside the calculator with a virtual list view of the records (key,
-// entry as typed and "→ rounded" where rounding changed it, result, result
-// in hours; a dashed rule at every all clear), すべてコピー (tab-separated),
+// beside the calculator with a virtual list view of the records (time,
+// with the date on a day's first row; key; entry as typed and "→ rounded"
+// where rounding changed it, "※" before a corrected one; result; result in
+// hours; a dashed rule at every all clear), すべてコピー (tab-separated),
 // CSV に書き出す… (the common Save dialog, the same bytes as on Linux),
 // クリア and the row count with any notice about keeping the tape.
+// The rows' commands are the Linux tape's, done by TapeKeeper: F2 (訂正…)
+// opens an EDIT over the current row's entry (Enter corrects, Escape or
+// leaving it cancels), Delete (削除) takes the row out, Ctrl+Z (元に戻す)
+// undoes, Enter or a double click puts the row's result into the
+// calculator's entry, Ctrl+C copies the selected rows; the row menu comes
+// by a right click, Shift+F10 or the menu key. A corrected row's tooltip
+// tells its original entry.
 #pragma once
 
 #include "calc/calculator.h"

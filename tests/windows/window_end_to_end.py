@@ -948,6 +948,18 @@ def tape_corrections(wine, inspector, exe, shots):
     w.key("Escape")
     wait_for("the row menu to close", lambda: not w.own_windows("#32768"))
     ok("the row menu by Shift+F10")
+    # A right click on the first row, the current one being the last: 訂正…
+    # in its menu edits the row clicked.
+    w.key("Down", "Down")
+    w.session.xdotool("mousemove", str(ox + lx + 60), str(oy + ly + 8), "click", "3")
+    wait_for("the row menu by a right click", lambda: w.own_windows("#32768"))
+    time.sleep(0.3)
+    check(len(w.own_windows("#32768")) == 1, "a right click opened two menus")
+    w.key("Down", "Return")
+    w.expect("訂正… on the row clicked", lambda: (control(ident=506) or {}).get("text"),
+             "2時0分")
+    w.key("Escape")
+    wait_for("Escape to close the field", lambda: control(ident=506) is None)
     w.close()
 
 
