@@ -130,7 +130,9 @@ void TTape::createControls() {
         SendMessageW(list_, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
     }
     for (const ButtonSpec& button : buttons) {
-        make(0, WC_BUTTONW, button.text, WS_TABSTOP | BS_PUSHBUTTON, button.id);
+        HWND control = make(0, WC_BUTTONW, button.text, WS_TABSTOP | BS_PUSHBUTTON, button.id);
+        // Ctrl+Z undoes wherever the keyboard is in the window.
+        SetWindowSubclass(control, buttonProc, 1, reinterpret_cast<DWORD_PTR>(this));
     }
     status_ = make(0, WC_STATICW, L"", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, idTapeStatus);
     makeTip(instance);
@@ -156,6 +158,19 @@ void TTape::makeTip(HINSTANCE instance) {
     SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, scaled(400));
     SetWindowSubclass(list_, listProc, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+LRESULT CALLBACK TTape::buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                   UINT_PTR id, DWORD_PTR self) {
+    if (message == WM_KEYDOWN && wParam == 'Z' && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
+        // Through the window's procedure and its error handler.
+        SendMessageW(reinterpret_cast<TTape*>(self)->handle_, WM_COMMAND, cmdTapeUndo, 0);
+        return 0;
+    }
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(window, buttonProc, id);
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK TTape::listProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,

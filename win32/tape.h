@@ -114,6 +114,8 @@ private:
     // The tooltip of a corrected row: follows the mouse from row to row.
     void makeTip(HINSTANCE instance);
     void mouseMoved(POINT at);
+    static LRESULT CALLBACK buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR id, DWORD_PTR self);
     static LRESULT CALLBACK listProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                      UINT_PTR id, DWORD_PTR self);
     void finishCorrection(bool apply);

@@ -931,6 +931,15 @@ def tape_corrections(wine, inspector, exe, shots):
     w.key("ctrl+z")
     w.expect("Ctrl+Z puts it back", rows, corrected)
     w.expect("and the result", result, "   0日   7時  30分  ")
+    # Ctrl+Z with the keyboard on a button of the window.
+    w.key("Delete")
+    w.expect("Delete again", lambda: len(rows()), 2)
+    w.key("Tab")
+    wait_for("Tab to a button", lambda: [c["class"] for c in state()["controls"]
+                                         if c["focused"]] == ["Button"])
+    w.key("ctrl+z")
+    w.expect("Ctrl+Z on a button puts it back", rows, corrected)
+    w.key("shift+Tab")
 
     w.key("Down", "Down", "Return")
     w.expect("Enter puts the row's result into the entry", lambda: w.text("Edit2"),
