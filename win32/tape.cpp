@@ -175,8 +175,13 @@ LRESULT CALLBACK TTape::buttonProc(HWND window, UINT message, WPARAM wParam, LPA
 
 LRESULT CALLBACK TTape::listProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                  UINT_PTR id, DWORD_PTR self) {
+    auto* tape = reinterpret_cast<TTape*>(self);
     if (message == WM_MOUSEMOVE) {
-        reinterpret_cast<TTape*>(self)->mouseMoved({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        tape->mouseMoved({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    } else if ((message == WM_VSCROLL || message == WM_HSCROLL || message == WM_MOUSEWHEEL) &&
+               tape->editor_ != nullptr) {
+        // The rows move away from the correction field: closed unchanged.
+        tape->finishCorrection(false);
     } else if (message == WM_NCDESTROY) {
         RemoveWindowSubclass(window, listProc, id);
     }
