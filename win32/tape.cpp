@@ -578,7 +578,8 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             } else if (HWND focus = GetFocus(); focus == list_) {
                 recallCurrent();
             } else if (focus != nullptr && GetParent(focus) == handle_ &&
-                       (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON) != 0) {
+                       (SendMessageW(focus, WM_GETDLGCODE, 0, 0) &
+                        (DLGC_UNDEFPUSHBUTTON | DLGC_DEFPUSHBUTTON)) != 0) {
                 SendMessageW(focus, BM_CLICK, 0, 0);
             }
             return 0;
