@@ -17,7 +17,10 @@ the window disabled behind it; copy and paste through the clipboard; the
 context menu, the version box and the key list; always on top kept in the
 settings file across a restart, and the settings dialog; RPN in any letter
 case; started minimised or maximised; 144 DPI; the tape window, すべてコピー,
-the exported CSV's bytes and the tape after a restart.
+the exported CSV's bytes and the tape after a restart; a row corrected in
+place (F2) with the later rows and the result display following, the error
+box for an unreadable entry, Delete, Ctrl+Z, Enter and a double click into
+the entry, Ctrl+C, the row menu and a corrected row's tooltip.
 """
 
 import argparse
