@@ -309,6 +309,8 @@ void TTape::savePlace() {
 }
 
 void TTape::rescaled() {
+    // The rows move and change size under the correction field: closed.
+    finishCorrection(false);
     font_ = fonts::message(dpi_);
     for (HWND control = GetWindow(handle_, GW_CHILD); control != nullptr;
          control = GetWindow(control, GW_HWNDNEXT)) {
