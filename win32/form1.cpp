@@ -182,6 +182,13 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
+    case WM_SYSCOMMAND:
+        // Alt or F10 alone arms no menu that would swallow the next key;
+        // Alt+Space still opens the system menu, Alt+F4 still closes.
+        if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == 0) {
+            return 0;
+        }
+        break;
     case WM_DPICHANGED:
         onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
