@@ -104,7 +104,9 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         calculator_->setTapeObserver(&tape_->list());
         tape_->setCalculator(calculator_.get());
         contextMenu_ = std::make_unique<TContextMenu>(*this);
-        focusSelected();
+        // The focus goes to the selected rounding item when the window is
+        // first activated (WM_ACTIVATE): setting it here, on a window not yet
+        // shown, would activate the hidden window once more for nothing.
         return 0;
     case WM_DESTROY:
         if (calculator_) {
