@@ -65,8 +65,8 @@ HWND TForm1::create(HINSTANCE instance) {
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     windowClass.lpszClassName = formClassName;
-    windowClass.hIcon = static_cast<HICON>(LoadImageW(
-        instance, MAKEINTRESOURCEW(iconResource), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    // No class icon: WM_CREATE gives the window its two icons at its DPI
+    // (setIcons) before it is shown, so a third would be loaded for nothing.
     if (RegisterClassExW(&windowClass) == 0) {
         return nullptr;
     }
