@@ -65,8 +65,8 @@ HWND TForm1::create(HINSTANCE instance) {
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     windowClass.lpszClassName = formClassName;
-    windowClass.hIcon = static_cast<HICON>(LoadImageW(
-        instance, MAKEINTRESOURCEW(iconResource), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    // No class icon: WM_CREATE gives the window its two icons at its DPI
+    // (setIcons) before it is shown, so a third would be loaded for nothing.
     if (RegisterClassExW(&windowClass) == 0) {
         return nullptr;
     }
@@ -104,7 +104,9 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         calculator_->setTapeObserver(&tape_->list());
         tape_->setCalculator(calculator_.get());
         contextMenu_ = std::make_unique<TContextMenu>(*this);
-        focusSelected();
+        // The focus goes to the selected rounding item when the window is
+        // first activated (WM_ACTIVATE): setting it here, on a window not yet
+        // shown, would activate the hidden window once more for nothing.
         return 0;
     case WM_DESTROY:
         if (calculator_) {
