@@ -65,8 +65,8 @@ HWND TForm1::create(HINSTANCE instance) {
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     windowClass.lpszClassName = formClassName;
-    windowClass.hIcon = static_cast<HICON>(LoadImageW(
-        instance, MAKEINTRESOURCEW(iconResource), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    // No class icon: WM_CREATE gives the window its two icons at its DPI
+    // (setIcons) before it is shown, so a third would be loaded for nothing.
     if (RegisterClassExW(&windowClass) == 0) {
         return nullptr;
     }
@@ -104,7 +104,9 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         calculator_->setTapeObserver(&tape_->list());
         tape_->setCalculator(calculator_.get());
         contextMenu_ = std::make_unique<TContextMenu>(*this);
-        focusSelected();
+        // The focus goes to the selected rounding item when the window is
+        // first activated (WM_ACTIVATE): setting it here, on a window not yet
+        // shown, would activate the hidden window once more for nothing.
         return 0;
     case WM_DESTROY:
         if (calculator_) {
@@ -182,6 +184,13 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
+    case WM_SYSCOMMAND:
+        // Alt or F10 alone arms no menu that would swallow the next key;
+        // Alt+Space still opens the system menu, Alt+F4 still closes.
+        if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == 0) {
+            return 0;
+        }
+        break;
     case WM_DPICHANGED:
         onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;

@@ -81,9 +81,10 @@ KeyAction previewKey(const KeyMessage& m) {
     case KeyMessage::Kind::keyUp:
         return m.code == vk::space && !inEdit(m.focus) ? KeyAction{Kind::swallow} : KeyAction{};
     case KeyMessage::Kind::character:
-        // Ctrl+Backspace types nothing.
+        // Ctrl+Backspace is Backspace, as in the Linux window (Windows
+        // makes it the code 127).
         if (m.code == 0x7f) {
-            return {};
+            return {Kind::keyPress, 0, char16_t{8}};
         }
         return {Kind::keyPress, 0, static_cast<char16_t>(m.code)};
     }

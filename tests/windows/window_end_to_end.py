@@ -499,6 +499,17 @@ def calculator(w, shots):
     w.expect("entry after Alt+Enter, Alt+Backspace, Space", entry, "   0日   5時   0分")
     w.expect("result", result, ZERO)
 
+    # Ctrl+Backspace is Backspace; F10 or Alt alone arms no menu: the
+    # next key still types.
+    w.click("btnac")
+    w.type("9")
+    w.key("ctrl+BackSpace", "F10")
+    w.type("5")
+    w.key("alt")
+    w.type("2")
+    w.click("btnh")
+    w.expect("entry after Ctrl+Backspace, F10 and Alt alone", entry, "   0日  52時   0分")
+
     # Pasted text reaches the unit field unchanged, and the error box shows
     # it as it is.
     markup = "<b>9</b>&amp;"
