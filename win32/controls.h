@@ -57,7 +57,7 @@ enum class ControlKind { label, display, unitField, groupBox, radio, button };
 
 // Every control but the keypad, in the order they are created (which is
 // also the z-order: Edit3 comes after the group, so it lies above its frame).
-struct ControlSpec {
+struct ControlLayout {
     ControlId id;
     const char* name;
     ControlKind kind;
@@ -69,7 +69,7 @@ struct ControlSpec {
 
 // Labels grow right and down from their rectangle to fit their caption
 // ("RPN MODE" is wider than 31 pixels); the others keep their size.
-inline constexpr std::array<ControlSpec, 10> controls{{
+inline constexpr std::array<ControlLayout, 10> controls{{
     {idLabel1, "Label1", ControlKind::label, L"", {351, 8, 31, 13}},
     {idLabel2, "Label2", ControlKind::label, L"", {351, 22, 31, 13}},
     {idLabel3, "Label3", ControlKind::label, L"", {8, 179, 31, 13}},

@@ -29,9 +29,9 @@ constexpr DWORD formStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZ
 constexpr DWORD formExStyle = 0;
 constexpr int iconResource = 1;
 
-const ControlSpec* findSpec(ControlId id) {
+const ControlLayout* findLayout(ControlId id) {
     const auto it = std::find_if(controls.begin(), controls.end(),
-                                 [id](const ControlSpec& spec) { return spec.id == id; });
+                                 [id](const ControlLayout& item) { return item.id == id; });
     return it != controls.end() ? &*it : nullptr;
 }
 
@@ -212,29 +212,29 @@ void TForm1::createControls() {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         return control;
     };
-    for (const ControlSpec& spec : controls) {
-        const HFONT font = fontOf(spec.kind);
-        switch (spec.kind) {
+    for (const ControlLayout& item : controls) {
+        const HFONT font = fontOf(item.kind);
+        switch (item.kind) {
         case ControlKind::label:
-            make(0, WC_STATICW, spec.text, SS_LEFT | SS_NOPREFIX, spec.id, spec.rect, font);
+            make(0, WC_STATICW, item.text, SS_LEFT | SS_NOPREFIX, item.id, item.rect, font);
             break;
         case ControlKind::display:
-            make(WS_EX_CLIENTEDGE, WC_EDITW, spec.text, ES_LEFT | ES_AUTOHSCROLL | ES_READONLY,
-                 spec.id, spec.rect, font);
+            make(WS_EX_CLIENTEDGE, WC_EDITW, item.text, ES_LEFT | ES_AUTOHSCROLL | ES_READONLY,
+                 item.id, item.rect, font);
             break;
         case ControlKind::groupBox:
             // Clipped by the unit field, which lies over its top edge.
-            make(0, WC_BUTTONW, spec.text, BS_GROUPBOX | WS_CLIPSIBLINGS, spec.id, spec.rect, font);
+            make(0, WC_BUTTONW, item.text, BS_GROUPBOX | WS_CLIPSIBLINGS, item.id, item.rect, font);
             break;
         case ControlKind::radio:
-            make(0, WC_BUTTONW, spec.text,
-                 BS_AUTORADIOBUTTON | (spec.id == idRoundDown ? WS_GROUP : 0), spec.id, spec.rect,
+            make(0, WC_BUTTONW, item.text,
+                 BS_AUTORADIOBUTTON | (item.id == idRoundDown ? WS_GROUP : 0), item.id, item.rect,
                  font);
             break;
         case ControlKind::unitField: {
             HWND edit =
-                make(WS_EX_CLIENTEDGE, WC_EDITW, spec.text,
-                     WS_GROUP | ES_NUMBER | ES_RIGHT | ES_AUTOHSCROLL, spec.id, spec.rect, font);
+                make(WS_EX_CLIENTEDGE, WC_EDITW, item.text,
+                     WS_GROUP | ES_NUMBER | ES_RIGHT | ES_AUTOHSCROLL, item.id, item.rect, font);
             // Above the group's frame.
             SetWindowPos(edit, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             break;
@@ -280,10 +280,10 @@ void TForm1::layout() {
                      scale(r.height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     };
-    for (const ControlSpec& spec : controls) {
-        place(control(spec.id), spec.rect, fontOf(spec.kind));
-        if (spec.kind == ControlKind::label) {
-            fitLabel(spec.id);
+    for (const ControlLayout& item : controls) {
+        place(control(item.id), item.rect, fontOf(item.kind));
+        if (item.kind == ControlKind::label) {
+            fitLabel(item.id);
         }
     }
     for (const KeypadKey& key : keypad) {
@@ -310,7 +310,7 @@ void TForm1::setIcons() {
 // A mark grows right and down from its place in the layout to fit its
 // caption, and is never smaller than designed.
 void TForm1::fitLabel(ControlId id) {
-    const ControlSpec* spec = findSpec(id);
+    const ControlLayout* item = findLayout(id);
     HWND label = control(id);
     const std::wstring caption = windowText(label);
     SIZE extent{0, 0};
@@ -321,8 +321,8 @@ void TForm1::fitLabel(ControlId id) {
         SelectObject(dc, old);
         ReleaseDC(label, dc);
     }
-    const int width = std::max<int>(scale(spec->rect.width, dpi_), extent.cx);
-    const int height = std::max<int>(scale(spec->rect.height, dpi_), extent.cy);
+    const int width = std::max<int>(scale(item->rect.width, dpi_), extent.cx);
+    const int height = std::max<int>(scale(item->rect.height, dpi_), extent.cy);
     RECT now{};
     GetWindowRect(label, &now);
     if (now.right - now.left != width || now.bottom - now.top != height) {
