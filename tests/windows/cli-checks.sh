@@ -118,9 +118,16 @@ if command -v script >/dev/null 2>&1; then
   checks=$((checks + 1))
   command=$(printf '%q %q %q; %q %q --unit x %q' "$emulator" "$exe" '2時37分+5時10分=' \
     "$emulator" "$exe" '1日+')
-  shown=$(script -qec "$command" /dev/null </dev/null 2>&1 | tr -d '\r' |
-    sed 's/\x1b\[[0-9;?]*[A-Za-z]//g')
   expected=$'   1日   0時   0分\n\'x\' は整数ではありません.\n   0日   0時   0分'
+  # Under a heavy load Wine's console has once lost a whole run's output in
+  # CI, and the same build passed again at once; a second try
+  # tells that apart from a real fault, which fails both times.
+  for try in 1 2; do
+    shown=$(script -qec "$command" /dev/null </dev/null 2>&1 | tr -d '\r' |
+      sed 's/\x1b\[[0-9;?]*[A-Za-z]//g')
+    [ "$shown" = "$expected" ] && break
+    echo "console try $try printed:"$'\n'"$shown" >&2
+  done
   [ "$shown" = "$expected" ] || fail "on a console:"$'\n'"$shown"
 fi
 
