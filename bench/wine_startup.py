@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Start-up time of movrelta.exe under Wine, against a bare Win32 window.
 
-Both programs are started alternately by wininspect.exe inside one Wine
+Both programs are started alternately by winprobe.exe inside one Wine
 prefix and one X server (Xvfb): the time runs from CreateProcess until the
 program's first window is visible and the program waits for input
 (WaitForInputIdle). The bare window has one edit and one button and is built
@@ -40,7 +40,7 @@ def main():
     build = os.path.abspath(args.build_dir)
     movrelta = os.path.join(build, "win32", "movrelta.exe")
     bare = os.path.join(build, "tests", "windows", "bare_window.exe")
-    inspector_exe = os.path.join(build, "tests", "windows", "wininspect.exe")
+    inspector_exe = os.path.join(build, "tests", "windows", "winprobe.exe")
     prefix = os.path.abspath(args.prefix or os.path.join(build, "wineprefix-window"))
     subprocess.run(["bash", os.path.join(HERE, "..", "tests", "windows", "wine-prefix.sh"),
                     prefix], check=True)

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Runs the real movrelta.exe under Wine in its own Xvfb: clicks and types
 with X input events (xdotool) at the layout's coordinates inside the Wine
-window, and reads back what the window holds through wininspect.exe, a
+window, and reads back what the window holds through winprobe.exe, a
 small Win32 program running in the same Wine prefix (controls, message
 boxes, the clipboard, how glyphs are drawn).
 
-Usage: window_end_to_end.py --inspector WININSPECT.EXE --prefix PREFIX
+Usage: window_end_to_end.py --inspector WINPROBE.EXE --prefix PREFIX
                             [--screenshots DIR] MOVRELTA.EXE
 The prefix is made by wine-prefix.sh when missing. Exits 77 (skipped) only
 when Xvfb, xdotool or Wine are missing.
@@ -125,7 +125,7 @@ class Wine:
 
 
 class Inspector:
-    """wininspect.exe, answering one JSON request per line."""
+    """winprobe.exe, answering one JSON request per line."""
 
     def __init__(self, wine, exe):
         self.wine = wine

@@ -1,4 +1,4 @@
-// wininspect: looks at another program's windows from inside the same Wine
+// winprobe: looks at another program's windows from inside the same Wine
 // prefix, for the window's end-to-end test and the start-up benchmark.
 //
 // Each request is one JSON array of strings, the reply one line of JSON on
@@ -182,42 +182,74 @@ struct Drawn {
     bool ink = false;
 };
 
+// A 32-bit top-down bitmap selected into a memory DC of its own: what the
+// text, the screen and an icon are drawn into before their pixels are read.
+class Canvas {
+public:
+    Canvas(int width, int height) : width_(width), height_(height) {
+        dc_ = CreateCompatibleDC(nullptr);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+        old_ = SelectObject(dc_, bitmap_);
+    }
+    ~Canvas() {
+        SelectObject(dc_, old_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    HDC dc() const { return dc_; }
+    std::uint32_t* pixels() const { return static_cast<std::uint32_t*>(bits_); }
+    std::size_t count() const {
+        return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    }
+    // The pixels once every drawing call has reached the bitmap.
+    std::vector<std::uint32_t> read() const {
+        GdiFlush();
+        return {pixels(), pixels() + count()};
+    }
+
+private:
+    int width_;
+    int height_;
+    HDC dc_;
+    HBITMAP bitmap_;
+    HGDIOBJ old_;
+    void* bits_ = nullptr;
+};
+
 Drawn draw(HFONT font, const std::wstring& text) {
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ oldFont = SelectObject(dc, font);
     SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    {
+        HDC screen = GetDC(nullptr);
+        HGDIOBJ old = SelectObject(screen, font);
+        GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &size);
+        SelectObject(screen, old);
+        ReleaseDC(nullptr, screen);
+    }
     Drawn out;
     out.width = size.cx > 0 ? size.cx : 1;
     out.height = size.cy > 0 ? size.cy : 1;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = out.width;
-    info.bmiHeader.biHeight = -out.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    Canvas canvas(out.width, out.height);
+    HGDIOBJ oldFont = SelectObject(canvas.dc(), font);
     RECT all{0, 0, out.width, out.height};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    SetTextColor(dc, RGB(0, 0, 0));
-    SetBkMode(dc, TRANSPARENT);
-    TextOutW(dc, 0, 0, text.c_str(), static_cast<int>(text.size()));
-    GdiFlush();
-    const auto* p = static_cast<const std::uint32_t*>(bits);
-    out.pixels.assign(p, p + static_cast<std::size_t>(out.width) *
-                                 static_cast<std::size_t>(out.height));
+    FillRect(canvas.dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(canvas.dc(), RGB(0, 0, 0));
+    SetBkMode(canvas.dc(), TRANSPARENT);
+    TextOutW(canvas.dc(), 0, 0, text.c_str(), static_cast<int>(text.size()));
+    out.pixels = canvas.read();
+    SelectObject(canvas.dc(), oldFont);
     for (const std::uint32_t pixel : out.pixels) {
         out.ink = out.ink || (pixel & 0xffffffu) != 0xffffffu;
     }
-    SelectObject(dc, oldBitmap);
-    DeleteObject(bitmap);
-    SelectObject(dc, oldFont);
-    DeleteDC(dc);
     return out;
 }
 
@@ -229,27 +261,11 @@ Drawn capture(HWND control) {
     Drawn out;
     out.width = r.right > r.left ? r.right - r.left : 1;
     out.height = r.bottom > r.top ? r.bottom - r.top : 1;
-    HDC source = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(source);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = out.width;
-    info.bmiHeader.biHeight = -out.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    BitBlt(dc, 0, 0, out.width, out.height, source, r.left, r.top, SRCCOPY);
-    GdiFlush();
-    const auto* p = static_cast<const std::uint32_t*>(bits);
-    out.pixels.assign(p, p + static_cast<std::size_t>(out.width) *
-                                 static_cast<std::size_t>(out.height));
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, source);
+    Canvas canvas(out.width, out.height);
+    HDC screen = GetDC(nullptr);
+    BitBlt(canvas.dc(), 0, 0, out.width, out.height, screen, r.left, r.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    out.pixels = canvas.read();
     return out;
 }
 
@@ -258,27 +274,11 @@ Drawn drawIcon(HICON icon, const Drawn& shot) {
     Drawn out;
     out.width = shot.width;
     out.height = shot.height;
-    HDC dc = CreateCompatibleDC(nullptr);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = out.width;
-    info.bmiHeader.biHeight = -out.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    auto* p = static_cast<std::uint32_t*>(bits);
-    const std::size_t count =
-        static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height);
-    std::fill(p, p + count, shot.pixels.empty() ? 0u : shot.pixels.front());
-    DrawIconEx(dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
-    GdiFlush();
-    out.pixels.assign(p, p + count);
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+    Canvas canvas(out.width, out.height);
+    std::fill(canvas.pixels(), canvas.pixels() + canvas.count(),
+              shot.pixels.empty() ? 0u : shot.pixels.front());
+    DrawIconEx(canvas.dc(), 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
+    out.pixels = canvas.read();
     return out;
 }
 
