@@ -124,7 +124,16 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     setFixedSize(clientWidth, clientHeight);
+    // A line edit first lays out its (empty) text in the application's
+    // font and only then in its own. The desktop's font is drawn nowhere in
+    // this window, yet loading it costs what any font does (a fontconfig
+    // match and a FreeType face: a twentieth of the start), so the controls
+    // are made while the application's font is the form's, which they use
+    // anyway. Menus and dialogs, made later, get the desktop's font back.
+    const QFont desktopFont = QGuiApplication::font();
+    QGuiApplication::setFont(fonts::form());
     createControls();
+    QGuiApplication::setFont(desktopFont);
     centreOnDesktop();
 
     // The global reference exists before the creation handler runs.

@@ -206,6 +206,7 @@ void FormTest::layout() {
 }
 
 void FormTest::windowSettings() {
+    const QFont desktopFont = QGuiApplication::font();
     Window w;
     TForm1& f = w.form;
     QVERIFY(movrelta::Form1 == &f);
@@ -241,6 +242,9 @@ void FormTest::windowSettings() {
     QCOMPARE(f.Edit2->font().pixelSize(), 19);
     QCOMPARE(f.Edit3->font().families().value(0), gothic);
     QCOMPARE(f.Edit3->font().pixelSize(), 13);
+    // Menus and dialogs keep the desktop's font.
+    QCOMPARE(QGuiApplication::font(), desktopFont);
+    QVERIFY(QGuiApplication::font() != f.font());
 
     QVERIFY(f.Edit1->isReadOnly());
     QVERIFY(f.Edit2->isReadOnly());
