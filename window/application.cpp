@@ -1,9 +1,10 @@
 #include "window/application.h"
 
 #include "window/accessibility.h"
+#include "window/iconpixels.h"
 #include "worktime/errors.h"
 
-#include <QImageReader>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPixmap>
@@ -19,8 +20,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     installQtTranslations();
     installAccessibleActions();
     // The icon follows the window's first picture (notify), which does not
-    // need it: eight images to decode and, on X11, a third of a megabyte to
-    // send to the server before the window could be shown. A window that
+    // need it: on X11, a third of a megabyte to send to the server before
+    // the window could be shown. A window that
     // starts minimised is not exposed: it gets its icon a few seconds later.
     QTimer::singleShot(iconDelayMs, this, &TApplication::setIcon);
 }
@@ -48,12 +49,10 @@ void TApplication::installQtTranslations() {
 
 QIcon applicationIcon() {
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 100, 128, 200}) {
-        // Naming the format keeps the image reader from loading every
-        // image-format plugin to probe the files.
-        QImageReader reader(QStringLiteral(":/icons/movrelta-%1.png").arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    for (const IconPixels& image : iconPixels()) {
+        // The pixels are the program's own: the image only points at them.
+        icon.addPixmap(QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(image.argb),
+                                                 image.size, image.size, QImage::Format_ARGB32)));
     }
     return icon;
 }

@@ -112,6 +112,7 @@ private Q_SLOTS:
     void layout_data();
     void layout();
     void windowSettings();
+    void iconIsItsImages();
     void displayFontLinesUp();
     void marksShowWholeCaption_data();
     void marksShowWholeCaption();
@@ -267,6 +268,20 @@ void FormTest::windowSettings() {
     QCOMPARE(QApplication::focusWidget(), items.at(0));
     QVERIFY(!f.rpnmode);
     QCOMPARE(f.Label3->text(), QString());
+}
+
+void FormTest::iconIsItsImages() {
+    // The pixels compiled into the program are the images in data/icons.
+    const QIcon icon = movrelta::applicationIcon();
+    const QList<QSize> sizes = icon.availableSizes();
+    QCOMPARE(sizes.size(), 8);
+    for (const QSize& size : sizes) {
+        const QString file = QStringLiteral(MOVRELTA_ICON_DIR "/movrelta-%1.png").arg(size.width());
+        const QImage source = QImage(file).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY2(!source.isNull(), qPrintable(file));
+        QCOMPARE(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 source);
+    }
 }
 
 void FormTest::displayFontLinesUp() {
