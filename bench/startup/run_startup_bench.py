@@ -141,6 +141,14 @@ def main():
         label = "movrelta / " + base
         print(f"{label:22}{r['paint_ms']:>14.3f}{r['paint_cpu_ms']:>14.3f}{r['map_ms']:>12.3f}"
               f"{r['pss_kib']:>12.3f}{r['rss_kib']:>12.3f}")
+    # Each round starts every program once, one after the other: the ratio
+    # within a round cancels most of the machine's drift, and its spread
+    # over the rounds shows how far one run's ratio of medians can be trusted.
+    print("ratio to the floor within each round: median (quartiles)")
+    for field, label in (("paint_ms", "first paint"), ("paint_cpu_ms", "CPU by then")):
+        ratios = [m[field] / f[field] for m, f in zip(samples["movrelta"], samples["floor"])]
+        q1, q2, q3 = statistics.quantiles(ratios, n=4)
+        print(f"  {label:20}{q2:>8.3f}  ({q1:.3f} to {q3:.3f})")
     print(f"goal against the floor: first paint, CPU and PSS ≤ {GOAL:.2f}")
     if counts:
         print("instructions until the first paint (callgrind):")
