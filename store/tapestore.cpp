@@ -58,6 +58,17 @@ bool TapeStore::begin(Lock& lock) {
     return false;
 }
 
+template <typename Work>
+bool TapeStore::withLock(Work&& work) {
+    error_.clear();
+    busy_ = false;
+    if (!ensureDirectory()) {
+        return false;
+    }
+    Lock lock(directory_);
+    return begin(lock) && work();
+}
+
 std::optional<std::vector<TapeRecord>> TapeStore::load() {
     error_.clear();
     busy_ = false;
@@ -100,26 +111,19 @@ std::optional<std::vector<TapeRecord>> TapeStore::load() {
 }
 
 bool TapeStore::append(const TapeRecord& record) {
-    error_.clear();
-    busy_ = false;
-    if (!ensureDirectory()) {
-        return false;
-    }
-    Lock lock(directory_);
-    if (!begin(lock)) {
-        return false;
-    }
-    if (fileRows_ >= tapeRowLimit + compactMargin && !compact()) {
-        return false;
-    }
-    if (const FileFault fault = appendToFile(filePath(), tapeFileLine(record));
-        fault != FileFault::none) {
-        return saveFailed(fault);
-    }
-    if (std::holds_alternative<TapeRow>(record)) {
-        ++fileRows_;
-    }
-    return true;
+    return withLock([&] {
+        if (fileRows_ >= tapeRowLimit + compactMargin && !compact()) {
+            return false;
+        }
+        if (const FileFault fault = appendToFile(filePath(), tapeFileLine(record));
+            fault != FileFault::none) {
+            return saveFailed(fault);
+        }
+        if (std::holds_alternative<TapeRow>(record)) {
+            ++fileRows_;
+        }
+        return true;
+    });
 }
 
 bool TapeStore::compact() {
@@ -145,59 +149,39 @@ std::optional<TapeFileContents> TapeStore::readFile(std::size_t keepRows) {
 }
 
 bool TapeStore::rewrite(const std::vector<TapeRecord>& records) {
-    error_.clear();
-    busy_ = false;
-    if (!ensureDirectory()) {
-        return false;
-    }
-    Lock lock(directory_);
-    return begin(lock) && writeWhole(records);
+    return withLock([&] { return writeWhole(records); });
 }
 
 bool TapeStore::adopt(const std::vector<TapeRecord>& records) {
-    error_.clear();
-    busy_ = false;
-    if (!ensureDirectory()) {
-        return false;
-    }
-    Lock lock(directory_);
-    if (!begin(lock)) {
-        return false;
-    }
-    std::vector<TapeRecord> all;
-    if (std::optional<TapeFileContents> kept = readFile()) {
-        all = std::move(kept->records);
-    } else if (!error_.empty()) {
-        return false; // neither readable nor to be set aside: left alone
-    }
-    if (!all.empty() && !records.empty() && std::holds_alternative<TapeRow>(all.back()) &&
-        std::holds_alternative<TapeRow>(records.front())) {
-        all.emplace_back(TapeDivider{});
-    }
-    all.insert(all.end(), records.begin(), records.end());
-    // The newest rows within the limit, read back as a load would.
-    return writeWhole(readTapeFile(tapeFileText(all)).records);
+    return withLock([&] {
+        std::vector<TapeRecord> all;
+        if (std::optional<TapeFileContents> kept = readFile()) {
+            all = std::move(kept->records);
+        } else if (!error_.empty()) {
+            return false; // neither readable nor to be set aside: left alone
+        }
+        if (!all.empty() && !records.empty() && std::holds_alternative<TapeRow>(all.back()) &&
+            std::holds_alternative<TapeRow>(records.front())) {
+            all.emplace_back(TapeDivider{});
+        }
+        all.insert(all.end(), records.begin(), records.end());
+        // The newest rows within the limit, read back as a load would.
+        return writeWhole(readTapeFile(tapeFileText(all)).records);
+    });
 }
 
 bool TapeStore::replaceRows(const std::vector<TapeRow>& before, const std::vector<TapeRow>& after,
                             const std::optional<std::vector<TapeRecord>>& whole) {
-    error_.clear();
-    busy_ = false;
-    if (!ensureDirectory()) {
-        return false;
-    }
-    Lock lock(directory_);
-    if (!begin(lock)) {
-        return false;
-    }
-    std::optional<TapeFileContents> contents = readFile();
-    if (contents && replaceTapeRows(contents->records, before, after)) {
-        return writeWhole(contents->records);
-    }
-    if (!error_.empty()) {
-        return false;
-    }
-    return !whole || writeWhole(*whole);
+    return withLock([&] {
+        std::optional<TapeFileContents> contents = readFile();
+        if (contents && replaceTapeRows(contents->records, before, after)) {
+            return writeWhole(contents->records);
+        }
+        if (!error_.empty()) {
+            return false;
+        }
+        return !whole || writeWhole(*whole);
+    });
 }
 
 bool TapeStore::remove() {
