@@ -159,7 +159,7 @@ bool usesX11() {
 // Asks the clipboard's owner for the list of forms it offers (TARGETS) on a
 // connection of our own, so that neither Qt's event reader nor its own
 // waiting stands in the way, and waits for the answer until the deadline.
-ClipboardProbe probeX11Clipboard() {
+ClipboardProbe probeX11Clipboard(const char* selectionName) {
     int screenNumber = 0;
     const ConnectionPtr connection(xcb_connect(nullptr, &screenNumber), &xcb_disconnect);
     xcb_connection_t* c = connection.get();
@@ -167,7 +167,7 @@ ClipboardProbe probeX11Clipboard() {
         return ClipboardProbe::ready;
     }
     const auto [clipboard, targets, answer] =
-        internAtoms(c, {"CLIPBOARD", "TARGETS", "MOVRELTA_CLIPBOARD_PROBE"});
+        internAtoms(c, {selectionName, "TARGETS", "MOVRELTA_CLIPBOARD_PROBE"});
     const ReplyPtr<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr),
         &std::free);
@@ -232,11 +232,13 @@ std::optional<std::string> unreachableDisplay() {
     return std::nullopt;
 }
 
-ClipboardProbe probeClipboard() {
+ClipboardProbe probeClipboard(QClipboard::Mode mode) {
 #ifdef MOVRELTA_X11_FRAME
     if (QGuiApplication::platformName() == u"xcb") {
-        return probeX11Clipboard();
+        return probeX11Clipboard(mode == QClipboard::Selection ? "PRIMARY" : "CLIPBOARD");
     }
+#else
+    static_cast<void>(mode);
 #endif
     return ClipboardProbe::ready;
 }

@@ -6,6 +6,7 @@
 // the same on every platform.
 #pragma once
 
+#include <QClipboard>
 #include <QMargins>
 #include <QString>
 #include <optional>
@@ -37,15 +38,16 @@ QString keepAboveRefused();
 // that says so; nullopt otherwise.
 std::optional<std::string> unreachableDisplay();
 
-// Whether the clipboard's text can be read without waiting. On X11 the text
-// stays with the program that copied it; one that is stopped would hold the
-// window for seconds on every request, so that program is asked first, with
-// a deadline of about a second. Elsewhere the answer is always `ready`.
+// Whether the clipboard's text (or the selection's, which a middle click
+// pastes) can be read without waiting. On X11 the text stays with the
+// program that copied it; one that is stopped would hold the window for
+// seconds on every request, so that program is asked first, with a deadline
+// of about a second. Elsewhere the answer is always `ready`.
 enum class ClipboardProbe {
     ready,  // read it
     empty,  // no program holds a clipboard
     silent, // its holder did not answer in time
 };
-ClipboardProbe probeClipboard();
+ClipboardProbe probeClipboard(QClipboard::Mode mode = QClipboard::Clipboard);
 
 } // namespace movrelta

@@ -174,8 +174,59 @@ def scenario(session, program):
         print(f"ok - unit field answered in {time.monotonic() - started:.1f} s")
         w.key("BackSpace")
         w.expect("unit field", unit, "15")
+        # So does Shift+Insert.
+        started = time.monotonic()
+        w.key("shift+Insert", "End", "5")
+        w.expect("unit field after Shift+Insert with the owner stopped", unit, "155")
+        print(f"ok - Shift+Insert answered in {time.monotonic() - started:.1f} s")
+        w.key("BackSpace")
+        w.expect("unit field", unit, "15")
+        # The field's own menu, which offers 貼り付け only when the clipboard
+        # has text, opens without waiting for the owner.
+        left, top, width, height = w.layout["Edit3"]
+        shown = visible_windows(w)
+        # (xdotool's synchronous move waits for a pointer that does not move.)
+        session.xdotool("mousemove", "0", "0")
+        started = time.monotonic()
+        w.click_at(left + width // 2, top + height // 2, button=3)
+        wait_for("the unit field's menu with the owner stopped",
+                 lambda: len(visible_windows(w)) > len(shown), timeout=6)
+        elapsed = time.monotonic() - started
+        assert elapsed < 3, f"the unit field's menu took {elapsed:.1f} s"
+        print(f"ok - the unit field's menu opened in {elapsed:.1f} s")
+        w.key("Escape")
+        wait_for("the menu to close", lambda: len(visible_windows(w)) == len(shown))
     finally:
         os.kill(owner.pid, signal.SIGCONT)
+
+    # A middle click pastes the selection (PRIMARY); its owner stopped, the
+    # unit field stays as it is and the window answers.
+    primary = session.spawn(["xclip", "-quiet", "-selection", "primary", "-i"],
+                            stdin=subprocess.PIPE)
+    primary.stdin.write("7".encode())
+    primary.stdin.close()
+
+    def primary_text():
+        result = subprocess.run(["xclip", "-selection", "primary", "-o"], env=session.env,
+                                capture_output=True, timeout=10)
+        return result.stdout.decode("utf-8") if result.returncode == 0 else None
+
+    wait_for("the stopped selection owner's text", lambda: primary_text() == "7")
+    os.kill(primary.pid, signal.SIGSTOP)
+    try:
+        left, top, width, height = w.layout["Edit3"]
+        session.xdotool("mousemove", "0", "0")
+        started = time.monotonic()
+        w.click_at(left + width // 2, top + height // 2, button=2)
+        w.key("End", "5")
+        w.expect("unit field after a middle click with the owner stopped", unit, "155")
+        elapsed = time.monotonic() - started
+        assert elapsed < 4, f"the middle click held the window {elapsed:.1f} s"
+        print(f"ok - middle click answered in {elapsed:.1f} s")
+        w.key("BackSpace")
+        w.expect("unit field", unit, "15")
+    finally:
+        os.kill(primary.pid, signal.SIGCONT)
     # Nothing is left waiting: the next owner's text pastes as usual (the
     # unit field still has the focus).
     clipboard.write("45")

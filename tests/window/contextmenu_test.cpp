@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -139,6 +140,8 @@ private Q_SLOTS:
     void copyAs();
     void ctrlCCopiesAfterTheTypedCode();
     void ctrlCAndCtrlVInUnitField();
+    void unitFieldMenuWithoutClipboard_data();
+    void unitFieldMenuWithoutClipboard();
     void paste_data();
     void paste();
     void unreadablePasteChangesNothing_data();
@@ -390,6 +393,79 @@ void ContextMenuTest::ctrlCAndCtrlVInUnitField() {
     QCOMPARE(w.form.Edit3->text(), QStringLiteral("2時"));
     QCOMPARE(w.form.Edit2->text(), zero);
     QCOMPARE(w.form.focusWidget(), w.form.Edit3);
+
+    // Shift+Insert pastes there too.
+    QApplication::clipboard()->setText(QStringLiteral("30"));
+    w.form.Edit3->selectAll();
+    w.key(Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(w.form.Edit3->text(), QStringLiteral("30"));
+    QCOMPARE(w.form.Edit2->text(), zero);
+}
+
+void ContextMenuTest::unitFieldMenuWithoutClipboard_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("state");
+
+    QTest::newRow("unit field as it starts") << "Edit3"
+                                             << "start";
+    QTest::newRow("unit field, all selected") << "Edit3"
+                                              << "all";
+    QTest::newRow("unit field, part selected") << "Edit3"
+                                               << "part";
+    QTest::newRow("unit field, after typing") << "Edit3"
+                                              << "typed";
+    QTest::newRow("unit field, after an undo") << "Edit3"
+                                               << "undone";
+    QTest::newRow("unit field, empty") << "Edit3"
+                                       << "empty";
+    QTest::newRow("read-only display, all selected") << "Edit1"
+                                                     << "all";
+}
+
+// The menu made without reading the clipboard (for an owner that does not
+// answer) is Qt's own, item for item, with 貼り付け off: here the clipboard
+// is empty, so Qt's has it off too.
+void ContextMenuTest::unitFieldMenuWithoutClipboard() {
+    QFETCH(QString, field);
+    QFETCH(QString, state);
+    Window w;
+    QApplication::clipboard()->clear();
+    auto* edit = w.form.findChild<QLineEdit*>(field);
+    QVERIFY(edit != nullptr);
+    if (state == u"all") {
+        edit->selectAll();
+    } else if (state == u"part") {
+        edit->setSelection(1, 1);
+    } else if (state == u"typed" || state == u"undone") {
+        edit->end(false);
+        edit->insert(QStringLiteral("0"));
+        if (state == u"undone") {
+            edit->undo();
+        }
+    } else if (state == u"empty") {
+        edit->clear();
+    }
+    const std::unique_ptr<QMenu> qt(edit->createStandardContextMenu());
+    const std::unique_ptr<QMenu> ours(movrelta::editMenuWithoutPaste(*edit));
+    const QList<QAction*> expected = qt->actions();
+    const QList<QAction*> actual = ours->actions();
+    QCOMPARE(actual.size(), expected.size());
+    for (qsizetype i = 0; i < actual.size(); ++i) {
+        QCOMPARE(actual.at(i)->isSeparator(), expected.at(i)->isSeparator());
+        QCOMPARE(actual.at(i)->text(), expected.at(i)->text());
+        QCOMPARE(actual.at(i)->isEnabled(), expected.at(i)->isEnabled());
+    }
+
+    // Its items do what Qt's do.
+    if (state == u"typed") {
+        actual.at(0)->trigger(); // 元に戻す
+        QCOMPARE(edit->text(), QStringLiteral("15"));
+    }
+    if (state == u"all" && !edit->isReadOnly()) {
+        actual.at(3)->trigger(); // 切り取り
+        QCOMPARE(edit->text(), QString());
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("15"));
+    }
 }
 
 void ContextMenuTest::paste_data() {
