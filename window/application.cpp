@@ -2,6 +2,7 @@
 
 #include "window/accessibility.h"
 #include "window/iconpixels.h"
+#include "window/pasteguard.h"
 #include "worktime/errors.h"
 
 #include <QImage>
@@ -63,6 +64,9 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
         // screen; the icon comes next.
         iconAsked_ = true;
         QTimer::singleShot(0, this, &TApplication::setIcon);
+    }
+    if (guardPaste(receiver, event)) {
+        return true;
     }
     try {
         return QApplication::notify(receiver, event);

@@ -13,21 +13,18 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyleHints>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
-#include <optional>
 
 namespace movrelta {
 
@@ -208,59 +205,6 @@ void TContextMenu::popupForKeyboard() {
 
 void TContextMenu::copy() {
     copyAs(settings().copyForm);
-}
-
-void TContextMenu::popupUnitFieldMenu(QLineEdit& field, const QPoint& globalPos) {
-    const bool silent = !QGuiApplication::clipboard()->ownsClipboard() &&
-                        probeClipboard() == ClipboardProbe::silent;
-    QMenu* menu = silent ? editMenuWithoutPaste(field) : field.createStandardContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(globalPos);
-}
-
-QMenu* editMenuWithoutPaste(QLineEdit& field) {
-    // As QLineEdit::createStandardContextMenu builds it, save for the
-    // clipboard: the same texts (Qt's own translations), the same
-    // conditions, the same commands.
-    const bool showKeys =
-        !QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus) &&
-        QGuiApplication::styleHints()->showShortcutsInContextMenus();
-    auto* menu = new QMenu(&field);
-    menu->setObjectName(QStringLiteral("qt_edit_menu"));
-    const auto add = [&](const char* text, std::optional<QKeySequence::StandardKey> key,
-                         bool enabled, const char* icon, auto command) {
-        QString caption = QLineEdit::tr(text);
-        if (key && showKeys) {
-            caption += u'\t' + QKeySequence(*key).toString(QKeySequence::NativeText);
-        }
-        QAction* action = menu->addAction(caption);
-        action->setEnabled(enabled);
-        if (const QIcon themed = QIcon::fromTheme(QLatin1String(icon)); !themed.isNull()) {
-            action->setIcon(themed);
-        }
-        QObject::connect(action, &QAction::triggered, &field, command);
-    };
-    const bool editable = !field.isReadOnly();
-    const bool selected = field.hasSelectedText();
-    const bool plain = field.echoMode() == QLineEdit::Normal;
-    if (editable) {
-        add("&Undo", QKeySequence::Undo, field.isUndoAvailable(), "edit-undo", &QLineEdit::undo);
-        add("&Redo", QKeySequence::Redo, field.isRedoAvailable(), "edit-redo", &QLineEdit::redo);
-        menu->addSeparator();
-        add("Cu&t", QKeySequence::Cut, selected && plain, "edit-cut", &QLineEdit::cut);
-    }
-    add("&Copy", QKeySequence::Copy, selected && plain, "edit-copy", &QLineEdit::copy);
-    if (editable) {
-        add("&Paste", QKeySequence::Paste, false, "edit-paste", &QLineEdit::paste);
-        // With text selected (the only time it is on), del() deletes it.
-        add("Delete", std::nullopt, !field.text().isEmpty() && selected, "edit-delete",
-            &QLineEdit::del);
-    }
-    menu->addSeparator();
-    add("Select All", QKeySequence::SelectAll,
-        !field.text().isEmpty() && field.selectedText().size() != field.text().size(),
-        "edit-select-all", &QLineEdit::selectAll);
-    return menu;
 }
 
 void TContextMenu::copyAs(AmountForm form) {

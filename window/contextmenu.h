@@ -17,7 +17,6 @@
 class QAction;
 class QDialog;
 class QKeyEvent;
-class QLineEdit;
 class QMenu;
 class QMessageBox;
 class QPoint;
@@ -41,11 +40,6 @@ public:
     // Shows the menu at a global position; the copy items are brought up
     // to date first.
     void popup(const QPoint& globalPos);
-    // The unit field's own menu at a global position: Qt's, unless the
-    // clipboard's owner does not answer (Qt would wait for it, seconds, to
-    // decide whether 貼り付け is offered); then the same menu with 貼り付け
-    // off.
-    void popupUnitFieldMenu(QLineEdit& field, const QPoint& globalPos);
     // Opens the menu as the keyboard asks: beside the focused control.
     void popupForKeyboard();
     QMenu* menu();
@@ -79,10 +73,5 @@ private:
     QPointer<QDialog> keyList_;
     QPointer<QMessageBox> about_;
 };
-
-// The menu QLineEdit makes for FIELD, its texts in Qt's words and its
-// items on and off as Qt decides, made without reading the clipboard:
-// 貼り付け is off.
-QMenu* editMenuWithoutPaste(QLineEdit& field);
 
 } // namespace movrelta

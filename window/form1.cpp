@@ -7,12 +7,10 @@
 #include "window/keypad.h"
 #include "window/usersettings.h"
 
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QtMath>
 #include <algorithm>
@@ -346,21 +344,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         if (query->queries().testFlag(Qt::ImEnabled)) {
             query->setValue(Qt::ImEnabled, false);
             query->accept();
-            return true;
-        }
-    }
-    if (watched == Edit3 && event->type() == QEvent::ContextMenu) {
-        contextMenu_->popupUnitFieldMenu(*Edit3, static_cast<QContextMenuEvent*>(event)->globalPos());
-        return true;
-    }
-    if (watched == Edit3 && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
-        !Edit3->isReadOnly()) {
-        // A middle click pastes the selection another program holds: one
-        // that is stopped would hold the window for seconds.
-        const QClipboard* clipboard = QGuiApplication::clipboard();
-        if (clipboard->supportsSelection() && !clipboard->ownsSelection() &&
-            probeClipboard(QClipboard::Selection) != ClipboardProbe::ready) {
             return true;
         }
     }

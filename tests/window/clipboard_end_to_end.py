@@ -196,6 +196,17 @@ def scenario(session, program):
         print(f"ok - the unit field's menu opened in {elapsed:.1f} s")
         w.key("Escape")
         wait_for("the menu to close", lambda: len(visible_windows(w)) == len(shown))
+        # The settings dialog opens on its day-length spin box, which would
+        # paste on Ctrl+V: dropped, and the dialog answers Escape at once.
+        w.key("ctrl+comma")
+        wait_for("the settings dialog", lambda: len(visible_windows(w)) > len(shown))
+        started = time.monotonic()
+        w.key("ctrl+v", "Escape")
+        wait_for("the settings dialog to close", lambda: len(visible_windows(w)) == len(shown),
+                 timeout=20)
+        elapsed = time.monotonic() - started
+        assert elapsed < 3.5, f"Ctrl+V in the settings dialog held it {elapsed:.1f} s"
+        print(f"ok - Ctrl+V in the settings dialog answered in {elapsed:.1f} s")
     finally:
         os.kill(owner.pid, signal.SIGCONT)
 

@@ -7,6 +7,7 @@
 #include "window/application.h"
 #include "window/contextmenu.h"
 #include "window/form1.h"
+#include "window/pasteguard.h"
 #include "window/settingsdialog.h"
 #include "window/usersettings.h"
 
