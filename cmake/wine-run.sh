@@ -4,24 +4,8 @@
 # thrown away). The exit status is the program's.
 set -euo pipefail
 
-find_tool() {
-  local name
-  for name in "$@"; do
-    if [ -x "$name" ]; then
-      echo "$name"
-      return
-    elif command -v "$name" >/dev/null 2>&1; then
-      command -v "$name"
-      return
-    fi
-  done
-  echo "wine-run: none of $* found (install wine64)" >&2
-  exit 127
-}
-
-wine=$(find_tool /usr/lib/wine/wine64 wine64 wine)
-wineserver=$(find_tool /usr/lib/wine/wineserver64 wineserver64 wineserver)
-export WINELOADER="$wine" WINESERVER="$wineserver"
+# shellcheck source=wine-tools.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wine-tools.sh"
 export WINEPREFIX="${WINEPREFIX:-${TMPDIR:-/tmp}/movrelta-wine-$(id -u)}"
 export WINEDEBUG=-all
 # No Mono or Gecko: their installers would ask through a dialog.

@@ -17,24 +17,9 @@ prefix=${1:?usage: wine-prefix.sh PREFIX}
 font=/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
 done_mark="$prefix/.movrelta-window-prefix"
 
-find_tool() {
-  local name
-  for name in "$@"; do
-    if [ -x "$name" ]; then
-      echo "$name"
-      return
-    elif command -v "$name" >/dev/null 2>&1; then
-      command -v "$name"
-      return
-    fi
-  done
-  echo "wine-prefix: none of $* found (install wine64)" >&2
-  exit 127
-}
-
-wine=$(find_tool /usr/lib/wine/wine64 wine64 wine)
-wineserver=$(find_tool /usr/lib/wine/wineserver64 wineserver64 wineserver)
-export WINELOADER="$wine" WINESERVER="$wineserver" WINEPREFIX="$prefix" WINEDEBUG=-all
+# shellcheck source=../../cmake/wine-tools.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../cmake/wine-tools.sh"
+export WINEPREFIX="$prefix" WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 if [ "$(locale charmap 2>/dev/null)" != "UTF-8" ]; then
   export LC_ALL=C.UTF-8
