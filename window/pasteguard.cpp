@@ -38,6 +38,17 @@ bool cannotRead(QClipboard::Mode mode) {
     return !own && probeClipboard(mode) != ClipboardProbe::ready;
 }
 
+// Whether a right click on EDIT opens Qt's menu for it: its own, or, inside
+// a spin box, the spin box's, which is built from it.
+bool showsOwnMenu(const QLineEdit& edit) {
+    if (edit.contextMenuPolicy() == Qt::DefaultContextMenu) {
+        return true;
+    }
+    const auto* spin = qobject_cast<const QAbstractSpinBox*>(edit.parentWidget());
+    return edit.contextMenuPolicy() == Qt::NoContextMenu && spin != nullptr &&
+           spin->contextMenuPolicy() == Qt::DefaultContextMenu;
+}
+
 } // namespace
 
 bool guardPaste(QObject* receiver, QEvent* event) {
@@ -57,13 +68,12 @@ bool guardPaste(QObject* receiver, QEvent* event) {
         // Only an owner that is there but silent holds the menu; an empty
         // clipboard is answered at once.
         auto* edit = qobject_cast<QLineEdit*>(receiver);
-        if (edit == nullptr || !editable(edit) ||
-            edit->contextMenuPolicy() == Qt::PreventContextMenu ||
+        if (edit == nullptr || !editable(edit) || !showsOwnMenu(*edit) ||
             QGuiApplication::clipboard()->ownsClipboard() ||
             probeClipboard() != ClipboardProbe::silent) {
             return false;
         }
-        // A spin box's own menu is its line edit's, with the steps added;
+        // A spin box's own menu is its line edit's with the steps added;
         // here it is the line edit's alone.
         QMenu* menu = editMenuWithoutPaste(*edit);
         menu->setAttribute(Qt::WA_DeleteOnClose);
