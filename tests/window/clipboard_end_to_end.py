@@ -200,6 +200,23 @@ def scenario(session, program):
         # paste on Ctrl+V: dropped, and the dialog answers Escape at once.
         w.key("ctrl+comma")
         wait_for("the settings dialog", lambda: len(visible_windows(w)) > len(shown))
+        # A spin box's own menu is built from its line edit's: it opens too.
+        import pyatspi
+        hours = w.find(lambda a: a.name == "1日の勤務時間（時間）")
+        assert hours is not None, "no day-length spin box"
+        x, y, width, height = hours.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        with_dialog = visible_windows(w)
+        started = time.monotonic()
+        session.xdotool("mousemove", "--sync", str(x + width // 2), str(y + height // 2),
+                        "click", "3")
+        wait_for("the spin box's menu with the owner stopped",
+                 lambda: len(visible_windows(w)) > len(with_dialog), timeout=20)
+        elapsed = time.monotonic() - started
+        assert elapsed < 3.5, f"the spin box's menu took {elapsed:.1f} s"
+        print(f"ok - the spin box's menu opened in {elapsed:.1f} s")
+        w.key("Escape")
+        wait_for("the spin box's menu to close",
+                 lambda: len(visible_windows(w)) == len(with_dialog))
         started = time.monotonic()
         w.key("ctrl+v", "Escape")
         wait_for("the settings dialog to close", lambda: len(visible_windows(w)) == len(shown),
