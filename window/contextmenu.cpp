@@ -4,6 +4,7 @@
 #include "window/application.h"
 #include "window/form1.h"
 #include "window/frame.h"
+#include "window/pasteguard.h"
 #include "window/settingsdialog.h"
 #include "window/usersettings.h"
 #include "window/version.h"
@@ -78,8 +79,7 @@ bool TContextMenu::shortcut(const QKeyEvent& event, bool inUnitField) {
         // The field pastes by itself (Ctrl+V, Shift+Insert); a clipboard
         // that would hold it for seconds, or has nothing, leaves the field as
         // it is.
-        return !QGuiApplication::clipboard()->ownsClipboard() &&
-               probeClipboard() != ClipboardProbe::ready;
+        return pasteWouldWait(QClipboard::Clipboard);
     }
     if (isKey(event, copyKey) || isKey(event, pasteKey)) {
         if (inUnitField) {

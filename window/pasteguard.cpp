@@ -29,15 +29,6 @@ bool editable(const QObject* receiver) {
     return false;
 }
 
-// Whether reading MODE now would wait for a program that does not answer
-// (or find nothing: then there is nothing to paste either).
-bool cannotRead(QClipboard::Mode mode) {
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    const bool own =
-        mode == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard();
-    return !own && probeClipboard(mode) != ClipboardProbe::ready;
-}
-
 // Whether a right click on EDIT opens Qt's menu for it: its own, or, inside
 // a spin box, the spin box's, which is built from it.
 bool showsOwnMenu(const QLineEdit& edit) {
@@ -51,19 +42,26 @@ bool showsOwnMenu(const QLineEdit& edit) {
 
 } // namespace
 
+bool pasteWouldWait(QClipboard::Mode mode) {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const bool own =
+        mode == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard();
+    return !own && probeClipboard(mode) != ClipboardProbe::ready;
+}
+
 bool guardPaste(QObject* receiver, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* widget = qobject_cast<QWidget*>(receiver);
         return widget != nullptr && dynamic_cast<TForm1*>(widget->window()) == nullptr &&
                editable(receiver) && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) &&
-               cannotRead(QClipboard::Clipboard);
+               pasteWouldWait(QClipboard::Clipboard);
     }
     case QEvent::MouseButtonRelease:
         return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
                qobject_cast<QLineEdit*>(receiver) != nullptr && editable(receiver) &&
                QGuiApplication::clipboard()->supportsSelection() &&
-               cannotRead(QClipboard::Selection);
+               pasteWouldWait(QClipboard::Selection);
     case QEvent::ContextMenu: {
         // Only an owner that is there but silent holds the menu; an empty
         // clipboard is answered at once.

@@ -4,6 +4,8 @@
 // opens its own menu, which offers 貼り付け only when there is text.
 #pragma once
 
+#include <QClipboard>
+
 class QEvent;
 class QLineEdit;
 class QMenu;
@@ -17,6 +19,10 @@ namespace movrelta {
 // opens without asking the clipboard. The calculator's window previews its
 // keys itself, so its key presses are left to it.
 bool guardPaste(QObject* receiver, QEvent* event);
+
+// Whether reading the clipboard (or the selection) now would wait for a
+// program that does not answer, or find nothing at all.
+bool pasteWouldWait(QClipboard::Mode mode);
 
 // The menu QLineEdit makes for FIELD, its texts in Qt's words and its items
 // on and off as Qt decides, made without reading the clipboard: 貼り付け is

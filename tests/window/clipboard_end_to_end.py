@@ -9,6 +9,7 @@ Usage: clipboard_end_to_end.py PATH/TO/movrelta
 Exits 77 (skipped) only when Xvfb, xdotool, xclip, D-Bus or AT-SPI are missing.
 """
 
+import contextlib
 import os
 import shutil
 import signal
@@ -24,20 +25,22 @@ ZERO = "   0日   0時   0分  "
 
 
 class Clipboard:
-    """The X clipboard as another program sees it."""
+    """The X clipboard (or the selection a middle click pastes, "primary") as
+    another program sees it."""
 
-    def __init__(self, session):
+    def __init__(self, session, selection="clipboard"):
         self.session = session
+        self.selection = selection
 
     def read(self):
-        result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=self.session.env,
-                                capture_output=True, timeout=10)
+        result = subprocess.run(["xclip", "-selection", self.selection, "-o"],
+                                env=self.session.env, capture_output=True, timeout=10)
         return result.stdout.decode("utf-8") if result.returncode == 0 else None
 
     def write(self, text):
         # xclip stays behind to serve the text until another program owns
         # the clipboard; it ends with the X server at the latest.
-        subprocess.run(["xclip", "-selection", "clipboard", "-i"], env=self.session.env,
+        subprocess.run(["xclip", "-selection", self.selection, "-i"], env=self.session.env,
                        input=text.encode("utf-8"), stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, check=True, timeout=10)
         wait_for("the clipboard to hold the text", lambda: self.read() == text)
@@ -48,6 +51,35 @@ class Clipboard:
         except AssertionError:
             raise AssertionError(f"{what}: wanted {wanted!r}, the clipboard holds {self.read()!r}")
         print(f"ok - {what}: {wanted!r}")
+
+
+@contextlib.contextmanager
+def stopped_owner(session, selection, text):
+    """A program that holds SELECTION with TEXT, stopped while the block runs:
+    it would hold every request for its text for seconds."""
+    owner = session.spawn(["xclip", "-quiet", "-selection", selection, "-i"],
+                          stdin=subprocess.PIPE)
+    owner.stdin.write(text.encode())
+    owner.stdin.close()
+    wait_for(f"the {selection} owner's text", lambda: Clipboard(session, selection).read() == text)
+    os.kill(owner.pid, signal.SIGSTOP)
+    try:
+        yield
+    finally:
+        os.kill(owner.pid, signal.SIGCONT)
+
+
+def menu_opens(w, what, click, limit):
+    """CLICK opens a menu within LIMIT seconds; Escape closes it again."""
+    shown = visible_windows(w)
+    started = time.monotonic()
+    click()
+    wait_for(what, lambda: len(visible_windows(w)) > len(shown), timeout=20)
+    elapsed = time.monotonic() - started
+    assert elapsed < limit, f"{what} took {elapsed:.1f} s"
+    print(f"ok - {what} opened in {elapsed:.1f} s")
+    w.key("Escape")
+    wait_for(f"{what} to close", lambda: len(visible_windows(w)) == len(shown))
 
 
 def visible_windows(app):
@@ -153,70 +185,44 @@ def scenario(session, program):
     # The program holding the clipboard is stopped: it would hold every
     # request for seconds. The window asks it once, gives up after about a
     # second and says so; before, Ctrl+V froze the window for 15 s.
-    owner = session.spawn(["xclip", "-quiet", "-selection", "clipboard", "-i"],
-                          stdin=subprocess.PIPE)
-    owner.stdin.write("3時".encode())
-    owner.stdin.close()
-    wait_for("the stopped owner's text", lambda: clipboard.read() == "3時")
-    os.kill(owner.pid, signal.SIGSTOP)
-    try:
+    with stopped_owner(session, "clipboard", "3時"):
         started = time.monotonic()
         w.key("ctrl+v")
         error_box(session, w, "クリップボードを読めません: 持ち主のプログラムが応答しません.",
                   timeout=6)
         print(f"ok - answered in {time.monotonic() - started:.1f} s with the owner stopped")
         w.expect("entry unchanged by a stopped owner", entry, ZERO)
-        # In the unit field, Ctrl+V leaves the field as it is.
+        # In the unit field, Ctrl+V leaves the field as it is; so does
+        # Shift+Insert.
         w.click("Edit3")
-        started = time.monotonic()
-        w.key("ctrl+v", "End", "5")
-        w.expect("unit field after Ctrl+V with the owner stopped", unit, "155")
-        print(f"ok - unit field answered in {time.monotonic() - started:.1f} s")
-        w.key("BackSpace")
-        w.expect("unit field", unit, "15")
-        # So does Shift+Insert.
-        started = time.monotonic()
-        w.key("shift+Insert", "End", "5")
-        w.expect("unit field after Shift+Insert with the owner stopped", unit, "155")
-        print(f"ok - Shift+Insert answered in {time.monotonic() - started:.1f} s")
-        w.key("BackSpace")
-        w.expect("unit field", unit, "15")
+        for keys in ("ctrl+v", "shift+Insert"):
+            started = time.monotonic()
+            w.key(keys, "End", "5")
+            w.expect(f"unit field after {keys} with the owner stopped", unit, "155")
+            print(f"ok - {keys} in the unit field answered in {time.monotonic() - started:.1f} s")
+            w.key("BackSpace")
+            w.expect("unit field", unit, "15")
         # The field's own menu, which offers 貼り付け only when the clipboard
-        # has text, opens without waiting for the owner.
+        # has text, opens without waiting for the owner. (xdotool's
+        # synchronous move waits for a pointer that does not move: it is
+        # moved off first.)
         left, top, width, height = w.layout["Edit3"]
-        shown = visible_windows(w)
-        # (xdotool's synchronous move waits for a pointer that does not move.)
         session.xdotool("mousemove", "0", "0")
-        started = time.monotonic()
-        w.click_at(left + width // 2, top + height // 2, button=3)
-        wait_for("the unit field's menu with the owner stopped",
-                 lambda: len(visible_windows(w)) > len(shown), timeout=6)
-        elapsed = time.monotonic() - started
-        assert elapsed < 3, f"the unit field's menu took {elapsed:.1f} s"
-        print(f"ok - the unit field's menu opened in {elapsed:.1f} s")
-        w.key("Escape")
-        wait_for("the menu to close", lambda: len(visible_windows(w)) == len(shown))
-        # The settings dialog opens on its day-length spin box, which would
-        # paste on Ctrl+V: dropped, and the dialog answers Escape at once.
+        menu_opens(w, "the unit field's menu with the owner stopped",
+                   lambda: w.click_at(left + width // 2, top + height // 2, button=3), 3)
+        # The settings dialog opens on its day-length spin box, whose own
+        # menu is built from its line edit's: it opens too. Ctrl+V there is
+        # dropped, and the dialog answers Escape at once.
+        shown = visible_windows(w)
         w.key("ctrl+comma")
         wait_for("the settings dialog", lambda: len(visible_windows(w)) > len(shown))
-        # A spin box's own menu is built from its line edit's: it opens too.
         import pyatspi
         hours = w.find(lambda a: a.name == "1日の勤務時間（時間）")
         assert hours is not None, "no day-length spin box"
         x, y, width, height = hours.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        with_dialog = visible_windows(w)
-        started = time.monotonic()
-        session.xdotool("mousemove", "--sync", str(x + width // 2), str(y + height // 2),
-                        "click", "3")
-        wait_for("the spin box's menu with the owner stopped",
-                 lambda: len(visible_windows(w)) > len(with_dialog), timeout=20)
-        elapsed = time.monotonic() - started
-        assert elapsed < 3.5, f"the spin box's menu took {elapsed:.1f} s"
-        print(f"ok - the spin box's menu opened in {elapsed:.1f} s")
-        w.key("Escape")
-        wait_for("the spin box's menu to close",
-                 lambda: len(visible_windows(w)) == len(with_dialog))
+        menu_opens(w, "the spin box's menu with the owner stopped",
+                   lambda: session.xdotool("mousemove", "--sync", str(x + width // 2),
+                                           str(y + height // 2), "click", "3"), 3.5)
         started = time.monotonic()
         w.key("ctrl+v", "Escape")
         wait_for("the settings dialog to close", lambda: len(visible_windows(w)) == len(shown),
@@ -224,24 +230,10 @@ def scenario(session, program):
         elapsed = time.monotonic() - started
         assert elapsed < 3.5, f"Ctrl+V in the settings dialog held it {elapsed:.1f} s"
         print(f"ok - Ctrl+V in the settings dialog answered in {elapsed:.1f} s")
-    finally:
-        os.kill(owner.pid, signal.SIGCONT)
 
     # A middle click pastes the selection (PRIMARY); its owner stopped, the
     # unit field stays as it is and the window answers.
-    primary = session.spawn(["xclip", "-quiet", "-selection", "primary", "-i"],
-                            stdin=subprocess.PIPE)
-    primary.stdin.write("7".encode())
-    primary.stdin.close()
-
-    def primary_text():
-        result = subprocess.run(["xclip", "-selection", "primary", "-o"], env=session.env,
-                                capture_output=True, timeout=10)
-        return result.stdout.decode("utf-8") if result.returncode == 0 else None
-
-    wait_for("the stopped selection owner's text", lambda: primary_text() == "7")
-    os.kill(primary.pid, signal.SIGSTOP)
-    try:
+    with stopped_owner(session, "primary", "7"):
         left, top, width, height = w.layout["Edit3"]
         session.xdotool("mousemove", "0", "0")
         started = time.monotonic()
@@ -253,8 +245,6 @@ def scenario(session, program):
         print(f"ok - middle click answered in {elapsed:.1f} s")
         w.key("BackSpace")
         w.expect("unit field", unit, "15")
-    finally:
-        os.kill(primary.pid, signal.SIGCONT)
     # Nothing is left waiting: the next owner's text pastes as usual (the
     # unit field still has the focus).
     clipboard.write("45")
