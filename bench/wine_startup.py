@@ -5,7 +5,7 @@ Both programs are started alternately by winprobe.exe inside one Wine
 prefix and one X server (Xvfb): the time runs from CreateProcess until the
 program's first window is visible and the program waits for input
 (WaitForInputIdle). The bare window has one edit and one button and is built
-the same way (tests/windows/bare_window.cpp), so Wine's own start-up cost is
+the same way (tests/win32/bare_window.cpp), so Wine's own start-up cost is
 in both. Runs are interleaved in turns, the order within a turn changed
 each time; the figure is the median of the per-turn ratios.
 

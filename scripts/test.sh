@@ -47,7 +47,7 @@ cmake --build --preset windows-cross
 ctest --preset windows-cross -E '^windows\.cli_calls$'
 # The same calls on this system's build must print the same bytes.
 export WINEPREFIX="$PWD/build/windows-cross/wineprefix"
-bash tests/windows/cli-checks.sh cmake/wine-run.sh build/windows-cross/cli/movrelta-cli.exe \
+bash tests/win32/cli-checks.sh cmake/wine-run.sh build/windows-cross/cli/movrelta-cli.exe \
   build/default/cli/movrelta-cli </dev/null
 # The README's call, as a user types it, through the wine64 that install-deps.sh
 # provides, in the C locale (that of cron jobs and bare CI runners).

@@ -522,7 +522,7 @@ TEST(Cli, HelpAndVersionAsGnuToolsDo) {
 }
 
 // The installed program, end to end: arguments, standard streams, status.
-// (The Windows build is checked the same way by tests/windows/cli-checks.sh.)
+// (The Windows build is checked the same way by tests/win32/cli-checks.sh.)
 #ifndef _WIN32
 TEST(CliProcess, RunsAsACommand) {
     const struct {
