@@ -25,7 +25,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "windows"))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "win32"))
 import xsession  # noqa: E402
 from window_end_to_end import Inspector, Wine  # noqa: E402
 
@@ -39,10 +39,10 @@ def main():
     args = parser.parse_args()
     build = os.path.abspath(args.build_dir)
     movrelta = os.path.join(build, "win32", "movrelta.exe")
-    bare = os.path.join(build, "tests", "windows", "bare_window.exe")
-    inspector_exe = os.path.join(build, "tests", "windows", "winprobe.exe")
+    bare = os.path.join(build, "tests", "win32", "bare_window.exe")
+    inspector_exe = os.path.join(build, "tests", "win32", "winprobe.exe")
     prefix = os.path.abspath(args.prefix or os.path.join(build, "wineprefix-window"))
-    subprocess.run(["bash", os.path.join(HERE, "..", "tests", "windows", "wine-prefix.sh"),
+    subprocess.run(["bash", os.path.join(HERE, "..", "tests", "win32", "wine-prefix.sh"),
                     prefix], check=True)
     xsession.require(dbus=False, atspi=False)
 
