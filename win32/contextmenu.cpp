@@ -25,7 +25,8 @@ void applyAlwaysOnTop(HWND window, bool on) {
 
 } // namespace
 
-TContextMenu::TContextMenu(TForm1& form) : form_(form), settings_(loadUserSettings()) {
+TContextMenu::TContextMenu(TForm1& form)
+    : form_(form), file_(userSettingsPath()), settings_(file_.load()) {
     // The defaults are what the window already shows; only changes cost.
     if (settings_.dayMinutes != TWorkTime::minutesPerDay) {
         form_.calculator()->setDayMinutes(settings_.dayMinutes);
@@ -40,11 +41,11 @@ TContextMenu::TContextMenu(TForm1& form) : form_(form), settings_(loadUserSettin
         settings_.tapePlace = place;
         // The window's place is worth no error box: a place that cannot be
         // kept is simply not there at the next start.
-        saveUserSettings(settings_);
+        save();
     };
 }
 
-void TContextMenu::apply(const UserSettings& settings) {
+void TContextMenu::show(const UserSettings& settings) {
     if (settings.dayMinutes != settings_.dayMinutes) {
         form_.calculator()->setDayMinutes(settings.dayMinutes);
     }
@@ -54,13 +55,35 @@ void TContextMenu::apply(const UserSettings& settings) {
     if (settings.keepTape != settings_.keepTape) {
         form_.tape().setSaving(settings.keepTape);
     }
+    if (settings.tapePlace && settings.tapePlace != settings_.tapePlace) {
+        form_.tape().keptPlace = settings.tapePlace;
+    }
     settings_ = settings;
+}
+
+void TContextMenu::apply(const UserSettings& settings) {
+    show(settings);
     // Settings that cannot be kept stay in force for this run, and the
     // user is told at once.
-    if (const FileFault fault = saveUserSettings(settings_); fault != FileFault::none) {
-        throw Error(u"設定を保存できません: " + fromUtf8(userSettingsPath()) + u" (" +
+    if (const FileFault fault = save(); fault != FileFault::none) {
+        throw Error(u"設定を保存できません: " + fromUtf8(file_.path()) + u" (" +
                     fromUtf8(faultText(fault)) + u")。この設定は電卓を閉じるまで有効です");
     }
+}
+
+void TContextMenu::refresh() {
+    if (const std::optional<UserSettings> kept = file_.changedSince(settings_)) {
+        show(*kept);
+    }
+}
+
+FileFault TContextMenu::save() {
+    const FileFault fault = file_.save(settings_);
+    // The file as it now stands: with what another calculator changed.
+    if (fault == FileFault::none && file_.known() != settings_) {
+        show(file_.known());
+    }
+    return fault;
 }
 
 void TContextMenu::buildMenu() {
@@ -163,8 +186,11 @@ void TContextMenu::setAlwaysOnTop(bool on) {
 }
 
 void TContextMenu::showSettings() {
-    if (const std::optional<UserSettings> chosen = askSettings(form_.handle(), settings_)) {
-        apply(*chosen);
+    const UserSettings shown = settings_;
+    if (const std::optional<UserSettings> chosen = askSettings(form_.handle(), shown)) {
+        // Only what was changed in the dialog: another calculator may have
+        // changed the rest while it was open.
+        apply(withSettingsChanged(settings_, shown, *chosen));
     }
 }
 

@@ -3,7 +3,8 @@
 // the Menu key), the Ctrl shortcuts and F1, copy and paste through the
 // clipboard, always on top, the settings dialog, the tape window, the key
 // list and the version box, and the user's settings behind them
-// (store/settings.h: %APPDATA%\Movrelta\movrelta.ini), read once at start.
+// (store/settings.h), read at start; what another calculator keeps there is
+// taken over when this one becomes active again and whenever it saves.
 // The menu and the windows are made on first use. Its commands are called
 // by the main window's message handling, inside the one error handler: a
 // failure (an unreadable paste) shows the error box and changes nothing.
@@ -41,16 +42,24 @@ public:
     void showAbout();
 
     const UserSettings& settings() const { return settings_; }
-    // Makes `settings` take effect now and keeps them for the next start.
+    // Makes `settings` take effect now and keeps the changed ones for the
+    // next start.
     void apply(const UserSettings& settings);
+    // Takes over what another calculator changed in the file since.
+    void refresh();
 
 private:
+    // Makes `settings` take effect, without keeping them.
+    void show(const UserSettings& settings);
+    // What went wrong keeping the settings; FileFault::none when kept.
+    FileFault save();
     void buildMenu();
     std::u16string formText(AmountForm form) const;
 
     TForm1& form_;
     MenuHandle menu_;
     HMENU copyAsMenu_ = nullptr; // owned by menu_
+    SettingsFile file_;
     UserSettings settings_;
     TKeyList keyList_;
 };

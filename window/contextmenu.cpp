@@ -246,8 +246,10 @@ void TContextMenu::showSettings() {
     }
     auto* dialog = new TSettingsDialog(settings(), &form_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, dialog] {
-        const UserSettings chosen = dialog->settings();
+    connect(dialog, &QDialog::accepted, this, [this, dialog, shown = settings()] {
+        // Only what was changed in the dialog: another calculator may have
+        // changed the rest since it opened.
+        const UserSettings chosen = withSettingsChanged(settings(), shown, dialog->settings());
         TApplication::handle([this, &chosen] { form_.settings().apply(chosen); });
     });
     settingsDialog_ = dialog;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QRect>
 #include <QString>
 #include <QWindow>
@@ -36,7 +37,8 @@ void applyAlwaysOnTop(QWidget& window, bool on) {
 
 } // namespace
 
-TUserSettings::TUserSettings(TForm1& form) : form_(form), settings_(loadUserSettings()) {
+TUserSettings::TUserSettings(TForm1& form)
+    : form_(form), file_(userSettingsPath()), settings_(file_.load()) {
     // The defaults are what the window already shows; only changes cost.
     if (settings_.dayMinutes != TWorkTime::minutesPerDay) {
         form_.calculator()->setDayMinutes(settings_.dayMinutes);
@@ -53,9 +55,15 @@ TUserSettings::TUserSettings(TForm1& form) : form_(form), settings_(loadUserSett
         // kept is simply not there at the next start.
         save();
     };
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &form_,
+                     [this](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive) {
+                             refresh();
+                         }
+                     });
 }
 
-void TUserSettings::apply(const UserSettings& settings) {
+void TUserSettings::show(const UserSettings& settings) {
     if (settings.dayMinutes != settings_.dayMinutes) {
         form_.calculator()->setDayMinutes(settings.dayMinutes);
     }
@@ -63,21 +71,40 @@ void TUserSettings::apply(const UserSettings& settings) {
     if (settings.keepTape != settings_.keepTape) {
         form_.tape().setSaving(settings.keepTape);
     }
+    if (const std::optional<WindowPlace>& place = settings.tapePlace;
+        place && place != settings_.tapePlace) {
+        form_.tape().setKeptPlace(QRect(place->x, place->y, place->width, place->height));
+    }
     settings_ = settings;
     if (changed) {
         changed();
     }
+}
+
+void TUserSettings::apply(const UserSettings& settings) {
+    show(settings);
     if (const FileFault fault = save(); fault != FileFault::none) {
         throw Error(
             QStringLiteral("設定を保存できません: %1 (%2)。この設定は電卓を閉じるまで有効です")
-                .arg(QDir::toNativeSeparators(QFile::decodeName(userSettingsPath().c_str())),
+                .arg(QDir::toNativeSeparators(QFile::decodeName(file_.path().c_str())),
                      QString::fromStdString(faultText(fault)))
                 .toStdU16String());
     }
 }
 
+void TUserSettings::refresh() {
+    if (const std::optional<UserSettings> kept = file_.changedSince(settings_)) {
+        show(*kept);
+    }
+}
+
 FileFault TUserSettings::save() {
-    return saveUserSettings(settings_);
+    const FileFault fault = file_.save(settings_);
+    // The file as it now stands: with what another calculator changed.
+    if (fault == FileFault::none && file_.known() != settings_) {
+        show(file_.known());
+    }
+    return fault;
 }
 
 } // namespace movrelta

@@ -1,8 +1,11 @@
 // TUserSettings: the user's settings (store/settings.h) as they take effect
-// in the window. Read once at start, where the ones that show at start are
+// in the window. Read at start, where the ones that show at start are
 // applied (the working-day length, always-on-top, テープを保存する and the
 // tape window's place); the settings dialog and the context menu change
-// them through apply(), which keeps them in the file at once.
+// them through apply(), which keeps the changed ones in the file at once.
+// What another calculator keeps there is taken over when this one becomes
+// active again and whenever this one saves, so the window shows what is
+// kept.
 #pragma once
 
 #include "store/settings.h"
@@ -26,14 +29,20 @@ public:
     // kept; they hold all the same until the calculator is closed.
     void apply(const UserSettings& settings);
 
-    // After every apply(), for what shows a setting (the menu's check mark).
+    // After every change, for what shows a setting (the menu's check mark).
     std::function<void()> changed;
 
+    // Takes over what another calculator changed in the file since.
+    void refresh();
+
 private:
+    // Makes `settings` take effect, without keeping them.
+    void show(const UserSettings& settings);
     // What went wrong keeping the settings; FileFault::none when kept.
     FileFault save();
 
     TForm1& form_;
+    SettingsFile file_;
     UserSettings settings_;
 };
 

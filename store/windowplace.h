@@ -1,0 +1,31 @@
+// Where a window was, as the settings file keeps it, and where it may go
+// again on the screens there are now.
+#pragma once
+
+#include <cstdint>
+
+namespace movrelta {
+
+// Where a window was: its frame's top left corner and its size.
+struct WindowPlace {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+
+    friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
+};
+
+// Far beyond any screen; a place outside is not one a window had.
+inline constexpr std::int32_t maxWindowPlace = 1000000;
+
+// `place` (a window's frame position and its size inside the frame)
+// moved and, where it must be, shrunk so that the window with its frame
+// (`frameWidth` and `frameHeight` beyond the size) lies within `area`, the
+// available part of the screen it lands on, and is at least `minimum`
+// (unless the area itself is smaller).
+WindowPlace fitWindowPlace(const WindowPlace& place, const WindowPlace& area,
+                           const WindowPlace& minimum, std::int32_t frameWidth = 0,
+                           std::int32_t frameHeight = 0);
+
+} // namespace movrelta
