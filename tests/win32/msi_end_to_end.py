@@ -34,7 +34,11 @@ import xsession  # noqa: E402
 
 FILES = ["LICENSE.txt", "README.txt", "movrelta-cli.exe", "movrelta.exe"]
 UNINSTALL = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
-ERROR_INSTALL_FAILURE = 1603
+PRODUCTS = "HKLM\\Software\\Classes\\Installer\\Products"
+DOWNGRADE_MESSAGE = ("A newer version of Movrelta is already installed. "
+                     "To install this version, uninstall that one first.")
+# msiexec's status as a Unix process status: its low eight bits.
+ERROR_INSTALL_FAILURE = 1603 & 0xFF
 
 
 def windows_path(path):
@@ -50,8 +54,19 @@ class Installer:
         self.logs = 0
         drive_c = os.path.join(wine.prefix, "drive_c")
         self.folder = os.path.join(drive_c, "Program Files", "Movrelta")
-        self.shortcut = os.path.join(drive_c, "ProgramData", "Microsoft", "Windows",
-                                     "Start Menu", "Programs", "Movrelta.lnk")
+        # Windows puts a per-machine package's ProgramMenuFolder in the Start
+        # menu of all users; Wine 8 in the installing user's (a FIXME in its
+        # msi.dll). Either is accepted; msi-check.sh shows the package asks
+        # for the per-machine one.
+        start_menu = ("Microsoft", "Windows", "Start Menu", "Programs", "Movrelta.lnk")
+        self.shortcuts = [os.path.join(drive_c, "ProgramData", *start_menu),
+                          wine.user_folder("AppData", "Roaming", *start_menu)]
+
+    def shortcut(self):
+        """The shortcut's path, or None."""
+        found = [path for path in self.shortcuts if os.path.exists(path)]
+        check(len(found) <= 1, f"two shortcuts: {found}")
+        return found[0] if found else None
 
     def run(self, *argv, timeout=120):
         return subprocess.run([self.wine.loader, *argv], env=self.wine.env,
@@ -68,9 +83,9 @@ class Installer:
             text = data.decode("utf-16" if data[:2] == b"\xff\xfe" else "utf-8", "replace")
         return done.returncode, text
 
-    def entries(self):
-        """The uninstall entries named Movrelta: {key: {value: data}}."""
-        out = self.run("reg", "query", UNINSTALL, "/s").stdout.decode("utf-8", "replace")
+    def tree(self, key):
+        """Every key under KEY (reg query /s): {key: {value: data}}."""
+        out = self.run("reg", "query", key, "/s").stdout.decode("utf-8", "replace")
         keys, key = {}, None
         for line in out.splitlines():
             if line.startswith("HKEY_"):
@@ -80,7 +95,15 @@ class Installer:
                 parts = re.split(r"\s{2,}|\t", line.strip(), maxsplit=2)
                 if len(parts) >= 2:
                     keys[key][parts[0]] = parts[2] if len(parts) == 3 else ""
-        return {k: v for k, v in keys.items() if v.get("DisplayName") == "Movrelta"}
+        return keys
+
+    def entries(self):
+        """The uninstall entries named Movrelta: {key: {value: data}}."""
+        return {k: v for k, v in self.tree(UNINSTALL).items() if v.get("DisplayName") == "Movrelta"}
+
+    def products(self):
+        """Windows Installer's own record of the installed Movrelta products."""
+        return {k: v for k, v in self.tree(PRODUCTS).items() if v.get("ProductName") == "Movrelta"}
 
     def key_exists(self, key):
         return self.run("reg", "query", key).returncode == 0
@@ -112,13 +135,22 @@ def expect_installed(installer, msi, version, files):
     for name, value in wanted.items():
         check(entry.get(name) == value, f"uninstall entry {name}: {entry.get(name)!r}, "
                                         f"wanted {value!r} ({entry})")
-    check(entry.get("DisplayIcon"), f"uninstall entry without an icon: {entry}")
+    # The entry's icon: Windows Installer keeps ARPPRODUCTICON with the
+    # product, not in the uninstall key.
+    products = installer.products()
+    check(len(products) == 1, f"{len(products)} installed products: {list(products)}")
+    icon = list(products.values())[0].get("ProductIcon", "")
+    check(icon.lower().startswith("c:\\windows\\installer\\"), f"ProductIcon {icon!r}")
+    icon_file = os.path.join(installer.wine.prefix, "drive_c", *icon[3:].split("\\"))
+    check(os.path.isfile(icon_file) and open(icon_file, "rb").read(4) == b"\0\0\1\0",
+          f"no icon at {icon}")
     check(installer.installed() == FILES, f"installed files: {installer.installed()}")
     for name in FILES:
         check(filecmp.cmp(os.path.join(installer.folder, name), files[name], shallow=False),
               f"the installed {name} is not the one in {os.path.basename(msi)}")
-    check(os.path.isfile(installer.shortcut), f"no shortcut {installer.shortcut}")
-    link = open(installer.shortcut, "rb").read()
+    shortcut = installer.shortcut()
+    check(shortcut, f"no shortcut at {installer.shortcuts}")
+    link = open(shortcut, "rb").read()
     target = "C:\\Program Files\\Movrelta\\movrelta.exe"
     check(target.encode("utf-16-le") in link or target.encode() in link,
           f"the shortcut does not lead to {target}")
@@ -155,6 +187,21 @@ def use_installed(wine, inspector, installer):
     return {path: open(path, "rb").read() for path in (ini, tape)}
 
 
+def refused_box(wine, inspector, msi):
+    """msiexec /i MSI /qb: the text of the box it refuses with, once closed."""
+    proc = wine.spawn(["msiexec", "/i", windows_path(msi), "/qb"])
+    box = wait_for("msiexec's box", lambda: [
+        found for found in inspector.ask("windows")
+        if found["pid"] != 0 and found["class"] == "#32770"], timeout=60)[0]
+    texts = [c["text"] for c in inspector.ask("dump-hwnd", box["hwnd"])["controls"]
+             if c["class"] == "Static" and c["text"]]
+    inspector.ask("close", box["hwnd"])
+    status = proc.wait(60)
+    check(status == ERROR_INSTALL_FAILURE, f"msiexec /qb ended with status {status}")
+    ok(f"msiexec /qb: a box {box['title']!r}: {texts}")
+    return texts[0] if len(texts) == 1 else texts
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--inspector", required=True)
@@ -162,6 +209,7 @@ def main():
     for name in ("first", "rebuild", "higher"):
         parser.add_argument(f"--{name}", required=True)
     args = parser.parse_args()
+    args.prefix = os.path.abspath(args.prefix)
     xsession.require(dbus=False, atspi=False)
     if not (shutil.which("wine64") or os.path.exists("/usr/lib/wine/wine64")):
         xsession.skip("Wine is not installed")
@@ -204,21 +252,26 @@ def main():
                 ok(f"msiexec /i /qn {versions[name]} over the installed one: "
                    "one entry, its version and files")
 
+            # A downgrade: refused silently with /qn, and with the basic
+            # interface (/qb) in a box that names the reason.
             status, log = installer.msiexec("/i", msis["first"])
             check(status == ERROR_INSTALL_FAILURE,
                   f"installing {versions['first']} over {versions['higher']}: status {status}")
-            check("A newer version of Movrelta is already installed" in log,
-                  f"the refused downgrade's log lacks its message:\n{log[-3000:]}")
+            check(re.search(r"MOVRELTA_NEWER = \{[0-9A-F-]+\}", log),
+                  f"the refused downgrade's log does not show the newer product:\n{log[-3000:]}")
+            check(refused_box(wine, inspector, msis["first"]) == DOWNGRADE_MESSAGE,
+                  "the downgrade's box does not say why")
             expect_installed(installer, msis["higher"], versions["higher"], files["higher"])
-            ok(f"msiexec /i {versions['first']} over {versions['higher']} is refused "
-               "with its message and changes nothing")
+            ok(f"msiexec /i {versions['first']} over {versions['higher']} is refused, "
+               "in a box that says why with /qb, and changes nothing")
 
             status, log = installer.msiexec("/x", msis["higher"])
             check(status == 0, f"msiexec /x: status {status}\n{log[-3000:]}")
             check(not installer.entries(), f"uninstall entries left: {installer.entries()}")
+            check(not installer.products(), f"products left: {installer.products()}")
             check(not os.path.exists(installer.folder),
                   f"left in the program folder: {installer.installed()}")
-            check(not os.path.exists(installer.shortcut), "the shortcut is left")
+            check(not installer.shortcut(), "the shortcut is left")
             for path, data in kept.items():
                 check(os.path.isfile(path) and open(path, "rb").read() == data,
                       f"uninstalling changed or removed {path}")
