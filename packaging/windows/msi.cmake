@@ -52,7 +52,8 @@ else()
   # A package replaces installed ones up to and including its own version:
   # wixl leaves the "include maximum" flag (0x200) off, so it is set here.
   execute_process(COMMAND "${CPACK_MOVRELTA_MSIINFO}" export "${msi}" Upgrade
-                  OUTPUT_FILE "${work}/Upgrade.idt" RESULT_VARIABLE failed)
+                  WORKING_DIRECTORY "${work}" OUTPUT_FILE "${work}/Upgrade.idt"
+                  RESULT_VARIABLE failed)
   file(READ "${work}/Upgrade.idt" upgrade)
   string(REGEX REPLACE "\t256\t\tMOVRELTA_OLDER" "\t768\t\tMOVRELTA_OLDER" fixed "${upgrade}")
   if(failed OR NOT fixed MATCHES "\t768\t\tMOVRELTA_OLDER")

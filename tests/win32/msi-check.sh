@@ -18,7 +18,7 @@ set -euo pipefail
 
 build=$1
 cpack=$2
-outdir=$3
+outdir=$(realpath -m "$3")
 version=$4
 rebuild=$5
 higher=$6
@@ -110,8 +110,10 @@ done
 echo "ok - without a certificate the MSI is not signed"
 
 # The tables.
+# (msiinfo writes a table's binary columns into a folder of the current one.)
+mkdir "$outdir/tables"
 table() { # msi, table: the rows, without the three header lines
-  msiinfo export "$1" "$2" | tail -n +4 | tr -d '\r'
+  (cd "$outdir/tables" && msiinfo export "$1" "$2") | tail -n +4 | tr -d '\r'
 }
 property() { # msi, name
   table "$1" Property | awk -F'\t' -v p="$2" '$1 == p {print $2}'
