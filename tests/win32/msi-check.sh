@@ -64,6 +64,34 @@ signing "$outdir/signed"
 package "$outdir/rebuild" -R "$rebuild"
 signing "$outdir/higher" -R "$higher"
 
+# What cannot be done stops the packaging, with nothing left behind: a
+# certificate asked for is never silently skipped.
+printf 'not the password\n' >"$secrets/wrong"
+while IFS='|' read -r pkcs12 password args said; do
+  dir=$outdir/refused
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  # shellcheck disable=SC2086
+  if (cd "$build" && MOVRELTA_SIGN_PKCS12=$pkcs12 MOVRELTA_SIGN_PASSWORD_FILE=$password \
+    "$cpack" -G ZIP -B "$dir" $args >"$dir/cpack.log" 2>&1); then
+    fail "cpack went on with MOVRELTA_SIGN_PKCS12='$pkcs12' password file '$password' $args"
+  fi
+  grep -qF "$said" "$dir/cpack.log" || fail "cpack did not say '$said': $(cat "$dir/cpack.log")"
+  if [ -f "$password" ] && grep -qF "$(cat "$password")" "$dir/cpack.log"; then
+    fail "the password shows in cpack's output"
+  fi
+  left=$(find "$dir" -maxdepth 1 \( -name '*.zip' -o -name '*.msi' -o -name SHA256SUMS \))
+  [ -z "$left" ] || fail "a refused packaging left $left"
+done <<CASES
+$secrets/missing.p12|$secrets/password||MOVRELTA_SIGN_PKCS12 names no file
+$secrets/signer.p12|$secrets/missing||MOVRELTA_SIGN_PASSWORD_FILE names no file
+$secrets/signer.p12|$secrets/wrong||osslsigncode could not sign
+||-R 256.0.0.0|256.0.0.0 is no Windows Installer version
+CASES
+rm -rf "$outdir/refused"
+echo "ok - a missing certificate or password file, a wrong password and a version Windows" \
+  "Installer cannot hold each stop the packaging, leaving no package"
+
 signed=$outdir/signed
 msi=$signed/movrelta-$version-win64.msi
 zip=$signed/movrelta-$version-win64.zip
