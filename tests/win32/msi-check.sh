@@ -95,7 +95,9 @@ echo "ok - a missing certificate or password file, a wrong password and a versio
 signed=$outdir/signed
 msi=$signed/movrelta-$version-win64.msi
 zip=$signed/movrelta-$version-win64.zip
-[ -f "$msi" ] && [ -f "$zip" ] || fail "cpack made no $msi beside $zip: $(ls "$signed")"
+if [ ! -f "$msi" ] || [ ! -f "$zip" ]; then
+  fail "cpack made no $msi beside $zip: $(ls "$signed")"
+fi
 for v in rebuild/movrelta-$rebuild higher/movrelta-$higher; do
   [ -f "$outdir/$v-win64.msi" ] || fail "cpack -R made no $v-win64.msi"
 done
@@ -176,7 +178,7 @@ expect "directories" "$(table "$msi" Directory | sort)" "$(printf '%s\n' \
 expect "files" "$(table "$msi" File | cut -f3 | sort | tr '\n' ' ')" \
   "LICENSE.txt README.txt movrelta-cli.exe movrelta.exe "
 # Every component 64-bit (0x100) and kept by a file, none by the registry.
-table "$msi" Component | while IFS=$'\t' read -r id guid dir attributes condition key; do
+table "$msi" Component | while IFS=$'\t' read -r id _ dir attributes _; do
   [ "$dir" = INSTALLDIR ] || fail "component $id in $dir"
   [ $((attributes & 0x100)) -ne 0 ] || fail "component $id is not 64-bit ($attributes)"
   [ $((attributes & 0x4)) -eq 0 ] || fail "component $id is kept by a registry value"
