@@ -46,7 +46,7 @@ TContextMenu::TContextMenu(TForm1& form)
     };
 }
 
-void TContextMenu::show(const UserSettings& settings) {
+void TContextMenu::show(const UserSettings& settings, bool ours) {
     if (settings.dayMinutes != settings_.dayMinutes) {
         form_.calculator()->setDayMinutes(settings.dayMinutes);
     }
@@ -54,7 +54,13 @@ void TContextMenu::show(const UserSettings& settings) {
         applyAlwaysOnTop(form_.handle(), settings.alwaysOnTop);
     }
     if (settings.keepTape != settings_.keepTape) {
-        form_.tape().setSaving(settings.keepTape);
+        // Switched by another calculator, which has already kept or
+        // deleted the file: this one only follows.
+        if (ours) {
+            form_.tape().setSaving(settings.keepTape);
+        } else {
+            form_.tape().useSaving(settings.keepTape);
+        }
     }
     if (settings.tapePlace && settings.tapePlace != settings_.tapePlace) {
         form_.tape().keptPlace = settings.tapePlace;
@@ -63,7 +69,7 @@ void TContextMenu::show(const UserSettings& settings) {
 }
 
 void TContextMenu::apply(const UserSettings& settings) {
-    show(settings);
+    show(settings, true);
     // Settings that cannot be kept stay in force for this run, and the
     // user is told at once.
     if (const FileFault fault = save(); fault != FileFault::none) {
@@ -74,7 +80,7 @@ void TContextMenu::apply(const UserSettings& settings) {
 
 void TContextMenu::refresh() {
     if (const std::optional<UserSettings> kept = file_.changedSince(settings_)) {
-        show(*kept);
+        show(*kept, false);
     }
 }
 
@@ -82,7 +88,7 @@ FileFault TContextMenu::save() {
     const FileFault fault = file_.save(settings_);
     // The file as it now stands: with what another calculator changed.
     if (fault == FileFault::none && file_.known() != settings_) {
-        show(file_.known());
+        show(file_.known(), false);
     }
     return fault;
 }

@@ -49,8 +49,9 @@ public:
     void refresh();
 
 private:
-    // Makes `settings` take effect, without keeping them.
-    void show(const UserSettings& settings);
+    // Makes `settings` take effect, without keeping them: this window's
+    // own (`ours`) or taken over from the file.
+    void show(const UserSettings& settings, bool ours);
     // What went wrong keeping the settings; FileFault::none when kept.
     FileFault save();
     void buildMenu();

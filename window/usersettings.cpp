@@ -63,13 +63,19 @@ TUserSettings::TUserSettings(TForm1& form)
                      });
 }
 
-void TUserSettings::show(const UserSettings& settings) {
+void TUserSettings::show(const UserSettings& settings, bool ours) {
     if (settings.dayMinutes != settings_.dayMinutes) {
         form_.calculator()->setDayMinutes(settings.dayMinutes);
     }
     applyAlwaysOnTop(form_, settings.alwaysOnTop);
     if (settings.keepTape != settings_.keepTape) {
-        form_.tape().setSaving(settings.keepTape);
+        // Switched by another calculator, which has already kept or
+        // deleted the file: this one only follows.
+        if (ours) {
+            form_.tape().setSaving(settings.keepTape);
+        } else {
+            form_.tape().useSaving(settings.keepTape);
+        }
     }
     if (const std::optional<WindowPlace>& place = settings.tapePlace;
         place && place != settings_.tapePlace) {
@@ -82,7 +88,7 @@ void TUserSettings::show(const UserSettings& settings) {
 }
 
 void TUserSettings::apply(const UserSettings& settings) {
-    show(settings);
+    show(settings, true);
     if (const FileFault fault = save(); fault != FileFault::none) {
         throw Error(
             QStringLiteral("設定を保存できません: %1 (%2)。この設定は電卓を閉じるまで有効です")
@@ -94,7 +100,7 @@ void TUserSettings::apply(const UserSettings& settings) {
 
 void TUserSettings::refresh() {
     if (const std::optional<UserSettings> kept = file_.changedSince(settings_)) {
-        show(*kept);
+        show(*kept, false);
     }
 }
 
@@ -102,7 +108,7 @@ FileFault TUserSettings::save() {
     const FileFault fault = file_.save(settings_);
     // The file as it now stands: with what another calculator changed.
     if (fault == FileFault::none && file_.known() != settings_) {
-        show(file_.known());
+        show(file_.known(), false);
     }
     return fault;
 }
