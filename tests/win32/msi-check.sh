@@ -64,10 +64,40 @@ signing "$outdir/signed"
 package "$outdir/rebuild" -R "$rebuild"
 signing "$outdir/higher" -R "$higher"
 
+# What cannot be done stops the packaging, with nothing left behind: a
+# certificate asked for is never silently skipped.
+printf 'not the password\n' >"$secrets/wrong"
+while IFS='|' read -r pkcs12 password args said; do
+  dir=$outdir/refused
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  # shellcheck disable=SC2086
+  if (cd "$build" && MOVRELTA_SIGN_PKCS12=$pkcs12 MOVRELTA_SIGN_PASSWORD_FILE=$password \
+    "$cpack" -G ZIP -B "$dir" $args >"$dir/cpack.log" 2>&1); then
+    fail "cpack went on with MOVRELTA_SIGN_PKCS12='$pkcs12' password file '$password' $args"
+  fi
+  grep -qF "$said" "$dir/cpack.log" || fail "cpack did not say '$said': $(cat "$dir/cpack.log")"
+  if [ -f "$password" ] && grep -qF "$(cat "$password")" "$dir/cpack.log"; then
+    fail "the password shows in cpack's output"
+  fi
+  left=$(find "$dir" -maxdepth 1 \( -name '*.zip' -o -name '*.msi' -o -name SHA256SUMS \))
+  [ -z "$left" ] || fail "a refused packaging left $left"
+done <<CASES
+$secrets/missing.p12|$secrets/password||MOVRELTA_SIGN_PKCS12 names no file
+$secrets/signer.p12|$secrets/missing||MOVRELTA_SIGN_PASSWORD_FILE names no file
+$secrets/signer.p12|$secrets/wrong||osslsigncode could not sign
+||-R 256.0.0.0|256.0.0.0 is no Windows Installer version
+CASES
+rm -rf "$outdir/refused"
+echo "ok - a missing certificate or password file, a wrong password and a version Windows" \
+  "Installer cannot hold each stop the packaging, leaving no package"
+
 signed=$outdir/signed
 msi=$signed/movrelta-$version-win64.msi
 zip=$signed/movrelta-$version-win64.zip
-[ -f "$msi" ] && [ -f "$zip" ] || fail "cpack made no $msi beside $zip: $(ls "$signed")"
+if [ ! -f "$msi" ] || [ ! -f "$zip" ]; then
+  fail "cpack made no $msi beside $zip: $(ls "$signed")"
+fi
 for v in rebuild/movrelta-$rebuild higher/movrelta-$higher; do
   [ -f "$outdir/$v-win64.msi" ] || fail "cpack -R made no $v-win64.msi"
 done
@@ -148,7 +178,7 @@ expect "directories" "$(table "$msi" Directory | sort)" "$(printf '%s\n' \
 expect "files" "$(table "$msi" File | cut -f3 | sort | tr '\n' ' ')" \
   "LICENSE.txt README.txt movrelta-cli.exe movrelta.exe "
 # Every component 64-bit (0x100) and kept by a file, none by the registry.
-table "$msi" Component | while IFS=$'\t' read -r id guid dir attributes condition key; do
+table "$msi" Component | while IFS=$'\t' read -r id _ dir attributes _; do
   [ "$dir" = INSTALLDIR ] || fail "component $id in $dir"
   [ $((attributes & 0x100)) -ne 0 ] || fail "component $id is not 64-bit ($attributes)"
   [ $((attributes & 0x4)) -eq 0 ] || fail "component $id is kept by a registry value"

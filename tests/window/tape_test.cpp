@@ -264,7 +264,7 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
         TTapeWindow* window = form.tape().window();
         QVERIFY(window != nullptr && window->isVisible());
-        QCOMPARE(form.size(), QSize(TForm1::clientWidth, TForm1::clientHeight));
+        QCOMPARE(form.size(), QSize(ui::clientWidth, ui::clientHeight));
         QVERIFY(form.isAncestorOf(QApplication::focusWidget()));
         QCOMPARE(form.Edit1->text(), QStringLiteral("   1日   0時   0分  "));
         type(QStringLiteral("a"));
