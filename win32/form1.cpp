@@ -161,7 +161,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam != FALSE && contextMenu_) {
             contextMenu_->refresh();
         }
-        return 0;
+        break;
     case WM_SETFOCUS:
         if (lastFocus_ != nullptr && IsWindow(lastFocus_)) {
             SetFocus(lastFocus_);
