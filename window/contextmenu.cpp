@@ -231,6 +231,7 @@ void TContextMenu::paste() {
                                    static_cast<std::size_t>(text.size()));
     TCalculator& calculator = *form_.calculator();
     calculator.recall(readPastedAmount(view, calculator.dayMinutes()));
+    form_.spoken().entryRecalled();
 }
 
 void TContextMenu::setAlwaysOnTop(bool on) {

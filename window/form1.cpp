@@ -5,6 +5,7 @@
 #include "window/fonts.h"
 #include "window/frame.h"
 #include "window/keypad.h"
+#include "window/speaker.h"
 #include "window/usersettings.h"
 
 #include <QContextMenuEvent>
@@ -283,9 +284,13 @@ void TForm1::FormCreate() {
     // The calculator creates and shows both registers, which read the unit.
     Edit3->setText(QString::number(15));
     calculator_ = std::make_unique<TCalculator>(*this, rpnmode);
+    speaker_ = std::make_unique<TScreenReaderSpeaker>(*this);
+    spoken_ = std::make_unique<SpokenCalculator>(*calculator_, *this);
+    spoken_->setSpeaker(speaker_.get());
 }
 
 void TForm1::FormDestroy() {
+    spoken_.reset();
     calculator_.reset();
 }
 
@@ -294,24 +299,24 @@ void TForm1::FormKeyPress(char16_t& key) {
         return;
     }
     RadioGroup1->focusSelected(Qt::OtherFocusReason);
-    calculator_->keyproc(key);
+    spoken_->keyproc(key);
     key = key::none;
 }
 
 void TForm1::btn0Click(QPushButton* Sender) {
-    calculator_->keyproc(Sender->text().front().unicode());
+    spoken_->keyproc(Sender->text().front().unicode());
 }
 
 void TForm1::btnmClick(QPushButton* Sender) {
-    calculator_->partkey(Sender->property("tag").toInt() - 1000);
+    spoken_->partkey(Sender->property("tag").toInt() - 1000);
 }
 
 void TForm1::Button2Click(QPushButton* Sender) {
-    calculator_->keyproc(Sender->text().front().toLower().unicode());
+    spoken_->keyproc(Sender->text().front().toLower().unicode());
 }
 
 void TForm1::Button3Click(QPushButton* /*Sender*/) {
-    calculator_->keyproc(key::backspace);
+    spoken_->keyproc(key::backspace);
 }
 
 void TForm1::setResultText(const std::u16string& s) {

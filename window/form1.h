@@ -7,6 +7,7 @@
 #pragma once
 
 #include "calc/calculator.h"
+#include "ui/speech.h"
 #include "window/radiogroup.h"
 #include "window/tape.h"
 
@@ -59,6 +60,9 @@ public:
 
     bool rpnmode = false;
     TCalculator* calculator() const { return calculator_.get(); }
+    // The calculator as the keys drive it, saying each step to a screen
+    // reader.
+    SpokenCalculator& spoken() const { return *spoken_; }
     // The context menu, the shortcuts beyond the calculator's keys and the
     // user settings.
     TContextMenu& contextMenu() const { return *contextMenu_; }
@@ -115,6 +119,8 @@ private:
 
     QStringList arguments_;
     std::unique_ptr<TCalculator> calculator_;
+    std::unique_ptr<Speaker> speaker_;
+    std::unique_ptr<SpokenCalculator> spoken_;
     std::unique_ptr<TUserSettings> settings_;
     std::unique_ptr<TContextMenu> contextMenu_;
     std::unique_ptr<TTape> tape_;
