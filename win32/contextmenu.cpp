@@ -154,6 +154,7 @@ void TContextMenu::paste() {
     TCalculator& calculator = *form_.calculator();
     const std::u16string text = clipboardText(form_.handle());
     calculator.recall(readAmount(text, calculator.dayMinutes()));
+    form_.spoken().entryRecalled();
 }
 
 void TContextMenu::setAlwaysOnTop(bool on) {

@@ -5,6 +5,7 @@
 #include "win32/contextmenu.h"
 #include "win32/fonts.h"
 #include "win32/keymap.h"
+#include "win32/speaker.h"
 #include "win32/tape.h"
 #include "win32/wide.h"
 
@@ -378,9 +379,15 @@ void TForm1::FormCreate() {
     // The calculator creates and shows both registers, which read the unit.
     SetWindowTextW(control(idEdit3), std::to_wstring(15).c_str());
     calculator_ = std::make_unique<TCalculator>(*this, rpnmode);
+    accessibility_ = systemAccessibilityCalls();
+    speaker_ = std::make_unique<TWindowsSpeaker>(*accessibility_,
+                                                 reinterpret_cast<AccessibilityCalls::Window>(handle_));
+    spoken_ = std::make_unique<SpokenCalculator>(*calculator_, *this);
+    spoken_->setSpeaker(speaker_.get());
 }
 
 void TForm1::FormDestroy() {
+    spoken_.reset();
     calculator_.reset();
 }
 
@@ -389,17 +396,16 @@ void TForm1::FormKeyPress(char16_t& key) {
         return;
     }
     focusSelected();
-    calculator_->keyproc(key);
+    spoken_->keyproc(key);
     key = key::none;
 }
 
 void TForm1::btn0Click(HWND Sender) {
-    calculator_->keyproc(static_cast<char16_t>(windowText(Sender).front()));
+    spoken_->keyproc(static_cast<char16_t>(windowText(Sender).front()));
 }
 
 void TForm1::btnmClick(HWND Sender) {
-    calculator_->partkey(static_cast<std::int32_t>(GetWindowLongPtrW(Sender, GWLP_USERDATA)) -
-                         1000);
+    spoken_->partkey(static_cast<std::int32_t>(GetWindowLongPtrW(Sender, GWLP_USERDATA)) - 1000);
 }
 
 void TForm1::Button2Click(HWND Sender) {
@@ -407,11 +413,11 @@ void TForm1::Button2Click(HWND Sender) {
     if (c >= u'A' && c <= u'Z') {
         c = static_cast<char16_t>(c - u'A' + u'a');
     }
-    calculator_->keyproc(c);
+    spoken_->keyproc(c);
 }
 
 void TForm1::Button3Click(HWND /*Sender*/) {
-    calculator_->keyproc(key::backspace);
+    spoken_->keyproc(key::backspace);
 }
 
 void TForm1::click(HWND button) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "calc/calculator.h"
+#include "win32/speaker.h"
 #include "win32/controls.h"
 #include "win32/handles.h"
 #include "win32/keymap.h"
@@ -61,6 +62,9 @@ public:
 
     bool rpnmode = false;
     TCalculator* calculator() const { return calculator_.get(); }
+    // The calculator as the keys drive it, saying each step to a screen
+    // reader.
+    SpokenCalculator& spoken() const { return *spoken_; }
 
     // The context menu, the shortcuts beyond the calculator's keys and
     // their commands.
@@ -102,6 +106,9 @@ private:
 
     std::vector<std::u16string> arguments_;
     std::unique_ptr<TCalculator> calculator_;
+    std::unique_ptr<AccessibilityCalls> accessibility_;
+    std::unique_ptr<Speaker> speaker_;
+    std::unique_ptr<SpokenCalculator> spoken_;
     std::unique_ptr<TTape> tape_;
     std::unique_ptr<TContextMenu> contextMenu_;
     HWND handle_ = nullptr;

@@ -559,6 +559,58 @@ def show_states(wine, inspector, exe):
     ok("started minimised or maximised, it opens so")
 
 
+def speech(wine, inspector, exe):
+    """With the system's screen-reader flag set (as a reader sets it), each
+    step's sentence goes to the focused control as the MSAA description
+    change that readers following the focus listen to. Wine's oleacc keeps
+    no annotation, so the description read back is checked only where the
+    system returns one (a real Windows)."""
+    check(inspector.ask("screen-reader", "1")["ok"], "the screen-reader flag was set")
+    try:
+        w = Window(wine, inspector, exe)
+        check(inspector.ask("watch-events", w.hwnd)["ok"], "the event hook was set")
+        inspector.ask("events")
+        names = {c["id"]: c["name"] for c in w.state()["controls"]}
+        annotated = []
+
+        def said(what, sentence, control):
+            def probe():
+                found = inspector.ask("events")
+                annotated.extend(found)
+                return [e for e in annotated if names.get(e["id"]) == control]
+            events = wait_for(f"the description change on {control} after {what}", probe,
+                              timeout=10)
+            description = events[-1]["description"]
+            check(description in (None, "", sentence),
+                  f"after {what}, {control} describes itself as {description!r}, "
+                  f"not {sentence!r}")
+            annotated.clear()
+            ok(f"after {what}: the event on {control}"
+               + (f", read back {description!r}" if description else ""))
+
+        # Typed keys: the focus is on the rounding group's selected item.
+        w.type("2.")
+        said("2 and a separator", "入力 2日", "RadioGroup1.item0")
+        w.type("3.+")
+        said("+", "結果 2日 3時間 0分。切り上げに変わりました", "RadioGroup1.item1")
+        # A click leaves the focus on the button clicked.
+        w.click("btn5", "btnd")
+        said("a click on 日", "入力 5日", "btnd")
+        w.click("btnent")
+        said("a click on =", "結果 7日 3時間 0分", "btnent")
+        w.type("r")
+        said("R", "入力 0時間 0分", "RadioGroup1.item1")
+        # Digits and BS say nothing.
+        w.type("12")
+        w.key("BackSpace")
+        time.sleep(0.5)
+        check(inspector.ask("events") == [], "digits and BS raised no event")
+        ok("digits and BS: no event")
+        w.close()
+    finally:
+        inspector.ask("screen-reader", "0")
+
+
 def high_dpi(wine, inspector, exe):
     """At 144 DPI every rectangle and font is scaled by 1.5."""
     def mul_div(value):  # as MulDiv(value, 144, 96) rounds
@@ -1021,6 +1073,7 @@ def main():
             w = settings(wine, inspector, exe, w)
             w.close()
             rpn(wine, inspector, exe)
+            speech(wine, inspector, exe)
             show_states(wine, inspector, exe)
             high_dpi(wine, inspector, exe)
             tape(wine, inspector, exe, shots)

@@ -24,6 +24,13 @@
 //   ["capture", HWND, ID, PATH]    the control as the screen shows it, as
 //                                  a binary PPM file
 //   ["close", HWND]                posts WM_CLOSE
+//   ["screen-reader", 0|1]         sets the system's screen-reader flag, as
+//                                  a screen reader does while it runs
+//   ["watch-events", HWND]         from now on, collects the description
+//                                  changes (MSAA) raised in HWND's process
+//   ["events"]                     those collected so far (after 300 ms of
+//                                  message pumping): the control's ID and
+//                                  the description read back, or null
 //   ["startup", EXE, ARGS...]      starts EXE and measures the time until
 //                                  its first window is visible and it waits
 //                                  for input (ms; visible_ms: until
@@ -39,8 +46,9 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
-// The common controls' declarations need those of windows.h first.
+// The common controls' and MSAA's declarations need those of windows.h first.
 #include <commctrl.h>
+#include <oleacc.h>
 
 namespace {
 
@@ -813,6 +821,66 @@ std::string startup(const std::vector<std::wstring>& request) {
 
 // ---- requests ---------------------------------------------------------------
 
+// ---- accessibility events -----------------------------------------------
+
+std::vector<std::string> collectedEvents;
+
+void CALLBACK onDescriptionChange(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG child, DWORD,
+                                  DWORD) {
+    std::string description = "null";
+    IAccessible* accessible = nullptr;
+    VARIANT item;
+    VariantInit(&item);
+    if (SUCCEEDED(AccessibleObjectFromEvent(hwnd, static_cast<DWORD>(object),
+                                            static_cast<DWORD>(child), &accessible, &item)) &&
+        accessible != nullptr) {
+        BSTR text = nullptr;
+        if (accessible->get_accDescription(item, &text) == S_OK && text != nullptr) {
+            description = quote(text);
+            SysFreeString(text);
+        }
+        accessible->Release();
+    }
+    VariantClear(&item);
+    collectedEvents.push_back("{\"id\":" + number(GetDlgCtrlID(hwnd)) +
+                              ",\"description\":" + description + "}");
+}
+
+std::string watchEvents(HWND window) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const HWINEVENTHOOK hook =
+        SetWinEventHook(EVENT_OBJECT_DESCRIPTIONCHANGE, EVENT_OBJECT_DESCRIPTIONCHANGE, nullptr,
+                        onDescriptionChange, pid, 0, WINEVENT_OUTOFCONTEXT);
+    return "{\"ok\":" + boolean(hook != nullptr) + "}";
+}
+
+std::string events() {
+    // Out-of-context events arrive as messages of this thread.
+    const ULONGLONG end = GetTickCount64() + 300;
+    while (GetTickCount64() < end) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&message);
+        }
+        Sleep(10);
+    }
+    std::string out = "[";
+    for (std::size_t i = 0; i < collectedEvents.size(); ++i) {
+        out += (i == 0 ? "" : ",") + collectedEvents[i];
+    }
+    collectedEvents.clear();
+    return out + "]";
+}
+
+std::string setScreenReader(bool on) {
+    return "{\"ok\":" +
+           boolean(SystemParametersInfoW(SPI_SETSCREENREADER, on ? TRUE : FALSE, nullptr,
+                                         SPIF_SENDCHANGE) != FALSE) +
+           "}";
+}
+
 std::string answer(const std::vector<std::wstring>& request) {
     if (request.empty()) {
         return "{\"error\":\"empty request\"}";
@@ -850,6 +918,15 @@ std::string answer(const std::vector<std::wstring>& request) {
         }
         if (what == L"close" && n == 2) {
             return "{\"ok\":" + boolean(PostMessageW(toHandle(request[1]), WM_CLOSE, 0, 0)) + "}";
+        }
+        if (what == L"screen-reader" && n == 2) {
+            return setScreenReader(request[1] == L"1");
+        }
+        if (what == L"watch-events" && n == 2) {
+            return watchEvents(toHandle(request[1]));
+        }
+        if (what == L"events" && n == 1) {
+            return events();
         }
         if (what == L"startup" && n >= 2) {
             return startup(request);
