@@ -588,11 +588,12 @@ def speech(wine, inspector, exe):
             ok(f"after {what}: the event on {control}"
                + (f", read back {description!r}" if description else ""))
 
-        # Typed keys: the focus is on the rounding group's selected item.
+        # Typed keys: the focus moves to the rounding group's selected item
+        # before the key (切り捨て here, also for the + that selects 切り上げ).
         w.type("2.")
         said("2 and a separator", "入力 2日", "RadioGroup1.item0")
         w.type("3.+")
-        said("+", "結果 2日 3時間 0分。切り上げに変わりました", "RadioGroup1.item1")
+        said("+", "結果 2日 3時間 0分。切り上げに変わりました", "RadioGroup1.item0")
         # A click leaves the focus on the button clicked.
         w.click("btn5", "btnd")
         said("a click on 日", "入力 5日", "btnd")
