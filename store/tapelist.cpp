@@ -3,6 +3,7 @@
 #include "calc/tapefile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 
 namespace movrelta {
@@ -24,29 +25,44 @@ std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
 }
 
 std::int64_t minutesOf(const std::tm& t) {
-    return daysFromCivil(t.tm_year + 1900, static_cast<unsigned>(t.tm_mon + 1),
+    // The fields as they come, however large: no sum overflows.
+    const std::int64_t year = std::int64_t{t.tm_year} + 1900;
+    return daysFromCivil(year, static_cast<unsigned>(t.tm_mon + 1),
                          static_cast<unsigned>(t.tm_mday)) *
                1440 +
-           t.tm_hour * 60 + t.tm_min;
+           std::int64_t{t.tm_hour} * 60 + t.tm_min;
 }
 
 } // namespace
 
-TapeTime localTapeTime() {
-    const std::time_t now = std::time(nullptr);
+std::optional<TapeTime> tapeTimeFrom(const std::tm& local, const std::tm& utc) {
+    if (local.tm_mon < 0 || local.tm_mon > 11 || utc.tm_mon < 0 || utc.tm_mon > 11 ||
+        local.tm_year > 9999 - 1900 || local.tm_year < -1900 || utc.tm_year > 9999 - 1900 ||
+        utc.tm_year < -1900) {
+        return std::nullopt;
+    }
+    // The offset is what the two readings of the same moment differ by.
+    const std::int64_t offset = minutesOf(local) - minutesOf(utc);
+    if (offset <= -24 * 60 || offset >= 24 * 60) {
+        return std::nullopt;
+    }
+    return keepableTapeTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                             local.tm_min, std::min(local.tm_sec, 59), static_cast<int>(offset)});
+}
+
+std::optional<TapeTime> localTapeTime(std::time_t moment) {
     std::tm local{};
     std::tm utc{};
 #if defined(_WIN32)
-    localtime_s(&local, &now);
-    gmtime_s(&utc, &now);
+    const bool read = localtime_s(&local, &moment) == 0 && gmtime_s(&utc, &moment) == 0;
 #else
-    localtime_r(&now, &local);
-    gmtime_r(&now, &utc);
+    const bool read = localtime_r(&moment, &local) != nullptr && gmtime_r(&moment, &utc) != nullptr;
 #endif
-    // The offset is what the two readings of the same moment differ by.
-    const auto offset = static_cast<int>(minutesOf(local) - minutesOf(utc));
-    return {local.tm_year + 1900, local.tm_mon + 1,           local.tm_mday, local.tm_hour,
-            local.tm_min,         std::min(local.tm_sec, 59), offset};
+    return read ? tapeTimeFrom(local, utc) : std::nullopt;
+}
+
+std::optional<TapeTime> localTapeTime() {
+    return localTapeTime(std::time(nullptr));
 }
 
 void TapeList::tapeRow(const TapeRow& row) {
@@ -55,19 +71,65 @@ void TapeList::tapeRow(const TapeRow& row) {
         add(TapeDivider{});
     }
     TapeRow stamped = row;
+    if (calculation_ == 0) {
+        calculation_ = newIdentity();
+    }
+    if (stamped.calculation == 0) {
+        stamped.calculation = calculation_;
+    }
     if (!stamped.time) {
-        stamped.time = clock ? clock() : localTapeTime();
+        // Only a time the file can keep: the list shows what a load gives.
+        const std::optional<TapeTime> now = clock ? clock() : localTapeTime();
+        stamped.time = now ? keepableTapeTime(*now) : std::nullopt;
     }
     add(stamped);
 }
 
 void TapeList::tapeDivider() {
     ++allClears_;
+    calculation_ = 0;
     if (records_.empty() || isDivider(records_.back())) {
         return; // nothing to mark off
     }
     startRun();
     add(TapeDivider{});
+}
+
+std::uint64_t TapeList::newIdentity() {
+    if (!seeded_) {
+        // Another window, or another run, must never draw the same: the
+        // system's randomness, with the time and this list's address in
+        // case it has none of its own.
+        std::random_device random;
+        const auto now = static_cast<std::uint64_t>(
+            std::chrono::high_resolution_clock::now().time_since_epoch().count());
+        std::seed_seq seed{random(),
+                           random(),
+                           random(),
+                           random(),
+                           static_cast<std::uint32_t>(now),
+                           static_cast<std::uint32_t>(now >> 32),
+                           static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this))};
+        identities_.seed(seed);
+        seeded_ = true;
+    }
+    std::uint64_t id = 0;
+    while (id == 0) {
+        id = identities_();
+    }
+    return id;
+}
+
+std::optional<std::size_t> TapeList::lineOf(std::uint64_t id) const {
+    if (id != 0) {
+        for (std::size_t line = 0; line < records_.size(); ++line) {
+            const TapeRow* row = std::get_if<TapeRow>(&records_[line]);
+            if (row != nullptr && row->calculation == id) {
+                return line;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 bool TapeList::startRun() {
@@ -118,14 +180,27 @@ void TapeList::trim() {
     if (watcher_ != nullptr) {
         watcher_->removingFront(drop);
     }
+    // A calculation that loses its first rows is worked out from what they
+    // left.
+    for (std::size_t at = 0; at < drop; ++at) {
+        if (const TapeRow* row = std::get_if<TapeRow>(&records_[at])) {
+            lead_ = leadAfter(lead_.value_or(TapeLead{}), *row);
+        } else {
+            lead_.reset();
+        }
+    }
     records_.erase(records_.begin(), records_.begin() + static_cast<std::ptrdiff_t>(drop));
     rows_ = rows;
+    shift_ += drop;
     if (watcher_ != nullptr) {
         watcher_->removed();
     }
 }
 
-void TapeList::prepend(std::vector<TapeRecord> kept) {
+void TapeList::prepend(std::vector<TapeRecord> kept, std::optional<TapeLead> lead) {
+    if (!kept.empty()) {
+        lead_ = lead;
+    }
     // What this run recorded so far begins a calculation of its own.
     if (!kept.empty() && !records_.empty() && !isDivider(kept.back()) &&
         !isDivider(records_.front())) {
@@ -137,6 +212,7 @@ void TapeList::prepend(std::vector<TapeRecord> kept) {
     if (watcher_ != nullptr) {
         watcher_->inserting(0, kept.size() - 1);
     }
+    shift_ -= kept.size();
     for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
         records_.push_front(*it);
         if (!isDivider(*it)) {
@@ -201,6 +277,7 @@ void TapeList::clear() {
     }
     records_.clear();
     rows_ = 0;
+    lead_.reset();
     if (watcher_ != nullptr) {
         watcher_->reset();
     }
