@@ -3,6 +3,7 @@
 #include "store/files.h"
 #include "store/tapestore.h"
 #include "store/tapetext.h"
+#include "win32/application.h"
 #include "win32/clipboard.h"
 #include "win32/controls.h"
 #include "win32/fonts.h"
@@ -75,17 +76,33 @@ std::u16string fromUtf8Text(const std::string& text) {
 
 } // namespace
 
-TTape::TTape(HWND form) : form_(form), keeper_(TapeStore::defaultDirectory()) {
-    keeper_.noticeChanged = [this](const std::string&) {
+TTape::TTape(HWND form) : form_(form), tape_(TapeStore::defaultDirectory(), *this) {
+    keeper().noticeChanged = [this](const std::string&) {
         updateStatus();
     };
 }
 
 TTape::~TTape() {
+    KillTimer(form_, reinterpret_cast<UINT_PTR>(this));
+    keeper().noticeChanged = nullptr;
     if (handle_ != nullptr) {
         savePlace();
     }
-    keeper_.list().setWatcher(nullptr);
+    keeper().list().setWatcher(nullptr);
+    // The tape's model then gives the rows still waiting a last short chance.
+}
+
+void TTape::retryAfter(std::chrono::milliseconds delay) {
+    // The timer's id is the tape itself; a timer already running is reset.
+    SetTimer(form_, reinterpret_cast<UINT_PTR>(this), static_cast<UINT>(delay.count()), retryNow);
+}
+
+void CALLBACK TTape::retryNow(HWND form, UINT /*message*/, UINT_PTR self, DWORD /*time*/) {
+    KillTimer(form, self);
+    TApplication::dispatch(form, [self] {
+        reinterpret_cast<TTape*>(self)->tape_.retry();
+        return LRESULT{0};
+    });
 }
 
 void TTape::show() {
@@ -97,7 +114,7 @@ void TTape::show() {
         }
         createControls();
         place();
-        keeper_.list().setWatcher(this);
+        keeper().list().setWatcher(this);
         updateCount(true);
     }
     ShowWindow(handle_, SW_SHOWNOACTIVATE);
@@ -323,7 +340,7 @@ void TTape::rescaled() {
 }
 
 void TTape::destroyed() {
-    keeper_.list().setWatcher(nullptr);
+    keeper().list().setWatcher(nullptr);
     tip_ = nullptr; // owned by the window, gone with it
     tipLine_ = -1;
     lastFocus_ = nullptr;
@@ -338,7 +355,7 @@ void TTape::updateCount(bool scrollToEnd) {
     if (list_ == nullptr) {
         return;
     }
-    const auto count = keeper_.list().records().size();
+    const auto count = keeper().list().records().size();
     SendMessageW(list_, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
     InvalidateRect(list_, nullptr, FALSE);
     if (scrollToEnd && count > 0) {
@@ -351,9 +368,9 @@ void TTape::updateStatus() {
     if (status_ == nullptr) {
         return;
     }
-    std::wstring text = std::to_wstring(keeper_.list().rows()) + L" 行";
-    if (!keeper_.notice().empty()) {
-        text += L"  " + wide(fromUtf8Text(keeper_.notice()));
+    std::wstring text = std::to_wstring(keeper().list().rows()) + L" 行";
+    if (!keeper().notice().empty()) {
+        text += L"  " + wide(fromUtf8Text(keeper().notice()));
     }
     SetWindowTextW(status_, text.c_str());
 }
@@ -384,7 +401,7 @@ void TTape::reset() {
 }
 
 std::wstring TTape::cellText(std::size_t index, int column) const {
-    const auto& records = keeper_.list().records();
+    const auto& records = keeper().list().records();
     if (index >= records.size()) {
         return {};
     }
@@ -420,7 +437,7 @@ LRESULT TTape::notify(const NMHDR& header) {
         // A corrected row tells its original entry; other places no tip.
         auto& info = *reinterpret_cast<NMTTDISPINFOW*>(const_cast<NMHDR*>(&header));
         tipText_.clear();
-        const auto& records = keeper_.list().records();
+        const auto& records = keeper().list().records();
         if (tipLine_ >= 0 && static_cast<std::size_t>(tipLine_) < records.size()) {
             if (const auto* row =
                     std::get_if<TapeRow>(&records[static_cast<std::size_t>(tipLine_)])) {
@@ -454,7 +471,7 @@ LRESULT TTape::notify(const NMHDR& header) {
         }
         if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
             const auto index = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
-            const auto& records = keeper_.list().records();
+            const auto& records = keeper().list().records();
             const bool divider =
                 index < records.size() && std::holds_alternative<TapeDivider>(records[index]);
             // The rounded entry stands out, as in the Linux window.
@@ -652,7 +669,7 @@ int TTape::currentRow() const {
     }
     const auto line = static_cast<int>(
         SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
-    const auto& records = keeper_.list().records();
+    const auto& records = keeper().list().records();
     if (line < 0 || static_cast<std::size_t>(line) >= records.size() ||
         !std::holds_alternative<TapeRow>(records[static_cast<std::size_t>(line)])) {
         return -1;
@@ -667,7 +684,7 @@ void TTape::showRowMenu(POINT screen) {
     AppendMenuW(menu.get(), MF_STRING | rowState, cmdTapeCorrect, L"訂正…\tF2");
     AppendMenuW(menu.get(), MF_STRING | rowState, cmdTapeDelete, L"削除\tDel");
     AppendMenuW(menu.get(),
-                static_cast<UINT>(MF_STRING | (keeper_.canUndo() ? MF_ENABLED : MF_GRAYED)),
+                static_cast<UINT>(MF_STRING | (keeper().canUndo() ? MF_ENABLED : MF_GRAYED)),
                 cmdTapeUndo, L"元に戻す\tCtrl+Z");
     AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu.get(), MF_STRING | rowState, cmdTapeRecall, L"計算機の入力へ\tEnter");
@@ -689,7 +706,7 @@ void TTape::startCorrection() {
     SendMessageW(list_, LVM_GETSUBITEMRECT, static_cast<WPARAM>(line),
                  reinterpret_cast<LPARAM>(&cell));
     MapWindowPoints(list_, handle_, reinterpret_cast<POINT*>(&cell), 2);
-    const auto& row = std::get<TapeRow>(keeper_.list().records()[static_cast<std::size_t>(line)]);
+    const auto& row = std::get<TapeRow>(keeper().list().records()[static_cast<std::size_t>(line)]);
     const std::wstring text = wide(tapeAmountText(row.entry, row.dayMinutes));
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
     editing_ = line;
@@ -721,13 +738,13 @@ void TTape::finishCorrection(bool apply) {
     DestroyWindow(editor);
     if (apply && line >= 0) {
         // Text that cannot be read throws and changes nothing.
-        keeper_.correct(static_cast<std::size_t>(line), narrow16(text));
+        keeper().correct(static_cast<std::size_t>(line), narrow16(text));
     }
 }
 
 void TTape::deleteCurrent() {
     if (const int line = currentRow(); line >= 0) {
-        keeper_.removeRow(static_cast<std::size_t>(line));
+        keeper().removeRow(static_cast<std::size_t>(line));
         // The row that took its place is the current one.
         selectLine(line);
     }
@@ -743,7 +760,7 @@ void TTape::focusBack() {
 }
 
 void TTape::selectLine(int line) {
-    const auto count = static_cast<int>(keeper_.list().records().size());
+    const auto count = static_cast<int>(keeper().list().records().size());
     if (list_ == nullptr || count == 0) {
         return;
     }
@@ -761,19 +778,19 @@ void TTape::selectLine(int line) {
 
 void TTape::recallCurrent() {
     if (const int line = currentRow(); line >= 0) {
-        keeper_.recall(static_cast<std::size_t>(line));
+        keeper().recall(static_cast<std::size_t>(line));
     }
 }
 
 void TTape::undo() {
-    if (keeper_.canUndo()) {
-        keeper_.undo();
+    if (keeper().canUndo()) {
+        keeper().undo();
     }
 }
 
 void TTape::copySelected() {
     std::vector<const TapeRecord*> records;
-    const auto& all = keeper_.list().records();
+    const auto& all = keeper().list().records();
     int index = -1;
     while ((index = static_cast<int>(SendMessageW(
                 list_, LVM_GETNEXTITEM, static_cast<WPARAM>(index), LVNI_SELECTED))) >= 0) {
@@ -788,7 +805,7 @@ void TTape::copySelected() {
 
 void TTape::copyAll() {
     std::vector<const TapeRecord*> records;
-    for (const TapeRecord& record : keeper_.list().records()) {
+    for (const TapeRecord& record : keeper().list().records()) {
         records.push_back(&record);
     }
     setClipboardText(handle_, fromUtf8Text(tapeTsv(records)));
@@ -828,7 +845,7 @@ void TTape::exportCsv() {
 }
 
 void TTape::writeCsv(const std::wstring& path) const {
-    const FileFault fault = replaceFile(utf8(path), tapeCsvFile(keeper_.list().records()));
+    const FileFault fault = replaceFile(utf8(path), tapeCsvFile(keeper().list().records()));
     if (fault != FileFault::none) {
         throw Error(u"CSV ファイルを書き出せません: " + narrow16(path) + u" (" +
                     fromUtf8Text(faultText(fault)) + u")");
@@ -836,7 +853,7 @@ void TTape::writeCsv(const std::wstring& path) const {
 }
 
 void TTape::clearTape() {
-    const std::size_t rows = keeper_.list().rows();
+    const std::size_t rows = keeper().list().rows();
     if (rows > 1) {
         const std::wstring question =
             L"テープの " + std::to_wstring(rows) + L" 行をすべて消しますか？";
@@ -855,7 +872,7 @@ void TTape::clearTape() {
             return;
         }
     }
-    keeper_.clear();
+    keeper().clear();
 }
 
 } // namespace movrelta::win32

@@ -18,16 +18,17 @@
 
 #include "calc/calculator.h"
 #include "store/settings.h"
-#include "store/tapekeeper.h"
+#include "ui/tapewindow.h"
 #include "win32/popup.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 
 namespace movrelta::win32 {
 
-class TTape final : public TPopup, private TapeList::Watcher {
+class TTape final : public TPopup, private TapeList::Watcher, private TapeWindowHost {
 public:
     // The tape of the calculator window `form`. Reads nothing yet: the kept
     // tape is read once the form is on the screen (ensureLoaded), or at
@@ -35,25 +36,20 @@ public:
     explicit TTape(HWND form);
     ~TTape() override;
 
-    TapeList& list() { return keeper_.list(); }
-    void ensureLoaded() { keeper_.ensureLoaded(); }
-    // Rows that could not be written at once (another window held the
-    // lock, the disk refused them) are tried again on a timer of the
-    // calculator window, which calls this.
-    void retry() { keeper_.retry(); }
+    TapeList& list() { return tape_.list(); }
+    void ensureLoaded() { keeper().ensureLoaded(); }
     // The calculator a correction of its running calculation changes and
     // whose entry a row's result goes into; null for none.
-    void setCalculator(TCalculator* calculator) { keeper_.setCalculator(calculator); }
-    static constexpr UINT_PTR retryTimer = 1;
+    void setCalculator(TCalculator* calculator) { keeper().setCalculator(calculator); }
 
     // Opens the tape window beside the form, or raises it. The keyboard
     // stays with the calculator.
     void show();
 
     // テープを保存する, as the user settings say at start (on until told).
-    void useSaving(bool on) { keeper_.useSaving(on); }
+    void useSaving(bool on) { keeper().useSaving(on); }
     // The user changes it: on writes the tape as it is now, off deletes it.
-    void setSaving(bool on) { keeper_.setSaving(on); }
+    void setSaving(bool on) { keeper().setSaving(on); }
 
     // The smallest the window is made when a kept place is fitted to a
     // screen, in 96-DPI pixels.
@@ -82,6 +78,14 @@ public:
     void undo();
 
 private:
+    TapeKeeper& keeper() { return tape_.keeper(); }
+    const TapeKeeper& keeper() const { return tape_.keeper(); }
+
+    // TapeWindowHost: a timer of the calculator window, which is there
+    // before the tape window is first opened and until the tape is gone.
+    void retryAfter(std::chrono::milliseconds delay) override;
+    static void CALLBACK retryNow(HWND form, UINT message, UINT_PTR self, DWORD time);
+
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void destroyed() override;
     void rescaled() override;
@@ -122,7 +126,7 @@ private:
     bool keyDown(unsigned key);
 
     HWND form_;
-    TapeKeeper keeper_;
+    TapeWindowModel tape_;
     FontHandle font_;
     HWND list_ = nullptr;
     HWND status_ = nullptr;
