@@ -176,7 +176,6 @@ inline constexpr wchar_t keyListCaption[] = L"キー操作一覧";
 inline constexpr wchar_t tapeClassName[] = L"MovreltaTape";
 inline constexpr wchar_t tapeCaption[] = L"テープ";
 inline constexpr wchar_t aboutCaption[] = L"バージョン情報";
-inline constexpr wchar_t settingsCaption[] = L"設定";
 
 // The tape window's controls.
 enum TapeControlId : int {

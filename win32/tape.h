@@ -37,6 +37,8 @@ public:
     ~TTape() override;
 
     TapeList& list() { return tape_.list(); }
+    TapeKeeper& keeper() { return tape_.keeper(); }
+    const TapeKeeper& keeper() const { return tape_.keeper(); }
     void ensureLoaded() { keeper().ensureLoaded(); }
     // The calculator a correction of its running calculation changes and
     // whose entry a row's result goes into; null for none.
@@ -78,9 +80,6 @@ public:
     void undo();
 
 private:
-    TapeKeeper& keeper() { return tape_.keeper(); }
-    const TapeKeeper& keeper() const { return tape_.keeper(); }
-
     // TapeWindowHost: a timer of the calculator window, which is there
     // before the tape window is first opened and until the tape is gone.
     void retryAfter(std::chrono::milliseconds delay) override;

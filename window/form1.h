@@ -7,6 +7,7 @@
 #pragma once
 
 #include "calc/calculator.h"
+#include "ui/settings.h"
 #include "window/radiogroup.h"
 #include "window/tape.h"
 
@@ -21,9 +22,8 @@
 namespace movrelta {
 
 class TContextMenu;
-class TUserSettings;
 
-class TForm1 : public QWidget, public CalcView {
+class TForm1 : public QWidget, public CalcView, private SettingsWindow {
 public:
     // Client area at 96 dpi.
     static constexpr int clientWidth = 413;
@@ -59,11 +59,10 @@ public:
 
     bool rpnmode = false;
     TCalculator* calculator() const { return calculator_.get(); }
-    // The context menu, the shortcuts beyond the calculator's keys and the
-    // user settings.
+    // The context menu and the shortcuts beyond the calculator's keys.
     TContextMenu& contextMenu() const { return *contextMenu_; }
     // The user's settings, applied at start.
-    TUserSettings& settings() const { return *settings_; }
+    SettingsOwner& settings() const { return *settings_; }
     // The tape the calculator writes, and its window (テープ, Ctrl+T).
     TTape& tape() const { return *tape_; }
 
@@ -107,6 +106,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // SettingsWindow
+    void keepAbove(bool on) override;
+
     void createControls();
     void centreOnDesktop();
     bool keyPress(QKeyEvent* event);
@@ -115,7 +117,7 @@ private:
 
     QStringList arguments_;
     std::unique_ptr<TCalculator> calculator_;
-    std::unique_ptr<TUserSettings> settings_;
+    std::unique_ptr<SettingsOwner> settings_;
     std::unique_ptr<TContextMenu> contextMenu_;
     std::unique_ptr<TTape> tape_;
 };
