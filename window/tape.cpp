@@ -15,7 +15,7 @@ TTape::TTape(QWidget& form)
     : form_(form), tape_(TapeStore::defaultDirectory(), *this), model_(list()) {
     keeper().noticeChanged = [this](const std::string&) {
         if (window_ != nullptr) {
-            window_->setNotice(notice());
+            window_->updateStatus();
         }
     };
     retry_.setSingleShot(true);
@@ -37,10 +37,6 @@ void TTape::retryAfter(std::chrono::milliseconds delay) {
     retry_.start(delay);
 }
 
-QString TTape::notice() const {
-    return QString::fromStdString(keeper().notice());
-}
-
 bool TTape::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &form_ && event->type() == QEvent::Paint) {
         // The window is on the screen: now read the kept tape, not before.
@@ -53,26 +49,7 @@ bool TTape::eventFilter(QObject* watched, QEvent* event) {
 void TTape::show() {
     ensureLoaded();
     if (window_ == nullptr) {
-        window_ = new TTapeWindow(model_, &form_);
-        window_->setNotice(notice());
-        window_->cleared = [this] {
-            keeper().clear();
-        };
-        window_->corrected = [this](int line, const QString& text) {
-            keeper().correct(static_cast<std::size_t>(line), text.toStdU16String());
-        };
-        window_->deleted = [this](int line) {
-            keeper().removeRow(static_cast<std::size_t>(line));
-        };
-        window_->recalled = [this](int line) {
-            keeper().recall(static_cast<std::size_t>(line));
-        };
-        window_->undone = [this] {
-            keeper().undo();
-        };
-        window_->undoable = [this] {
-            return keeper().canUndo();
-        };
+        window_ = new TTapeWindow(model_, tape_, &form_);
         // Kept a moment after the last move, so a drag writes the settings
         // once; a run that is killed keeps the place all the same.
         savePlaceSoon_ = new QTimer(this);

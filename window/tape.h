@@ -69,7 +69,6 @@ private:
     // TapeWindowHost
     void retryAfter(std::chrono::milliseconds delay) override;
 
-    QString notice() const;
     // `place` moved and shrunk onto the available part of the screen it
     // covers most (the calculator's when it covers none).
     QRect fitted(const QRect& place) const;
