@@ -1,6 +1,7 @@
 #include "store/tapekeeper.h"
 
 #include "calc/correction.h"
+#include "store/tapetext.h"
 #include "worktime/errors.h"
 #include "worktime/forms.h"
 
@@ -199,7 +200,8 @@ const TapeRow* TapeKeeper::rowAt(std::size_t line) const {
 }
 
 void TapeKeeper::correct(std::size_t line, std::u16string_view text) {
-    if (const TapeRow* row = rowAt(line)) {
+    if (const TapeRow* row = rowAt(line);
+        row != nullptr && text != tapeAmountText(row->entry, row->dayMinutes)) {
         edit(line, readAmount(text, row->dayMinutes));
     }
 }
