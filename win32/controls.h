@@ -174,7 +174,6 @@ enum CommandId : int {
 inline constexpr wchar_t keyListClassName[] = L"MovreltaKeyList";
 inline constexpr wchar_t keyListCaption[] = L"キー操作一覧";
 inline constexpr wchar_t tapeClassName[] = L"MovreltaTape";
-inline constexpr wchar_t tapeCaption[] = L"テープ";
 inline constexpr wchar_t aboutCaption[] = L"バージョン情報";
 
 // The tape window's controls.

@@ -1,13 +1,10 @@
 // TTape: the tape for the Windows window. The list the calculator feeds
-// and its store on disk (store/tapekeeper.h, %LOCALAPPDATA%\Movrelta\tape),
-// and the tape window (テープ, Ctrl+T), made on first open: a tool window
-// beside the calculator with a virtual list view of the records (time,
-// with the date on a day's first row; key; entry as typed and "→ rounded"
-// where rounding changed it, "※" before a corrected one; result; result in
-// hours; a dashed rule at every all clear), すべてコピー (tab-separated),
-// CSV に書き出す… (the common Save dialog, the same bytes as on Linux),
-// クリア and the row count with any notice about keeping the tape.
-// The rows' commands are the Linux tape's, done by TapeKeeper: F2 (訂正…)
+// and its store on disk, through the tape window's model (ui/tapewindow.h,
+// %LOCALAPPDATA%\Movrelta\tape), and the tape window (テープ, Ctrl+T),
+// made on first open: a tool window beside the calculator with the list of
+// the records (win32/tapelistview.h), すべてコピー (tab-separated), CSV に
+// 書き出す… (the common Save dialog), クリア and the status line.
+// The rows' commands are the model's, done by TapeKeeper: F2 (訂正…)
 // opens an EDIT over the current row's entry (Enter corrects, Escape or
 // leaving it cancels), Delete (削除) takes the row out, Ctrl+Z (元に戻す)
 // undoes, Enter or a double click puts the row's result into the
@@ -20,6 +17,7 @@
 #include "store/settings.h"
 #include "ui/tapewindow.h"
 #include "win32/popup.h"
+#include "win32/tapelistview.h"
 
 #include <chrono>
 #include <functional>
@@ -28,7 +26,7 @@
 
 namespace movrelta::win32 {
 
-class TTape final : public TPopup, private TapeList::Watcher, private TapeWindowHost {
+class TTape final : public TPopup, private TapeWindowHost {
 public:
     // The tape of the calculator window `form`. Reads nothing yet: the kept
     // tape is read once the form is on the screen (ensureLoaded), or at
@@ -90,55 +88,29 @@ private:
     void rescaled() override;
     LRESULT notify(const NMHDR& header);
 
-    // TapeList::Watcher
-    void inserting(std::size_t first, std::size_t last) override;
-    void inserted() override;
-    void removingFront(std::size_t count) override;
-    void removed() override;
-    void resetting() override;
-    void reset() override;
-    void replacing(std::size_t first, std::size_t count, std::size_t with) override;
-    void replaced(std::size_t first, std::size_t count, std::size_t with) override;
-
     void createControls();
     void layout();
     void place();
     void savePlace();
-    void updateCount(bool scrollToEnd);
     void updateStatus();
-    std::wstring cellText(std::size_t index, int column) const;
-    // The focused row when it is a row (not a divider); -1 otherwise.
-    int currentRow() const;
+    void run(TapeCommand command);
     void showRowMenu(POINT screen);
-    // Makes `line` (kept inside the list) the focused and only selected row.
-    void selectLine(int line);
     // The keyboard to the control that had it when the window was left.
     void focusBack();
-    // The tooltip of a corrected row: follows the mouse from row to row.
-    void makeTip(HINSTANCE instance);
-    void mouseMoved(POINT at);
     static LRESULT CALLBACK buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR id, DWORD_PTR self);
-    static LRESULT CALLBACK listProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                     UINT_PTR id, DWORD_PTR self);
     void finishCorrection(bool apply);
     bool keyDown(unsigned key);
 
     HWND form_;
     TapeWindowModel tape_;
     FontHandle font_;
-    HWND list_ = nullptr;
+    TTapeListView list_;
     HWND status_ = nullptr;
     HWND editor_ = nullptr;
     FontHandle editorFont_;
     int editing_ = -1;
-    HWND tip_ = nullptr;
     HWND lastFocus_ = nullptr;
-    // The row under the mouse, whose correction the tooltip tells.
-    int tipLine_ = -1;
-    std::wstring tipText_;
-    // The text handed to the list view for the cell it asked for last.
-    mutable std::wstring cell_;
 };
 
 } // namespace movrelta::win32
