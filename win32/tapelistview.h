@@ -16,12 +16,14 @@
 #include <vector>
 #include <windows.h>
 
+#include <commctrl.h>
+
 namespace movrelta::win32 {
 
 class TTapeListView final : private TapeList::Watcher {
 public:
     explicit TTapeListView(TapeWindowModel& tape);
-    ~TTapeListView() override;
+    ~TTapeListView();
 
     TTapeListView(const TTapeListView&) = delete;
     TTapeListView& operator=(const TTapeListView&) = delete;
