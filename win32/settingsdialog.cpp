@@ -122,14 +122,14 @@ void initialise(HWND dialog, Dialog& state) {
     const UINT dpi = GetDpiForWindow(dialog);
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
     state.font = fonts::message(dpi);
-    SetWindowTextW(dialog, wide(fromUtf8(texts::settingsTitle)).c_str());
+    SetWindowTextW(dialog, wide(texts::settingsTitle).c_str());
     HWND previous = nullptr;
     for (const Item& item : items) {
         if (item.className == nullptr) {
             break;
         }
         HWND control = CreateWindowExW(
-            item.exStyle, item.className, wide(fromUtf8(item.text)).c_str(), item.style,
+            item.exStyle, item.className, wide(item.text).c_str(), item.style,
             scale(item.rect.left, dpi), scale(item.rect.top, dpi), scale(item.rect.width, dpi),
             scale(item.rect.height, dpi), dialog,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance, nullptr);

@@ -44,10 +44,6 @@ constexpr std::array<ButtonSpec, 3> buttons{{
     {idTapeClear, texts::tapeClear, 72},
 }};
 
-std::wstring text(std::string_view utf8) {
-    return wide(fromUtf8(utf8));
-}
-
 // The row command of a key on the list.
 TapeKey tapeKey(unsigned key) {
     switch (key) {
@@ -111,7 +107,7 @@ void CALLBACK TTape::retryNow(HWND form, UINT /*message*/, UINT_PTR self, DWORD 
 void TTape::show() {
     ensureLoaded();
     if (handle_ == nullptr) {
-        if (!create(form_, tapeClassName, text(texts::tapeTitle).c_str(),
+        if (!create(form_, tapeClassName, wide(texts::tapeTitle).c_str(),
                     WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, tapeWidth, tapeHeight,
                     WS_EX_TOOLWINDOW)) {
             return;
@@ -150,7 +146,7 @@ void TTape::createControls() {
     };
     for (const ButtonSpec& button : buttons) {
         HWND control =
-            make(0, WC_BUTTONW, text(button.text).c_str(), WS_TABSTOP | BS_PUSHBUTTON, button.id);
+            make(0, WC_BUTTONW, wide(button.text).c_str(), WS_TABSTOP | BS_PUSHBUTTON, button.id);
         // Ctrl+Z undoes wherever the keyboard is in the window.
         SetWindowSubclass(control, buttonProc, 1, reinterpret_cast<DWORD_PTR>(this));
     }
@@ -459,7 +455,7 @@ void TTape::showRowMenu(POINT screen) {
         if (item.separated) {
             AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
         }
-        const std::wstring label = text(item.text) + L"\t" + text(item.shortcut);
+        const std::wstring label = wide(item.text) + L"\t" + wide(item.shortcut);
         const UINT state = tape_.enabled(item.command, row) ? MF_ENABLED : MF_GRAYED;
         AppendMenuW(menu.get(), MF_STRING | state, cmdTapeCorrect + static_cast<UINT>(i),
                     label.c_str());
@@ -553,7 +549,7 @@ void TTape::copyAll() {
 
 void TTape::exportCsv() {
     std::wstring path(MAX_PATH * 4, L'\0');
-    const std::wstring start = text(TapeWindowModel::csvFileName);
+    const std::wstring start = wide(TapeWindowModel::csvFileName);
     start.copy(path.data(), start.size());
     // The user's home folder, as on Linux.
     std::wstring folder(MAX_PATH * 4, L'\0');
@@ -564,11 +560,11 @@ void TTape::exportCsv() {
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = handle_;
     // Kinds of file, each its name and pattern, ending with an empty name.
-    std::wstring filter = text(texts::tapeCsvFiles) + L" (*.csv)";
+    std::wstring filter = wide(texts::tapeCsvFiles) + L" (*.csv)";
     filter += L'\0';
     filter += L"*.csv";
     filter += L'\0';
-    filter += text(texts::tapeAllFiles) + L" (*.*)";
+    filter += wide(texts::tapeAllFiles) + L" (*.*)";
     filter += L'\0';
     filter += L"*.*";
     filter += L'\0';
@@ -576,7 +572,7 @@ void TTape::exportCsv() {
     dialog.lpstrFile = path.data();
     dialog.nMaxFile = static_cast<DWORD>(path.size());
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    const std::wstring title = text(texts::tapeCsvTitle);
+    const std::wstring title = wide(texts::tapeCsvTitle);
     dialog.lpstrTitle = title.c_str();
     dialog.lpstrDefExt = L"csv";
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
@@ -599,9 +595,9 @@ void TTape::writeCsv(const std::wstring& path) const {
 void TTape::clearTape() {
     if (tape_.clearNeedsAsking()) {
         const std::wstring question = wide(tape_.clearQuestion());
-        const std::wstring title = text(texts::tapeTitle);
-        const std::wstring yes = text(texts::tapeClearYes);
-        const std::wstring no = text(texts::tapeClearNo);
+        const std::wstring title = wide(texts::tapeTitle);
+        const std::wstring yes = wide(texts::tapeClearYes);
+        const std::wstring no = wide(texts::tapeClearNo);
         const TASKDIALOG_BUTTON choices[] = {{IDYES, yes.c_str()}, {IDCANCEL, no.c_str()}};
         TASKDIALOGCONFIG config{};
         config.cbSize = sizeof config;

@@ -3,6 +3,7 @@
 #include "ui/settings.h"
 #include "ui/texts.h"
 #include "window/frame.h"
+#include "window/qtext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,14 +16,6 @@
 
 namespace movrelta {
 
-namespace {
-
-QString text(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-} // namespace
-
 QString formTitle(AmountForm form) {
     const std::u16string_view title = amountFormTitle(form);
     return QString::fromUtf16(title.data(), static_cast<qsizetype>(title.size()));
@@ -31,17 +24,17 @@ QString formTitle(AmountForm form) {
 TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
     : QDialog(parent), current_(current) {
     setObjectName(QStringLiteral("settingsDialog"));
-    setWindowTitle(text(texts::settingsTitle));
+    setWindowTitle(qtext(texts::settingsTitle));
 
     const DayLengthFields length = DayLengthFields::of(current.dayMinutes);
     dayHours = new QSpinBox(this);
     dayHours->setObjectName(QStringLiteral("dayHours"));
     dayHours->setRange(0, DayLengthFields::maxHours);
-    dayHours->setAccessibleName(text(texts::settingsDayHoursName));
+    dayHours->setAccessibleName(qtext(texts::settingsDayHoursName));
     dayMinutes = new QSpinBox(this);
     dayMinutes->setObjectName(QStringLiteral("dayMinutes"));
     dayMinutes->setRange(0, TWorkTime::minutesPerHour - 1);
-    dayMinutes->setAccessibleName(text(texts::settingsDayMinutesName));
+    dayMinutes->setAccessibleName(qtext(texts::settingsDayMinutesName));
     dayHours->setValue(length.hours);
     keepDayInRange();
     dayMinutes->setValue(length.minutes);
@@ -49,22 +42,22 @@ TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
 
     auto* day = new QHBoxLayout;
     day->addWidget(dayHours);
-    day->addWidget(new QLabel(text(texts::settingsHoursUnit), this));
+    day->addWidget(new QLabel(qtext(texts::settingsHoursUnit), this));
     day->addWidget(dayMinutes);
-    day->addWidget(new QLabel(text(texts::settingsMinutesUnit), this));
+    day->addWidget(new QLabel(qtext(texts::settingsMinutesUnit), this));
     day->addStretch();
 
     copyForm = new QComboBox(this);
     copyForm->setObjectName(QStringLiteral("copyForm"));
-    copyForm->setAccessibleName(text(texts::settingsCopyFormName));
+    copyForm->setAccessibleName(qtext(texts::settingsCopyFormName));
     for (const AmountForm form : allAmountForms) {
         copyForm->addItem(formTitle(form), static_cast<int>(form));
     }
     copyForm->setCurrentIndex(copyForm->findData(static_cast<int>(current.copyForm)));
 
-    alwaysOnTop = new QCheckBox(text(texts::settingsAlwaysOnTop), this);
+    alwaysOnTop = new QCheckBox(qtext(texts::settingsAlwaysOnTop), this);
     alwaysOnTop->setObjectName(QStringLiteral("alwaysOnTop"));
-    alwaysOnTop->setAccessibleName(text(texts::settingsAlwaysOnTopName));
+    alwaysOnTop->setAccessibleName(qtext(texts::settingsAlwaysOnTopName));
     // Where the desktop does not allow it, the setting is kept for another
     // desktop but shown off.
     alwaysOnTop->setChecked(current.alwaysOnTop && canKeepAbove());
@@ -73,21 +66,21 @@ TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
         alwaysOnTop->setToolTip(keepAboveRefused());
     }
 
-    keepTape = new QCheckBox(text(texts::settingsKeepTape), this);
+    keepTape = new QCheckBox(qtext(texts::settingsKeepTape), this);
     keepTape->setObjectName(QStringLiteral("keepTape"));
-    keepTape->setAccessibleName(text(texts::settingsKeepTapeName));
-    keepTape->setToolTip(text(texts::settingsKeepTapeTip));
+    keepTape->setAccessibleName(qtext(texts::settingsKeepTapeName));
+    keepTape->setToolTip(qtext(texts::settingsKeepTapeTip));
     keepTape->setChecked(current.keepTape);
 
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(text(texts::settingsOk));
-    buttons->button(QDialogButtonBox::Cancel)->setText(text(texts::settingsCancel));
+    buttons->button(QDialogButtonBox::Ok)->setText(qtext(texts::settingsOk));
+    buttons->button(QDialogButtonBox::Cancel)->setText(qtext(texts::settingsCancel));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    auto* dayLabel = new QLabel(text(texts::settingsDayLabel), this);
+    auto* dayLabel = new QLabel(qtext(texts::settingsDayLabel), this);
     dayLabel->setBuddy(dayHours);
-    auto* formLabel = new QLabel(text(texts::settingsCopyFormLabel), this);
+    auto* formLabel = new QLabel(qtext(texts::settingsCopyFormLabel), this);
     formLabel->setBuddy(copyForm);
 
     auto* layout = new QFormLayout(this);

@@ -1,6 +1,7 @@
 #include "window/tapedelegate.h"
 
 #include "ui/texts.h"
+#include "window/qtext.h"
 #include "window/tapemodel.h"
 
 #include <QApplication>
@@ -8,20 +9,12 @@
 
 namespace movrelta {
 
-namespace {
-
-QString text(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-} // namespace
-
 TTapeDelegate::Columns TTapeDelegate::columns(const QFontMetrics& metrics) {
-    return {metrics.horizontalAdvance(text(texts::tapeWidestTime)),
-            metrics.horizontalAdvance(text(texts::tapeWidestKey)),
-            metrics.horizontalAdvance(text(texts::tapeWidestEntry)),
-            metrics.horizontalAdvance(text(texts::tapeWidestResult)),
-            metrics.horizontalAdvance(text(texts::tapeWidestHours))};
+    return {metrics.horizontalAdvance(qtext(texts::tapeWidestTime)),
+            metrics.horizontalAdvance(qtext(texts::tapeWidestKey)),
+            metrics.horizontalAdvance(qtext(texts::tapeWidestEntry)),
+            metrics.horizontalAdvance(qtext(texts::tapeWidestResult)),
+            metrics.horizontalAdvance(qtext(texts::tapeWidestHours))};
 }
 
 QRect TTapeDelegate::entryCell(const QRect& line, const QFontMetrics& metrics) {
@@ -70,7 +63,7 @@ void TTapeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     QString entry = index.data(TTapeModel::EntryRole).toString();
     if (index.data(TTapeModel::CorrectedRole).toBool()) {
         // The mark of a corrected entry.
-        const QString mark = text(texts::tapeCorrectedMark);
+        const QString mark = qtext(texts::tapeCorrectedMark);
         painter->setPen(accent);
         painter->drawText(cell, flags, mark);
         painter->setPen(ink);
@@ -88,17 +81,17 @@ void TTapeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         painter->setFont(bold);
         painter->setPen(accent);
         painter->drawText(cell.adjusted(at, 0, 0, 0), flags,
-                          text(texts::tapeRoundedArrow) + rounded);
+                          qtext(texts::tapeRoundedArrow) + rounded);
         painter->setFont(option.font);
         painter->setPen(ink);
     }
 
     cell = QRect(cell.right() + 1, area.top(), c.result, area.height());
     painter->drawText(cell, flags,
-                      text(texts::tapeResultMark) + index.data(TTapeModel::ResultRole).toString());
+                      qtext(texts::tapeResultMark) + index.data(TTapeModel::ResultRole).toString());
     cell = QRect(cell.right() + 1, area.top(), area.right() - cell.right(), area.height());
     painter->drawText(cell, flags | Qt::AlignRight,
-                      index.data(TTapeModel::HoursRole).toString() + text(texts::tapeHoursUnit));
+                      index.data(TTapeModel::HoursRole).toString() + qtext(texts::tapeHoursUnit));
     painter->restore();
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/texts.h"
 #include "window/application.h"
+#include "window/qtext.h"
 #include "window/tapedelegate.h"
 #include "worktime/errors.h"
 
@@ -27,14 +28,6 @@
 namespace movrelta {
 
 namespace {
-
-QString text(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-QString text(const std::u16string& utf16) {
-    return QString::fromStdU16String(utf16);
-}
 
 // The Qt keys of a row command's key.
 QList<QKeySequence> keysOf(const TapeCommandItem& item) {
@@ -64,13 +57,13 @@ std::size_t indexOf(TapeCommand command) {
 TTapeWindow::TTapeWindow(TTapeModel& model, TapeWindowModel& tape, QWidget* parent)
     : QWidget(parent, Qt::Tool), model_(model), tape_(tape) {
     setObjectName(QStringLiteral("TapeWindow"));
-    setWindowTitle(text(texts::tapeTitle));
+    setWindowTitle(qtext(texts::tapeTitle));
     // Opening the tape leaves the keyboard with the calculator.
     setAttribute(Qt::WA_ShowWithoutActivating);
 
     list_ = new QListView(this);
     list_->setObjectName(QStringLiteral("TapeList"));
-    list_->setAccessibleName(text(texts::tapeTitle));
+    list_->setAccessibleName(qtext(texts::tapeTitle));
     list_->setModel(&model_);
     list_->setItemDelegate(new TTapeDelegate(list_));
     list_->setUniformItemSizes(true);
@@ -78,9 +71,9 @@ TTapeWindow::TTapeWindow(TTapeModel& model, TapeWindowModel& tape, QWidget* pare
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    copyAll_ = new QPushButton(text(texts::tapeCopyAll), this);
-    export_ = new QPushButton(text(texts::tapeExport), this);
-    clear_ = new QPushButton(text(texts::tapeClear), this);
+    copyAll_ = new QPushButton(qtext(texts::tapeCopyAll), this);
+    export_ = new QPushButton(qtext(texts::tapeExport), this);
+    clear_ = new QPushButton(qtext(texts::tapeClear), this);
     for (QPushButton* button : {copyAll_, export_, clear_}) {
         button->setAutoDefault(false);
     }
@@ -118,7 +111,7 @@ TTapeWindow::TTapeWindow(TTapeModel& model, TapeWindowModel& tape, QWidget* pare
     for (const TapeCommand command : {TapeCommand::copy, TapeCommand::correct, TapeCommand::remove,
                                       TapeCommand::recall, TapeCommand::undo}) {
         const TapeCommandItem& item = tapeCommands[indexOf(command)];
-        auto* a = new QAction(text(item.text), this);
+        auto* a = new QAction(qtext(item.text), this);
         a->setShortcuts(keysOf(item));
         const bool wholeWindow = command == TapeCommand::undo;
         a->setShortcutContext(wholeWindow ? Qt::WidgetWithChildrenShortcut : Qt::WidgetShortcut);
@@ -161,7 +154,7 @@ void TTapeWindow::rowsAdded(int first, int last) {
     QTimer::singleShot(0, list_, [list = list_] { list->scrollToBottom(); });
     const QString text = model_.index(last).data(Qt::AccessibleTextRole).toString();
     if (first == last && !text.isEmpty()) {
-        status_->setAccessibleName(movrelta::text(texts::tapeNewRow) + text);
+        status_->setAccessibleName(movrelta::qtext(texts::tapeNewRow) + text);
         QAccessibleEvent event(status_, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
@@ -186,9 +179,9 @@ void TTapeWindow::startCorrection() {
     // A child of the window, not of the list, so screen readers find it.
     editor_ = new QLineEdit(this);
     editor_->setObjectName(QStringLiteral("TapeCorrection"));
-    editor_->setAccessibleName(text(texts::tapeCorrectionName));
-    editor_->setAccessibleDescription(text(texts::tapeCorrectionHelp));
-    editor_->setText(text(tape_.line(static_cast<std::size_t>(line)).entry));
+    editor_->setAccessibleName(qtext(texts::tapeCorrectionName));
+    editor_->setAccessibleDescription(qtext(texts::tapeCorrectionHelp));
+    editor_->setText(qtext(tape_.line(static_cast<std::size_t>(line)).entry));
     editor_->selectAll();
     const QRect line_ = list_->visualRect(model_.index(line));
     const QRect cell = TTapeDelegate::entryCell(line_, list_->fontMetrics())
@@ -288,7 +281,7 @@ void TTapeWindow::showMenu(const QPoint& at) {
 }
 
 void TTapeWindow::updateStatus() {
-    status_->setText(text(tape_.statusText()));
+    status_->setText(qtext(tape_.statusText()));
 }
 
 void TTapeWindow::copySelected() {
@@ -306,10 +299,11 @@ void TTapeWindow::copyAll() {
 }
 
 void TTapeWindow::exportCsv() {
-    const QString path = QFileDialog::getSaveFileName(
-        this, text(texts::tapeCsvTitle), QDir::home().filePath(text(TapeWindowModel::csvFileName)),
-        text(texts::tapeCsvFiles) + QStringLiteral(" (*.csv);;") + text(texts::tapeAllFiles) +
-            QStringLiteral(" (*)"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, qtext(texts::tapeCsvTitle),
+                                     QDir::home().filePath(qtext(TapeWindowModel::csvFileName)),
+                                     qtext(texts::tapeCsvFiles) + QStringLiteral(" (*.csv);;") +
+                                         qtext(texts::tapeAllFiles) + QStringLiteral(" (*)"));
     if (!path.isEmpty()) {
         writeCsv(path);
     }
@@ -321,10 +315,10 @@ void TTapeWindow::writeCsv(const QString& path) const {
 
 void TTapeWindow::clearTape() {
     if (tape_.clearNeedsAsking()) {
-        QMessageBox box(QMessageBox::Question, text(texts::tapeTitle), text(tape_.clearQuestion()),
-                        QMessageBox::NoButton, this);
-        QPushButton* yes = box.addButton(text(texts::tapeClearYes), QMessageBox::AcceptRole);
-        box.setDefaultButton(box.addButton(text(texts::tapeClearNo), QMessageBox::RejectRole));
+        QMessageBox box(QMessageBox::Question, qtext(texts::tapeTitle),
+                        qtext(tape_.clearQuestion()), QMessageBox::NoButton, this);
+        QPushButton* yes = box.addButton(qtext(texts::tapeClearYes), QMessageBox::AcceptRole);
+        box.setDefaultButton(box.addButton(qtext(texts::tapeClearNo), QMessageBox::RejectRole));
         box.exec();
         if (box.clickedButton() != yes) {
             return;

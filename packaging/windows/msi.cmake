@@ -1,6 +1,7 @@
 # CPack, after the ZIP is made: the MSI from the same staged (and, when a
 # certificate is given, signed) files, then SHA256SUMS for the ZIP and the
-# MSI, all three in the package directory.
+# MSI, all three in the package directory. stage.cmake has checked the
+# version and the tools before the ZIP was made.
 #
 # The MSI's ProductVersion is the package version whole: ARP shows the
 # version the programs carry. Windows Installer compares only the first
@@ -18,20 +19,6 @@ if(NOT CPACK_MOVRELTA_WINDOW)
   message(STATUS "No MSI: the build has no movrelta.exe")
   set(msi_files)
 else()
-  string(REGEX MATCH "^([0-9]+)\\.([0-9]+)\\.([0-9]+)(\\.([0-9]+))?$" valid "${version}")
-  if(NOT valid OR CMAKE_MATCH_1 GREATER 255 OR CMAKE_MATCH_2 GREATER 255
-     OR CMAKE_MATCH_3 GREATER 65535 OR CMAKE_MATCH_5 GREATER 65535)
-    message(FATAL_ERROR "${version} is no Windows Installer version "
-                        "(at most 255.255.65535.65535)")
-  endif()
-  foreach(tool WIXL MSIINFO MSIBUILD)
-    if(NOT CPACK_MOVRELTA_${tool})
-      string(TOLOWER "${tool}" name)
-      message(FATAL_ERROR "${name} was not found when the build was configured: no MSI "
-                          "(scripts/install-deps.sh installs wixl and msitools)")
-    endif()
-  endforeach()
-
   # wixl finds files relative to its working folder only.
   set(work "${CPACK_TOPLEVEL_DIRECTORY}/msi")
   file(REMOVE_RECURSE "${work}")

@@ -5,9 +5,10 @@
 #   temporary folder and removed at the end: the ZIP's programs, the MSI and
 #   the programs inside it carry a signature that osslsigncode verifies with
 #   that certificate; the password is in a file, never in the output;
-# - `cpack -R` without a certificate, from the same files, for a rebuild
-#   (fourth field) and a higher release: says once that nothing is signed,
-#   and signs nothing;
+# - `cpack -R` from the same files for a rebuild (fourth field up), without
+#   a certificate: says once that nothing is signed, and signs nothing; and
+#   for a higher release, signed again (so that each package the install
+#   test puts over the one before brings programs of other bytes);
 # - SHA256SUMS beside the ZIP and the MSI, checked by sha256sum;
 # - the MSI's tables through msiinfo: per-machine and 64-bit into
 #   ProgramFiles64Folder\Movrelta, the four files, the shortcut, the
@@ -55,15 +56,48 @@ package() { # out-dir, cpack arguments...
     { cat "$dir/cpack.log" >&2; fail "cpack $* failed"; }
 }
 unset MOVRELTA_SIGN_PKCS12 MOVRELTA_SIGN_PASSWORD_FILE MOVRELTA_SIGN_TIMESTAMP_URL
-MOVRELTA_SIGN_PKCS12=$secrets/signer.p12 MOVRELTA_SIGN_PASSWORD_FILE=$secrets/password \
-  package "$outdir/signed"
+signing() { # cpack arguments...
+  MOVRELTA_SIGN_PKCS12=$secrets/signer.p12 MOVRELTA_SIGN_PASSWORD_FILE=$secrets/password \
+    package "$@"
+}
+signing "$outdir/signed"
 package "$outdir/rebuild" -R "$rebuild"
-package "$outdir/higher" -R "$higher"
+signing "$outdir/higher" -R "$higher"
+
+# What cannot be done stops the packaging, with nothing left behind: a
+# certificate asked for is never silently skipped.
+printf 'not the password\n' >"$secrets/wrong"
+while IFS='|' read -r pkcs12 password args said; do
+  dir=$outdir/refused
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  # shellcheck disable=SC2086
+  if (cd "$build" && MOVRELTA_SIGN_PKCS12=$pkcs12 MOVRELTA_SIGN_PASSWORD_FILE=$password \
+    "$cpack" -G ZIP -B "$dir" $args >"$dir/cpack.log" 2>&1); then
+    fail "cpack went on with MOVRELTA_SIGN_PKCS12='$pkcs12' password file '$password' $args"
+  fi
+  grep -qF "$said" "$dir/cpack.log" || fail "cpack did not say '$said': $(cat "$dir/cpack.log")"
+  if [ -f "$password" ] && grep -qF "$(cat "$password")" "$dir/cpack.log"; then
+    fail "the password shows in cpack's output"
+  fi
+  left=$(find "$dir" -maxdepth 1 \( -name '*.zip' -o -name '*.msi' -o -name SHA256SUMS \))
+  [ -z "$left" ] || fail "a refused packaging left $left"
+done <<CASES
+$secrets/missing.p12|$secrets/password||MOVRELTA_SIGN_PKCS12 names no file
+$secrets/signer.p12|$secrets/missing||MOVRELTA_SIGN_PASSWORD_FILE names no file
+$secrets/signer.p12|$secrets/wrong||osslsigncode could not sign
+||-R 256.0.0.0|256.0.0.0 is no Windows Installer version
+CASES
+rm -rf "$outdir/refused"
+echo "ok - a missing certificate or password file, a wrong password and a version Windows" \
+  "Installer cannot hold each stop the packaging, leaving no package"
 
 signed=$outdir/signed
 msi=$signed/movrelta-$version-win64.msi
 zip=$signed/movrelta-$version-win64.zip
-[ -f "$msi" ] && [ -f "$zip" ] || fail "cpack made no $msi beside $zip: $(ls "$signed")"
+if [ ! -f "$msi" ] || [ ! -f "$zip" ]; then
+  fail "cpack made no $msi beside $zip: $(ls "$signed")"
+fi
 for v in rebuild/movrelta-$rebuild higher/movrelta-$higher; do
   [ -f "$outdir/$v-win64.msi" ] || fail "cpack -R made no $v-win64.msi"
 done
@@ -73,7 +107,7 @@ if grep -qF "$(cat "$secrets/password")" "$signed/cpack.log"; then
   fail "the signing password shows in cpack's output"
 fi
 grep -q "Signed movrelta.exe" "$signed/cpack.log" || fail "no signing in $(cat "$signed/cpack.log")"
-said=$(grep -c "Not signing" "$outdir/higher/cpack.log" || true)
+said=$(grep -c "Not signing" "$outdir/rebuild/cpack.log" || true)
 [ "$said" = 1 ] || fail "an unsigned build said $said times that it signs nothing"
 if grep -q "Not signing" "$signed/cpack.log"; then fail "a signed build said it signs nothing"; fi
 
@@ -104,10 +138,15 @@ for exe in movrelta.exe movrelta-cli.exe; do
 done
 echo "ok - signed with the throw-away certificate: the MSI, and both programs in it and in the ZIP"
 # Without a certificate nothing is signed.
-for unsigned in "$outdir/higher/movrelta-$higher-win64.msi"; do
-  if osslsigncode verify -in "$unsigned" >/dev/null 2>&1; then fail "$unsigned is signed"; fi
+verify "$outdir/higher/movrelta-$higher-win64.msi"
+mkdir "$outdir/rebuild/msi"
+(cd "$outdir/rebuild/msi" && msiextract "$outdir/rebuild/movrelta-$rebuild-win64.msi" >/dev/null)
+for unsigned in "$outdir/rebuild/movrelta-$rebuild-win64.msi" \
+  "$(find "$outdir/rebuild/msi" -name movrelta.exe)"; do
+  out=$(osslsigncode verify -in "$unsigned" 2>&1 || true)
+  grep -qi "no signature" <<<"$out" || fail "$unsigned: $out"
 done
-echo "ok - without a certificate the MSI is not signed"
+echo "ok - without a certificate neither the MSI nor the programs are signed"
 
 # The tables.
 # (msiinfo writes a table's binary columns into a folder of the current one.)
@@ -139,7 +178,7 @@ expect "directories" "$(table "$msi" Directory | sort)" "$(printf '%s\n' \
 expect "files" "$(table "$msi" File | cut -f3 | sort | tr '\n' ' ')" \
   "LICENSE.txt README.txt movrelta-cli.exe movrelta.exe "
 # Every component 64-bit (0x100) and kept by a file, none by the registry.
-table "$msi" Component | while IFS=$'\t' read -r id guid dir attributes condition key; do
+table "$msi" Component | while IFS=$'\t' read -r id _ dir attributes _; do
   [ "$dir" = INSTALLDIR ] || fail "component $id in $dir"
   [ $((attributes & 0x100)) -ne 0 ] || fail "component $id is not 64-bit ($attributes)"
   [ $((attributes & 0x4)) -eq 0 ] || fail "component $id is kept by a registry value"

@@ -244,6 +244,12 @@ def main():
             inspector = Inspector(wine, os.path.abspath(args.inspector))
             kept = use_installed(wine, inspector, installer)
 
+            # Signed, unsigned, signed: each package brings programs of other
+            # bytes, so the installed ones show which package put them there.
+            for before, after in (("first", "rebuild"), ("rebuild", "higher")):
+                check(not filecmp.cmp(files[before]["movrelta.exe"], files[after]["movrelta.exe"],
+                                      shallow=False),
+                      f"the {before} and the {after} package hold the same movrelta.exe")
             for name in ("rebuild", "higher"):
                 status, log = installer.msiexec("/i", msis[name])
                 check(status == 0, f"msiexec /i {msis[name]}: status {status}\n{log[-3000:]}")
