@@ -73,6 +73,11 @@ struct TapeRow {
     std::optional<TapeTime> time; // when the row was made
     // The entry as first recorded, on a row the user corrected.
     std::optional<std::int32_t> original;
+    // Which calculation the row belongs to, the same on each of its rows
+    // and on no other's, so that rows two windows wrote in turn can be
+    // told apart; 0 on rows kept by an older version, whose calculation is
+    // the rows between two dividers.
+    std::uint64_t calculation = 0;
 
     friend bool operator==(const TapeRow&, const TapeRow&) = default;
 };

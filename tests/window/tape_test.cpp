@@ -26,6 +26,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -59,6 +60,7 @@ std::vector<TapeRecord> amounts(std::vector<TapeRecord> records) {
     for (TapeRecord& record : records) {
         if (TapeRow* r = std::get_if<TapeRow>(&record)) {
             r->input.reset();
+            r->calculation = 0;
         }
     }
     return records;
@@ -76,6 +78,7 @@ std::vector<TapeRow> lastCalculation(TTape& tape) {
     for (TapeRow& r : rows) {
         r.time.reset();
         r.original.reset();
+        r.calculation = 0;
     }
     return rows;
 }
@@ -138,6 +141,13 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 QString tapeDirectory() {
     return QString::fromStdString(TapeStore::defaultDirectory());
+}
+
+// The tape file without the identities of the calculations, which each
+// run draws at random.
+QByteArray withoutIdentities(const QByteArray& text) {
+    static const QRegularExpression identity(QStringLiteral(" calc=[0-9a-f]{16}"));
+    return QString::fromUtf8(text).remove(identity).toUtf8();
 }
 
 QByteArray fileText(const std::vector<TapeRecord>& records) {
@@ -522,9 +532,10 @@ private Q_SLOTS:
         QVERIFY(timer.elapsed() < 500);
         QTRY_VERIFY(tape_->window()->status()->text().contains(
             QStringLiteral("テープの 2 行が書き込みを待っています")));
-        QCOMPARE(readAll(tapePath()), fileText({plus}));
+        QCOMPARE(withoutIdentities(readAll(tapePath())), fileText({plus}));
         other.unlock();
-        QTRY_COMPARE(readAll(tapePath()), fileText({plus, TapeDivider{}, equals, minus}));
+        QTRY_COMPARE(withoutIdentities(readAll(tapePath())),
+                     fileText({plus, TapeDivider{}, equals, minus}));
         QTRY_VERIFY(!tape_->window()->status()->text().contains(QStringLiteral("待って")));
         QCOMPARE(tape_->model().rows(), 3U);
     }
@@ -580,7 +591,7 @@ private Q_SLOTS:
         tape_->list().tapeRow(plus);
         tape_->list().tapeRow(equals);
         // Each record is on disk as soon as it is made.
-        QCOMPARE(readAll(tapePath()), fileText({plus, equals}));
+        QCOMPARE(withoutIdentities(readAll(tapePath())), fileText({plus, equals}));
         tape_->list().tapeDivider();
         tape_->list().tapeRow(minus);
 
@@ -591,16 +602,16 @@ private Q_SLOTS:
         // A new run begins a new calculation.
         next.list().tapeRow(plus);
         QCOMPARE(
-            std::vector<TapeRecord>(next.model().records().begin(), next.model().records().end()),
+            amounts({next.model().records().begin(), next.model().records().end()}),
             std::vector<TapeRecord>({plus, equals, TapeDivider{}, minus, TapeDivider{}, plus}));
-        QCOMPARE(readAll(tapePath()),
+        QCOMPARE(withoutIdentities(readAll(tapePath())),
                  fileText({plus, equals, TapeDivider{}, minus, TapeDivider{}, plus}));
     }
 
     void firstRowReadsTheKeptTapeBeforeItIsAdded() {
         writeFile(tapePath(), fileText({plus}));
         tape_->list().tapeRow(minus);
-        QCOMPARE(readAll(tapePath()), fileText({plus, TapeDivider{}, minus}));
+        QCOMPARE(withoutIdentities(readAll(tapePath())), fileText({plus, TapeDivider{}, minus}));
         QCOMPARE(tape_->model().rowCount(), 3);
     }
 
@@ -615,7 +626,7 @@ private Q_SLOTS:
 
         // Switched on again: the tape as it is now is kept.
         tape_->setSaving(true);
-        QCOMPARE(readAll(tapePath()), fileText({minus}));
+        QCOMPARE(withoutIdentities(readAll(tapePath())), fileText({minus}));
         // Switched off: the kept tape is deleted.
         tape_->setSaving(false);
         QVERIFY(!QFile::exists(tapePath()));
@@ -635,7 +646,7 @@ private Q_SLOTS:
         QVERIFY2(tape.window()->status()->text().contains(aside.front()),
                  qPrintable(tape.window()->status()->text()));
         tape.list().tapeRow(equals);
-        QCOMPARE(readAll(tapePath()), fileText({equals}));
+        QCOMPARE(withoutIdentities(readAll(tapePath())), fileText({equals}));
     }
 
     void unreadableFileIsMovedAside() {
@@ -644,7 +655,7 @@ private Q_SLOTS:
         tape_->ensureLoaded();
         QCOMPARE(tape_->model().rowCount(), 0);
         tape_->list().tapeRow(plus);
-        QCOMPARE(readAll(tapePath()), fileText({plus}));
+        QCOMPARE(withoutIdentities(readAll(tapePath())), fileText({plus}));
     }
 
     void tornLastLineIsDroppedAndMended() {
@@ -652,9 +663,10 @@ private Q_SLOTS:
                                   QByteArray::fromStdString(encodeTapeRecord(minus)).left(4));
         tape_->ensureLoaded();
         QCOMPARE(tape_->model().rowCount(), 2);
-        QCOMPARE(readAll(tapePath()), fileText({plus, equals}));
+        QCOMPARE(withoutIdentities(readAll(tapePath())), fileText({plus, equals}));
         tape_->list().tapeRow(minus);
-        QCOMPARE(readAll(tapePath()), fileText({plus, equals, TapeDivider{}, minus}));
+        QCOMPARE(withoutIdentities(readAll(tapePath())),
+                 fileText({plus, equals, TapeDivider{}, minus}));
     }
 
     void lastTenThousandRowsAreKept() {
@@ -679,7 +691,9 @@ private Q_SLOTS:
         tape.list().tapeRow(minus);
         const TapeFileContents after = readTapeFile(readAll(tapePath()).toStdString(), full * 2);
         QCOMPARE(after.rows, tapeRowLimit + 1);
-        QCOMPARE(std::get<TapeRow>(after.records.back()), minus);
+        TapeRow last = std::get<TapeRow>(after.records.back());
+        last.calculation = 0;
+        QCOMPARE(last, minus);
 
         // A file far longer than any tape (another program's?) is read too.
         writeFile(tapePath(), fileText(rowsUpTo(30000)));
