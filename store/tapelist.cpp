@@ -61,6 +61,15 @@ std::optional<TapeTime> localTapeTime(std::time_t moment) {
     return read ? tapeTimeFrom(local, utc) : std::nullopt;
 }
 
+TapeTime tapeTimeHere(const TapeTime& time) {
+    const std::int64_t minutes = daysFromCivil(time.year, static_cast<unsigned>(time.month),
+                                               static_cast<unsigned>(time.day)) *
+                                     1440 +
+                                 std::int64_t{time.hour} * 60 + time.minute - time.offsetMinutes;
+    const auto moment = static_cast<std::time_t>(minutes * 60 + time.second);
+    return localTapeTime(moment).value_or(time);
+}
+
 std::optional<TapeTime> localTapeTime() {
     return localTapeTime(std::time(nullptr));
 }

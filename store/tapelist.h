@@ -129,6 +129,10 @@ private:
 // not keep it (a year past 9999, an offset of a day or more).
 std::optional<TapeTime> localTapeTime();
 std::optional<TapeTime> localTapeTime(std::time_t moment);
+// The moment a row was stamped at as the local clock reads it now: after
+// a change of time zone, the same moment in the new zone. The stamp as it
+// was where the system cannot tell.
+TapeTime tapeTimeHere(const TapeTime& time);
 // The same from the two readings of one moment the C library gives.
 std::optional<TapeTime> tapeTimeFrom(const std::tm& local, const std::tm& utc);
 

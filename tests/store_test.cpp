@@ -414,6 +414,7 @@ TEST(TapeList, KeepsTheNewestRowsAndNeverStartsWithADivider) {
 // ---- the tape's texts ----
 
 TEST(TapeText, LinesCopiesAndTheCsvFile) {
+    const TimeZone zone("JST-9");
     TapeRow plus = row(157);
     plus.rounded = 150;
     plus.mode = 0;
@@ -443,17 +444,32 @@ TEST(TapeText, LinesCopiesAndTheCsvFile) {
     EXPECT_EQ(tapeCorrectionText(plus), u"訂正済み、元の入力 -2時5分");
 }
 
-TEST(TapeText, TheDateOnTheFirstRowOfADay) {
+// Times show in the zone the clock is in now: after a move west, the rows
+// made at 14:03 and just after midnight in Japan are both on the 15th.
+TEST(TapeText, TheDateOnTheFirstRowOfADayInTheZoneOfNow) {
     TapeRow late = row(2);
     late.time = TapeTime{2026, 12, 16, 0, 5, 0, 540};
     TapeRow old = row(0);
     old.time.reset();
     const std::deque<TapeRecord> records{old, row(1), TapeDivider{}, row(1), late, late};
-    const std::u16string wanted[] = {u"",      u"2026/12/15 14:03", u"",
-                                     u"14:03", u"2026/12/16 00:05", u"00:05"};
-    for (std::size_t line = 0; line < records.size(); ++line) {
-        EXPECT_EQ(tapeTimeText(records, line), wanted[line]) << line;
+    const struct {
+        const char* zone;
+        std::vector<std::u16string> wanted;
+    } cases[] = {
+        {"JST-9", {u"", u"2026/12/15 14:03", u"", u"14:03", u"2026/12/16 00:05", u"00:05"}},
+        {"UTC0", {u"", u"2026/12/15 05:03", u"", u"05:03", u"15:05", u"15:05"}},
+    };
+    for (const auto& c : cases) {
+        const TimeZone zone(c.zone);
+        for (std::size_t line = 0; line < records.size(); ++line) {
+            EXPECT_EQ(tapeTimeText(records, line), c.wanted[line]) << c.zone << " " << line;
+        }
     }
+    const TimeZone zone("UTC0");
+    EXPECT_EQ(tapeLineText(row(60)), u"05:03 + 1時0分  = 1時0分  1.00時間");
+    // What is kept and exported keeps the offset the row was made with.
+    EXPECT_EQ(tapeCsvRow(row(60), TapeColumns::withTime).substr(0, 25),
+              "2026-12-15T14:03:00+09:00");
 }
 
 // ---- the tape store ----
@@ -759,6 +775,34 @@ TEST(TapeKeeper, AFullTapeCorrectsAndUndoesAsAShortOne) {
             EXPECT_EQ(fileHours(dir.path()).back(), rows + 2);
         }
     }
+}
+
+// A kept tape longer than the tape keeps: read, the file is cut to its
+// last rows, and the calculation it cut is still worked out from what its
+// first rows left.
+TEST(TapeKeeper, ACalculationCutWhenTheFileIsReadKeepsItsResults) {
+    TempDir dir;
+    const auto rows = static_cast<std::int32_t>(tapeRowLimit + TapeStore::compactMargin) + 5;
+    std::vector<TapeRecord> file;
+    for (std::int32_t i = 1; i <= rows; ++i) {
+        TapeRow r = row(60 * i);
+        r.entry = 60;
+        r.rounded = 60;
+        r.mode = i == 1 ? 0 : 1;
+        r.input = TapeInput{};
+        r.calculation = 7;
+        file.emplace_back(r);
+    }
+    ASSERT_TRUE(TapeStore(dir.path()).rewrite(file));
+    Window w(dir.path());
+    ASSERT_EQ(w.hours().front(), rows - static_cast<std::int32_t>(tapeRowLimit) + 1);
+    ASSERT_EQ(fileHours(dir.path()).size(), tapeRowLimit) << "the file cut as it was read";
+    w.keeper.correct(0, u"1:00");
+    EXPECT_EQ(w.hours().front(), rows - static_cast<std::int32_t>(tapeRowLimit) + 1);
+    EXPECT_EQ(w.hours().back(), rows);
+    w.keeper.correct(0, u"3時");
+    EXPECT_EQ(w.hours().back(), rows + 2);
+    EXPECT_EQ(fileHours(dir.path()).back(), rows + 2);
 }
 
 // Deleting a calculation's only row and typing on: undo puts the row back

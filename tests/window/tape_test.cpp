@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <csignal>
+#include <ctime>
 #include <memory>
 #include <sys/resource.h>
 #include <thread>
@@ -932,6 +933,10 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    // The rows of these tests are made at 14:03 in Japan; the tape shows
+    // times in the zone of the clock.
+    qputenv("TZ", "JST-9");
+    tzset();
     TApplication app(argc, argv);
     TapeTest test;
     return QTest::qExec(&test, argc, argv);
