@@ -3,14 +3,14 @@
 // key), the Ctrl shortcuts and F1, and what only this window can do for
 // them (the clipboard, always on top, the settings dialog, the tape window,
 // the key list and the version box), and the user's settings behind them
-// (store/settings.h: %APPDATA%\Movrelta\movrelta.ini), read once at start.
+// (ui/settings.h: %APPDATA%\Movrelta\movrelta.ini), read once at start.
 // The menu and the windows are made on first use. Its commands are called
 // by the main window's message handling, inside the one error handler: a
 // failure (an unreadable paste) shows the error box and changes nothing.
 #pragma once
 
-#include "store/settings.h"
 #include "ui/commands.h"
+#include "ui/settings.h"
 #include "win32/handles.h"
 #include "win32/keylist.h"
 #include "worktime/forms.h"
@@ -22,7 +22,7 @@ namespace movrelta::win32 {
 
 class TForm1;
 
-class TContextMenu final : private ui::CommandHost {
+class TContextMenu final : private ui::CommandHost, private SettingsWindow {
 public:
     // Reads the user's settings and applies the ones that show at start.
     explicit TContextMenu(TForm1& form);
@@ -39,9 +39,7 @@ public:
     void showKeyList() override;
     void showAbout() override;
 
-    const UserSettings& settings() const { return settings_; }
-    // Makes `settings` take effect now and keeps them for the next start.
-    void apply(const UserSettings& settings);
+    const UserSettings& settings() const { return settings_.current(); }
 
 private:
     // ui::CommandHost
@@ -51,12 +49,15 @@ private:
     void setClipboardText(const std::u16string& text) override;
     std::u16string clipboardText() override;
 
+    // SettingsWindow
+    void keepAbove(bool on) override;
+
     void buildMenu();
 
     TForm1& form_;
     MenuHandle menu_;
     HMENU copyAsMenu_ = nullptr; // owned by menu_
-    UserSettings settings_;
+    SettingsOwner settings_;
     TKeyList keyList_;
 };
 

@@ -2,7 +2,7 @@
 // shows them: the context menu, the Ctrl shortcuts, F1, Shift+F10 and the
 // Menu key, and what only this window can do for them (the clipboard,
 // keeping above, the settings dialog, the key list and the version box).
-// The settings themselves are the window's (TUserSettings). The window hands
+// The settings themselves are the window's (ui/settings.h). The window hands
 // it every key press after the calculator has had it, and every context
 // menu request; the menu, the dialogs and the clipboard are built on first
 // use, so the window starts as fast as without them. Every action runs
