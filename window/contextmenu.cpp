@@ -6,7 +6,6 @@
 #include "window/frame.h"
 #include "window/pasteguard.h"
 #include "window/settingsdialog.h"
-#include "window/usersettings.h"
 #include "window/version.h"
 
 #include <QClipboard>
