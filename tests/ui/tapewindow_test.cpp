@@ -2,6 +2,7 @@
 // Windows build, under Wine.
 #include "store/files.h"
 #include "store/tapestore.h"
+#include "store/tapetext.h"
 #include "ui/tapewindow.h"
 #include "worktime/errors.h"
 #include "worktime/text.h"
@@ -192,7 +193,9 @@ TEST(TapeWindowModel, ALinesCells) {
     }
     Tape tape({corrected(90, 60)});
     EXPECT_EQ(tape.model.line(0).correction, u"訂正済み、元の入力 1時0分");
-    EXPECT_EQ(tape.model.line(0).time, u"2026/12/15 14:03");
+    // The time as the tape's texts give it (in the zone the clock is in now).
+    EXPECT_EQ(tape.model.line(0).time, tapeTimeText(tape.model.list().records(), 0));
+    EXPECT_FALSE(tape.model.line(0).time.empty());
     EXPECT_TRUE(tape.model.line(5).divider);
     EXPECT_FALSE(tape.model.isRow(5));
 }
