@@ -23,6 +23,13 @@ public:
     UncorrectableError();
 };
 
+// A correction of the wrong kind: an amount for a scaling's row, or a
+// scaling for any other.
+class CorrectionKindError : public Error {
+public:
+    explicit CorrectionKindError(bool scalingRow);
+};
+
 // `rows` are the rows of one calculation (between two dividers), oldest
 // first. Returns them with row `index` given the entry `entry` (in minutes,
 // put into the entry as a paste puts it), or taken out when `entry` is
@@ -36,11 +43,18 @@ public:
 // keeps the amount it was recorded with, as the user saw it.)
 //
 // Throws UncorrectableError for a row without TapeInput from `index` on,
-// the rounding's errors for a unit it cannot use, and std::out_of_range
-// for an index outside `rows`. A corrected row keeps its first entry in
-// `original`.
+// the rounding's errors for a unit it cannot use, a scaling's errors for
+// a result it cannot reach, CorrectionKindError when row `index` is a
+// scaling's, and std::out_of_range for an index outside `rows`. A corrected
+// row keeps its first entry in `original`. A scaling's row works on the
+// result before it as it now stands; taken out, the result is not scaled.
 std::vector<TapeRow> recomputeCalculation(const std::vector<TapeRow>& rows, std::size_t index,
                                           std::optional<std::int32_t> entry);
+
+// The same with the scaling's row `index` given other factors or rounding;
+// CorrectionKindError for any other row.
+std::vector<TapeRow> rescaleCalculation(const std::vector<TapeRow>& rows, std::size_t index,
+                                        const Scaling& scaling);
 
 // The rows from `from` on worked out again from the rows before them, as
 // they stand (after an undo put earlier rows back). Throws as above.

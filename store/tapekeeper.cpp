@@ -3,6 +3,7 @@
 #include "calc/correction.h"
 #include "worktime/errors.h"
 #include "worktime/forms.h"
+#include "worktime/scale.h"
 
 #include <algorithm>
 #include <thread>
@@ -200,7 +201,11 @@ const TapeRow* TapeKeeper::rowAt(std::size_t line) const {
 
 void TapeKeeper::correct(std::size_t line, std::u16string_view text) {
     if (const TapeRow* row = rowAt(line)) {
-        edit(line, readAmount(text, row->dayMinutes));
+        if (row->scaling) {
+            edit(line, std::nullopt, readScaling(text));
+        } else {
+            edit(line, readAmount(text, row->dayMinutes));
+        }
     }
 }
 
@@ -216,11 +221,14 @@ void TapeKeeper::recall(std::size_t line) {
     }
 }
 
-void TapeKeeper::edit(std::size_t line, std::optional<std::int32_t> entry) {
+void TapeKeeper::edit(std::size_t line, std::optional<std::int32_t> entry,
+                      const std::optional<Scaling>& scaling) {
     const TapeList::Range range = list_.calculationAt(line);
     const std::vector<TapeRow> rows = list_.rowsIn(range);
     // Worked out before anything changes: a failure leaves all as it was.
-    const std::vector<TapeRow> corrected = recomputeCalculation(rows, line - range.first, entry);
+    const std::vector<TapeRow> corrected =
+        scaling ? rescaleCalculation(rows, line - range.first, *scaling)
+                : recomputeCalculation(rows, line - range.first, entry);
 
     Change change;
     change.first = range.first;

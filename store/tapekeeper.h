@@ -64,7 +64,8 @@ public:
     void setCalculator(TCalculator* calculator) { calculator_ = calculator; }
 
     // The entry of the row at `line` corrected to `text` (anything 貼り付け
-    // reads), or the row deleted; then undoing the last such change. Each
+    // reads; for a scaling's row, its factors and rounding as
+    // tapeEntryText writes them), or the row deleted; then undoing the last such change. Each
     // throws, changing nothing, when the text cannot be read or the
     // calculation cannot be worked out again. A line that is no row is
     // left alone.
@@ -117,7 +118,8 @@ private:
     };
 
     const TapeRow* rowAt(std::size_t line) const;
-    void edit(std::size_t line, std::optional<std::int32_t> entry);
+    void edit(std::size_t line, std::optional<std::int32_t> entry,
+              const std::optional<Scaling>& scaling = std::nullopt);
     void apply(TapeList::Range range, const std::vector<TapeRecord>& with,
                std::vector<TapeRow> before, std::vector<TapeRow> after);
     void showResult(std::int32_t minutes);

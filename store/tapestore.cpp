@@ -58,8 +58,7 @@ bool TapeStore::begin(Lock& lock) {
     return false;
 }
 
-template <typename Work>
-bool TapeStore::withLock(Work&& work) {
+template <typename Work> bool TapeStore::withLock(Work&& work) {
     error_.clear();
     busy_ = false;
     if (!ensureDirectory()) {

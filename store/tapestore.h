@@ -82,8 +82,7 @@ private:
     bool begin(Lock& lock);
     // Runs WORK (returning whether it succeeded) with the folder made and
     // the lock held; false when either cannot be had.
-    template <typename Work>
-    bool withLock(Work&& work);
+    template <typename Work> bool withLock(Work&& work);
     bool compact();
     // The file's records; nullopt, with the file moved aside, when it is
     // unreadable or damaged. The lock must be held.

@@ -400,8 +400,8 @@ std::wstring TTape::cellText(std::size_t index, int column) const {
     case 2: {
         // A corrected entry is marked.
         std::u16string text = row->original ? u"※" : u"";
-        text += tapeAmountText(row->entry, row->dayMinutes);
-        if (row->rounded != row->entry) {
+        text += tapeEntryText(*row);
+        if (row->rounded != row->entry && !row->scaling) {
             text += u" → " + tapeAmountText(row->rounded, row->dayMinutes);
         }
         return wide(text);
@@ -690,7 +690,7 @@ void TTape::startCorrection() {
                  reinterpret_cast<LPARAM>(&cell));
     MapWindowPoints(list_, handle_, reinterpret_cast<POINT*>(&cell), 2);
     const auto& row = std::get<TapeRow>(keeper_.list().records()[static_cast<std::size_t>(line)]);
-    const std::wstring text = wide(tapeAmountText(row.entry, row.dayMinutes));
+    const std::wstring text = wide(tapeEntryText(row));
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
     editing_ = line;
     // A child of the window, not of the list, so the dialog keys reach it.
