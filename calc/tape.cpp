@@ -284,7 +284,7 @@ std::string encodeTapeRecord(const TapeRecord& record) {
     if (row.original) {
         line += " was=" + std::to_string(*row.original);
     }
-    if (row.time) {
+    if (row.time && keepableTapeTime(*row.time)) {
         line += " at=" + formatTapeTime(*row.time);
     }
     return line;
@@ -364,9 +364,6 @@ std::optional<TapeRecord> decodeTapeRecord(std::string_view line) {
     }
     if (const auto time = take("at=")) {
         row.time = parseTapeTime(*time);
-        if (!row.time) {
-            return std::nullopt;
-        }
     }
     if (at != count) {
         return std::nullopt;
@@ -375,12 +372,22 @@ std::optional<TapeRecord> decodeTapeRecord(std::string_view line) {
 }
 
 std::string formatTapeTime(const TapeTime& t) {
-    const int offset = t.offsetMinutes < 0 ? -t.offsetMinutes : t.offsetMinutes;
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", t.year, t.month,
-                  t.day, t.hour, t.minute, t.second, t.offsetMinutes < 0 ? '-' : '+', offset / 60,
-                  offset % 60);
+    // Any fields at all write without overflow; keepableTapeTime tells
+    // which of them read back.
+    const long long offset =
+        t.offsetMinutes < 0 ? -static_cast<long long>(t.offsetMinutes) : t.offsetMinutes;
+    char text[128];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02lld:%02lld", t.year,
+                  t.month, t.day, t.hour, t.minute, t.second, t.offsetMinutes < 0 ? '-' : '+',
+                  offset / 60, offset % 60);
     return text;
+}
+
+std::optional<TapeTime> keepableTapeTime(const TapeTime& time) {
+    if (parseTapeTime(formatTapeTime(time)) != time) {
+        return std::nullopt;
+    }
+    return time;
 }
 
 std::optional<TapeTime> parseTapeTime(std::string_view text) {

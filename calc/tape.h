@@ -50,8 +50,12 @@ struct TapeTime {
 };
 
 std::string formatTapeTime(const TapeTime& time);
-// nullopt unless exactly the form formatTapeTime writes, a real date.
+// nullopt unless exactly the form formatTapeTime writes, a real date in
+// the years 0 to 9999 with an offset under 24 hours.
 std::optional<TapeTime> parseTapeTime(std::string_view text);
+// The time itself where it writes as a text parseTapeTime reads back the
+// same; nullopt for one it would not (year 10000, an offset of a day).
+std::optional<TapeTime> keepableTapeTime(const TapeTime& time);
 
 struct TapeRow {
     TapeRow() = default;
@@ -140,7 +144,9 @@ std::string tapeCsvFileText(const std::vector<TapeRow>& rows);
 std::string_view tapeKeyName(char16_t key);
 
 // The line that keeps one record in the tape file (no line end), and
-// reading it back; nullopt for a line that is not a well-formed record.
+// reading it back; nullopt for a line that is not a well-formed record. A
+// time the reader would refuse is left out of the line, and a row whose
+// time cannot be read is kept without it: one odd clock never costs a row.
 std::string encodeTapeRecord(const TapeRecord& record);
 std::optional<TapeRecord> decodeTapeRecord(std::string_view line);
 

@@ -1,6 +1,7 @@
 #include "store/tapekeeper.h"
 
 #include "calc/correction.h"
+#include "store/tapetext.h"
 #include "worktime/errors.h"
 #include "worktime/forms.h"
 #include "worktime/scale.h"
@@ -200,7 +201,8 @@ const TapeRow* TapeKeeper::rowAt(std::size_t line) const {
 }
 
 void TapeKeeper::correct(std::size_t line, std::u16string_view text) {
-    if (const TapeRow* row = rowAt(line)) {
+    // The text the correction started from, unchanged, is a cancel.
+    if (const TapeRow* row = rowAt(line); row != nullptr && text != tapeEntryText(*row)) {
         if (row->scaling) {
             edit(line, std::nullopt, readScaling(text));
         } else {

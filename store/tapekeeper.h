@@ -68,7 +68,8 @@ public:
     // tapeEntryText writes them), or the row deleted; then undoing the last such change. Each
     // throws, changing nothing, when the text cannot be read or the
     // calculation cannot be worked out again. A line that is no row is
-    // left alone.
+    // left alone, and so is a row given the text its field starts with
+    // (tapeAmountText of its entry): an edit left as it was is a cancel.
     void correct(std::size_t line, std::u16string_view text);
     void removeRow(std::size_t line);
     void undo();

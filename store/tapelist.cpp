@@ -24,29 +24,44 @@ std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
 }
 
 std::int64_t minutesOf(const std::tm& t) {
-    return daysFromCivil(t.tm_year + 1900, static_cast<unsigned>(t.tm_mon + 1),
+    // The fields as they come, however large: no sum overflows.
+    const std::int64_t year = std::int64_t{t.tm_year} + 1900;
+    return daysFromCivil(year, static_cast<unsigned>(t.tm_mon + 1),
                          static_cast<unsigned>(t.tm_mday)) *
                1440 +
-           t.tm_hour * 60 + t.tm_min;
+           std::int64_t{t.tm_hour} * 60 + t.tm_min;
 }
 
 } // namespace
 
-TapeTime localTapeTime() {
-    const std::time_t now = std::time(nullptr);
+std::optional<TapeTime> tapeTimeFrom(const std::tm& local, const std::tm& utc) {
+    if (local.tm_mon < 0 || local.tm_mon > 11 || utc.tm_mon < 0 || utc.tm_mon > 11 ||
+        local.tm_year > 9999 - 1900 || local.tm_year < -1900 || utc.tm_year > 9999 - 1900 ||
+        utc.tm_year < -1900) {
+        return std::nullopt;
+    }
+    // The offset is what the two readings of the same moment differ by.
+    const std::int64_t offset = minutesOf(local) - minutesOf(utc);
+    if (offset <= -24 * 60 || offset >= 24 * 60) {
+        return std::nullopt;
+    }
+    return keepableTapeTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                             local.tm_min, std::min(local.tm_sec, 59), static_cast<int>(offset)});
+}
+
+std::optional<TapeTime> localTapeTime(std::time_t moment) {
     std::tm local{};
     std::tm utc{};
 #if defined(_WIN32)
-    localtime_s(&local, &now);
-    gmtime_s(&utc, &now);
+    const bool read = localtime_s(&local, &moment) == 0 && gmtime_s(&utc, &moment) == 0;
 #else
-    localtime_r(&now, &local);
-    gmtime_r(&now, &utc);
+    const bool read = localtime_r(&moment, &local) != nullptr && gmtime_r(&moment, &utc) != nullptr;
 #endif
-    // The offset is what the two readings of the same moment differ by.
-    const auto offset = static_cast<int>(minutesOf(local) - minutesOf(utc));
-    return {local.tm_year + 1900, local.tm_mon + 1,           local.tm_mday, local.tm_hour,
-            local.tm_min,         std::min(local.tm_sec, 59), offset};
+    return read ? tapeTimeFrom(local, utc) : std::nullopt;
+}
+
+std::optional<TapeTime> localTapeTime() {
+    return localTapeTime(std::time(nullptr));
 }
 
 void TapeList::tapeRow(const TapeRow& row) {
@@ -56,7 +71,9 @@ void TapeList::tapeRow(const TapeRow& row) {
     }
     TapeRow stamped = row;
     if (!stamped.time) {
-        stamped.time = clock ? clock() : localTapeTime();
+        // Only a time the file can keep: the list shows what a load gives.
+        const std::optional<TapeTime> now = clock ? clock() : localTapeTime();
+        stamped.time = now ? keepableTapeTime(*now) : std::nullopt;
     }
     add(stamped);
 }

@@ -11,8 +11,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace movrelta {
@@ -55,8 +57,9 @@ public:
     void tapeRow(const TapeRow& row) override;
     void tapeDivider() override;
 
-    // The local time now (localTapeTime); tests set another clock.
-    std::function<TapeTime()> clock;
+    // The local time now (localTapeTime); tests set another clock. A row
+    // made while the clock gives none is kept without a time.
+    std::function<std::optional<TapeTime>()> clock;
 
     // The calculation a record belongs to: the records between the
     // dividers around it (none for a divider).
@@ -101,7 +104,12 @@ private:
     Watcher* watcher_ = nullptr;
 };
 
-// The local date and time now, with the offset from UTC in force.
-TapeTime localTapeTime();
+// The local date and time now (or at `moment`), with the offset from UTC
+// in force; nullopt where the system cannot tell it or the tape file could
+// not keep it (a year past 9999, an offset of a day or more).
+std::optional<TapeTime> localTapeTime();
+std::optional<TapeTime> localTapeTime(std::time_t moment);
+// The same from the two readings of one moment the C library gives.
+std::optional<TapeTime> tapeTimeFrom(const std::tm& local, const std::tm& utc);
 
 } // namespace movrelta

@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -240,9 +242,137 @@ TEST(TapeList, StampsEachRowWithTheTimeItWasRecorded) {
     EXPECT_EQ(std::get<TapeRow>(list.records()[1]).time, at) << "a row with a time keeps it";
 
     // The local clock: a real moment that writes and reads back.
-    const TapeTime now = localTapeTime();
-    EXPECT_EQ(parseTapeTime(formatTapeTime(now)), now);
-    EXPECT_LE(std::abs(now.offsetMinutes), 14 * 60);
+    const std::optional<TapeTime> now = localTapeTime();
+    ASSERT_TRUE(now.has_value());
+    EXPECT_EQ(parseTapeTime(formatTapeTime(*now)), now);
+    EXPECT_LE(std::abs(now->offsetMinutes), 14 * 60);
+
+    // A clock the file cannot keep gives rows without a time.
+    list.clock = [] {
+        return TapeTime{10000, 1, 1, 0, 0, 0, 0};
+    };
+    list.tapeRow(untimed);
+    EXPECT_FALSE(std::get<TapeRow>(list.records().back()).time.has_value());
+}
+
+// Sets the time zone for one test, putting the old one back after.
+class TimeZone {
+public:
+    explicit TimeZone(const char* zone) {
+        if (const char* old = std::getenv("TZ")) {
+            old_ = old;
+        }
+        set(zone);
+    }
+    ~TimeZone() { set(old_ ? old_->c_str() : nullptr); }
+    TimeZone(const TimeZone&) = delete;
+    TimeZone& operator=(const TimeZone&) = delete;
+
+private:
+    static void set(const char* zone) {
+#if defined(_WIN32)
+        _putenv_s("TZ", zone != nullptr ? zone : "");
+        _tzset();
+#else
+        if (zone != nullptr) {
+            ::setenv("TZ", zone, 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+        ::tzset();
+#endif
+    }
+
+    std::optional<std::string> old_;
+};
+
+// Whatever a stamp is, the row's line is one the reader takes back whole:
+// with the stamp where the file can keep it, without it otherwise.
+void expectRowKeptWith(const std::optional<TapeTime>& time, const std::string& what) {
+    TapeRow stamped = row(1);
+    stamped.time = time;
+    const std::optional<TapeRecord> back = decodeTapeRecord(encodeTapeRecord(stamped));
+    ASSERT_TRUE(back.has_value()) << what;
+    const std::optional<TapeTime> kept = time ? keepableTapeTime(*time) : std::nullopt;
+    stamped.time = kept;
+    EXPECT_EQ(std::get<TapeRow>(*back), stamped) << what;
+}
+
+TEST(LocalTapeTime, EveryStampItGivesIsOneTheReaderAccepts) {
+    // June 15th of `year` plus `minutes` (any number, a few days either way).
+    const auto reading = [](int year, int minutes) {
+        const int days = minutes >= 0 ? minutes / 1440 : -((1439 - minutes) / 1440);
+        const int rest = minutes - days * 1440;
+        std::tm t{};
+        t.tm_year = year - 1900;
+        t.tm_mon = 5;
+        t.tm_mday = 15 + days;
+        t.tm_hour = rest / 60;
+        t.tm_min = rest % 60;
+        return t;
+    };
+    const struct {
+        int year;
+        int offset; // minutes
+        bool kept;
+    } cases[] = {
+        {2026, 0, true},
+        {2026, 540, true},
+        {2026, -720, true},
+        {2026, 23 * 60 + 59, true},
+        {2026, -23 * 60 - 59, true},
+        {2026, 24 * 60, false},
+        {2026, -24 * 60, false},
+        {2026, 24 * 60 + 30, false},
+        {2026, -99 * 60, false},
+        {2026, 99 * 60, false},
+        {0, 0, true},
+        {1, 60, true},
+        {99, 0, true},
+        {9999, -60, true},
+        {10000, 0, false},
+        {99999, 0, false},
+        {-1, 0, false},
+    };
+    for (const auto& c : cases) {
+        // The same moment at noon UTC, read as local time and as UTC.
+        const std::tm local = reading(c.year, 12 * 60 + c.offset);
+        const std::tm utc = reading(c.year, 12 * 60);
+        const std::string what = std::to_string(c.year) + " " + std::to_string(c.offset);
+        const std::optional<TapeTime> time = tapeTimeFrom(local, utc);
+        EXPECT_EQ(time.has_value(), c.kept) << what;
+        if (time) {
+            EXPECT_EQ(time->offsetMinutes, c.offset) << what;
+        }
+        expectRowKeptWith(time, what);
+        // A raw stamp (a clock a test or another build set) is left out.
+        expectRowKeptWith(TapeTime{c.year, 6, 15, 12, 0, 0, c.offset}, what + " raw");
+    }
+
+    // The moments the C library cannot tell (localtime fails), the edges of
+    // the four-digit years, and zones a day or more from UTC.
+    const std::time_t moments[] = {0,
+                                   -1,
+                                   static_cast<std::time_t>(253402300799LL), // 9999-12-31
+                                   static_cast<std::time_t>(253402300800LL), // 10000-01-01
+                                   std::numeric_limits<std::time_t>::max(),
+                                   std::numeric_limits<std::time_t>::min()};
+    for (const char* zone : {"UTC0", "JST-9", "<+2430>-24:30", "<-2430>+24:30", "XYZ+99"}) {
+        const TimeZone set(zone);
+        for (const std::time_t moment : moments) {
+            const std::optional<TapeTime> time = localTapeTime(moment);
+            if (time) {
+                EXPECT_EQ(keepableTapeTime(*time), time) << zone << " " << moment;
+            }
+            expectRowKeptWith(time, zone);
+        }
+    }
+#if !defined(_WIN32)
+    {
+        const TimeZone set("<+2430>-24:30");
+        EXPECT_FALSE(localTapeTime().has_value());
+    }
+#endif
 }
 
 TEST(TapeList, KeepsTheNewestRowsAndNeverStartsWithADivider) {
@@ -398,6 +528,10 @@ TEST(TapeKeeper, CorrectsDeletesAndUndoes) {
         }
     };
     type(u"1時+2時+3時+");
+    // The field's own text, entered unchanged, is a cancel.
+    keeper.correct(1, u"2時0分");
+    EXPECT_FALSE(keeper.canUndo());
+    EXPECT_FALSE(std::get<TapeRow>(keeper.list().records()[1]).original);
     auto results = [&] {
         std::vector<std::int32_t> out;
         for (const TapeRecord& r : keeper.list().records()) {

@@ -86,7 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"emptyLine", text("1") + "\n" + text("2"), 10, {}, 0, true, false},
         Case{
             "carriageReturn", text("1").insert(text("1").size() - 1, "\r"), 10, {}, 0, true, false},
-        Case{"nulInLine", std::string("\0\n", 2), 10, {}, 0, true, false}),
+        Case{"nulInLine", std::string("\0\n", 2), 10, {}, 0, true, false},
+        // A stamp the reader cannot take costs the time, never the row.
+        Case{"yearPast9999", encodeTapeRecord(row(1)) + " at=10000-01-01T00:00:00+00:00\n", 10,
+             records("1"), 1, false, false},
+        Case{"offsetOfADay", encodeTapeRecord(row(1)) + " at=2026-12-15T14:03:00+24:30\n", 10,
+             records("1"), 1, false, false},
+        Case{"timeNotATime", encodeTapeRecord(row(1)) + " at=x\n", 10, records("1"), 1, false,
+             false}),
     [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 TEST(TapeFileText, ReadsBackWhatItWrites) {
