@@ -152,7 +152,14 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"place width zero", "[General]\ntapeX=1\ntapeY=2\ntapeWidth=0\ntapeHeight=3\n",
                      UserSettings{}},
         SettingsCase{"keep tape other word", "[General]\nkeepTape=no\nalwaysOnTop=yes\n",
-                     UserSettings{}}),
+                     UserSettings{}},
+        SettingsCase{"the scaling's rounding", "[General]\nscaleRounding=up\nscaleUnit=60\n",
+                     with([](UserSettings& s) {
+                         s.scaleRounding = ScaleRounding::up;
+                         s.scaleUnit = 60;
+                     })},
+        SettingsCase{"the scaling's rounding out of range",
+                     "[General]\nscaleRounding=none\nscaleUnit=1441\n", UserSettings{}}),
     [](const testing::TestParamInfo<SettingsCase>& param) {
         std::string name = param.param.name;
         for (char& c : name) {
@@ -167,6 +174,8 @@ TEST(SettingsFile, WrittenSettingsReadBackTheSame) {
     settings.dayMinutes = 1;
     settings.copyForm = AmountForm::minutes;
     settings.tapePlace = WindowPlace{-1000000, 1000000, 1, 1000000};
+    settings.scaleUnit = 1440;
+    settings.scaleRounding = ScaleRounding::down;
     // The folder is made on the way.
     const std::string path = dir.path("a") + pathSeparator() + "b" + pathSeparator() + "x.ini";
     ASSERT_EQ(writeUserSettingsFile(path, settings), FileFault::none);
