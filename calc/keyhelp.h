@@ -11,7 +11,7 @@ struct KeyHelp {
     const char16_t* meaning;
 };
 
-inline constexpr std::array<KeyHelp, 19> keyHelp{{
+inline constexpr std::array<KeyHelp, 20> keyHelp{{
     {u"0 ～ 9", u"数字を入力する"},
     {u". または :", u"入力した数を日、時、分の順に区切る"},
     {u"+", u"足す（RPN モードではすぐに足す）"},
@@ -29,6 +29,7 @@ inline constexpr std::array<KeyHelp, 19> keyHelp{{
     {u"Ctrl+V", u"クリップボードの時間を入力に貼り付ける（丸め単位の欄では文字）"},
     {u"Ctrl+,", u"設定"},
     {u"Ctrl+T", u"テープ（入力と丸めと結果の記録）を開く"},
+    {u"Ctrl+K", u"結果の計算（結果を掛ける・割る・一度だけ丸める）"},
     {u"F1", u"キー操作一覧"},
     {u"Shift+F10 またはメニューキー", u"メニューを開く"},
 }};

@@ -1,8 +1,10 @@
 #include "win32/contextmenu.h"
 
+#include "ui/texts.h"
 #include "win32/clipboard.h"
 #include "win32/controls.h"
 #include "win32/form1.h"
+#include "win32/scaledialog.h"
 #include "win32/settingsdialog.h"
 #include "win32/tape.h"
 #include "win32/wide.h"
@@ -78,6 +80,7 @@ void TContextMenu::buildMenu() {
     append(menu, cmdSettings, L"設定…\tCtrl+,");
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     append(menu, cmdTape, L"テープ\tCtrl+T");
+    append(menu, cmdScale, (wide(fromUtf8(texts::scaleCommand)) + L"\tCtrl+K").c_str());
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     append(menu, cmdKeyList, L"キー操作一覧\tF1");
     append(menu, cmdAbout, L"バージョン情報");
@@ -125,6 +128,9 @@ bool TContextMenu::command(int id) {
     case cmdAlwaysOnTop:
         setAlwaysOnTop(!settings_.alwaysOnTop);
         return true;
+    case cmdScale:
+        showScale();
+        return true;
     case cmdSettings:
         showSettings();
         return true;
@@ -165,6 +171,13 @@ void TContextMenu::setAlwaysOnTop(bool on) {
 void TContextMenu::showSettings() {
     if (const std::optional<UserSettings> chosen = askSettings(form_.handle(), settings_)) {
         apply(*chosen);
+    }
+}
+
+void TContextMenu::showScale() {
+    UserSettings changed = settings_;
+    if (runScaleDialog(form_.handle(), *form_.calculator(), changed)) {
+        apply(changed);
     }
 }
 

@@ -1,7 +1,7 @@
 // TContextMenu: what the Windows window offers beyond the calculator's
 // keys, as the Linux window does: the context menu (right click, Shift+F10,
 // the Menu key), the Ctrl shortcuts and F1, copy and paste through the
-// clipboard, always on top, the settings dialog, the tape window, the key
+// clipboard, 結果の計算…, always on top, the settings dialog, the tape window, the key
 // list and the version box, and the user's settings behind them
 // (store/settings.h: %APPDATA%\Movrelta\movrelta.ini), read once at start.
 // The menu and the windows are made on first use. Its commands are called
@@ -34,6 +34,7 @@ public:
     void copy();
     void copyAs(AmountForm form);
     void paste();
+    void showScale();
     void setAlwaysOnTop(bool on);
     void showSettings();
     void showTape();

@@ -166,6 +166,7 @@ enum CommandId : int {
     cmdTape = 323,        // テープ Ctrl+T
     cmdKeyList = 324,     // キー操作一覧 F1
     cmdAbout = 325,       // バージョン情報
+    cmdScale = 326,       // 結果の計算… Ctrl+K
 };
 
 // The other windows: the key list (F1) and the tape (Ctrl+T), both owned

@@ -27,6 +27,9 @@ KeyAction shortcut(const KeyMessage& m) {
     if (m.ctrl && m.code == 'T') {
         return {Kind::command, 0, char16_t{20}, cmdTape};
     }
+    if (m.ctrl && m.code == 'K') {
+        return {Kind::command, 0, char16_t{11}, cmdScale};
+    }
     if (m.ctrl && m.code == vk::comma) {
         return {Kind::command, 0, 0, cmdSettings};
     }

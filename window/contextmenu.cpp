@@ -1,10 +1,12 @@
 #include "window/contextmenu.h"
 
 #include "calc/keyhelp.h"
+#include "ui/texts.h"
 #include "window/application.h"
 #include "window/form1.h"
 #include "window/frame.h"
 #include "window/pasteguard.h"
+#include "window/scaledialog.h"
 #include "window/settingsdialog.h"
 #include "window/usersettings.h"
 #include "window/version.h"
@@ -37,6 +39,8 @@ const QKeySequence settingsKey(Qt::CTRL | Qt::Key_Comma);
 const QKeySequence keyListKey(Qt::Key_F1);
 const QKeySequence menuKey(Qt::SHIFT | Qt::Key_F10);
 const QKeySequence tapeKey(Qt::CTRL | Qt::Key_T);
+// 結果の計算 (keisan); not Ctrl+H or Ctrl+M, whose characters are keys.
+const QKeySequence scaleKey(Qt::CTRL | Qt::Key_K);
 
 QString qtext(const char16_t* s) {
     return QString::fromUtf16(s);
@@ -67,6 +71,9 @@ const UserSettings& TContextMenu::settings() const {
 TSettingsDialog* TContextMenu::settingsDialog() const {
     return settingsDialog_;
 }
+TScaleDialog* TContextMenu::scaleDialog() const {
+    return scaleDialog_;
+}
 QDialog* TContextMenu::keyList() const {
     return keyList_;
 }
@@ -94,6 +101,10 @@ bool TContextMenu::shortcut(const QKeyEvent& event, bool inUnitField) {
     }
     if (isKey(event, tapeKey)) {
         run(&TContextMenu::showTape);
+        return true;
+    }
+    if (isKey(event, scaleKey)) {
+        run(&TContextMenu::showScale);
         return true;
     }
     if (isKey(event, keyListKey)) {
@@ -170,6 +181,10 @@ void TContextMenu::buildMenu() {
     menu_->addSeparator();
 
     command(menu_, QStringLiteral("テープ"), tapeKey, &TContextMenu::showTape);
+    command(menu_,
+            QString::fromUtf8(texts::scaleCommand.data(),
+                              static_cast<qsizetype>(texts::scaleCommand.size())),
+            scaleKey, &TContextMenu::showScale);
     menu_->addSeparator();
 
     command(menu_, QStringLiteral("キー操作一覧"), keyListKey, &TContextMenu::showKeyList);
@@ -251,6 +266,30 @@ void TContextMenu::showSettings() {
         TApplication::handle([this, &chosen] { form_.settings().apply(chosen); });
     });
     settingsDialog_ = dialog;
+    dialog->open();
+}
+
+void TContextMenu::showScale() {
+    if (scaleDialog_ != nullptr) {
+        scaleDialog_->activateWindow();
+        return;
+    }
+    const TCalculator& calculator = *form_.calculator();
+    auto* dialog = new TScaleDialog(
+        ScaleDialogModel(calculator.cvalue().value, calculator.dayMinutes(), settings()), &form_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // OK closes the dialog only once the scaling is applied; a refusal
+    // shows the error box and leaves the dialog open.
+    disconnect(dialog->buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(dialog->buttons, &QDialogButtonBox::accepted, this, [this, dialog] {
+        TApplication::handle([this, dialog] {
+            UserSettings changed = settings();
+            dialog->model().apply(*form_.calculator(), changed);
+            dialog->accept();
+            form_.settings().apply(changed);
+        });
+    });
+    scaleDialog_ = dialog;
     dialog->open();
 }
 

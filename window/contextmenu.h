@@ -1,6 +1,6 @@
 // TContextMenu: what the window offers beyond the calculator's keys. The
 // context menu, the Ctrl shortcuts, F1, Shift+F10 and the Menu key, copy and
-// paste, the settings dialog, the key list and the version box. The
+// paste, 結果の計算…, the settings dialog, the key list and the version box. The
 // settings themselves are the window's (TUserSettings). The window hands it every key press after
 // the calculator has had it, and every context menu request; the menu, the dialogs and the
 // clipboard are built on first use, so the window starts as fast as without them. Every action runs
@@ -24,6 +24,7 @@ class QPoint;
 namespace movrelta {
 
 class TForm1;
+class TScaleDialog;
 class TSettingsDialog;
 
 class TContextMenu : public QObject {
@@ -48,6 +49,7 @@ public:
     void copy();
     void copyAs(AmountForm form);
     void paste();
+    void showScale();
     void setAlwaysOnTop(bool on);
     void showSettings();
     void showTape();
@@ -56,6 +58,7 @@ public:
 
     // The dialogs while they are open, null otherwise.
     TSettingsDialog* settingsDialog() const;
+    TScaleDialog* scaleDialog() const;
     QDialog* keyList() const;
     QMessageBox* aboutBox() const;
 
@@ -70,6 +73,7 @@ private:
     std::array<QAction*, allAmountForms.size()> copyAsActions_{};
     QAction* alwaysOnTopAction_ = nullptr;
     QPointer<TSettingsDialog> settingsDialog_;
+    QPointer<TScaleDialog> scaleDialog_;
     QPointer<QDialog> keyList_;
     QPointer<QMessageBox> about_;
 };
