@@ -13,19 +13,7 @@ int modeAfter(int mode) {
     return mode == rounding::down ? rounding::up : mode;
 }
 
-// What the calculator holds between two keys, as far as the next key's row
-// depends on it.
-struct State {
-    std::int32_t result = 0;
-    char16_t ope = 0;
-    bool entflag = false;
-    // The mode the calculator left selected.
-    int mode = rounding::down;
-    // The entry register after the key (RPN mode keeps it): its value and
-    // its minute part, both rounded.
-    std::int32_t entry = 0;
-    std::int32_t minute = 0;
-};
+using State = TapeLead;
 
 std::int32_t calc(std::int32_t value, std::int32_t amount, char16_t op) {
     return op == u'+' ? wrapAdd(value, amount) : op == u'-' ? wrapSub(value, amount) : value;
@@ -76,6 +64,32 @@ std::int32_t splitMinute(std::int32_t value, std::int32_t dayMinutes) {
 
 } // namespace
 
+TapeLead leadAfter(const TapeLead& lead, const TapeRow& row) {
+    TapeLead state = lead;
+    // A scaling changes the result alone.
+    if (row.scaling) {
+        state.result = row.result;
+        return state;
+    }
+    const bool equals = row.key == u'=';
+    const TapeInput in = row.input.value_or(TapeInput{});
+    state.entflag = in.entered || (!in.cleared && state.entflag);
+    if (!in.rpn) {
+        state.ope = equals ? 0 : row.key;
+    }
+    state.result = row.result;
+    state.mode = modeAfter(row.mode);
+    state.entry = row.rounded;
+    state.minute = 0;
+    try {
+        state.minute = row.input ? TWorkTime::roundMinute(in.minute, row.unit, row.mode) : 0;
+    } catch (const Error&) {
+        // A unit the rounding cannot use: a row no calculator made, which
+        // working the calculation out again refuses in its turn.
+    }
+    return state;
+}
+
 UncorrectableError::UncorrectableError()
     : Error(u"この行は以前の版で記録されたため訂正できません") {}
 
@@ -88,7 +102,7 @@ namespace {
 enum class Change { correct, rescale, remove, none };
 
 std::vector<TapeRow> work(const std::vector<TapeRow>& rows, std::size_t index, Change change,
-                          std::int32_t entry, const Scaling& scaling = {}) {
+                          std::int32_t entry, const TapeLead& lead, const Scaling& scaling = {}) {
     if (index >= rows.size()) {
         throw std::out_of_range("no such row in the calculation");
     }
@@ -104,26 +118,12 @@ std::vector<TapeRow> work(const std::vector<TapeRow>& rows, std::size_t index, C
 
     std::vector<TapeRow> out;
     out.reserve(rows.size());
-    State state;
     // The rows before the change stand as recorded; only the state they
     // leave behind is needed.
+    State state = lead;
     for (std::size_t k = 0; k < index; ++k) {
-        const TapeRow& row = rows[k];
-        out.push_back(row);
-        if (row.scaling) {
-            state.result = row.result;
-            continue;
-        }
-        const bool equals = row.key == u'=';
-        const TapeInput in = row.input.value_or(TapeInput{});
-        state.entflag = in.entered || (!in.cleared && state.entflag);
-        if (!in.rpn) {
-            state.ope = equals ? 0 : row.key;
-        }
-        state.result = row.result;
-        state.mode = modeAfter(row.mode);
-        state.entry = row.rounded;
-        state.minute = row.input ? TWorkTime::roundMinute(in.minute, row.unit, row.mode) : 0;
+        out.push_back(rows[k]);
+        state = leadAfter(state, rows[k]);
     }
 
     // A clear entry made before the deleted row's entry still happened.
@@ -177,17 +177,18 @@ std::vector<TapeRow> work(const std::vector<TapeRow>& rows, std::size_t index, C
 } // namespace
 
 std::vector<TapeRow> recomputeCalculation(const std::vector<TapeRow>& rows, std::size_t index,
-                                          std::optional<std::int32_t> entry) {
-    return work(rows, index, entry ? Change::correct : Change::remove, entry.value_or(0));
+                                          std::optional<std::int32_t> entry, const TapeLead& lead) {
+    return work(rows, index, entry ? Change::correct : Change::remove, entry.value_or(0), lead);
 }
 
 std::vector<TapeRow> rescaleCalculation(const std::vector<TapeRow>& rows, std::size_t index,
-                                        const Scaling& scaling) {
-    return work(rows, index, Change::rescale, 0, scaling);
+                                        const Scaling& scaling, const TapeLead& lead) {
+    return work(rows, index, Change::rescale, 0, lead, scaling);
 }
 
-std::vector<TapeRow> reworkCalculation(const std::vector<TapeRow>& rows, std::size_t from) {
-    return from < rows.size() ? work(rows, from, Change::none, 0) : rows;
+std::vector<TapeRow> reworkCalculation(const std::vector<TapeRow>& rows, std::size_t from,
+                                       const TapeLead& lead) {
+    return from < rows.size() ? work(rows, from, Change::none, 0, lead) : rows;
 }
 
 } // namespace movrelta

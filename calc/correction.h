@@ -30,6 +30,27 @@ public:
     explicit CorrectionKindError(bool scalingRow);
 };
 
+// What the calculator held after some rows of a calculation, as far as the
+// rows after them depend on it. A calculation whose first rows were
+// dropped (the tape keeps its last rows) is worked out from the lead its
+// dropped rows left; a calculation kept whole starts from TapeLead{}.
+struct TapeLead {
+    std::int32_t result = 0;
+    char16_t ope = 0;
+    bool entflag = false;
+    // The mode the calculator left selected.
+    int mode = 0;
+    // The entry register after the key (RPN mode keeps it): its value and
+    // its minute part, both rounded.
+    std::int32_t entry = 0;
+    std::int32_t minute = 0;
+
+    friend bool operator==(const TapeLead&, const TapeLead&) = default;
+};
+
+// The lead after `row`, made with `lead` before it.
+TapeLead leadAfter(const TapeLead& lead, const TapeRow& row);
+
 // `rows` are the rows of one calculation (between two dividers), oldest
 // first. Returns them with row `index` given the entry `entry` (in minutes,
 // put into the entry as a paste puts it), or taken out when `entry` is
@@ -48,16 +69,19 @@ public:
 // scaling's, and std::out_of_range for an index outside `rows`. A corrected
 // row keeps its first entry in `original`. A scaling's row works on the
 // result before it as it now stands; taken out, the result is not scaled.
+// `lead` is what the rows dropped before `rows` left, if any.
 std::vector<TapeRow> recomputeCalculation(const std::vector<TapeRow>& rows, std::size_t index,
-                                          std::optional<std::int32_t> entry);
+                                          std::optional<std::int32_t> entry,
+                                          const TapeLead& lead = {});
 
 // The same with the scaling's row `index` given other factors or rounding;
 // CorrectionKindError for any other row.
 std::vector<TapeRow> rescaleCalculation(const std::vector<TapeRow>& rows, std::size_t index,
-                                        const Scaling& scaling);
+                                        const Scaling& scaling, const TapeLead& lead = {});
 
 // The rows from `from` on worked out again from the rows before them, as
 // they stand (after an undo put earlier rows back). Throws as above.
-std::vector<TapeRow> reworkCalculation(const std::vector<TapeRow>& rows, std::size_t from);
+std::vector<TapeRow> reworkCalculation(const std::vector<TapeRow>& rows, std::size_t from,
+                                       const TapeLead& lead = {});
 
 } // namespace movrelta

@@ -100,6 +100,22 @@ std::optional<std::int32_t> canonicalInt(std::string_view s) {
     return n;
 }
 
+// Exactly 16 lower-case hexadecimal digits; 0 for anything else.
+std::uint64_t calculationId(std::string_view text) {
+    std::uint64_t id = 0;
+    if (text.size() != 16) {
+        return 0;
+    }
+    for (const char c : text) {
+        const bool digit = c >= '0' && c <= '9';
+        if (!digit && (c < 'a' || c > 'f')) {
+            return 0;
+        }
+        id = id * 16 + static_cast<std::uint64_t>(digit ? c - '0' : c - 'a' + 10);
+    }
+    return id;
+}
+
 std::optional<int> modeFromName(std::string_view name) {
     for (const int mode : {rounding::down, rounding::up, rounding::none, rounding::halfUp}) {
         if (tapeModeName(mode) == name) {
@@ -258,6 +274,7 @@ std::string tapeTsvRow(const TapeRow& row, TapeColumns columns) {
 //   how=<alg|rpn>:<follow|chose>:<keep|enter|clear|clear+enter>:<minute>
 //   was=<the entry as first recorded, on a corrected row>
 //   at=<ISO 8601 local time with its UTC offset>
+//   calc=<the calculation's identity, 16 hexadecimal digits, not all 0>
 std::string encodeTapeRecord(const TapeRecord& record) {
     if (std::holds_alternative<TapeDivider>(record)) {
         return "divider";
@@ -287,6 +304,11 @@ std::string encodeTapeRecord(const TapeRecord& record) {
     if (row.time && keepableTapeTime(*row.time)) {
         line += " at=" + formatTapeTime(*row.time);
     }
+    if (row.calculation != 0) {
+        char id[17];
+        std::snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(row.calculation));
+        line += std::string(" calc=") + id;
+    }
     return line;
 }
 
@@ -294,7 +316,7 @@ std::optional<TapeRecord> decodeTapeRecord(std::string_view line) {
     if (line == "divider") {
         return TapeRecord{TapeDivider{}};
     }
-    std::array<std::string_view, 11> words;
+    std::array<std::string_view, 12> words;
     std::size_t count = 0;
     for (std::size_t start = 0;;) {
         const std::size_t blank = line.find(' ', start);
@@ -364,6 +386,12 @@ std::optional<TapeRecord> decodeTapeRecord(std::string_view line) {
     }
     if (const auto time = take("at=")) {
         row.time = parseTapeTime(*time);
+    }
+    if (const auto id = take("calc=")) {
+        row.calculation = calculationId(*id);
+        if (row.calculation == 0) {
+            return std::nullopt;
+        }
     }
     if (at != count) {
         return std::nullopt;

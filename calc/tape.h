@@ -87,6 +87,11 @@ struct TapeRow {
     std::optional<Scaling> scaling;
 
     bool isScaling() const { return scaling.has_value(); }
+    // Which calculation the row belongs to, the same on each of its rows
+    // and on no other's, so that rows two windows wrote in turn can be
+    // told apart; 0 on rows kept by an older version, whose calculation is
+    // the rows between two dividers.
+    std::uint64_t calculation = 0;
 
     friend bool operator==(const TapeRow&, const TapeRow&) = default;
 };

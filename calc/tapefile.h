@@ -4,9 +4,11 @@
 // window's store, its tests and the fuzzer.
 #pragma once
 
+#include "calc/correction.h"
 #include "calc/tape.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,9 @@ struct TapeFileContents {
     // The last line has no line end: a write was cut short there. It is
     // left out; the rest of the file is good.
     bool tornTail = false;
+    // What the rows left out before the first calculation kept left, when
+    // its first rows are among them.
+    std::optional<TapeLead> lead;
 };
 
 TapeFileContents readTapeFile(std::string_view text, std::size_t keepRows = tapeRowLimit);
@@ -34,11 +39,31 @@ TapeFileContents readTapeFile(std::string_view text, std::size_t keepRows = tape
 // One record as its line in the file, line end included.
 std::string tapeFileLine(const TapeRecord& record);
 
-// A correction in the file's records: the rows equal to `before`, found
-// one by one from the end, become `after`, which takes the place of the
-// first of them; records of another window that came between them follow
-// it. False, and nothing changed, when `before` is empty or not all there
-// in order (the file was compacted).
+// The records with each calculation's rows together: two windows append
+// in turn, so one calculation's rows can stand among another's. Each
+// calculation (its rows with one identity, or a run of rows kept without
+// one) stands where its first row stood, with a divider between
+// calculations; a divider at the end stays.
+std::vector<TapeRecord> groupCalculations(const std::vector<TapeRecord>& records);
+
+// Where a calculation stands in the file's records, `copy` being a
+// window's copy of its rows: every row with its identity, or, for rows
+// kept without one, the rows equal to the copy's, found one by one from
+// the end (empty unless all are there in order).
+std::vector<std::size_t> findCalculation(const std::vector<TapeRecord>& records,
+                                         const std::vector<TapeRow>& copy);
+
+// The rows at `at` (in order, as findCalculation gives them) become
+// `rows`, which stand where the first of them stood; records of another
+// window that came between them follow. With `at` empty, `rows` are put
+// back as a calculation of their own after the record `after` (none: at
+// the start), between dividers.
+void replaceTapeRowsAt(std::vector<TapeRecord>& records, const std::vector<std::size_t>& at,
+                       const std::vector<TapeRow>& rows, std::optional<std::size_t> after = {});
+
+// A correction in the file's records: the rows of the calculation `before`
+// become `after`. False, and nothing changed, when the file does not hold
+// exactly `before` (another window changed it, or the file was compacted).
 bool replaceTapeRows(std::vector<TapeRecord>& records, const std::vector<TapeRow>& before,
                      const std::vector<TapeRow>& after);
 

@@ -4,9 +4,11 @@
 // byte's low bits say how many rows to keep; from 0xF0 to 0xF3 the bytes
 // are also loaded by the tape store as its file, or the file's path is a
 // folder, a pipe with no writer or a link to /dev/zero, which must give an
-// empty tape at once, the file set aside. The last calculation kept is then
-// corrected: working it out again either refuses with the engine's own
-// error or gives each row back but one.
+// empty tape at once, the file set aside. The records kept are grouped by
+// calculation (every row kept, grouping them again changes nothing) and
+// the last calculation is corrected: working it out again either refuses
+// with the engine's own error or gives each row back but one, and the
+// file's records take the new rows in place of its rows.
 #include "calc/correction.h"
 #include "calc/tapefile.h"
 #include "store/tapestore.h"
@@ -92,8 +94,12 @@ void loadThroughTheStore(std::uint8_t mode, std::string_view text) {
 }
 
 void correctLast(const std::vector<movrelta::TapeRecord>& records, std::uint8_t choice) {
+    const std::vector<movrelta::TapeRecord> grouped = movrelta::groupCalculations(records);
+    check(movrelta::groupCalculations(grouped) == grouped);
+    check(checkRecords(grouped, movrelta::tapeRowLimit) ==
+          checkRecords(records, movrelta::tapeRowLimit));
     std::vector<movrelta::TapeRow> last;
-    for (const movrelta::TapeRecord& record : records) {
+    for (const movrelta::TapeRecord& record : grouped) {
         if (const auto* row = std::get_if<movrelta::TapeRow>(&record)) {
             last.push_back(*row);
         } else {

@@ -5,19 +5,30 @@
 # a Japanese font. Wayland desktops get a native window with Qt's Wayland
 # plugin; without it the window runs through XWayland.
 if(WIN32)
-  # Windows: a ZIP of the installed programs with the licence and a short
-  # read-me. The cross build links the compiler's runtime in, so neither
-  # program needs a DLL beyond Windows' own.
+  # Windows: `cpack` makes a ZIP of the installed programs with the licence
+  # and a short read-me, then an MSI of the same files (wixl) and SHA256SUMS
+  # for both (packaging/windows/). When a certificate is given, the programs
+  # and the MSI are signed (packaging/windows/signing.cmake). The cross build
+  # links the compiler's runtime in, so neither program needs a DLL beyond
+  # Windows' own.
   install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt)
   install(FILES "${CMAKE_CURRENT_LIST_DIR}/README-Windows.txt" DESTINATION . RENAME README.txt)
   set(CPACK_GENERATOR "ZIP")
   set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
   set(CPACK_PACKAGE_VENDOR "The Movrelta developers")
+  set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/windows/project-config.cmake")
+  set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/windows/stage.cmake")
+  set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/windows/msi.cmake")
   if(TARGET movrelta)
-    set(CPACK_PACKAGE_FILE_NAME "movrelta-${PROJECT_VERSION}-win64")
+    set(CPACK_MOVRELTA_WINDOW ON)
   else()
-    set(CPACK_PACKAGE_FILE_NAME "movrelta-cli-${PROJECT_VERSION}-win64")
+    set(CPACK_MOVRELTA_WINDOW OFF)
   endif()
+  set(CPACK_MOVRELTA_ICON "${PROJECT_SOURCE_DIR}/window/movrelta.ico")
+  find_program(CPACK_MOVRELTA_WIXL wixl)
+  find_program(CPACK_MOVRELTA_MSIINFO msiinfo)
+  find_program(CPACK_MOVRELTA_MSIBUILD msibuild)
+  find_program(CPACK_MOVRELTA_OSSLSIGNCODE osslsigncode)
   set(CPACK_STRIP_FILES ON)
   include(CPack)
   return()

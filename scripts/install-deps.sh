@@ -34,6 +34,10 @@ packages=(
   g++-mingw-w64-x86-64-posix wine64 wine
   # Wine's own fonts (Tahoma, the Windows window's control font)
   fonts-wine
+  # the Windows installer: wixl builds the MSI, msitools' msiinfo reads its
+  # tables back, osslsigncode signs the programs and the MSI, openssl makes
+  # the throw-away certificate of the signing test
+  wixl msitools osslsigncode openssl
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include "worktime/errors.h"
 #include "worktime/forms.h"
 #include "worktime/scale.h"
+#include "worktime/text.h"
 
 #include <algorithm>
 #include <thread>
@@ -154,7 +155,8 @@ bool TapeKeeper::perform(const Task& task) {
         }
         loadedBehind_ = !kept->empty() && std::holds_alternative<TapeRow>(kept->back()) &&
                         !list_.records().empty();
-        list_.prepend(std::move(*kept));
+        // Rows two windows wrote in turn, each calculation together.
+        list_.prepend(groupCalculations(*kept), store_.lead());
         // A file that could not be mended still gave its rows.
         return true;
     }
@@ -166,22 +168,15 @@ bool TapeKeeper::perform(const Task& task) {
         return store_.adopt(task.records);
     case Task::remove:
         return store_.remove();
-    case Task::replace:
-        // Where the file does not hold the rows as they were, it gets the
-        // list as it is, when nothing else waits to be written after it.
-        return store_.replaceRows(
-            task.before, task.after,
-            queue_.size() == 1 ? std::optional<std::vector<TapeRecord>>(
-                                     std::in_place, list_.records().begin(), list_.records().end())
-                               : std::nullopt);
     }
     return true;
 }
 
 namespace {
 
-std::vector<TapeRecord> recordsOf(const std::vector<TapeRow>& rows) {
-    return {rows.begin(), rows.end()};
+// The rows from `from` on.
+std::vector<TapeRecord> recordsOf(const std::vector<TapeRow>& rows, std::size_t from = 0) {
+    return {rows.begin() + static_cast<std::ptrdiff_t>(std::min(from, rows.size())), rows.end()};
 }
 
 std::vector<TapeRow> rowsAmong(const std::vector<TapeRecord>& records) {
@@ -223,19 +218,103 @@ void TapeKeeper::recall(std::size_t line) {
     }
 }
 
+void TapeKeeper::inFile(const std::vector<TapeRow>& copy, const std::optional<TapeRow>& anchor,
+                        const TapeStore::CalculationWork& work) {
+    if (!saving()) {
+        work(copy); // the list is all there is
+        return;
+    }
+    // The file as it stands now, with this window's own rows in it.
+    flush();
+    if (waiting()) {
+        throw Error(u"テープの書き込みを待っているため、いまは変えられません");
+    }
+    // Another window holds the lock for a moment only.
+    for (int attempt = 0; !store_.changeCalculation(copy, anchor, work); ++attempt) {
+        if (!store_.busy()) {
+            throw Error(fromUtf8(store_.error()));
+        }
+        if (attempt == 20) {
+            throw Error(u"ほかのウィンドウがテープを使っているため、いまは変えられません");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+std::size_t TapeKeeper::beyondLimit(TapeList::Range range, std::size_t rows) const {
+    const std::size_t total = list_.rows() - range.count + rows;
+    return total > tapeRowLimit ? std::min(rows, total - tapeRowLimit) : 0;
+}
+
+void TapeKeeper::follow(TapeList::Range range, const std::vector<TapeRow>& kept) {
+    const bool running = list_.runningAt(range);
+    list_.replace(range.first, range.count, recordsOf(kept, beyondLimit(range, kept.size())));
+    if (running) {
+        showResult(kept.back().result);
+    }
+}
+
+TapeLead TapeKeeper::leadFor(TapeList::Range range, const std::vector<TapeRow>& kept) const {
+    // Only the list's first calculation can have lost its first rows, and
+    // the file may hold them still.
+    const std::optional<TapeLead>& lead = list_.lead();
+    if (range.first != 0 || !lead || kept.empty() || list_.records().empty() ||
+        !std::holds_alternative<TapeRow>(list_.records().front()) ||
+        std::get<TapeRow>(list_.records().front()) != kept.front()) {
+        return {};
+    }
+    return *lead;
+}
+
 void TapeKeeper::edit(std::size_t line, std::optional<std::int32_t> entry,
                       const std::optional<Scaling>& scaling) {
     const TapeList::Range range = list_.calculationAt(line);
     const std::vector<TapeRow> rows = list_.rowsIn(range);
-    // Worked out before anything changes: a failure leaves all as it was.
-    const std::vector<TapeRow> corrected =
-        scaling ? rescaleCalculation(rows, line - range.first, *scaling)
-                : recomputeCalculation(rows, line - range.first, entry);
+    const std::size_t index = line - range.first;
+    const TapeRow target = rows[index];
+    // Worked out on this window's copy first: a failure changes nothing.
+    const auto work = [&entry, &scaling](const std::vector<TapeRow>& kept, std::size_t at,
+                                         const TapeLead& lead) {
+        return scaling ? rescaleCalculation(kept, at, *scaling, lead)
+                       : recomputeCalculation(kept, at, entry, lead);
+    };
+    static_cast<void>(work(rows, index, TapeLead{}));
 
+    // The calculation as the file holds it now: another window may have
+    // added rows to it or corrected it since this window read it.
+    std::vector<TapeRow> standing = rows;
+    std::vector<TapeRow> corrected;
+    bool changedElsewhere = false;
+    try {
+        inFile(rows, std::nullopt, [&](const std::vector<TapeRow>& kept) {
+            const auto at = std::find(kept.begin(), kept.end(), target);
+            if (at == kept.end()) {
+                changedElsewhere = !kept.empty();
+                standing = kept;
+                throw Error(kept.empty()
+                                ? u"この計算はテープのファイルにもうないため、変えられません"
+                                : u"この計算はほかのウィンドウで変わっていました。いまの内容を"
+                                  u"表示したので、もう一度やり直してください");
+            }
+            standing = kept;
+            corrected =
+                work(kept, static_cast<std::size_t>(at - kept.begin()), leadFor(range, kept));
+            return corrected;
+        });
+    } catch (const Error&) {
+        if (changedElsewhere) {
+            follow(range, standing);
+        }
+        throw;
+    }
+
+    // The file may hold rows of the calculation the list has dropped.
+    const std::size_t excess = beyondLimit(range, corrected.size());
     Change change;
-    change.first = range.first;
-    change.before = recordsOf(rows);
-    change.after = recordsOf(corrected);
+    change.place = range.first + list_.shift();
+    change.calculation = target.calculation;
+    change.before = recordsOf(standing, std::min(excess, standing.size()));
+    change.after = recordsOf(corrected, excess);
     change.running = list_.runningAt(range);
     change.allClears = list_.allClears();
     TapeList::Range replaced = range;
@@ -244,11 +323,33 @@ void TapeKeeper::edit(std::size_t line, std::optional<std::int32_t> entry,
         change.before.emplace_back(TapeDivider{});
         ++replaced.count;
     }
-    apply(replaced, change.after, rows, corrected);
+    list_.replace(replaced.first, replaced.count, change.after);
     if (change.running) {
         showResult(corrected.empty() ? 0 : corrected.back().result);
     }
     changes_.push_back(std::move(change));
+}
+
+std::optional<TapeList::Range> TapeKeeper::locate(const Change& change) const {
+    // By the calculation's identity; rows kept without one, and a
+    // calculation whose only row was deleted, by where it stood, moved by
+    // the rows dropped from the front since.
+    if (const std::optional<std::size_t> line = list_.lineOf(change.calculation)) {
+        return list_.calculationAt(*line);
+    }
+    const std::uint64_t line = change.place - list_.shift();
+    const auto& records = list_.records();
+    if (line > records.size()) {
+        return std::nullopt;
+    }
+    const auto at = static_cast<std::size_t>(line);
+    if (change.after.empty()) {
+        return TapeList::Range{at, 0};
+    }
+    if (at == records.size() || !std::holds_alternative<TapeRow>(records[at])) {
+        return std::nullopt;
+    }
+    return list_.calculationAt(at);
 }
 
 void TapeKeeper::undo() {
@@ -256,51 +357,85 @@ void TapeKeeper::undo() {
         return;
     }
     const Change& change = changes_.back();
-    const auto& records = list_.records();
-    const std::size_t size = change.after.size();
-    if (change.first + size > records.size() ||
-        !std::equal(change.after.begin(), change.after.end(),
-                    records.begin() + static_cast<std::ptrdiff_t>(change.first))) {
-        // Rows dropped from the front to keep the limit moved everything.
+    std::vector<TapeRow> before = rowsAmong(change.before);
+    std::vector<TapeRow> after = rowsAmong(change.after);
+    const std::optional<TapeList::Range> range = locate(change);
+    std::vector<TapeRow> standing;
+    if (range) {
+        standing = list_.rowsIn(*range);
+    }
+    // Rows dropped at the front since: the first of the changed rows may
+    // be gone, as long as the changed row itself is not.
+    std::size_t gone = 0;
+    if (!standing.empty()) {
+        const auto first = std::find(after.begin(), after.end(), standing.front());
+        gone = first == after.end() ? 0 : static_cast<std::size_t>(first - after.begin());
+    }
+    const bool goneUnchanged =
+        gone <= before.size() &&
+        std::equal(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(gone),
+                   before.begin());
+    if (goneUnchanged) {
+        after.erase(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(gone));
+        before.erase(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(gone));
+    }
+    if (!range || !goneUnchanged || standing.size() < after.size() ||
+        !std::equal(after.begin(), after.end(), standing.begin())) {
         changes_.clear();
         throw Error(u"テープが変わったため元に戻せません");
     }
-    const bool running = change.running && list_.allClears() == change.allClears;
-    if (change.after.empty()) {
-        // A calculation whose only row was deleted comes back as it was.
-        const std::vector<TapeRow> back = rowsAmong(change.before);
-        apply({change.first, 0}, change.before, {}, back);
-        if (running && change.first + change.before.size() == records.size()) {
-            showResult(back.back().result);
-        }
-        changes_.pop_back();
-        return;
-    }
     // The calculation as it stands now, rows typed since included: the
-    // rows put back, and those after them worked out again.
-    const TapeList::Range range = list_.calculationAt(change.first);
-    const std::vector<TapeRow> standing = list_.rowsIn(range);
-    const std::size_t offset = change.first - range.first;
-    const std::vector<TapeRow> before = rowsAmong(change.before);
-    std::vector<TapeRow> restored(standing.begin(),
-                                  standing.begin() + static_cast<std::ptrdiff_t>(offset));
-    restored.insert(restored.end(), before.begin(), before.end());
-    restored.insert(restored.end(), standing.begin() + static_cast<std::ptrdiff_t>(offset + size),
+    // rows put back, and those after them worked out again. The file may
+    // hold rows of it the list has dropped, which stay in front.
+    std::vector<TapeRow> restored = before;
+    restored.insert(restored.end(), standing.begin() + static_cast<std::ptrdiff_t>(after.size()),
                     standing.end());
-    restored = reworkCalculation(restored, offset + before.size());
-    apply(range, recordsOf(restored), standing, restored);
-    if (running) {
+
+    // Put back where it stood: after the row before it.
+    std::optional<TapeRow> anchor;
+    for (std::size_t at = range->first; standing.empty() && at-- > 0;) {
+        if (const TapeRow* row = std::get_if<TapeRow>(&list_.records()[at])) {
+            anchor = *row;
+            break;
+        }
+    }
+    std::size_t extra = 0;
+    bool changedElsewhere = false;
+    try {
+        inFile(standing, anchor, [&](const std::vector<TapeRow>& kept) {
+            extra = kept.size() >= standing.size() ? kept.size() - standing.size() : 0;
+            if (kept.size() < standing.size() ||
+                !std::equal(standing.begin(), standing.end(),
+                            kept.begin() + static_cast<std::ptrdiff_t>(extra))) {
+                changedElsewhere = true;
+                throw Error(u"テープが変わったため元に戻せません");
+            }
+            std::vector<TapeRow> whole(kept.begin(),
+                                       kept.begin() + static_cast<std::ptrdiff_t>(extra));
+            whole.insert(whole.end(), restored.begin(), restored.end());
+            whole = reworkCalculation(whole, extra + before.size(),
+                                      extra == 0 ? leadFor(*range, standing) : TapeLead{});
+            restored.assign(whole.begin() + static_cast<std::ptrdiff_t>(extra), whole.end());
+            return whole;
+        });
+    } catch (const Error&) {
+        if (changedElsewhere) {
+            changes_.clear();
+        }
+        throw;
+    }
+
+    std::vector<TapeRecord> with = recordsOf(restored);
+    // A calculation whose only row was deleted comes back with its divider.
+    if (!change.before.empty() && std::holds_alternative<TapeDivider>(change.before.back())) {
+        with.emplace_back(TapeDivider{});
+    }
+    const bool running = change.running && list_.allClears() == change.allClears;
+    list_.replace(range->first, range->count, with);
+    if (running && list_.runningAt({range->first, restored.size()})) {
         showResult(restored.back().result);
     }
     changes_.pop_back();
-}
-
-void TapeKeeper::apply(TapeList::Range range, const std::vector<TapeRecord>& with,
-                       std::vector<TapeRow> before, std::vector<TapeRow> after) {
-    list_.replace(range.first, range.count, with);
-    if (saving()) {
-        run({Task::replace, {}, std::move(before), std::move(after)});
-    }
 }
 
 void TapeKeeper::showResult(std::int32_t minutes) {

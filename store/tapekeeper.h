@@ -13,9 +13,13 @@
 // of rows still waiting to be written.
 //
 // A row's entry can be corrected and a row deleted: its calculation is
-// worked out again (calc/correction.h), the list and the file follow, and
-// when the calculator is still in that calculation its result display
-// shows the new last result. Each change can be undone, the last first.
+// worked out again (calc/correction.h) as the file holds it at that
+// moment, read under the lock, so another window's rows and corrections
+// stay; the list follows, and when the calculator is still in that
+// calculation its result display shows the new last result. A change the
+// file cannot take now is refused with a message and changes nothing.
+// Each change can be undone, the last first; a change is found by its
+// calculation's identity, wherever rows dropped at the front moved it.
 #pragma once
 
 #include "calc/calculator.h"
@@ -98,18 +102,18 @@ public:
 
 private:
     struct Task {
-        enum Kind { load, append, rewrite, adopt, remove, replace } kind;
+        enum Kind { load, append, rewrite, adopt, remove } kind;
         std::vector<TapeRecord> records;
-        // A corrected calculation's rows in the file, and what they become.
-        std::vector<TapeRow> before = {};
-        std::vector<TapeRow> after = {};
     };
 
-    // One correction or deletion: `before` (a calculation's rows, and the
-    // divider after them when it went with them) became `after` at line
-    // `first`.
+    // One correction or deletion: a calculation's rows `before` (and the
+    // divider after them when it went with them) became `after`.
     struct Change {
-        std::size_t first = 0;
+        // Where the calculation's first row stood: its line plus the
+        // list's shift then.
+        std::uint64_t place = 0;
+        // Its identity (0: rows kept without one).
+        std::uint64_t calculation = 0;
         std::vector<TapeRecord> before;
         std::vector<TapeRecord> after;
         // The calculator was still in that calculation, and how many all
@@ -121,8 +125,24 @@ private:
     const TapeRow* rowAt(std::size_t line) const;
     void edit(std::size_t line, std::optional<std::int32_t> entry,
               const std::optional<Scaling>& scaling = std::nullopt);
-    void apply(TapeList::Range range, const std::vector<TapeRecord>& with,
-               std::vector<TapeRow> before, std::vector<TapeRow> after);
+    // Where a change's calculation stands in the list now; nullopt when it
+    // is no longer there.
+    std::optional<TapeList::Range> locate(const Change& change) const;
+    // Runs `work` on the file's rows of the calculation this window holds
+    // as `copy` (TapeStore::changeCalculation), on `copy` itself while the
+    // tape is not kept; throws, writing nothing, when the file cannot be
+    // had now.
+    void inFile(const std::vector<TapeRow>& copy, const std::optional<TapeRow>& anchor,
+                const TapeStore::CalculationWork& work);
+    // What the rows dropped before the calculation at `range` left, given
+    // `kept` (its rows as the file holds them); the start of a calculation
+    // where none were dropped, or the file holds them still.
+    TapeLead leadFor(TapeList::Range range, const std::vector<TapeRow>& kept) const;
+    // How many of `rows` the calculation at `range` would have in front
+    // beyond what the list keeps, were they to take its place.
+    std::size_t beyondLimit(TapeList::Range range, std::size_t rows) const;
+    // The list's copy of a calculation becomes what the file holds.
+    void follow(TapeList::Range range, const std::vector<TapeRow>& kept);
     void showResult(std::int32_t minutes);
 
     void record(const TapeRecord& record);

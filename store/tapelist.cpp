@@ -3,6 +3,7 @@
 #include "calc/tapefile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 
 namespace movrelta {
@@ -60,6 +61,15 @@ std::optional<TapeTime> localTapeTime(std::time_t moment) {
     return read ? tapeTimeFrom(local, utc) : std::nullopt;
 }
 
+TapeTime tapeTimeHere(const TapeTime& time) {
+    const std::int64_t minutes = daysFromCivil(time.year, static_cast<unsigned>(time.month),
+                                               static_cast<unsigned>(time.day)) *
+                                     1440 +
+                                 std::int64_t{time.hour} * 60 + time.minute - time.offsetMinutes;
+    const auto moment = static_cast<std::time_t>(minutes * 60 + time.second);
+    return localTapeTime(moment).value_or(time);
+}
+
 std::optional<TapeTime> localTapeTime() {
     return localTapeTime(std::time(nullptr));
 }
@@ -70,6 +80,12 @@ void TapeList::tapeRow(const TapeRow& row) {
         add(TapeDivider{});
     }
     TapeRow stamped = row;
+    if (calculation_ == 0) {
+        calculation_ = newIdentity();
+    }
+    if (stamped.calculation == 0) {
+        stamped.calculation = calculation_;
+    }
     if (!stamped.time) {
         // Only a time the file can keep: the list shows what a load gives.
         const std::optional<TapeTime> now = clock ? clock() : localTapeTime();
@@ -80,11 +96,49 @@ void TapeList::tapeRow(const TapeRow& row) {
 
 void TapeList::tapeDivider() {
     ++allClears_;
+    calculation_ = 0;
     if (records_.empty() || isDivider(records_.back())) {
         return; // nothing to mark off
     }
     startRun();
     add(TapeDivider{});
+}
+
+std::uint64_t TapeList::newIdentity() {
+    if (!seeded_) {
+        // Another window, or another run, must never draw the same: the
+        // system's randomness, with the time and this list's address in
+        // case it has none of its own.
+        std::random_device random;
+        const auto now = static_cast<std::uint64_t>(
+            std::chrono::high_resolution_clock::now().time_since_epoch().count());
+        std::seed_seq seed{random(),
+                           random(),
+                           random(),
+                           random(),
+                           static_cast<std::uint32_t>(now),
+                           static_cast<std::uint32_t>(now >> 32),
+                           static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this))};
+        identities_.seed(seed);
+        seeded_ = true;
+    }
+    std::uint64_t id = 0;
+    while (id == 0) {
+        id = identities_();
+    }
+    return id;
+}
+
+std::optional<std::size_t> TapeList::lineOf(std::uint64_t id) const {
+    if (id != 0) {
+        for (std::size_t line = 0; line < records_.size(); ++line) {
+            const TapeRow* row = std::get_if<TapeRow>(&records_[line]);
+            if (row != nullptr && row->calculation == id) {
+                return line;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 bool TapeList::startRun() {
@@ -135,14 +189,27 @@ void TapeList::trim() {
     if (watcher_ != nullptr) {
         watcher_->removingFront(drop);
     }
+    // A calculation that loses its first rows is worked out from what they
+    // left.
+    for (std::size_t at = 0; at < drop; ++at) {
+        if (const TapeRow* row = std::get_if<TapeRow>(&records_[at])) {
+            lead_ = leadAfter(lead_.value_or(TapeLead{}), *row);
+        } else {
+            lead_.reset();
+        }
+    }
     records_.erase(records_.begin(), records_.begin() + static_cast<std::ptrdiff_t>(drop));
     rows_ = rows;
+    shift_ += drop;
     if (watcher_ != nullptr) {
         watcher_->removed();
     }
 }
 
-void TapeList::prepend(std::vector<TapeRecord> kept) {
+void TapeList::prepend(std::vector<TapeRecord> kept, std::optional<TapeLead> lead) {
+    if (!kept.empty()) {
+        lead_ = lead;
+    }
     // What this run recorded so far begins a calculation of its own.
     if (!kept.empty() && !records_.empty() && !isDivider(kept.back()) &&
         !isDivider(records_.front())) {
@@ -154,6 +221,7 @@ void TapeList::prepend(std::vector<TapeRecord> kept) {
     if (watcher_ != nullptr) {
         watcher_->inserting(0, kept.size() - 1);
     }
+    shift_ -= kept.size();
     for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
         records_.push_front(*it);
         if (!isDivider(*it)) {
@@ -218,6 +286,7 @@ void TapeList::clear() {
     }
     records_.clear();
     rows_ = 0;
+    lead_.reset();
     if (watcher_ != nullptr) {
         watcher_->reset();
     }

@@ -7,6 +7,7 @@
 // `recorded`.
 #pragma once
 
+#include "calc/correction.h"
 #include "calc/tape.h"
 
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <random>
 #include <vector>
 
 namespace movrelta {
@@ -53,7 +55,8 @@ public:
 
     void setWatcher(Watcher* watcher) { watcher_ = watcher; }
 
-    // TapeObserver. Each row is stamped with the time it was recorded.
+    // TapeObserver. Each row is stamped with the time it was recorded and
+    // the identity of its calculation, new for each calculation of a run.
     void tapeRow(const TapeRow& row) override;
     void tapeDivider() override;
 
@@ -74,6 +77,12 @@ public:
     bool runningAt(Range range) const;
     // All clears the calculator reported, a divider added or not.
     std::uint64_t allClears() const { return allClears_; }
+    // Records dropped from the front to keep the limit, less those put in
+    // front (the kept tape), modulo 2^64: a record's line plus shift()
+    // stays the same for as long as it is in the list.
+    std::uint64_t shift() const { return shift_; }
+    // The first line of the calculation with identity `id`, if it is here.
+    std::optional<std::size_t> lineOf(std::uint64_t id) const;
 
     // Replaces `count` records from `first` on (a corrected calculation).
     void replace(std::size_t first, std::size_t count, const std::vector<TapeRecord>& with);
@@ -82,8 +91,12 @@ public:
     // Rows, dividers not counted.
     std::size_t rows() const { return rows_; }
 
-    // Puts the tape kept from earlier runs before what this run recorded.
-    void prepend(std::vector<TapeRecord> kept);
+    // Puts the tape kept from earlier runs before what this run recorded;
+    // `lead` is what the rows left out before its first calculation left.
+    void prepend(std::vector<TapeRecord> kept, std::optional<TapeLead> lead = {});
+    // What the rows dropped before the first calculation here left, when
+    // it lost its first rows (to the limit, or in the kept tape read).
+    const std::optional<TapeLead>& lead() const { return lead_; }
     void clear();
 
     // Called before the first record of this run is added (so the kept tape
@@ -96,10 +109,17 @@ private:
     void trim();
     // The first record of this run: tells the owner, once; true then.
     bool startRun();
+    std::uint64_t newIdentity();
 
     std::deque<TapeRecord> records_;
     std::size_t rows_ = 0;
     std::uint64_t allClears_ = 0;
+    std::uint64_t shift_ = 0;
+    std::optional<TapeLead> lead_;
+    // The calculation this run's rows go to now; 0 until its first row.
+    std::uint64_t calculation_ = 0;
+    std::mt19937_64 identities_;
+    bool seeded_ = false;
     bool recording_ = false;
     Watcher* watcher_ = nullptr;
 };
@@ -109,6 +129,10 @@ private:
 // not keep it (a year past 9999, an offset of a day or more).
 std::optional<TapeTime> localTapeTime();
 std::optional<TapeTime> localTapeTime(std::time_t moment);
+// The moment a row was stamped at as the local clock reads it now: after
+// a change of time zone, the same moment in the new zone. The stamp as it
+// was where the system cannot tell.
+TapeTime tapeTimeHere(const TapeTime& time);
 // The same from the two readings of one moment the C library gives.
 std::optional<TapeTime> tapeTimeFrom(const std::tm& local, const std::tm& utc);
 

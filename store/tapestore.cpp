@@ -1,5 +1,7 @@
 #include "store/tapestore.h"
 
+#include <limits>
+
 namespace movrelta {
 
 namespace {
@@ -71,6 +73,7 @@ template <typename Work> bool TapeStore::withLock(Work&& work) {
 std::optional<std::vector<TapeRecord>> TapeStore::load() {
     error_.clear();
     busy_ = false;
+    lead_.reset();
     if (!pathExists(filePath())) {
         fileRows_ = 0;
         return std::vector<TapeRecord>{};
@@ -88,6 +91,7 @@ std::optional<std::vector<TapeRecord>> TapeStore::load() {
             return std::vector<TapeRecord>{};
         }
         fileRows_ = contents.rows;
+        lead_ = contents.lead;
         return contents.records;
     }
     std::optional<TapeFileContents> read = readFile();
@@ -96,6 +100,7 @@ std::optional<std::vector<TapeRecord>> TapeStore::load() {
     }
     TapeFileContents& contents = *read;
     fileRows_ = contents.rows;
+    lead_ = contents.lead;
     // A line cut short would spoil the next one appended after it; cut in
     // place, it needs neither space for a copy nor a writable folder.
     if (contents.tornTail) {
@@ -169,17 +174,42 @@ bool TapeStore::adopt(const std::vector<TapeRecord>& records) {
     });
 }
 
-bool TapeStore::replaceRows(const std::vector<TapeRow>& before, const std::vector<TapeRow>& after,
-                            const std::optional<std::vector<TapeRecord>>& whole) {
+bool TapeStore::changeCalculation(const std::vector<TapeRow>& copy,
+                                  const std::optional<TapeRow>& anchor,
+                                  const CalculationWork& work) {
     return withLock([&] {
-        std::optional<TapeFileContents> contents = readFile();
-        if (contents && replaceTapeRows(contents->records, before, after)) {
-            return writeWhole(contents->records);
+        // The whole file: a calculation the list shows only the last rows
+        // of may still be whole here.
+        std::optional<TapeFileContents> contents =
+            readFile(std::numeric_limits<std::size_t>::max());
+        if (!contents) {
+            if (!error_.empty()) {
+                return false;
+            }
+            contents.emplace(); // set aside as damaged: a fresh tape
         }
-        if (!error_.empty()) {
-            return false;
+        std::vector<TapeRecord>& records = contents->records;
+        const std::vector<std::size_t> at = findCalculation(records, copy);
+        std::vector<TapeRow> standing;
+        for (const std::size_t i : at) {
+            standing.push_back(std::get<TapeRow>(records[i]));
         }
-        return !whole || writeWhole(*whole);
+        std::optional<std::size_t> after;
+        if (copy.empty() && anchor) {
+            for (std::size_t i = records.size(); i-- > 0;) {
+                if (const TapeRow* row = std::get_if<TapeRow>(&records[i]);
+                    row && *row == *anchor) {
+                    after = i;
+                    break;
+                }
+            }
+        }
+        const std::vector<TapeRow> changed = work(standing);
+        if (at.empty() && !copy.empty()) {
+            return true; // nothing of it there: nothing to write
+        }
+        replaceTapeRowsAt(records, at, changed, after);
+        return writeWhole(records);
     });
 }
 

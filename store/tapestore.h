@@ -27,6 +27,7 @@
 #include "store/files.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,15 +51,23 @@ public:
 
     // The last tapeRowLimit rows of the file; nullopt when busy or failed.
     std::optional<std::vector<TapeRecord>> load();
+    // What the rows the last load left out before its first calculation
+    // left, when that calculation's first rows are among them.
+    const std::optional<TapeLead>& lead() const { return lead_; }
     bool append(const TapeRecord& record);
     // Replaces the file's contents (empty: clears it).
     bool rewrite(const std::vector<TapeRecord>& records);
-    // A corrected calculation: its rows `before` in the file become
-    // `after`. Where the file does not hold them in one run (compacted, or
-    // another window's rows came between), it becomes `whole`, or is left
-    // as it is without one.
-    bool replaceRows(const std::vector<TapeRow>& before, const std::vector<TapeRow>& after,
-                     const std::optional<std::vector<TapeRecord>>& whole);
+    // A calculation changed in the file as it stands now, under the lock:
+    // `work` is given the file's rows of the calculation `copy` (a
+    // window's copy of its rows; findCalculation), empty where the file
+    // holds none of them, and gives what they become; every other record
+    // stays. With `copy` empty, what `work` gives is put back as a
+    // calculation of its own after the last row in the file equal to
+    // `anchor` (none: at the start). What `work` throws passes through,
+    // nothing written.
+    using CalculationWork = std::function<std::vector<TapeRow>(const std::vector<TapeRow>&)>;
+    bool changeCalculation(const std::vector<TapeRow>& copy, const std::optional<TapeRow>& anchor,
+                           const CalculationWork& work);
     // Keeping starts again with `records` (テープを保存する switched on):
     // a tape already in the file is kept and `records` follow it; what is
     // not a tape is set aside first, as at start.
@@ -97,6 +106,7 @@ private:
     std::string error_;
     std::string damagedPath_;
     bool busy_ = false;
+    std::optional<TapeLead> lead_;
     // Rows in the file as far as this window knows; other windows may have
     // added more, which the next compaction finds.
     std::size_t fileRows_ = 0;

@@ -1,5 +1,6 @@
 #include "store/tapetext.h"
 
+#include "store/tapelist.h"
 #include "worktime/forms.h"
 #include "worktime/scale.h"
 #include "worktime/worktime.h"
@@ -46,16 +47,19 @@ std::u16string tapeTimeText(const std::deque<TapeRecord>& records, std::size_t l
     if (row == nullptr || !row->time) {
         return {};
     }
+    // Shown in the zone the clock is in now, so that dates and times run
+    // on after a change of zone; the file keeps the stamp as made.
+    const TapeTime time = tapeTimeHere(*row->time);
     for (std::size_t at = line; at-- > 0;) {
         const TapeRow* before = std::get_if<TapeRow>(&records[at]);
         if (before != nullptr && before->time) {
-            if (sameDay(*before->time, *row->time)) {
-                return clockText(*row->time);
+            if (sameDay(tapeTimeHere(*before->time), time)) {
+                return clockText(time);
             }
             break;
         }
     }
-    return dateText(*row->time) + u' ' + clockText(*row->time);
+    return dateText(time) + u' ' + clockText(time);
 }
 
 std::u16string tapeCorrectionText(const TapeRow& row) {
@@ -102,9 +106,9 @@ std::u16string tapeLineText(const TapeRecord& record) {
     if (row->rounded != row->entry) {
         entry += u" → " + tapeAmountText(row->rounded, row->dayMinutes);
     }
-    return (row->time ? clockText(*row->time) + u' ' : u"") + tapeKeyText(*row) + u' ' + entry +
-           u"  = " + tapeAmountText(row->result, row->dayMinutes) + u"  " + tapeHoursText(*row) +
-           u"時間";
+    return (row->time ? clockText(tapeTimeHere(*row->time)) + u' ' : u"") + tapeKeyText(*row) +
+           u' ' + entry + u"  = " + tapeAmountText(row->result, row->dayMinutes) + u"  " +
+           tapeHoursText(*row) + u"時間";
 }
 
 std::u16string tapeAccessibleText(const TapeRecord& record) {
@@ -133,7 +137,7 @@ std::u16string tapeAccessibleText(const TapeRecord& record) {
     text += u"、結果 " + tapeAmountText(row->result, row->dayMinutes) + u"、" +
             tapeHoursText(*row) + u"時間";
     if (row->time) {
-        text += u"、時刻 " + clockText(*row->time);
+        text += u"、時刻 " + clockText(tapeTimeHere(*row->time));
     }
     return text;
 }

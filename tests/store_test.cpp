@@ -89,6 +89,25 @@ TapeRow row(std::int32_t result, char16_t key = u'+') {
     return r;
 }
 
+// Records as the tests build them: without the identities of their
+// calculations, which a list draws at random.
+std::vector<TapeRecord> withoutIds(std::vector<TapeRecord> records) {
+    for (TapeRecord& record : records) {
+        if (TapeRow* r = std::get_if<TapeRow>(&record)) {
+            r->calculation = 0;
+        }
+    }
+    return records;
+}
+
+std::vector<TapeRecord> withoutIds(const std::deque<TapeRecord>& records) {
+    return withoutIds(std::vector<TapeRecord>(records.begin(), records.end()));
+}
+
+std::vector<TapeRecord> withoutIds(const std::optional<std::vector<TapeRecord>>& records) {
+    return records ? withoutIds(*records) : std::vector<TapeRecord>{{TapeDivider{}}};
+}
+
 std::vector<TapeRecord> rowsUpTo(std::int32_t count) {
     std::vector<TapeRecord> records;
     for (std::int32_t i = 1; i <= count; ++i) {
@@ -225,11 +244,11 @@ TEST(TapeList, ARunStartsACalculationAndAllClearMarksOne) {
     list.tapeRow(row(3));
 
     const std::vector<TapeRecord> wanted{row(1), TapeDivider{}, row(2), TapeDivider{}, row(3)};
-    EXPECT_EQ(std::vector<TapeRecord>(list.records().begin(), list.records().end()), wanted);
+    EXPECT_EQ(withoutIds(list.records()), wanted);
     EXPECT_EQ(list.rows(), 3U);
     EXPECT_EQ(firsts, 1);
     // Only this run's records go to the file, the divider before them too.
-    EXPECT_EQ(recorded, std::vector<TapeRecord>(wanted.begin() + 1, wanted.end()));
+    EXPECT_EQ(withoutIds(recorded), std::vector<TapeRecord>(wanted.begin() + 1, wanted.end()));
     EXPECT_EQ(events.log, "+0-0.+1-1.+2-2.+3-3.+4-4.");
     list.clear();
     EXPECT_EQ(list.rows(), 0U);
@@ -404,6 +423,7 @@ TEST(TapeList, KeepsTheNewestRowsAndNeverStartsWithADivider) {
 // ---- the tape's texts ----
 
 TEST(TapeText, LinesCopiesAndTheCsvFile) {
+    const TimeZone zone("JST-9");
     TapeRow plus = row(157);
     plus.rounded = 150;
     plus.mode = 0;
@@ -433,17 +453,32 @@ TEST(TapeText, LinesCopiesAndTheCsvFile) {
     EXPECT_EQ(tapeCorrectionText(plus), u"訂正済み、元の入力 -2時5分");
 }
 
-TEST(TapeText, TheDateOnTheFirstRowOfADay) {
+// Times show in the zone the clock is in now: after a move west, the rows
+// made at 14:03 and just after midnight in Japan are both on the 15th.
+TEST(TapeText, TheDateOnTheFirstRowOfADayInTheZoneOfNow) {
     TapeRow late = row(2);
     late.time = TapeTime{2026, 12, 16, 0, 5, 0, 540};
     TapeRow old = row(0);
     old.time.reset();
     const std::deque<TapeRecord> records{old, row(1), TapeDivider{}, row(1), late, late};
-    const std::u16string wanted[] = {u"",      u"2026/12/15 14:03", u"",
-                                     u"14:03", u"2026/12/16 00:05", u"00:05"};
-    for (std::size_t line = 0; line < records.size(); ++line) {
-        EXPECT_EQ(tapeTimeText(records, line), wanted[line]) << line;
+    const struct {
+        const char* zone;
+        std::vector<std::u16string> wanted;
+    } cases[] = {
+        {"JST-9", {u"", u"2026/12/15 14:03", u"", u"14:03", u"2026/12/16 00:05", u"00:05"}},
+        {"UTC0", {u"", u"2026/12/15 05:03", u"", u"05:03", u"15:05", u"15:05"}},
+    };
+    for (const auto& c : cases) {
+        const TimeZone zone(c.zone);
+        for (std::size_t line = 0; line < records.size(); ++line) {
+            EXPECT_EQ(tapeTimeText(records, line), c.wanted[line]) << c.zone << " " << line;
+        }
     }
+    const TimeZone zone("UTC0");
+    EXPECT_EQ(tapeLineText(row(60)), u"05:03 + 1時0分  = 1時0分  1.00時間");
+    // What is kept and exported keeps the offset the row was made with.
+    EXPECT_EQ(tapeCsvRow(row(60), TapeColumns::withTime).substr(0, 25),
+              "2026-12-15T14:03:00+09:00");
 }
 
 // ---- the tape store ----
@@ -501,14 +536,12 @@ TEST(TapeKeeper, ReadsTheKeptTapeOnceAndKeepsEveryRecord) {
     TapeKeeper keeper(dir.path());
     keeper.list().tapeRow(row(3));
     const std::vector<TapeRecord> wanted{row(1), row(2), TapeDivider{}, row(3)};
-    EXPECT_EQ(
-        std::vector<TapeRecord>(keeper.list().records().begin(), keeper.list().records().end()),
-        wanted);
-    EXPECT_EQ(TapeStore(dir.path()).load(), wanted);
+    EXPECT_EQ(withoutIds(keeper.list().records()), wanted);
+    EXPECT_EQ(withoutIds(TapeStore(dir.path()).load()), wanted);
     keeper.setSaving(false);
     EXPECT_FALSE(pathExists(TapeStore(dir.path()).filePath()));
     keeper.setSaving(true);
-    EXPECT_EQ(TapeStore(dir.path()).load(), wanted);
+    EXPECT_EQ(withoutIds(TapeStore(dir.path()).load()), wanted);
     keeper.clear();
     EXPECT_TRUE(TapeStore(dir.path()).load()->empty());
     EXPECT_TRUE(keeper.notice().empty());
@@ -586,14 +619,198 @@ TEST(TapeKeeper, CorrectsDeletesAndUndoes) {
     ASSERT_TRUE(TapeStore(dir.path()).rewrite({shown[0], row(9), shown[1], shown[2]}));
     keeper.correct(0, u"1時");
     EXPECT_EQ(file(), (std::vector<TapeRecord>{list()[0], list()[1], list()[2], row(9)}));
-    // Where the file does not hold them at all, it gets the list.
+    // Where the file does not hold them at all (edited by hand), the
+    // correction is refused and nothing changes, in the list or the file.
     ASSERT_TRUE(TapeStore(dir.path()).rewrite({row(9)}));
-    keeper.correct(0, u"2時");
-    EXPECT_EQ(file(), list());
+    const std::vector<TapeRecord> unchanged = list();
+    EXPECT_THROW(keeper.correct(0, u"2時"), Error);
+    EXPECT_EQ(list(), unchanged);
+    EXPECT_EQ(file(), (std::vector<TapeRecord>{row(9)}));
 
     // Recall puts a row's result into the entry.
     keeper.recall(1);
-    EXPECT_EQ(view.entry, u"   0日   4時   0分  ");
+    EXPECT_EQ(view.entry, u"   0日   3時   0分  ");
+}
+
+// A window over a tape folder: its calculator and its keeper, typed into
+// as a user would ("1時+2時+": 時 ends the hours).
+struct Window {
+    explicit Window(const std::string& folder) : keeper(folder) {
+        keeper.list().clock = [] {
+            return at;
+        };
+        keeper.setCalculator(&calc);
+        calc.setTapeObserver(&keeper.list());
+        keeper.ensureLoaded();
+    }
+    void type(const std::u16string& keys) {
+        for (const char16_t k : keys) {
+            if (k == u'時') {
+                calc.partkey(1);
+            } else {
+                calc.keyproc(k);
+            }
+        }
+    }
+    // Each line's result in hours, -1 for a divider.
+    std::vector<std::int32_t> hours() const {
+        std::vector<std::int32_t> out;
+        for (const TapeRecord& r : keeper.list().records()) {
+            const TapeRow* row = std::get_if<TapeRow>(&r);
+            out.push_back(row != nullptr ? row->result / 60 : -1);
+        }
+        return out;
+    }
+
+    StateView view;
+    TCalculator calc{view, false};
+    TapeKeeper keeper;
+};
+
+// Each row's result in hours, in the order of the file, -1 for a divider.
+std::vector<std::int32_t> fileHours(const std::string& folder) {
+    std::vector<std::int32_t> out;
+    for (const TapeRecord& r : readTapeFile(readAll(TapeStore(folder).filePath())).records) {
+        const TapeRow* row = std::get_if<TapeRow>(&r);
+        out.push_back(row != nullptr ? row->result / 60 : -1);
+    }
+    return out;
+}
+
+using Hours = std::vector<std::int32_t>;
+
+// Two windows on one tape, each correcting: a correction works on its
+// calculation as the file holds it now, found by the calculation's
+// identity, and keeps every other row; one that no longer fits what the
+// file holds is refused, and the window then shows what the file holds.
+TEST(TapeKeeper, TwoWindowsCorrectingOneTapeKeepEveryRow) {
+    TempDir dir;
+    Window a(dir.path());
+    a.type(u"1時+2時+");
+    Window b(dir.path()); // reads A's rows
+    b.type(u"5時+");
+    a.type(u"7時+");
+    EXPECT_EQ(fileHours(dir.path()), (Hours{1, 3, -1, 5, 10}));
+
+    // A corrects its first row after B appended: its calculation is the
+    // three rows of its own, B's row stays as it was.
+    a.keeper.correct(0, u"3時");
+    EXPECT_EQ(a.hours(), (Hours{3, 5, 12}));
+    EXPECT_EQ(a.view.result, u"   1日   4時  15分  ");
+    EXPECT_EQ(fileHours(dir.path()), (Hours{3, 5, 12, -1, 5}));
+
+    // B's copy of A's calculation is out of date: refused, and B shows
+    // A's calculation as the file holds it, A's third row included.
+    EXPECT_EQ(b.hours(), (Hours{1, 3, -1, 5}));
+    EXPECT_THROW(b.keeper.correct(1, u"4時"), Error);
+    EXPECT_EQ(b.hours(), (Hours{3, 5, 12, -1, 5}));
+    EXPECT_EQ(b.view.result, u"   0日   5時   0分  ") << "B's own result is not A's";
+    EXPECT_EQ(fileHours(dir.path()), (Hours{3, 5, 12, -1, 5}));
+    // Tried again, it applies.
+    b.keeper.correct(1, u"4時");
+    EXPECT_EQ(fileHours(dir.path()), (Hours{3, 7, 14, -1, 5}));
+
+    // Both correct B's calculation; the file edited by hand in between
+    // (a row added at the end) keeps that row too.
+    ASSERT_EQ(appendToFile(TapeStore(dir.path()).filePath(), tapeFileLine(row(9 * 60))),
+              FileFault::none);
+    b.keeper.correct(4, u"6時");
+    EXPECT_EQ(b.view.result, u"   0日   6時   0分  ");
+    EXPECT_EQ(fileHours(dir.path()), (Hours{3, 7, 14, -1, 6, 9}));
+    // A's first row is as B left it: A's correction applies to the
+    // calculation as B corrected it.
+    a.keeper.correct(0, u"1時");
+    EXPECT_EQ(a.hours(), (Hours{1, 5, 12}));
+    EXPECT_EQ(fileHours(dir.path()), (Hours{1, 5, 12, -1, 6, 9}));
+
+    // Every row either made is in the file, with both windows' corrections.
+    const std::vector<TapeRecord> kept =
+        readTapeFile(readAll(TapeStore(dir.path()).filePath())).records;
+    EXPECT_EQ(std::get<TapeRow>(kept[0]).original, 60);
+    EXPECT_EQ(std::get<TapeRow>(kept[1]).original, 120);
+    EXPECT_EQ(std::get<TapeRow>(kept[4]).original, 300);
+
+    // A third window reads each calculation whole, rows of the two windows
+    // that came in turn put together (the row added by hand, without an
+    // identity, is one of its own).
+    Window c(dir.path());
+    EXPECT_EQ(c.hours(), (Hours{1, 5, 12, -1, 6, -1, 9}));
+    // Undo in A puts back A's rows only.
+    a.keeper.undo();
+    EXPECT_EQ(fileHours(dir.path()), (Hours{3, 7, 14, -1, 6, 9}));
+}
+
+// A full tape: rows drop at the front as new ones come.
+TEST(TapeKeeper, AFullTapeCorrectsAndUndoesAsAShortOne) {
+    for (const bool saving : {true, false}) {
+        SCOPED_TRACE(saving ? "kept in the file" : "in the list only");
+        TempDir dir;
+        Window w(dir.path());
+        w.keeper.setSaving(saving);
+        // One calculation of 10,005 rows: its first five are dropped.
+        const auto rows = static_cast<std::int32_t>(tapeRowLimit) + 5;
+        for (std::int32_t i = 0; i < rows; ++i) {
+            w.type(u"1時+");
+        }
+        Hours wanted;
+        for (std::int32_t h = 6; h <= rows; ++h) {
+            wanted.push_back(h);
+        }
+        ASSERT_EQ(w.hours(), wanted);
+
+        // Its first row kept, corrected to the same amount written another
+        // way, changes no result; to another amount, each result by as much.
+        w.keeper.correct(0, u"1:00");
+        EXPECT_EQ(w.hours(), wanted);
+        w.keeper.correct(0, u"2時");
+        EXPECT_EQ(w.hours().front(), 7);
+        EXPECT_EQ(w.hours().back(), rows + 1);
+        EXPECT_EQ(w.view.result, u"1291日   0時  45分  ");
+
+        w.keeper.undo();
+        w.keeper.undo();
+        EXPECT_EQ(w.hours(), wanted);
+
+        // New rows drop more at the front; undo still finds its change.
+        w.keeper.correct(10, u"3時");
+        EXPECT_EQ(w.hours()[10], 18);
+        w.type(u"1時+1時+");
+        EXPECT_EQ(w.hours()[8], 18);
+        w.keeper.undo();
+        EXPECT_EQ(w.hours()[8], 16);
+        EXPECT_EQ(w.hours().front(), 8);
+        EXPECT_EQ(w.hours().back(), rows + 2);
+        if (saving) {
+            EXPECT_EQ(fileHours(dir.path()).back(), rows + 2);
+        }
+    }
+}
+
+// Deleting a calculation's only row and typing on: undo puts the row back
+// and works out the rows typed since, and the result display follows.
+TEST(TapeKeeper, UndoingTheDeletionOfAnOnlyRowReworksTheRowsTypedSince) {
+    TempDir dir;
+    Window w(dir.path());
+    w.type(u"4時+a1時+");
+    w.keeper.removeRow(2);
+    EXPECT_EQ(w.view.result, u"   0日   0時   0分  ");
+    w.type(u"2時+");
+    EXPECT_EQ(w.hours(), (Hours{4, -1, 2}));
+    w.keeper.undo();
+    EXPECT_EQ(w.hours(), (Hours{4, -1, 1, 3}));
+    EXPECT_EQ(w.view.result, u"   0日   3時   0分  ");
+    EXPECT_EQ(fileHours(dir.path()), (Hours{4, -1, 1, 3}));
+
+    // A calculation's only row deleted, not the last one: it comes back
+    // where it stood, in the list and the file.
+    w.type(u"a5時+");
+    w.keeper.removeRow(0);
+    EXPECT_EQ(w.hours(), (Hours{1, 3, -1, 5}));
+    EXPECT_EQ(fileHours(dir.path()), (Hours{1, 3, -1, 5}));
+    w.keeper.undo();
+    EXPECT_EQ(w.hours(), (Hours{4, -1, 1, 3, -1, 5}));
+    EXPECT_EQ(fileHours(dir.path()), (Hours{4, -1, 1, 3, -1, 5}));
+    EXPECT_EQ(w.view.result, u"   0日   5時   0分  ");
 }
 
 TEST(TapeKeeper, CorrectsAScalingsFactorsAndDeletesIt) {
@@ -699,7 +916,7 @@ void expectWholeTape(const TapeStore& store, const std::vector<TapeRecord>& want
     const TapeFileContents contents = readTapeFile(readAll(store.filePath()), tapeRowLimit * 2);
     EXPECT_FALSE(contents.damaged);
     EXPECT_FALSE(contents.tornTail);
-    EXPECT_EQ(contents.records, wanted);
+    EXPECT_EQ(withoutIds(contents.records), wanted);
 }
 
 // A torn last line of a row ending in large numbers, longer than the
@@ -805,7 +1022,7 @@ TEST_P(TapeFailure, RowsWaitAndAreWrittenAfterwards) {
         wanted.emplace_back(row(i));
     }
     expectWholeTape(plain, wanted);
-    EXPECT_EQ(TapeStore(dir.path()).load(), wanted);
+    EXPECT_EQ(withoutIds(TapeStore(dir.path()).load()), wanted);
 }
 
 INSTANTIATE_TEST_SUITE_P(

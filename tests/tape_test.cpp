@@ -141,22 +141,24 @@ TEST(TapeFile, RefusesEveryMalformedLine) {
         "row + 157 150 15 down 150 465 was=",
         "row + 157 150 15 down 150 465 was=+90",
         "row + 157 150 15 down 150 465 at=2026-12-15T14:03:00+09:00 was=90",
-        "row + 157 150 15 down 150 465 at=2026-12-15T14:03:00",
-        "row + 157 150 15 down 150 465 at=2026-12-15T14:03:00Z",
         "row + 157 150 15 down 150 465 at=2026-12-15 14:03:00+09:00",
-        "row + 157 150 15 down 150 465 at=2026-13-15T14:03:00+09:00",
-        "row + 157 150 15 down 150 465 at=2026-02-29T14:03:00+09:00",
-        "row + 157 150 15 down 150 465 at=2026-04-31T14:03:00+09:00",
-        "row + 157 150 15 down 150 465 at=2026-12-15T24:00:00+09:00",
-        "row + 157 150 15 down 150 465 at=2026-12-15T14:03:60+09:00",
-        "row + 157 150 15 down 150 465 at=2026-12-15T14:03:00-00:00",
-        "row + 157 150 15 down 150 465 at=2026-12-15T14:03:00+09:60",
-        "row + 157 150 15 down 150 465 at=2026-12-15T14:03:00+0900",
         "row + 157 150 15 down 150 465 how=alg:follow:enter:37 was=1 at=2026-12-15T14:03:00+09:00 "
         "x",
     };
     for (const char* line : cases) {
         EXPECT_FALSE(movrelta::decodeTapeRecord(line)) << "'" << line << "'";
+    }
+    // A stamp that is not a time costs the row its time only.
+    const char* stamps[] = {"2026-12-15T14:03:00",       "2026-12-15T14:03:00Z",
+                            "2026-13-15T14:03:00+09:00", "2026-02-29T14:03:00+09:00",
+                            "2026-04-31T14:03:00+09:00", "2026-12-15T24:00:00+09:00",
+                            "2026-12-15T14:03:60+09:00", "2026-12-15T14:03:00-00:00",
+                            "2026-12-15T14:03:00+09:60", "2026-12-15T14:03:00+0900"};
+    for (const char* stamp : stamps) {
+        const auto record =
+            movrelta::decodeTapeRecord(std::string("row + 157 150 15 down 150 465 at=") + stamp);
+        ASSERT_TRUE(record) << stamp;
+        EXPECT_FALSE(std::get<movrelta::TapeRow>(*record).time) << stamp;
     }
     EXPECT_FALSE(movrelta::decodeTapeRecord(std::string_view("divider\0", 8)));
 }

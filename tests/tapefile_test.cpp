@@ -3,7 +3,9 @@
 // last rows asked for are kept.
 #include "calc/tapefile.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,17 +95,112 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"offsetOfADay", encodeTapeRecord(row(1)) + " at=2026-12-15T14:03:00+24:30\n", 10,
              records("1"), 1, false, false},
         Case{"timeNotATime", encodeTapeRecord(row(1)) + " at=x\n", 10, records("1"), 1, false,
-             false}),
+             false},
+        // The calculation's identity: 16 lower-case hexadecimal digits, not 0.
+        Case{"identityZero",
+             encodeTapeRecord(row(1)) + " calc=0000000000000000\n",
+             10,
+             {},
+             0,
+             true,
+             false},
+        Case{"identityUpperCase",
+             encodeTapeRecord(row(1)) + " calc=00000000000000AB\n",
+             10,
+             {},
+             0,
+             true,
+             false},
+        Case{"identityShort", encodeTapeRecord(row(1)) + " calc=ab\n", 10, {}, 0, true, false}),
     [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 TEST(TapeFileText, ReadsBackWhatItWrites) {
-    const std::vector<TapeRecord> written = records("1 -2 | 2147483647 | -2147483648");
+    std::vector<TapeRecord> written = records("1 -2 | 2147483647 | -2147483648");
+    std::get<TapeRow>(written[0]).calculation = 0xfedcba9876543210U;
+    std::get<TapeRow>(written[1]).calculation = 0xfedcba9876543210U;
+    std::get<TapeRow>(written[3]).calculation = 1;
     const TapeFileContents contents = readTapeFile(tapeFileText(written));
     EXPECT_FALSE(contents.damaged);
     EXPECT_EQ(contents.records, written);
 }
 
 } // namespace
+
+// "1a 2a | 3b": rows with results 1 and 2 of calculation a, 3 of b; a
+// row without a letter has no identity.
+std::vector<TapeRecord> calculations(const std::string& shape) {
+    std::vector<TapeRecord> out;
+    for (std::size_t at = 0; at < shape.size();) {
+        if (shape[at] == ' ') {
+            ++at;
+        } else if (shape[at] == '|') {
+            out.emplace_back(TapeDivider{});
+            ++at;
+        } else {
+            std::size_t used = 0;
+            TapeRow r = row(std::stoi(shape.substr(at), &used));
+            at += used;
+            if (at < shape.size() && shape[at] >= 'a' && shape[at] <= 'z') {
+                r.calculation = static_cast<std::uint64_t>(shape[at++] - 'a' + 1);
+            }
+            out.emplace_back(r);
+        }
+    }
+    return out;
+}
+
+TEST(GroupCalculations, PutsEachCalculationsRowsTogether) {
+    const struct {
+        const char* file;
+        const char* grouped;
+    } cases[] = {
+        {"", ""},
+        {"1a 2a | 3b", "1a 2a | 3b"},
+        // Two windows appended in turn: each calculation where it began.
+        {"1a 2a | 5b 7a", "1a 2a 7a | 5b"},
+        {"1a 5b 2a 6b |", "1a 2a | 5b 6b |"},
+        // Rows without an identity: a calculation between dividers.
+        {"1 2 | 3 4", "1 2 | 3 4"},
+        {"1 2 | 3a 4", "1 2 | 3a | 4"},
+        {"| 1a |", "1a |"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(groupCalculations(calculations(c.file)), calculations(c.grouped)) << c.file;
+    }
+}
+
+TEST(ReplaceTapeRows, FindsACalculationByItsIdentity) {
+    std::vector<TapeRecord> file = calculations("1a 2a | 5b 7a 9");
+    const std::vector<TapeRecord> a = calculations("1a 2a 7a");
+    std::vector<TapeRow> before;
+    for (const TapeRecord& r : a) {
+        before.push_back(std::get<TapeRow>(r));
+    }
+    EXPECT_EQ(findCalculation(file, before), (std::vector<std::size_t>{0, 1, 4}));
+    // Another window's copy without the last row is not what the file holds.
+    EXPECT_FALSE(replaceTapeRows(file, {before[0], before[1]}, {}));
+    const std::vector<TapeRecord> corrected = calculations("3a 5a 12a");
+    EXPECT_TRUE(replaceTapeRows(file, before,
+                                {std::get<TapeRow>(corrected[0]), std::get<TapeRow>(corrected[1]),
+                                 std::get<TapeRow>(corrected[2])}));
+    EXPECT_EQ(file, calculations("3a 5a 12a | 5b 9"));
+
+    // A calculation put back after the row before it, between dividers.
+    const TapeRow back = std::get<TapeRow>(calculations("4c")[0]);
+    const struct {
+        const char* file;
+        std::optional<std::size_t> after;
+        const char* wanted;
+    } inserts[] = {
+        {"1a | | 5b", 0, "1a | 4c | 5b"}, {"1a |", 0, "1a | 4c"},   {"1a 5b", 0, "1a | 4c | 5b"},
+        {"5b", std::nullopt, "4c | 5b"},  {"", std::nullopt, "4c"},
+    };
+    for (const auto& c : inserts) {
+        std::vector<TapeRecord> records = calculations(c.file);
+        replaceTapeRowsAt(records, {}, {back}, c.after);
+        EXPECT_EQ(records, calculations(c.wanted)) << c.file;
+    }
+}
 
 TEST(ReplaceTapeRows, ReplacesTheLastRunOfTheRowsGiven) {
     const struct {

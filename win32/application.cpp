@@ -1,5 +1,6 @@
 #include "win32/application.h"
 
+#include "ui/texts.h"
 #include "win32/controls.h"
 #include "win32/form1.h"
 #include "win32/wide.h"
@@ -24,7 +25,8 @@ std::wstring TApplication::errorText(std::exception_ptr error) {
 void TApplication::showError(HWND owner, std::exception_ptr error) noexcept {
     try {
         // Owned by the window, which stays disabled until the box is closed.
-        MessageBoxW(owner, errorText(error).c_str(), applicationTitle, MB_ICONERROR | MB_OK);
+        MessageBoxW(owner, errorText(error).c_str(), wide(texts::appTitle).c_str(),
+                    MB_ICONERROR | MB_OK);
     } catch (...) {
         // Building the text failed (out of memory); nothing better is left.
     }

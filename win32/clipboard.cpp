@@ -1,5 +1,7 @@
 #include "win32/clipboard.h"
 
+#include "ui/texts.h"
+#include "win32/wide.h"
 #include "worktime/errors.h"
 
 #include <cstring>
@@ -20,7 +22,7 @@ public:
             }
         }
         if (!open_) {
-            throw Error(u"クリップボードを開けません");
+            throw Error(fromUtf8(texts::clipboardUnopened));
         }
     }
     ~OpenClipboardScope() { CloseClipboard(); }
@@ -38,7 +40,7 @@ void setClipboardText(HWND owner, const std::u16string& text) {
     const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
     if (memory == nullptr) {
-        throw Error(u"クリップボードに書けません");
+        throw Error(fromUtf8(texts::clipboardUnwritable));
     }
     if (void* target = GlobalLock(memory)) {
         std::memcpy(target, text.c_str(), bytes);
@@ -47,7 +49,7 @@ void setClipboardText(HWND owner, const std::u16string& text) {
     EmptyClipboard();
     if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) {
         GlobalFree(memory);
-        throw Error(u"クリップボードに書けません");
+        throw Error(fromUtf8(texts::clipboardUnwritable));
     }
 }
 

@@ -159,7 +159,7 @@ void TContextMenu::copyAs(AmountForm form) {
 void TContextMenu::paste() {
     TCalculator& calculator = *form_.calculator();
     const std::u16string text = clipboardText(form_.handle());
-    calculator.recall(readAmount(text, calculator.dayMinutes()));
+    calculator.recall(readPastedAmount(text, calculator.dayMinutes()));
 }
 
 void TContextMenu::setAlwaysOnTop(bool on) {
@@ -190,16 +190,15 @@ void TContextMenu::showKeyList() {
 }
 
 void TContextMenu::showAbout() {
-    const std::wstring text = L"Movrelta "
-                              L"バージョン"
-                              L" " MOVRELTA_PRODUCT_VERSION_W L"\n\n勤務時間の計算機\nライセンス: "
-                              L"MIT\nMovrelta 開発チーム";
+    const std::wstring text =
+        wide(texts::aboutHeading) + MOVRELTA_PRODUCT_VERSION_W L"\n\n" + wide(texts::aboutDetails);
+    const std::wstring caption = wide(texts::about);
     MSGBOXPARAMSW box{};
     box.cbSize = sizeof box;
     box.hwndOwner = form_.handle();
     box.hInstance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(form_.handle(), GWLP_HINSTANCE));
     box.lpszText = text.c_str();
-    box.lpszCaption = aboutCaption;
+    box.lpszCaption = caption.c_str();
     box.dwStyle = MB_OK | MB_USERICON;
     box.lpszIcon = MAKEINTRESOURCEW(1);
     MessageBoxIndirectW(&box);

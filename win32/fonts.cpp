@@ -1,6 +1,7 @@
 #include "win32/fonts.h"
 
-#include "win32/controls.h"
+#include "ui/layout.h"
+#include "win32/wide.h"
 
 #include <string>
 
@@ -51,15 +52,16 @@ std::wstring findFace(const wchar_t* face, BYTE charset, bool fixedPitchOnly) {
 // Chosen once: enumerating every installed font is not cheap.
 const std::wstring& displayFace() {
     static const std::wstring face = [] {
-        for (const wchar_t* wanted : {L"ＭＳ ゴシック", L"MS Gothic"}) {
-            if (!findFace(wanted, DEFAULT_CHARSET, false).empty()) {
-                return std::wstring(wanted);
+        for (const std::string_view family : ui::gothicFamilies) {
+            const std::wstring wanted = wide(family);
+            if (!findFace(wanted.c_str(), DEFAULT_CHARSET, false).empty()) {
+                return wanted;
             }
         }
         std::wstring any = findFace(L"", SHIFTJIS_CHARSET, true);
         // Nothing Japanese at all: the name still asks the font mapper for
         // its best fixed-pitch match.
-        return any.empty() ? std::wstring(L"ＭＳ ゴシック") : any;
+        return any.empty() ? wide(ui::gothicFamilies.front()) : any;
     }();
     return face;
 }
@@ -67,8 +69,8 @@ const std::wstring& displayFace() {
 } // namespace
 
 FontHandle form(int pixels, UINT dpi) {
-    const LOGFONTW font =
-        logFont(L"Tahoma", pixels, dpi, DEFAULT_CHARSET, DEFAULT_PITCH | FF_SWISS);
+    const LOGFONTW font = logFont(wide(ui::captionFamilies.front()), pixels, dpi, DEFAULT_CHARSET,
+                                  DEFAULT_PITCH | FF_SWISS);
     return FontHandle(CreateFontIndirectW(&font));
 }
 
@@ -83,7 +85,7 @@ FontHandle message(UINT dpi) {
     metrics.cbSize = sizeof metrics;
     if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi) ==
         0) {
-        return form(formFontPixels, dpi);
+        return form(ui::fontOf(ui::FontRole::caption).pixels, dpi);
     }
     return FontHandle(CreateFontIndirectW(&metrics.lfMessageFont));
 }

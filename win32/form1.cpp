@@ -1,6 +1,7 @@
 #include "win32/form1.h"
 
 #include "calc/switches.h"
+#include "ui/texts.h"
 #include "win32/application.h"
 #include "win32/contextmenu.h"
 #include "win32/fonts.h"
@@ -22,30 +23,19 @@ namespace {
 // it runs inside the window procedure and its one error handler. Returns
 // the character left for the focused control, 0 when used up.
 constexpr UINT keyPressMessage = WM_APP + 1;
-// Posted once the window has been shown and painted: reads the kept tape.
+// Posted once the window has been shown and painted: makes the keypad's
+// tooltips and reads the kept tape.
 constexpr UINT loadTapeMessage = WM_APP + 2;
 
 constexpr DWORD formStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD formExStyle = 0;
 constexpr int iconResource = 1;
 
-const ControlLayout* findLayout(ControlId id) {
-    const auto it = std::find_if(controls.begin(), controls.end(),
-                                 [id](const ControlLayout& item) { return item.id == id; });
-    return it != controls.end() ? &*it : nullptr;
-}
-
-const KeypadKey* findKey(int id) {
-    const auto it = std::find_if(keypad.begin(), keypad.end(),
-                                 [id](const KeypadKey& key) { return key.id == id; });
-    return it != keypad.end() ? &*it : nullptr;
-}
-
 bool modifierDown(int key) {
     return (GetKeyState(key) & 0x8000) != 0;
 }
 
-constexpr std::array<ControlId, 3> radioItems{idRoundDown, idRoundUp, idNoRounding};
+using ui::radioItems;
 
 } // namespace
 
@@ -72,8 +62,9 @@ HWND TForm1::create(HINSTANCE instance) {
     }
     // The window is made at its place and size once the DPI of its screen
     // is known (centreOnDesktop).
-    CreateWindowExW(formExStyle, formClassName, formCaption, formStyle, CW_USEDEFAULT,
-                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
+    CreateWindowExW(formExStyle, formClassName, wide(texts::formCaption).c_str(), formStyle,
+                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                    instance, this);
     return handle_;
 }
 
@@ -144,6 +135,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case loadTapeMessage:
+        makeKeyTips();
         tape_->ensureLoaded();
         return 0;
     case keyPressMessage: {
@@ -212,41 +204,40 @@ void TForm1::createControls() {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         return control;
     };
-    for (const ControlLayout& item : controls) {
-        const HFONT font = fontOf(item.kind);
+    for (const ui::Control& item : ui::formControls) {
+        const HFONT font = fontOf(item.font);
+        const std::wstring caption = wide(item.caption);
+        const wchar_t* text = caption.c_str();
         switch (item.kind) {
         case ControlKind::label:
-            make(0, WC_STATICW, item.text, SS_LEFT | SS_NOPREFIX, item.id, item.rect, font);
+            make(0, WC_STATICW, text, SS_LEFT | SS_NOPREFIX, item.id, item.rect, font);
             break;
         case ControlKind::display:
-            make(WS_EX_CLIENTEDGE, WC_EDITW, item.text, ES_LEFT | ES_AUTOHSCROLL | ES_READONLY,
-                 item.id, item.rect, font);
+            make(WS_EX_CLIENTEDGE, WC_EDITW, text, ES_LEFT | ES_AUTOHSCROLL | ES_READONLY, item.id,
+                 item.rect, font);
             break;
         case ControlKind::groupBox:
             // Clipped by the unit field, which lies over its top edge.
-            make(0, WC_BUTTONW, item.text, BS_GROUPBOX | WS_CLIPSIBLINGS, item.id, item.rect, font);
+            make(0, WC_BUTTONW, text, BS_GROUPBOX | WS_CLIPSIBLINGS, item.id, item.rect, font);
             break;
         case ControlKind::radio:
-            make(0, WC_BUTTONW, item.text,
-                 BS_AUTORADIOBUTTON | (item.id == idRoundDown ? WS_GROUP : 0), item.id, item.rect,
-                 font);
+            make(0, WC_BUTTONW, text, BS_AUTORADIOBUTTON | (item.id == idRoundDown ? WS_GROUP : 0),
+                 item.id, item.rect, font);
             break;
         case ControlKind::unitField: {
             HWND edit =
-                make(WS_EX_CLIENTEDGE, WC_EDITW, item.text,
+                make(WS_EX_CLIENTEDGE, WC_EDITW, text,
                      WS_GROUP | ES_NUMBER | ES_RIGHT | ES_AUTOHSCROLL, item.id, item.rect, font);
             // Above the group's frame.
             SetWindowPos(edit, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             break;
         }
-        case ControlKind::button:
+        case ControlKind::button: {
+            HWND button = make(0, WC_BUTTONW, text, BS_PUSHBUTTON, item.id, item.rect, font);
+            SetWindowLongPtrW(button, GWLP_USERDATA, item.tag);
             break;
         }
-    }
-    for (const KeypadKey& key : keypad) {
-        HWND button =
-            make(0, WC_BUTTONW, key.caption, BS_PUSHBUTTON, key.id, key.rect, formFont_.get());
-        SetWindowLongPtrW(button, GWLP_USERDATA, key.tag);
+        }
     }
     // No input method anywhere in the window: keys reach the calculator as
     // typed, not turned into full-width or kana characters by a Japanese
@@ -256,21 +247,51 @@ void TForm1::createControls() {
     ImmAssociateContextEx(handle_, nullptr, IACE_CHILDREN);
 }
 
-void TForm1::makeFonts() {
-    formFont_ = fonts::form(formFontPixels, dpi_);
-    displayFont_ = fonts::display(displayFontPixels, dpi_);
-    unitFont_ = fonts::display(unitFontPixels, dpi_);
+// The keypad's tooltips: the key that does the same as each button. Made
+// once the window is on the screen; no tip shows before a mouse rests.
+void TForm1::makeKeyTips() {
+    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
+    HWND tips =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                        WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, handle_, nullptr, instance, nullptr);
+    if (tips == nullptr) {
+        return;
+    }
+    for (const ui::Control& item : ui::formControls) {
+        if (item.tooltip.empty()) {
+            continue;
+        }
+        std::wstring text = wide(item.tooltip);
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = handle_;
+        tool.uId = reinterpret_cast<UINT_PTR>(control(item.id));
+        tool.lpszText = text.data(); // copied by the tooltip
+        SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
 }
 
-HFONT TForm1::fontOf(ControlKind kind) const {
-    switch (kind) {
-    case ControlKind::display:
+void TForm1::makeFonts() {
+    formFont_ = fonts::form(ui::fontOf(ui::FontRole::caption).pixels, dpi_);
+    displayFont_ = fonts::display(ui::fontOf(ui::FontRole::display).pixels, dpi_);
+    unitFont_ = fonts::display(ui::fontOf(ui::FontRole::unit).pixels, dpi_);
+}
+
+// Tahoma draws the Japanese captions too: Windows links a Japanese font
+// behind it.
+HFONT TForm1::fontOf(ui::FontRole role) const {
+    switch (role) {
+    case ui::FontRole::display:
         return displayFont_.get();
-    case ControlKind::unitField:
+    case ui::FontRole::unit:
         return unitFont_.get();
-    default:
-        return formFont_.get();
+    case ui::FontRole::caption:
+    case ui::FontRole::japaneseCaption:
+        break;
     }
+    return formFont_.get();
 }
 
 void TForm1::layout() {
@@ -280,14 +301,11 @@ void TForm1::layout() {
                      scale(r.height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     };
-    for (const ControlLayout& item : controls) {
-        place(control(item.id), item.rect, fontOf(item.kind));
+    for (const ui::Control& item : ui::formControls) {
+        place(control(item.id), item.rect, fontOf(item.font));
         if (item.kind == ControlKind::label) {
             fitLabel(item.id);
         }
-    }
-    for (const KeypadKey& key : keypad) {
-        place(control(key.id), key.rect, formFont_.get());
     }
     setIcons();
     InvalidateRect(handle_, nullptr, TRUE);
@@ -310,7 +328,7 @@ void TForm1::setIcons() {
 // A mark grows right and down from its place in the layout to fit its
 // caption, and is never smaller than designed.
 void TForm1::fitLabel(ControlId id) {
-    const ControlLayout* item = findLayout(id);
+    const ui::Control* item = ui::findControl(id);
     HWND label = control(id);
     const std::wstring caption = windowText(label);
     SIZE extent{0, 0};
@@ -337,7 +355,7 @@ void TForm1::setLabelCaption(ControlId id, const std::u16string& caption) {
 }
 
 SIZE TForm1::windowSize() const {
-    RECT outer{0, 0, scale(clientWidth, dpi_), scale(clientHeight, dpi_)};
+    RECT outer{0, 0, scale(ui::clientWidth, dpi_), scale(ui::clientHeight, dpi_)};
     AdjustWindowRectExForDpi(&outer, formStyle, FALSE, formExStyle, dpi_);
     return {outer.right - outer.left, outer.bottom - outer.top};
 }
@@ -372,7 +390,7 @@ void TForm1::FormCreate() {
     for (const std::u16string& argument : arguments_) {
         if (isRpnSwitch(argument)) {
             rpnmode = true;
-            setLabelCaption(idLabel3, u"RPN MODE");
+            setLabelCaption(idLabel3, fromUtf8(texts::rpnMode));
         }
     }
     // The calculator creates and shows both registers, which read the unit.
@@ -420,21 +438,23 @@ void TForm1::click(HWND button) {
         updateTabStop();
         return;
     }
-    const KeypadKey* key = findKey(id);
+    const ui::Control* key = ui::findControl(id);
     if (key == nullptr) {
         return;
     }
     switch (key->onClick) {
-    case ClickHandler::btn0Click:
+    case ui::ClickHandler::none:
+        break;
+    case ui::ClickHandler::btn0Click:
         btn0Click(button);
         break;
-    case ClickHandler::btnmClick:
+    case ui::ClickHandler::btnmClick:
         btnmClick(button);
         break;
-    case ClickHandler::Button2Click:
+    case ui::ClickHandler::Button2Click:
         Button2Click(button);
         break;
-    case ClickHandler::Button3Click:
+    case ui::ClickHandler::Button3Click:
         Button3Click(button);
         break;
     }
@@ -517,17 +537,10 @@ bool TForm1::moveFocusByArrow(int step) {
     if (!isOurs(focus) || focus == handle_ || isEdit(focus)) {
         return false;
     }
-    int id = GetDlgCtrlID(focus);
-    if (std::find(radioItems.begin(), radioItems.end(), id) != radioItems.end()) {
-        id = idRadioGroup1;
-    }
-    const auto at = std::find(taborder.begin(), taborder.end(), id);
-    if (at == taborder.end()) {
+    const ControlId target = ui::nextInTabOrder(ControlId(GetDlgCtrlID(focus)), step);
+    if (target == ui::noControl) {
         return false;
     }
-    const auto count = static_cast<std::ptrdiff_t>(taborder.size());
-    const std::ptrdiff_t next = ((at - taborder.begin()) + step + count) % count;
-    const ControlId target = taborder[static_cast<std::size_t>(next)];
     if (target == idRadioGroup1) {
         focusSelected();
     } else {

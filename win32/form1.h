@@ -1,11 +1,9 @@
-// TForm1: the calculator window on Windows, the same adapter as the Qt
-// window over the same engine. It builds its controls from the tables in
-// controls.h, owns the calculator and shows what it writes through
-// CalcView, and turns every button click and every typed character that is
-// not meant for the unit field into one key code for TCalculator::keyproc.
-// The rounding settings live here: the unit is Edit3's text, the mode the
-// checked item of RadioGroup1. Key preview: the message loop hands each key
-// message to previewMessage before the focused control sees it.
+// TForm1: the calculator window on Windows, an adapter over the engine. It
+// builds its controls from the form's table (ui/layout.h), owns the calculator and shows what it
+// writes through CalcView, and turns every button click and every typed character that is not meant
+// for the unit field into one key code for TCalculator::keyproc. The rounding settings live here:
+// the unit is Edit3's text, the mode the checked item of RadioGroup1. Key preview: the message loop
+// hands each key message to previewMessage before the focused control sees it.
 #pragma once
 
 #include "calc/calculator.h"
@@ -78,7 +76,8 @@ private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     void makeFonts();
-    HFONT fontOf(ControlKind kind) const;
+    void makeKeyTips();
+    HFONT fontOf(ui::FontRole role) const;
     void createControls();
     // Places every control and sets the fonts for the current DPI.
     void layout();

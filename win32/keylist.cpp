@@ -1,6 +1,7 @@
 #include "win32/keylist.h"
 
 #include "calc/keyhelp.h"
+#include "ui/texts.h"
 #include "win32/controls.h"
 #include "win32/fonts.h"
 #include "win32/wide.h"
@@ -32,7 +33,8 @@ void TKeyList::show(HWND owner) {
     if (raise()) {
         return;
     }
-    if (!create(owner, keyListClassName, keyListCaption, WS_OVERLAPPEDWINDOW & ~WS_MINIMIZEBOX,
+    const std::wstring caption = wide(texts::keyList);
+    if (!create(owner, keyListClassName, caption.c_str(), WS_OVERLAPPEDWINDOW & ~WS_MINIMIZEBOX,
                 listWidth, listHeight)) {
         return;
     }
@@ -42,16 +44,17 @@ void TKeyList::show(HWND owner) {
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL |
                                 LVS_NOSORTHEADER | LVS_SHOWSELALWAYS,
                             0, 0, 0, 0, handle_, nullptr, instance, nullptr);
-    close_ = CreateWindowExW(
-        0, WC_BUTTONW, L"閉じる", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0, 0,
-        handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), instance, nullptr);
-    SetWindowTextW(list_, keyListCaption);
+    close_ =
+        CreateWindowExW(0, WC_BUTTONW, wide(texts::close).c_str(),
+                        WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0, 0, handle_,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), instance, nullptr);
+    SetWindowTextW(list_, caption.c_str());
     for (HWND control : {list_, close_}) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     }
     SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    addColumn(list_, 0, L"キー");
-    addColumn(list_, 1, L"操作");
+    addColumn(list_, 0, wide(texts::keyColumn).c_str());
+    addColumn(list_, 1, wide(texts::meaningColumn).c_str());
     int row = 0;
     for (const KeyHelp& help : keyHelp) {
         std::wstring keys = wide(help.keys);

@@ -1,10 +1,11 @@
 #include "window/form1.h"
 
+#include "calc/switches.h"
+#include "ui/texts.h"
 #include "window/application.h"
 #include "window/contextmenu.h"
 #include "window/fonts.h"
 #include "window/frame.h"
-#include "window/keypad.h"
 #include "window/usersettings.h"
 
 #include <QContextMenuEvent>
@@ -29,30 +30,25 @@ QString text(const std::u16string& s) {
     return QString::fromStdU16String(s);
 }
 
-bool isRpnSwitch(const QString& argument) {
-    // Letter case is ignored for ASCII letters only, as plain lower-casing does.
-    static constexpr char16_t rpn[] = u"-rpn";
-    if (argument.size() != 4) {
-        return false;
-    }
-    for (qsizetype i = 0; i < 4; ++i) {
-        char16_t c = argument.at(i).unicode();
-        if (c >= u'A' && c <= u'Z') {
-            c = static_cast<char16_t>(c - u'A' + u'a');
-        }
-        if (c != rpn[i]) {
-            return false;
-        }
-    }
-    return true;
+QString qtext(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-// Written in kana and kanji alone.
-bool isJapanese(const QString& caption) {
-    return !caption.isEmpty() && std::all_of(caption.begin(), caption.end(), [](QChar c) {
-        return c.script() == QChar::Script_Han || c.script() == QChar::Script_Hiragana ||
-               c.script() == QChar::Script_Katakana;
-    });
+QRect rectOf(const ui::Rect96& r) {
+    return {r.left, r.top, r.width, r.height};
+}
+
+QFont qfontOf(ui::FontRole role) {
+    switch (role) {
+    case ui::FontRole::caption:
+        return fonts::form();
+    case ui::FontRole::japaneseCaption:
+        return fonts::japaneseCaption();
+    case ui::FontRole::display:
+    case ui::FontRole::unit:
+        break;
+    }
+    return fonts::display(ui::fontOf(role).pixels);
 }
 
 bool isDigitOrControl(char16_t c) {
@@ -123,7 +119,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     setFont(fonts::form());
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
-    setFixedSize(clientWidth, clientHeight);
+    setFixedSize(ui::clientWidth, ui::clientHeight);
     // A line edit first lays out its (empty) text in the application's
     // font and only then in its own. The desktop's font is drawn nowhere in
     // this window, yet loading it costs what any font does (a fontconfig
@@ -158,80 +154,95 @@ TForm1::~TForm1() {
 }
 
 QString TForm1::caption() {
-    return TApplication::title + QStringLiteral(" - Movrelta 開発チーム");
+    return qtext(texts::formCaption);
 }
 
 void TForm1::createControls() {
-    const auto label = [this](const char* name, QRect geometry, const QString& description) {
-        auto* control = new QLabel(this);
-        control->setObjectName(QLatin1String(name));
-        control->setGeometry(geometry);
-        control->setMinimumSize(geometry.size());
-        control->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        // The caption is the accessible name, so assistive tools read the mark.
-        control->setAccessibleDescription(description);
-        control->installEventFilter(this);
-        return control;
-    };
-    const auto edit = [this](const char* name, QRect geometry, int fontPixels,
-                             const QString& accessibleName) {
-        auto* control = new QLineEdit(this);
-        control->setObjectName(QLatin1String(name));
-        control->setGeometry(geometry);
-        control->setFont(fonts::display(fontPixels));
-        control->setFocusPolicy(Qt::ClickFocus);
-        control->setAccessibleName(accessibleName);
-        control->installEventFilter(this);
-        return control;
-    };
-
-    Label1 = label("Label1", {351, 8, 31, 13}, QStringLiteral("メモリー"));
-    Label2 = label("Label2", {351, 22, 31, 13}, QStringLiteral("演算子"));
-    Label3 = label("Label3", {8, 179, 31, 13}, QStringLiteral("入力モード"));
-    Edit1 = edit("Edit1", {132, 8, 213, 27}, 19, QStringLiteral("計算結果"));
-    Edit1->setReadOnly(true);
-    Edit2 = edit("Edit2", {132, 41, 273, 27}, 19, QStringLiteral("入力"));
-    Edit2->setReadOnly(true);
-
-    RadioGroup1 = new TRadioGroup(
-        QStringLiteral("丸め"),
-        {QStringLiteral("切り捨て"), QStringLiteral("切り上げ"), QStringLiteral("丸めなし")},
-        {24, 8, 81, 97}, this);
-    RadioGroup1->setFont(fonts::japaneseCaption());
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioGroup1->setItemIndex(rounding::down);
-    for (QRadioButton* item : RadioGroup1->items()) {
-        item->installEventFilter(this);
-    }
-
-    // Created after the group, so it is drawn over the group's top edge.
-    Edit3 = edit("Edit3", {64, 6, 25, 21}, 13, QStringLiteral("丸め単位"));
-    Edit3->setText(QStringLiteral("15"));
-    Edit3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // Typed characters are filtered by hand (previewKey), not by a validator:
-    // a validator would judge pasted and dropped text too, which the field
-    // takes unchanged. An input method commits text past any key filter, so
-    // the field has none (eventFilter); a Japanese keyboard in kana mode then
-    // types plain digits.
-    Edit3->setAttribute(Qt::WA_InputMethodEnabled, false);
-
-    for (const KeypadKey& key : keypad) {
-        auto* button = new QPushButton(QString::fromUtf16(key.caption), this);
-        button->setObjectName(QLatin1String(key.name));
-        button->setGeometry(key.left, key.top, key.width, key.height);
-        if (isJapanese(button->text())) {
-            button->setFont(fonts::japaneseCaption()); // 日, 時, 分
+    QStringList roundingItems;
+    for (const ui::Control& item : ui::formControls) {
+        QWidget* control = nullptr;
+        switch (item.kind) {
+        case ui::ControlKind::label: {
+            auto* label = new QLabel(this);
+            label->setGeometry(rectOf(item.rect));
+            label->setMinimumSize(label->size());
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            // The caption is the accessible name, so assistive tools read the mark.
+            label->setAccessibleDescription(qtext(item.accessibleName));
+            control = label;
+            break;
         }
-        button->setProperty("tag", key.tag);
-        button->setToolTip(QString::fromUtf16(key.keyName));
-        button->setFocusPolicy(Qt::ClickFocus);
-        button->setAutoDefault(false);
-        button->installEventFilter(this);
-        this->*key.control = button;
-        connect(button, &QPushButton::clicked, this, [this, button, onClick = key.onClick] {
-            TApplication::handle([&] { (this->*onClick)(button); });
-        });
+        case ui::ControlKind::display:
+        case ui::ControlKind::unitField: {
+            auto* edit = new QLineEdit(qtext(item.caption), this);
+            edit->setGeometry(rectOf(item.rect));
+            edit->setFont(qfontOf(item.font));
+            edit->setFocusPolicy(Qt::ClickFocus);
+            edit->setAccessibleName(qtext(item.accessibleName));
+            if (item.kind == ui::ControlKind::display) {
+                edit->setReadOnly(true);
+            } else {
+                edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                // Typed characters are filtered by hand (previewKey), not by a
+                // validator: a validator would judge pasted and dropped text
+                // too, which the field takes unchanged. An input method
+                // commits text past any key filter, so the field has none
+                // (eventFilter); a Japanese keyboard in kana mode then types
+                // plain digits.
+                edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+            }
+            control = edit;
+            break;
+        }
+        case ui::ControlKind::groupBox:
+            // Made once its items' captions are known, below.
+            continue;
+        case ui::ControlKind::radio:
+            roundingItems.append(qtext(item.caption));
+            if (roundingItems.size() == static_cast<qsizetype>(ui::radioItems.size())) {
+                const ui::Control& frame = *ui::findControl(ui::idRadioGroup1);
+                RadioGroup1 =
+                    new TRadioGroup(qtext(frame.caption), roundingItems, rectOf(frame.rect), this);
+                RadioGroup1->setFont(qfontOf(frame.font));
+                RadioGroup1->setObjectName(
+                    QLatin1String(frame.name.data(), static_cast<qsizetype>(frame.name.size())));
+                RadioGroup1->setItemIndex(rounding::down);
+                for (qsizetype i = 0; i < RadioGroup1->items().size(); ++i) {
+                    QRadioButton* radio = RadioGroup1->items().at(i);
+                    radio->installEventFilter(this);
+                    controls_.insert(ui::radioItems.at(static_cast<std::size_t>(i)), radio);
+                }
+                controls_.insert(frame.id, RadioGroup1);
+            }
+            continue;
+        case ui::ControlKind::button: {
+            auto* button = new QPushButton(qtext(item.caption), this);
+            button->setGeometry(rectOf(item.rect));
+            if (item.font != ui::FontRole::caption) {
+                button->setFont(qfontOf(item.font));
+            }
+            button->setProperty("tag", item.tag);
+            button->setToolTip(qtext(item.tooltip));
+            button->setFocusPolicy(Qt::ClickFocus);
+            button->setAutoDefault(false);
+            connect(button, &QPushButton::clicked, this, [this, button, onClick = item.onClick] {
+                TApplication::handle([&] { click(onClick, button); });
+            });
+            control = button;
+            break;
+        }
+        }
+        control->setObjectName(
+            QLatin1String(item.name.data(), static_cast<qsizetype>(item.name.size())));
+        control->installEventFilter(this);
+        controls_.insert(item.id, control);
     }
+    Label1 = qobject_cast<QLabel*>(control(ui::idLabel1));
+    Label2 = qobject_cast<QLabel*>(control(ui::idLabel2));
+    Label3 = qobject_cast<QLabel*>(control(ui::idLabel3));
+    Edit1 = qobject_cast<QLineEdit*>(control(ui::idEdit1));
+    Edit2 = qobject_cast<QLineEdit*>(control(ui::idEdit2));
+    Edit3 = qobject_cast<QLineEdit*>(control(ui::idEdit3));
 
     const QList<QWidget*> order = taborder();
     QWidget* previous = nullptr;
@@ -249,10 +260,39 @@ void TForm1::createControls() {
     }
 }
 
+QWidget* TForm1::control(ui::ControlId id) const {
+    return controls_.value(id);
+}
+
+QPushButton* TForm1::button(ui::ControlId id) const {
+    return qobject_cast<QPushButton*>(control(id));
+}
+
 QList<QWidget*> TForm1::taborder() const {
-    return {btn0,    btn1,    btn2,   btn3,    btn4,        btn5,   btn6,  btn7,  btn8,
-            btn9,    Button3, btndot, btnplus, btnminus,    btnent, btnc,  btnac, Button2,
-            Button1, btnm,    btnh,   btnd,    RadioGroup1, Edit3,  Edit2, Edit1};
+    QList<QWidget*> order;
+    for (const ui::ControlId id : ui::taborder) {
+        order.append(control(id));
+    }
+    return order;
+}
+
+void TForm1::click(ui::ClickHandler handler, QPushButton* button) {
+    switch (handler) {
+    case ui::ClickHandler::btn0Click:
+        btn0Click(button);
+        break;
+    case ui::ClickHandler::btnmClick:
+        btnmClick(button);
+        break;
+    case ui::ClickHandler::Button2Click:
+        Button2Click(button);
+        break;
+    case ui::ClickHandler::Button3Click:
+        Button3Click(button);
+        break;
+    case ui::ClickHandler::none:
+        break;
+    }
 }
 
 void TForm1::centreOnDesktop() {
@@ -275,9 +315,9 @@ void TForm1::FormCreate() {
     rpnmode = false;
     setCaption(Label3, {});
     for (const QString& argument : arguments_) {
-        if (isRpnSwitch(argument)) {
+        if (isRpnSwitch(argument.toStdU16String())) {
             rpnmode = true;
-            setCaption(Label3, QStringLiteral("RPN MODE"));
+            setCaption(Label3, qtext(texts::rpnMode));
         }
     }
     // The calculator creates and shows both registers, which read the unit.
@@ -437,14 +477,11 @@ bool TForm1::moveFocusByArrow(QKeyEvent* event) {
     if (focus == nullptr || !isAncestorOf(focus) || qobject_cast<QLineEdit*>(focus) != nullptr) {
         return false;
     }
-    const QList<QWidget*> order = taborder();
-    const qsizetype at =
-        RadioGroup1->isAncestorOf(focus) ? order.indexOf(RadioGroup1) : order.indexOf(focus);
-    if (at < 0) {
+    const ui::ControlId id = ui::nextInTabOrder(ui::ControlId(controls_.key(focus, 0)), step);
+    if (id == ui::noControl) {
         return false;
     }
-    const qsizetype count = order.size();
-    QWidget* next = order.at((at + step + count) % count);
+    QWidget* next = control(id);
     const Qt::FocusReason reason = step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason;
     if (next == RadioGroup1) {
         RadioGroup1->focusSelected(reason);

@@ -1,5 +1,5 @@
-// TForm1: the calculator window. It builds its controls (the keypad from the
-// table in keypad.cpp), owns the calculator and shows what it writes through
+// TForm1: the calculator window. It builds its controls from the form's
+// table (ui/layout.h), owns the calculator and shows what it writes through
 // CalcView, and turns every button click and every typed character that is
 // not meant for the unit field into one key code for TCalculator::keyproc.
 // The rounding settings live here: the unit is Edit3's text, the mode
@@ -7,9 +7,11 @@
 #pragma once
 
 #include "calc/calculator.h"
+#include "ui/layout.h"
 #include "window/radiogroup.h"
 #include "window/tape.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -25,10 +27,6 @@ class TUserSettings;
 
 class TForm1 : public QWidget, public CalcView {
 public:
-    // Client area at 96 dpi.
-    static constexpr int clientWidth = 413;
-    static constexpr int clientHeight = 196;
-
     // The words after the program's name on the command line.
     explicit TForm1(const QStringList& arguments, QWidget* parent = nullptr);
     ~TForm1() override;
@@ -59,8 +57,7 @@ public:
 
     bool rpnmode = false;
     TCalculator* calculator() const { return calculator_.get(); }
-    // The context menu, the shortcuts beyond the calculator's keys and the
-    // user settings.
+    // The context menu and the shortcuts beyond the calculator's keys.
     TContextMenu& contextMenu() const { return *contextMenu_; }
     // The user's settings, applied at start.
     TUserSettings& settings() const { return *settings_; }
@@ -75,28 +72,9 @@ public:
     QLineEdit* Edit2 = nullptr;
     TRadioGroup* RadioGroup1 = nullptr;
     QLineEdit* Edit3 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* btn7 = nullptr;
-    QPushButton* btn8 = nullptr;
-    QPushButton* btn9 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QPushButton* btnac = nullptr;
-    QPushButton* btnd = nullptr;
-    QPushButton* btn4 = nullptr;
-    QPushButton* btn5 = nullptr;
-    QPushButton* btn6 = nullptr;
-    QPushButton* btnc = nullptr;
-    QPushButton* btnh = nullptr;
-    QPushButton* btn1 = nullptr;
-    QPushButton* btn2 = nullptr;
-    QPushButton* btn3 = nullptr;
-    QPushButton* btnminus = nullptr;
-    QPushButton* btnent = nullptr;
-    QPushButton* btnm = nullptr;
-    QPushButton* btn0 = nullptr;
-    QPushButton* btndot = nullptr;
-    QPushButton* btnplus = nullptr;
+    // Any control of the form by its ID, the keypad's buttons among them.
+    QWidget* control(ui::ControlId id) const;
+    QPushButton* button(ui::ControlId id) const;
 
     // The order of the window's controls for Tab and the arrow keys.
     QList<QWidget*> taborder() const;
@@ -112,8 +90,10 @@ private:
     bool keyPress(QKeyEvent* event);
     bool previewKey(QKeyEvent* event);
     bool moveFocusByArrow(QKeyEvent* event);
+    void click(ui::ClickHandler handler, QPushButton* button);
 
     QStringList arguments_;
+    QHash<int, QWidget*> controls_;
     std::unique_ptr<TCalculator> calculator_;
     std::unique_ptr<TUserSettings> settings_;
     std::unique_ptr<TContextMenu> contextMenu_;

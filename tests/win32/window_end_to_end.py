@@ -349,6 +349,21 @@ def check_fonts(w):
        "keys and the rounding group in Tahoma 11 px")
 
 
+def key_tips(w):
+    """The keypad's tooltips: the key that does the same as the button."""
+    def tips():
+        return [found["title"] for found in w.own_windows("tooltips_class32")]
+
+    for name, wanted in (("btn7", "7"), ("btnd", "キーなし")):
+        left, top, width, height = LAYOUT[name]
+        w.session.xdotool("mousemove", "0", "0")
+        wait_for("no tooltip", lambda: not tips(), timeout=5)
+        ox, oy = w.state()["origin"]
+        w.session.xdotool("mousemove", str(ox + left + width // 2), str(oy + top + height // 2))
+        w.expect(f"{name}'s tooltip", tips, [wanted])
+    w.session.xdotool("mousemove", "0", "0")
+
+
 def client_picture(w):
     """The window's client area as it is on the screen, once it holds still."""
     x, y = w.state()["origin"]
@@ -664,6 +679,14 @@ def clipboard(w):
     box = wait_for("the error box", w.box)
     check(box["text"] == "'abc' は時間として読めません.", f"box text {box['text']!r}")
     ok(f"error box: {box['text']!r}")
+    w.close_box()
+    w.expect("entry unchanged", entry, ZERO)
+    # An empty clipboard says so, as on Linux.
+    w.inspector.ask("clip-clear")
+    w.key("ctrl+v")
+    box = wait_for("the error box", w.box)
+    check(box["text"] == "クリップボードに文字列がありません.", f"box text {box['text']!r}")
+    ok(f"empty clipboard: {box['text']!r}")
     w.close_box()
     w.expect("entry unchanged", entry, ZERO)
 
@@ -1015,6 +1038,7 @@ def main():
             w = Window(wine, inspector, exe)
             check_layout(w)
             check_fonts(w)
+            key_tips(w)
             calculator(w, shots)
             clipboard(w)
             menu(w)

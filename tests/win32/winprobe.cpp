@@ -14,6 +14,7 @@
 //   ["list", HWND]                 the rows of a list view, all columns
 //   ["clip-get"]                   the clipboard's Unicode text, or null
 //   ["clip-set", TEXT]             puts TEXT on the clipboard
+//   ["clip-clear"]                 empties the clipboard: no text at all
 //   ["glyphs", FACE, HEIGHT, TEXT] the font chosen for FACE at HEIGHT (a
 //                                  LOGFONT height), and whether each
 //                                  character of TEXT is drawn as a glyph of
@@ -338,14 +339,9 @@ std::string nameOf(HWND parent, int id) {
     if (className(parent) != movrelta::win32::formClassName) {
         return "null";
     }
-    for (const auto& control : movrelta::win32::controls) {
+    for (const auto& control : movrelta::ui::formControls) {
         if (control.id == id) {
-            return quote(wide(control.name));
-        }
-    }
-    for (const auto& key : movrelta::win32::keypad) {
-        if (key.id == id) {
-            return quote(wide(key.name));
+            return quote(wide(std::string(control.name)));
         }
     }
     return "null";
@@ -621,6 +617,15 @@ std::string setClipboardText(const std::wstring& text) {
     return "{\"ok\":" + boolean(done) + "}";
 }
 
+std::string clearClipboard() {
+    if (!openClipboard()) {
+        return "{\"error\":\"clipboard busy\"}";
+    }
+    const bool done = EmptyClipboard() != 0;
+    CloseClipboard();
+    return "{\"ok\":" + boolean(done) + "}";
+}
+
 // ---- glyphs, continued ---------------------------------------------------
 
 // Whether the ink of GLYPH (its dark pixels, as a pattern) appears somewhere
@@ -834,6 +839,9 @@ std::string answer(const std::vector<std::wstring>& request) {
         }
         if (what == L"clip-get" && n == 1) {
             return clipboardText();
+        }
+        if (what == L"clip-clear" && n == 1) {
+            return clearClipboard();
         }
         if (what == L"clip-set" && n == 2) {
             return setClipboardText(request[1]);

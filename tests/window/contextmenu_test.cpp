@@ -185,7 +185,7 @@ void ContextMenuTest::builtOnFirstUse() {
     QVERIFY(w.form.findChildren<QMenu*>().isEmpty());
     QVERIFY(w.form.findChildren<QDialog*>().isEmpty());
     QVERIFY(!QFile::exists(settingsPath())); // reading creates nothing
-    w.form.btn5->setFocus();
+    w.form.button(movrelta::ui::ControlId(movrelta::ui::idBtn0 + 5))->setFocus();
     w.key(Qt::Key_F10, Qt::ShiftModifier);
     QVERIFY(w.openMenu() != nullptr);
 }
@@ -366,7 +366,8 @@ void ContextMenuTest::ctrlCCopiesAfterTheTypedCode() {
     w.click(QStringLiteral("btn2 btnh btnplus btn3"));
     // Ctrl+C still types code 3: the focus moves to the rounding group and
     // the calculator, which ignores the code, keeps the typed digit.
-    QCOMPARE(w.form.focusWidget(), w.form.btn3);
+    QCOMPARE(w.form.focusWidget(),
+             w.form.button(movrelta::ui::ControlId(movrelta::ui::idBtn0 + 3)));
     w.key(Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("   0日   2時   0分  "));
     QVERIFY(w.form.RadioGroup1->isAncestorOf(w.form.focusWidget()));
@@ -374,7 +375,7 @@ void ContextMenuTest::ctrlCCopiesAfterTheTypedCode() {
 
     // Ctrl+V types code 22 the same way before it pastes.
     QApplication::clipboard()->setText(QStringLiteral("45分"));
-    w.form.btn9->setFocus();
+    w.form.button(movrelta::ui::ControlId(movrelta::ui::idBtn0 + 9))->setFocus();
     w.key(Qt::Key_V, Qt::ControlModifier);
     QVERIFY(w.form.RadioGroup1->isAncestorOf(w.form.focusWidget()));
     QCOMPARE(w.form.Edit2->text(), QStringLiteral("   0日   0時  45分  "));

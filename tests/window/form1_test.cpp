@@ -561,8 +561,8 @@ void FormTest::arrowKeys() {
 
 void FormTest::tabReachesSelectedItemOnly() {
     Window w;
-    w.form.btn5->setFocus();
-    QTest::keyClick(w.form.btn5, Qt::Key_Tab);
+    w.form.button(movrelta::ui::ControlId(movrelta::ui::idBtn0 + 5))->setFocus();
+    QTest::keyClick(w.form.button(movrelta::ui::ControlId(movrelta::ui::idBtn0 + 5)), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), w.form.RadioGroup1->item(0));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), w.form.RadioGroup1->item(0));
@@ -727,7 +727,7 @@ void FormTest::errorBox() {
 
     ErrorBoxWatcher box;
     if (typed) {
-        f.btn5->setFocus();
+        f.button(movrelta::ui::ControlId(movrelta::ui::idBtn0 + 5))->setFocus();
         Window::type(QStringLiteral("+"));
     } else {
         w.click(QStringLiteral("btnplus"));
@@ -788,7 +788,7 @@ void FormTest::commandLine() {
 
     // 1 day, Enter, 2 hours, "-": RPN keeps the day in the entry, so the
     // result is 1d - 1d2h; algebraic adds 2h to the 1d that Enter stored.
-    w.form.btn5->setFocus();
+    w.form.button(movrelta::ui::ControlId(movrelta::ui::idBtn0 + 5))->setFocus();
     Window::type(QStringLiteral("1.\r"));
     w.click(QStringLiteral("btn2 btnh btnminus"));
     QCOMPARE(w.form.Edit1->text(),
@@ -816,8 +816,8 @@ void FormTest::accessibility() {
     QCOMPARE(text(f.Edit3), QStringLiteral("15"));
     QCOMPARE(name(f.Label1), QStringLiteral("M"));
     QCOMPARE(name(f.Label2), QStringLiteral("+"));
-    QCOMPARE(name(f.btnd), QStringLiteral("日"));
-    QCOMPARE(name(f.btnac), QStringLiteral("AC"));
+    QCOMPARE(name(f.button(movrelta::ui::idBtnd)), QStringLiteral("日"));
+    QCOMPARE(name(f.button(movrelta::ui::idBtnac)), QStringLiteral("AC"));
     QCOMPARE(name(f.RadioGroup1->item(2)), QStringLiteral("丸めなし"));
 }
 

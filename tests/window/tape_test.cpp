@@ -26,11 +26,13 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <csignal>
+#include <ctime>
 #include <memory>
 #include <sys/resource.h>
 #include <thread>
@@ -59,6 +61,7 @@ std::vector<TapeRecord> amounts(std::vector<TapeRecord> records) {
     for (TapeRecord& record : records) {
         if (TapeRow* r = std::get_if<TapeRow>(&record)) {
             r->input.reset();
+            r->calculation = 0;
         }
     }
     return records;
@@ -76,6 +79,7 @@ std::vector<TapeRow> lastCalculation(TTape& tape) {
     for (TapeRow& r : rows) {
         r.time.reset();
         r.original.reset();
+        r.calculation = 0;
     }
     return rows;
 }
@@ -138,6 +142,13 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 QString tapeDirectory() {
     return QString::fromStdString(TapeStore::defaultDirectory());
+}
+
+// The tape file without the identities of the calculations, which each
+// run draws at random.
+QByteArray withoutIdentities(const QByteArray& text) {
+    static const QRegularExpression identity(QStringLiteral(" calc=[0-9a-f]{16}"));
+    return QString::fromUtf8(text).remove(identity).toUtf8();
 }
 
 QByteArray fileText(const std::vector<TapeRecord>& records) {
@@ -254,7 +265,7 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
         TTapeWindow* window = form.tape().window();
         QVERIFY(window != nullptr && window->isVisible());
-        QCOMPARE(form.size(), QSize(TForm1::clientWidth, TForm1::clientHeight));
+        QCOMPARE(form.size(), QSize(ui::clientWidth, ui::clientHeight));
         QVERIFY(form.isAncestorOf(QApplication::focusWidget()));
         QCOMPARE(form.Edit1->text(), QStringLiteral("   1日   0時   0分  "));
         type(QStringLiteral("a"));
@@ -522,9 +533,10 @@ private Q_SLOTS:
         QVERIFY(timer.elapsed() < 500);
         QTRY_VERIFY(tape_->window()->status()->text().contains(
             QStringLiteral("テープの 2 行が書き込みを待っています")));
-        QCOMPARE(readAll(tapePath()), fileText({plus}));
+        QCOMPARE(withoutIdentities(readAll(tapePath())), fileText({plus}));
         other.unlock();
-        QTRY_COMPARE(readAll(tapePath()), fileText({plus, TapeDivider{}, equals, minus}));
+        QTRY_COMPARE(withoutIdentities(readAll(tapePath())),
+                     fileText({plus, TapeDivider{}, equals, minus}));
         QTRY_VERIFY(!tape_->window()->status()->text().contains(QStringLiteral("待って")));
         QCOMPARE(tape_->model().rows(), 3U);
     }
@@ -580,7 +592,7 @@ private Q_SLOTS:
         tape_->list().tapeRow(plus);
         tape_->list().tapeRow(equals);
         // Each record is on disk as soon as it is made.
-        QCOMPARE(readAll(tapePath()), fileText({plus, equals}));
+        QCOMPARE(withoutIdentities(readAll(tapePath())), fileText({plus, equals}));
         tape_->list().tapeDivider();
         tape_->list().tapeRow(minus);
 
@@ -591,16 +603,16 @@ private Q_SLOTS:
         // A new run begins a new calculation.
         next.list().tapeRow(plus);
         QCOMPARE(
-            std::vector<TapeRecord>(next.model().records().begin(), next.model().records().end()),
+            amounts({next.model().records().begin(), next.model().records().end()}),
             std::vector<TapeRecord>({plus, equals, TapeDivider{}, minus, TapeDivider{}, plus}));
-        QCOMPARE(readAll(tapePath()),
+        QCOMPARE(withoutIdentities(readAll(tapePath())),
                  fileText({plus, equals, TapeDivider{}, minus, TapeDivider{}, plus}));
     }
 
     void firstRowReadsTheKeptTapeBeforeItIsAdded() {
         writeFile(tapePath(), fileText({plus}));
         tape_->list().tapeRow(minus);
-        QCOMPARE(readAll(tapePath()), fileText({plus, TapeDivider{}, minus}));
+        QCOMPARE(withoutIdentities(readAll(tapePath())), fileText({plus, TapeDivider{}, minus}));
         QCOMPARE(tape_->model().rowCount(), 3);
     }
 
@@ -615,7 +627,7 @@ private Q_SLOTS:
 
         // Switched on again: the tape as it is now is kept.
         tape_->setSaving(true);
-        QCOMPARE(readAll(tapePath()), fileText({minus}));
+        QCOMPARE(withoutIdentities(readAll(tapePath())), fileText({minus}));
         // Switched off: the kept tape is deleted.
         tape_->setSaving(false);
         QVERIFY(!QFile::exists(tapePath()));
@@ -635,7 +647,7 @@ private Q_SLOTS:
         QVERIFY2(tape.window()->status()->text().contains(aside.front()),
                  qPrintable(tape.window()->status()->text()));
         tape.list().tapeRow(equals);
-        QCOMPARE(readAll(tapePath()), fileText({equals}));
+        QCOMPARE(withoutIdentities(readAll(tapePath())), fileText({equals}));
     }
 
     void unreadableFileIsMovedAside() {
@@ -644,7 +656,7 @@ private Q_SLOTS:
         tape_->ensureLoaded();
         QCOMPARE(tape_->model().rowCount(), 0);
         tape_->list().tapeRow(plus);
-        QCOMPARE(readAll(tapePath()), fileText({plus}));
+        QCOMPARE(withoutIdentities(readAll(tapePath())), fileText({plus}));
     }
 
     void tornLastLineIsDroppedAndMended() {
@@ -652,9 +664,10 @@ private Q_SLOTS:
                                   QByteArray::fromStdString(encodeTapeRecord(minus)).left(4));
         tape_->ensureLoaded();
         QCOMPARE(tape_->model().rowCount(), 2);
-        QCOMPARE(readAll(tapePath()), fileText({plus, equals}));
+        QCOMPARE(withoutIdentities(readAll(tapePath())), fileText({plus, equals}));
         tape_->list().tapeRow(minus);
-        QCOMPARE(readAll(tapePath()), fileText({plus, equals, TapeDivider{}, minus}));
+        QCOMPARE(withoutIdentities(readAll(tapePath())),
+                 fileText({plus, equals, TapeDivider{}, minus}));
     }
 
     void lastTenThousandRowsAreKept() {
@@ -679,7 +692,9 @@ private Q_SLOTS:
         tape.list().tapeRow(minus);
         const TapeFileContents after = readTapeFile(readAll(tapePath()).toStdString(), full * 2);
         QCOMPARE(after.rows, tapeRowLimit + 1);
-        QCOMPARE(std::get<TapeRow>(after.records.back()), minus);
+        TapeRow last = std::get<TapeRow>(after.records.back());
+        last.calculation = 0;
+        QCOMPARE(last, minus);
 
         // A file far longer than any tape (another program's?) is read too.
         writeFile(tapePath(), fileText(rowsUpTo(30000)));
@@ -918,6 +933,10 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    // The rows of these tests are made at 14:03 in Japan; the tape shows
+    // times in the zone of the clock.
+    qputenv("TZ", "JST-9");
+    tzset();
     TApplication app(argc, argv);
     TapeTest test;
     return QTest::qExec(&test, argc, argv);
