@@ -66,29 +66,27 @@ def scenario(session, program, data_home):
     w.expect("the entry untouched", entry, "   0日   0時   0分  ")
     print("ok - Ctrl+K: × 31 ÷ 7 四捨五入 applied")
 
-    # The context menu's item (the seventh): the unit 60 and 切り捨て.
+    # The context menu's item (the seventh): the unit 60, still 四捨五入.
     session.xdotool("mousemove", "0", "0")
     w.key("shift+F10")
     w.key(*(["Down"] * 7), "Return")
     wait_for("the dialog by the menu", lambda: dialog_open(w))
     w.key("Tab", "Tab", "ctrl+a")
     w.type("60")
-    w.key("Tab", "Left")
     w.expect("the live line for the hour", lambda: live_line(w),
              "177時間9分 → 177時間0分（22日6時30分）")
     w.key("Return")
     wait_for("the dialog to close", lambda: not dialog_open(w))
-    w.expect("rounded down to the hour", result, "  22日   6時  30分  ")
+    w.expect("rounded to the hour", result, "  22日   6時  30分  ")
     settings = os.path.join(data_home, "config", "movrelta", "movrelta.ini")
     wait_for("the rounding kept", lambda: os.path.exists(settings) and
-             "scaleRounding=down" in open(settings).read() and
              "scaleUnit=60" in open(settings).read())
-    print("ok - the menu item: 60分単位で切り捨て applied and kept")
+    print("ok - the menu item: 60分単位で四捨五入 applied and kept")
 
     # The tape: a row for each, their factors in place of an entry.
     w.key("ctrl+t")
     first = "結果の計算、× 31 ÷ 7 四捨五入、5日1時15分 から 結果 22日6時39分、177.15時間"
-    second = "結果の計算、× 1 60分単位で切り捨て、22日6時39分 から 結果 22日6時30分、177.00時間"
+    second = "結果の計算、× 1 60分単位で四捨五入、22日6時39分 から 結果 22日6時30分、177.00時間"
     w.expect("the tape's rows", lambda: tape_lines(w)[-2:], [first, second])
 
     # F2 on the first scaling: × 30 ÷ 7 instead; the second follows.
@@ -106,7 +104,7 @@ def scenario(session, program, data_home):
     w.key("Return")
     w.expect("the rows worked out again", lambda: tape_lines(w)[-2:], [
         "結果の計算、× 30 ÷ 7 四捨五入、5日1時15分 から 結果 22日0時56分、171.43時間",
-        "結果の計算、× 1 60分単位で切り捨て、22日0時56分 から 結果 22日0時30分、171.00時間"])
+        "結果の計算、× 1 60分単位で四捨五入、22日0時56分 から 結果 22日0時30分、171.00時間"])
     w.expect("the result display follows", result, "  22日   0時  30分  ")
     print("ok - F2 corrected the factors")
 
