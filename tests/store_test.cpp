@@ -786,6 +786,34 @@ TEST(TapeKeeper, AFullTapeCorrectsAndUndoesAsAShortOne) {
     }
 }
 
+// A kept tape longer than the tape keeps: read, the file is cut to its
+// last rows, and the calculation it cut is still worked out from what its
+// first rows left.
+TEST(TapeKeeper, ACalculationCutWhenTheFileIsReadKeepsItsResults) {
+    TempDir dir;
+    const auto rows = static_cast<std::int32_t>(tapeRowLimit + TapeStore::compactMargin) + 5;
+    std::vector<TapeRecord> file;
+    for (std::int32_t i = 1; i <= rows; ++i) {
+        TapeRow r = row(60 * i);
+        r.entry = 60;
+        r.rounded = 60;
+        r.mode = i == 1 ? 0 : 1;
+        r.input = TapeInput{};
+        r.calculation = 7;
+        file.emplace_back(r);
+    }
+    ASSERT_TRUE(TapeStore(dir.path()).rewrite(file));
+    Window w(dir.path());
+    ASSERT_EQ(w.hours().front(), rows - static_cast<std::int32_t>(tapeRowLimit) + 1);
+    ASSERT_EQ(fileHours(dir.path()).size(), tapeRowLimit) << "the file cut as it was read";
+    w.keeper.correct(0, u"1:00");
+    EXPECT_EQ(w.hours().front(), rows - static_cast<std::int32_t>(tapeRowLimit) + 1);
+    EXPECT_EQ(w.hours().back(), rows);
+    w.keeper.correct(0, u"3時");
+    EXPECT_EQ(w.hours().back(), rows + 2);
+    EXPECT_EQ(fileHours(dir.path()).back(), rows + 2);
+}
+
 // Deleting a calculation's only row and typing on: undo puts the row back
 // and works out the rows typed since, and the result display follows.
 TEST(TapeKeeper, UndoingTheDeletionOfAnOnlyRowReworksTheRowsTypedSince) {

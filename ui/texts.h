@@ -61,6 +61,64 @@ inline constexpr std::string_view scaleResultLabel = "結果: ";
 
 // --- The settings dialog
 
+inline constexpr std::string_view settingsTitle = "設定";
+// Labels with their access keys, and the names a screen reader says.
+inline constexpr std::string_view settingsDayLabel = "1日の勤務時間(&D):";
+inline constexpr std::string_view settingsDayHoursName = "1日の勤務時間（時間）";
+inline constexpr std::string_view settingsDayMinutesName = "1日の勤務時間（分）";
+inline constexpr std::string_view settingsHoursUnit = "時間";
+inline constexpr std::string_view settingsMinutesUnit = "分";
+inline constexpr std::string_view settingsCopyFormLabel = "既定のコピー形式(&F):";
+inline constexpr std::string_view settingsCopyFormName = "既定のコピー形式";
+inline constexpr std::string_view settingsAlwaysOnTop = "常に手前に表示(&T)";
+inline constexpr std::string_view settingsAlwaysOnTopName = "常に手前に表示";
+inline constexpr std::string_view settingsKeepTape = "テープを保存する(&S)";
+inline constexpr std::string_view settingsKeepTapeName = "テープを保存する";
+inline constexpr std::string_view settingsKeepTapeTip = "テープを次に起動したときにも表示します";
+inline constexpr std::string_view settingsOk = "OK";
+inline constexpr std::string_view settingsCancel = "キャンセル";
+
 // --- The tape window
+
+inline constexpr std::string_view tapeTitle = "テープ";
+inline constexpr std::string_view tapeCopyAll = "すべてコピー";
+inline constexpr std::string_view tapeExport = "CSV に書き出す…";
+inline constexpr std::string_view tapeClear = "クリア";
+// The status line: "4 行".
+inline constexpr std::string_view tapeRowsUnit = " 行";
+// A line's marks: a corrected entry, the rounded entry, the result, hours.
+inline constexpr std::string_view tapeCorrectedMark = "※";
+inline constexpr std::string_view tapeRoundedArrow = " → ";
+inline constexpr std::string_view tapeResultMark = "= ";
+inline constexpr std::string_view tapeHoursUnit = "時間";
+// The widest a column's text can be, for measuring the columns.
+inline constexpr std::string_view tapeWidestTime = "0000/00/00 00:00  ";
+inline constexpr std::string_view tapeWidestKey = "= ";
+inline constexpr std::string_view tapeWidestEntry = "※-99日23時59分 → -99日23時59分  ";
+inline constexpr std::string_view tapeWidestResult = "= -99日23時59分  ";
+inline constexpr std::string_view tapeWidestHours = "-9999.99時間";
+// The row commands.
+inline constexpr std::string_view tapeCorrect = "訂正…";
+inline constexpr std::string_view tapeDelete = "削除";
+inline constexpr std::string_view tapeUndo = "元に戻す";
+inline constexpr std::string_view tapeRecall = "計算機の入力へ";
+inline constexpr std::string_view tapeCopy = "コピー";
+// The correction field, as a screen reader names and describes it.
+inline constexpr std::string_view tapeCorrectionName = "訂正する入力";
+inline constexpr std::string_view tapeCorrectionHelp =
+    "貼り付けと同じ書き方で入力し、Enter で訂正、Esc で取り消し";
+// Said by a screen reader for a row just recorded, before its text.
+inline constexpr std::string_view tapeNewRow = "新しい行: ";
+// クリア on more than one row: "テープの 4 行をすべて消しますか？".
+inline constexpr std::string_view tapeClearQuestionBefore = "テープの ";
+inline constexpr std::string_view tapeClearQuestionAfter = " 行をすべて消しますか？";
+inline constexpr std::string_view tapeClearYes = "消す";
+inline constexpr std::string_view tapeClearNo = "キャンセル";
+// CSV に書き出す…: the Save dialog's title and the kinds of file it offers.
+inline constexpr std::string_view tapeCsvTitle = "CSV に書き出す";
+inline constexpr std::string_view tapeCsvFiles = "CSV ファイル";
+inline constexpr std::string_view tapeAllFiles = "すべてのファイル";
+inline constexpr std::string_view tapeCsvNotWritten = "CSV ファイルを書き出せません: ";
+inline constexpr std::string_view tapeSaveDialogMissing = "ファイルの保存ダイアログを開けません";
 
 } // namespace movrelta::texts

@@ -20,49 +20,20 @@ void append(HMENU menu, UINT id, const wchar_t* text) {
     AppendMenuW(menu, MF_STRING, id, text);
 }
 
-void applyAlwaysOnTop(HWND window, bool on) {
-    SetWindowPos(window, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
 } // namespace
 
-TContextMenu::TContextMenu(TForm1& form) : form_(form), settings_(loadUserSettings()) {
-    // The defaults are what the window already shows; only changes cost.
-    if (settings_.dayMinutes != TWorkTime::minutesPerDay) {
-        form_.calculator()->setDayMinutes(settings_.dayMinutes);
-    }
-    if (settings_.alwaysOnTop) {
-        applyAlwaysOnTop(form_.handle(), true);
-    }
+TContextMenu::TContextMenu(TForm1& form)
+    : form_(form), settings_(*this, *form.calculator(), form.tape().keeper()) {
     TTape& tape = form_.tape();
-    tape.useSaving(settings_.keepTape);
-    tape.keptPlace = settings_.tapePlace;
+    tape.keptPlace = settings_.tapePlace();
     tape.keepPlace = [this](const WindowPlace& place) {
-        settings_.tapePlace = place;
-        // The window's place is worth no error box: a place that cannot be
-        // kept is simply not there at the next start.
-        saveUserSettings(settings_);
+        settings_.keepTapePlace(place);
     };
 }
 
-void TContextMenu::apply(const UserSettings& settings) {
-    if (settings.dayMinutes != settings_.dayMinutes) {
-        form_.calculator()->setDayMinutes(settings.dayMinutes);
-    }
-    if (settings.alwaysOnTop != settings_.alwaysOnTop) {
-        applyAlwaysOnTop(form_.handle(), settings.alwaysOnTop);
-    }
-    if (settings.keepTape != settings_.keepTape) {
-        form_.tape().setSaving(settings.keepTape);
-    }
-    settings_ = settings;
-    // Settings that cannot be kept stay in force for this run, and the
-    // user is told at once.
-    if (const FileFault fault = saveUserSettings(settings_); fault != FileFault::none) {
-        throw Error(u"設定を保存できません: " + fromUtf8(userSettingsPath()) + u" (" +
-                    fromUtf8(faultText(fault)) + u")。この設定は電卓を閉じるまで有効です");
-    }
+void TContextMenu::keepAbove(bool on) {
+    SetWindowPos(form_.handle(), on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void TContextMenu::buildMenu() {
@@ -104,7 +75,7 @@ void TContextMenu::popup(POINT screen) {
     }
     CheckMenuItem(
         menu_.get(), cmdAlwaysOnTop,
-        static_cast<UINT>(MF_BYCOMMAND | (settings_.alwaysOnTop ? MF_CHECKED : MF_UNCHECKED)));
+        static_cast<UINT>(MF_BYCOMMAND | (settings().alwaysOnTop ? MF_CHECKED : MF_UNCHECKED)));
     const int chosen = static_cast<int>(TrackPopupMenuEx(
         menu_.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, screen.x,
         screen.y, form_.handle(), nullptr));
@@ -126,7 +97,7 @@ bool TContextMenu::command(int id) {
         paste();
         return true;
     case cmdAlwaysOnTop:
-        setAlwaysOnTop(!settings_.alwaysOnTop);
+        setAlwaysOnTop(!settings().alwaysOnTop);
         return true;
     case cmdScale:
         showScale();
@@ -149,7 +120,7 @@ bool TContextMenu::command(int id) {
 }
 
 void TContextMenu::copy() {
-    copyAs(settings_.copyForm);
+    copyAs(settings().copyForm);
 }
 
 void TContextMenu::copyAs(AmountForm form) {
@@ -163,14 +134,12 @@ void TContextMenu::paste() {
 }
 
 void TContextMenu::setAlwaysOnTop(bool on) {
-    UserSettings changed = settings_;
-    changed.alwaysOnTop = on;
-    apply(changed);
+    settings_.setAlwaysOnTop(on);
 }
 
 void TContextMenu::showSettings() {
-    if (const std::optional<UserSettings> chosen = askSettings(form_.handle(), settings_)) {
-        apply(*chosen);
+    if (const std::optional<UserSettings> chosen = askSettings(form_.handle(), settings())) {
+        settings_.apply(*chosen);
     }
 }
 

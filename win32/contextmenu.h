@@ -3,13 +3,13 @@
 // the Menu key), the Ctrl shortcuts and F1, copy and paste through the
 // clipboard, 結果の計算…, always on top, the settings dialog, the tape window, the key
 // list and the version box, and the user's settings behind them
-// (store/settings.h: %APPDATA%\Movrelta\movrelta.ini), read once at start.
+// (ui/settings.h: %APPDATA%\Movrelta\movrelta.ini), read once at start.
 // The menu and the windows are made on first use. Its commands are called
 // by the main window's message handling, inside the one error handler: a
 // failure (an unreadable paste) shows the error box and changes nothing.
 #pragma once
 
-#include "store/settings.h"
+#include "ui/settings.h"
 #include "win32/handles.h"
 #include "win32/keylist.h"
 #include "worktime/forms.h"
@@ -21,7 +21,7 @@ namespace movrelta::win32 {
 
 class TForm1;
 
-class TContextMenu {
+class TContextMenu final : private SettingsWindow {
 public:
     // Reads the user's settings and applies the ones that show at start.
     explicit TContextMenu(TForm1& form);
@@ -41,18 +41,19 @@ public:
     void showKeyList();
     void showAbout();
 
-    const UserSettings& settings() const { return settings_; }
-    // Makes `settings` take effect now and keeps them for the next start.
-    void apply(const UserSettings& settings);
+    const UserSettings& settings() const { return settings_.current(); }
 
 private:
+    // SettingsWindow
+    void keepAbove(bool on) override;
+
     void buildMenu();
     std::u16string formText(AmountForm form) const;
 
     TForm1& form_;
     MenuHandle menu_;
     HMENU copyAsMenu_ = nullptr; // owned by menu_
-    UserSettings settings_;
+    SettingsOwner settings_;
     TKeyList keyList_;
 };
 

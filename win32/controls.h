@@ -34,8 +34,6 @@ enum CommandId : int {
 // dialog a dialog box.
 inline constexpr wchar_t keyListClassName[] = L"MovreltaKeyList";
 inline constexpr wchar_t tapeClassName[] = L"MovreltaTape";
-inline constexpr wchar_t tapeCaption[] = L"テープ";
-inline constexpr wchar_t settingsCaption[] = L"設定";
 
 // The tape window's controls.
 enum TapeControlId : int {

@@ -127,13 +127,6 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         // Edit boxes keep their own menu; everything else passes the request here.
         showContextMenu(lParam);
         return 0;
-    case WM_TIMER:
-        if (wParam == TTape::retryTimer) {
-            KillTimer(handle_, TTape::retryTimer);
-            tape_->retry();
-            return 0;
-        }
-        break;
     case loadTapeMessage:
         makeKeyTips();
         tape_->ensureLoaded();

@@ -8,7 +8,6 @@
 #include "window/pasteguard.h"
 #include "window/scaledialog.h"
 #include "window/settingsdialog.h"
-#include "window/usersettings.h"
 #include "window/version.h"
 
 #include <QClipboard>

@@ -1,7 +1,7 @@
 // TContextMenu: what the window offers beyond the calculator's keys. The
 // context menu, the Ctrl shortcuts, F1, Shift+F10 and the Menu key, copy and
 // paste, 結果の計算…, the settings dialog, the key list and the version box. The
-// settings themselves are the window's (TUserSettings). The window hands it every key press after
+// settings themselves are the window's (ui/settings.h). The window hands it every key press after
 // the calculator has had it, and every context menu request; the menu, the dialogs and the
 // clipboard are built on first use, so the window starts as fast as without them. Every action runs
 // through TApplication::handle: a failure (an unreadable paste) shows the error box and changes

@@ -6,13 +6,13 @@
 #include "window/contextmenu.h"
 #include "window/fonts.h"
 #include "window/frame.h"
-#include "window/usersettings.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QWindow>
 #include <QtMath>
 #include <algorithm>
 
@@ -139,7 +139,14 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     calculator_->setTapeObserver(&tape_->list());
     tape_->setCalculator(calculator_.get());
     RadioGroup1->focusSelected(Qt::OtherFocusReason);
-    settings_ = std::make_unique<TUserSettings>(*this);
+    settings_ = std::make_unique<SettingsOwner>(static_cast<SettingsWindow&>(*this), *calculator_,
+                                                tape_->keeper());
+    if (const std::optional<WindowPlace>& place = settings_->tapePlace()) {
+        tape_->setKeptPlace(QRect(place->x, place->y, place->width, place->height));
+    }
+    tape_->keepPlace = [this](const QRect& place) {
+        settings_->keepTapePlace({place.x(), place.y(), place.width(), place.height()});
+    };
     contextMenu_ = std::make_unique<TContextMenu>(*this);
 }
 
@@ -150,6 +157,26 @@ TForm1::~TForm1() {
     FormDestroy();
     if (Form1 == this) {
         Form1 = nullptr;
+    }
+}
+
+void TForm1::keepAbove(bool on) {
+    if (!canKeepAbove()) {
+        return;
+    }
+    Qt::WindowFlags flags = windowFlags();
+    if (flags.testFlag(Qt::WindowStaysOnTopHint) == on) {
+        return;
+    }
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    if (QWindow* handle = windowHandle()) {
+        // Setting the widget's flags would replace its native window (a new
+        // X window, hidden and shown again); the platform window can change
+        // the hint in place.
+        overrideWindowFlags(flags);
+        handle->setFlags(flags);
+    } else {
+        setWindowFlags(flags);
     }
 }
 

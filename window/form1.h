@@ -8,6 +8,7 @@
 
 #include "calc/calculator.h"
 #include "ui/layout.h"
+#include "ui/settings.h"
 #include "window/radiogroup.h"
 #include "window/tape.h"
 
@@ -23,9 +24,8 @@
 namespace movrelta {
 
 class TContextMenu;
-class TUserSettings;
 
-class TForm1 : public QWidget, public CalcView {
+class TForm1 : public QWidget, public CalcView, private SettingsWindow {
 public:
     // The words after the program's name on the command line.
     explicit TForm1(const QStringList& arguments, QWidget* parent = nullptr);
@@ -60,7 +60,7 @@ public:
     // The context menu and the shortcuts beyond the calculator's keys.
     TContextMenu& contextMenu() const { return *contextMenu_; }
     // The user's settings, applied at start.
-    TUserSettings& settings() const { return *settings_; }
+    SettingsOwner& settings() const { return *settings_; }
     // The tape the calculator writes, and its window (テープ, Ctrl+T).
     TTape& tape() const { return *tape_; }
 
@@ -85,6 +85,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // SettingsWindow
+    void keepAbove(bool on) override;
+
     void createControls();
     void centreOnDesktop();
     bool keyPress(QKeyEvent* event);
@@ -95,7 +98,7 @@ private:
     QStringList arguments_;
     QHash<int, QWidget*> controls_;
     std::unique_ptr<TCalculator> calculator_;
-    std::unique_ptr<TUserSettings> settings_;
+    std::unique_ptr<SettingsOwner> settings_;
     std::unique_ptr<TContextMenu> contextMenu_;
     std::unique_ptr<TTape> tape_;
 };

@@ -20,7 +20,9 @@ case; started minimised or maximised; 144 DPI; the tape window, すべてコピ�
 the exported CSV's bytes and the tape after a restart; a row corrected in
 place (F2) with the later rows and the result display following, the error
 box for an unreadable entry, Delete, Ctrl+Z, Enter and a double click into
-the entry, Ctrl+C, the row menu and a corrected row's tooltip.
+the entry, Ctrl+C, the row menu and a corrected row's tooltip; rows held
+back by another process's lock on the tape, written by the window's retry
+and at close.
 """
 
 import argparse
@@ -1009,6 +1011,49 @@ def tape_corrections(wine, inspector, exe, shots):
     w.close()
 
 
+def tape_lock(wine, inspector, exe):
+    """Rows held back while another process holds the tape's lock: written
+    by the window's own retry without another key once the lock is let
+    go, and at close within the last second it gives them."""
+    folder = wine.user_folder("AppData", "Local", "Movrelta")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    tape_file = os.path.join(folder, "tape")
+    lock = "Z:" + os.path.join(folder, "tape.lock").replace("/", "\\")
+
+    def kept_lines():
+        if not os.path.exists(tape_file):
+            return 0
+        with open(tape_file, "rb") as f:
+            return len([line for line in f.read().split(b"\n") if line.strip()])
+
+    check(inspector.ask("lock", lock)["ok"], "the inspector could not take the tape's lock")
+    w = Window(wine, inspector, exe)
+    w.click("btn2", "btnh")
+    w.type("+")
+    w.click("btn3", "btnh")
+    w.type("=")
+    w.expect("result", lambda: w.text("Edit1"), "   0日   5時   0分  ")
+    time.sleep(0.5)
+    check(kept_lines() == 0, "rows written while another process held the lock")
+    check(inspector.ask("unlock")["ok"], "the inspector held no lock")
+    w.expect("the held rows written by the retry, no key pressed", kept_lines, 2)
+
+    check(inspector.ask("lock", lock)["ok"], "the inspector could not take the lock again")
+    w.click("btn1", "btnh")
+    w.type("=")
+    w.expect("result", lambda: w.text("Edit1"), "   0日   1時   0分  ")
+    time.sleep(0.5)
+    held = kept_lines()
+    check(held == 2, f"{held} rows kept while the lock was held, wanted 2")
+    inspector.ask("close", w.hwnd)
+    time.sleep(0.3)
+    inspector.ask("unlock")
+    w.proc.wait(15)
+    check(kept_lines() > held, "the rows held back at close were lost")
+    ok("rows held back at close written once the lock was let go within the last second")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--inspector", required=True)
@@ -1049,6 +1094,7 @@ def main():
             high_dpi(wine, inspector, exe)
             tape(wine, inspector, exe, shots)
             tape_corrections(wine, inspector, exe, shots)
+            tape_lock(wine, inspector, exe)
         finally:
             wine.stop()
     print("Windows window end-to-end: all checks passed")

@@ -25,6 +25,10 @@
 //   ["capture", HWND, ID, PATH]    the control as the screen shows it, as
 //                                  a binary PPM file
 //   ["close", HWND]                posts WM_CLOSE
+//   ["lock", PATH]                 holds an exclusive lock on the file PATH
+//                                  (made when missing), as another window
+//                                  holding the tape's lock does
+//   ["unlock"]                     lets that lock go
 //   ["startup", EXE, ARGS...]      starts EXE and measures the time until
 //                                  its first window is visible and it waits
 //                                  for input (ms; visible_ms: until
@@ -583,6 +587,33 @@ bool openClipboard() {
     return false;
 }
 
+// The file whose lock this inspector holds, as another process would.
+HANDLE heldLock = INVALID_HANDLE_VALUE;
+
+std::string unlockFile() {
+    if (heldLock == INVALID_HANDLE_VALUE) {
+        return "{\"ok\":false}";
+    }
+    CloseHandle(heldLock); // the lock goes with the handle
+    heldLock = INVALID_HANDLE_VALUE;
+    return "{\"ok\":true}";
+}
+
+std::string lockFile(const std::wstring& path) {
+    unlockFile();
+    heldLock = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    OVERLAPPED at{};
+    const bool held = heldLock != INVALID_HANDLE_VALUE &&
+                      LockFileEx(heldLock, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                                 1, 0, &at) != 0;
+    if (!held) {
+        unlockFile();
+    }
+    return "{\"ok\":" + boolean(held) + "}";
+}
+
 std::string clipboardText() {
     if (!openClipboard()) {
         return "{\"error\":\"clipboard busy\"}";
@@ -858,6 +889,12 @@ std::string answer(const std::vector<std::wstring>& request) {
         }
         if (what == L"close" && n == 2) {
             return "{\"ok\":" + boolean(PostMessageW(toHandle(request[1]), WM_CLOSE, 0, 0)) + "}";
+        }
+        if (what == L"lock" && n == 2) {
+            return lockFile(request[1]);
+        }
+        if (what == L"unlock" && n == 1) {
+            return unlockFile();
         }
         if (what == L"startup" && n >= 2) {
             return startup(request);
