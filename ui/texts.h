@@ -31,7 +31,34 @@ inline constexpr std::string_view about = "バージョン情報";
 inline constexpr std::string_view keepAboveRefused =
     "このデスクトップ（Wayland）では、ウィンドウを常に手前に表示することが許可されていません";
 
-// The key list (F1): its caption is keyList.
+// The key list (F1): its caption is keyList. The calculator's keys and the
+// form's own, then what each command's key does and the menu's own keys.
+struct KeyHelp {
+    std::string_view keys;
+    std::string_view meaning;
+};
+inline constexpr KeyHelp calculatorKeys[] = {
+    {"0 ～ 9", "数字を入力する"},
+    {". または :", "入力した数を日、時、分の順に区切る"},
+    {"+", "足す（RPN モードではすぐに足す）"},
+    {"-", "引く（RPN モードではすぐに引く）"},
+    {"= または Enter", "計算する（RPN モードでは入力を結果に移す）"},
+    {"Backspace", "最後の数字を消す（BS）"},
+    {"a", "オールクリア（AC、メモリーは残る）"},
+    {"c", "入力をクリアする（C）"},
+    {"m", "結果をメモリーに記憶する（M）"},
+    {"r", "メモリーを入力に呼び出す（R）"},
+    {"Enter（ボタンを押した直後）", "そのボタンをもう一度押す"},
+    {"Tab", "丸めの選択に移る"},
+    {"← ↑ → ↓", "フォーカスを移す（入力欄ではカーソルを動かす）"},
+};
+inline constexpr std::string_view copyHelp = "結果をコピーする（丸め単位の欄では選択した文字）";
+inline constexpr std::string_view pasteHelp =
+    "クリップボードの時間を入力に貼り付ける（丸め単位の欄では文字）";
+inline constexpr std::string_view settingsHelp = "設定";
+inline constexpr std::string_view tapeHelp = "テープ（入力と丸めと結果の記録）を開く";
+inline constexpr std::string_view keyListHelp = "キー操作一覧";
+inline constexpr KeyHelp menuKeys = {"Shift+F10 またはメニューキー", "メニューを開く"};
 inline constexpr std::string_view keyColumn = "キー";
 inline constexpr std::string_view meaningColumn = "操作";
 inline constexpr std::string_view close = "閉じる";

@@ -38,28 +38,25 @@ void TContextMenu::keepAbove(bool on) {
 
 void TContextMenu::buildMenu() {
     menu_.reset(CreatePopupMenu());
-    copyAsMenu_ = CreatePopupMenu();
     HMENU menu = menu_.get();
-    append(menu, cmdCopy, L"コピー\tCtrl+C");
-    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(copyAsMenu_), L"形式を指定してコピー");
-    for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
-        append(copyAsMenu_, static_cast<UINT>(cmdCopyAs + static_cast<int>(i)), L"");
+    for (const ui::MenuCommand& item : ui::menuCommands) {
+        std::wstring text = wide(item.text);
+        if (const std::string label = ui::shortcutLabel(item.key); !label.empty()) {
+            text += L'\t' + wide(label);
+        }
+        if (item.command == ui::Command::copyAs) {
+            copyAsMenu_ = CreatePopupMenu();
+            AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(copyAsMenu_), text.c_str());
+            for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
+                append(copyAsMenu_, static_cast<UINT>(item.id + static_cast<int>(i)), L"");
+            }
+        } else {
+            append(menu, static_cast<UINT>(item.id), text.c_str());
+        }
+        if (item.separatorAfter) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        }
     }
-    append(menu, cmdPaste, L"貼り付け\tCtrl+V");
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    append(menu, cmdAlwaysOnTop, L"常に手前に表示");
-    append(menu, cmdSettings, L"設定…\tCtrl+,");
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    append(menu, cmdTape, L"テープ\tCtrl+T");
-    append(menu, cmdScale, (wide(fromUtf8(texts::scaleCommand)) + L"\tCtrl+K").c_str());
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    append(menu, cmdKeyList, L"キー操作一覧\tF1");
-    append(menu, cmdAbout, L"バージョン情報");
-}
-
-std::u16string TContextMenu::formText(AmountForm form) const {
-    const TCalculator& calculator = *form_.calculator();
-    return formatAmount(calculator.cvalue().value, form, calculator.dayMinutes());
 }
 
 void TContextMenu::popup(POINT screen) {
@@ -67,15 +64,25 @@ void TContextMenu::popup(POINT screen) {
         buildMenu();
     }
     // The copy items show the result as each form writes it.
+    const int copyAs = ui::menuCommand(ui::Command::copyAs).id;
     for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
-        const std::wstring text = wide(formText(allAmountForms[i]));
-        ModifyMenuW(copyAsMenu_, static_cast<UINT>(cmdCopyAs + static_cast<int>(i)),
-                    MF_BYCOMMAND | MF_STRING,
-                    static_cast<UINT_PTR>(cmdCopyAs + static_cast<int>(i)), text.c_str());
+        const auto id = static_cast<UINT>(copyAs + static_cast<int>(i));
+        const std::wstring text = wide(ui::resultText(*form_.calculator(), allAmountForms[i]));
+        ModifyMenuW(copyAsMenu_, id, MF_BYCOMMAND | MF_STRING, id, text.c_str());
     }
-    CheckMenuItem(
-        menu_.get(), cmdAlwaysOnTop,
-        static_cast<UINT>(MF_BYCOMMAND | (settings().alwaysOnTop ? MF_CHECKED : MF_UNCHECKED)));
+    const ui::WindowState window = windowState();
+    for (const ui::MenuCommand& item : ui::menuCommands) {
+        if (item.command == ui::Command::copyAs) {
+            continue; // a submenu, always there
+        }
+        const ui::CommandState state = ui::commandState(item.command, window);
+        const auto id = static_cast<UINT>(item.id);
+        CheckMenuItem(
+            menu_.get(), id,
+            static_cast<UINT>(MF_BYCOMMAND | (state.checked ? MF_CHECKED : MF_UNCHECKED)));
+        EnableMenuItem(menu_.get(), id,
+                       static_cast<UINT>(MF_BYCOMMAND | (state.enabled ? MF_ENABLED : MF_GRAYED)));
+    }
     const int chosen = static_cast<int>(TrackPopupMenuEx(
         menu_.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, screen.x,
         screen.y, form_.handle(), nullptr));
@@ -85,52 +92,33 @@ void TContextMenu::popup(POINT screen) {
 }
 
 bool TContextMenu::command(int id) {
-    if (id >= cmdCopyAs && id < cmdCopyAs + static_cast<int>(allAmountForms.size())) {
-        copyAs(allAmountForms[static_cast<std::size_t>(id - cmdCopyAs)]);
-        return true;
-    }
-    switch (id) {
-    case cmdCopy:
-        copy();
-        return true;
-    case cmdPaste:
-        paste();
-        return true;
-    case cmdAlwaysOnTop:
-        setAlwaysOnTop(!settings().alwaysOnTop);
-        return true;
-    case cmdScale:
-        showScale();
-        return true;
-    case cmdSettings:
-        showSettings();
-        return true;
-    case cmdTape:
-        showTape();
-        return true;
-    case cmdKeyList:
-        showKeyList();
-        return true;
-    case cmdAbout:
-        showAbout();
-        return true;
-    default:
+    AmountForm form = AmountForm::dhm;
+    const ui::MenuCommand* item = ui::commandById(id, &form);
+    if (item == nullptr) {
         return false;
     }
+    ui::runCommand(item->command, *this, form);
+    return true;
 }
 
-void TContextMenu::copy() {
-    copyAs(settings().copyForm);
+TCalculator& TContextMenu::calculator() {
+    return *form_.calculator();
 }
 
-void TContextMenu::copyAs(AmountForm form) {
-    setClipboardText(form_.handle(), formText(form));
+AmountForm TContextMenu::copyForm() const {
+    return settings().copyForm;
 }
 
-void TContextMenu::paste() {
-    TCalculator& calculator = *form_.calculator();
-    const std::u16string text = clipboardText(form_.handle());
-    calculator.recall(readPastedAmount(text, calculator.dayMinutes()));
+ui::WindowState TContextMenu::windowState() const {
+    return {settings().alwaysOnTop, true};
+}
+
+void TContextMenu::setClipboardText(const std::u16string& text) {
+    win32::setClipboardText(form_.handle(), text);
+}
+
+std::u16string TContextMenu::clipboardText() {
+    return win32::clipboardText(form_.handle());
 }
 
 void TContextMenu::setAlwaysOnTop(bool on) {
@@ -144,9 +132,9 @@ void TContextMenu::showSettings() {
 }
 
 void TContextMenu::showScale() {
-    UserSettings changed = settings_;
+    UserSettings changed = settings();
     if (runScaleDialog(form_.handle(), *form_.calculator(), changed)) {
-        apply(changed);
+        settings_.apply(changed);
     }
 }
 

@@ -1,14 +1,15 @@
-// TContextMenu: what the Windows window offers beyond the calculator's
-// keys, as the Linux window does: the context menu (right click, Shift+F10,
-// the Menu key), the Ctrl shortcuts and F1, copy and paste through the
-// clipboard, 結果の計算…, always on top, the settings dialog, the tape window, the key
-// list and the version box, and the user's settings behind them
+// TContextMenu: the commands of the calculator window (ui/commands.h) as
+// Windows shows them: the context menu (right click, Shift+F10, the Menu
+// key), the Ctrl shortcuts and F1, and what only this window can do for
+// them (the clipboard, always on top, the settings dialog, the tape window,
+// the key list and the version box), and the user's settings behind them
 // (ui/settings.h: %APPDATA%\Movrelta\movrelta.ini), read once at start.
 // The menu and the windows are made on first use. Its commands are called
 // by the main window's message handling, inside the one error handler: a
 // failure (an unreadable paste) shows the error box and changes nothing.
 #pragma once
 
+#include "ui/commands.h"
 #include "ui/settings.h"
 #include "win32/handles.h"
 #include "win32/keylist.h"
@@ -21,7 +22,7 @@ namespace movrelta::win32 {
 
 class TForm1;
 
-class TContextMenu final : private SettingsWindow {
+class TContextMenu final : private ui::CommandHost, private SettingsWindow {
 public:
     // Reads the user's settings and applies the ones that show at start.
     explicit TContextMenu(TForm1& form);
@@ -31,24 +32,28 @@ public:
     // Runs a menu command; false when `id` is none of ours.
     bool command(int id);
 
-    void copy();
-    void copyAs(AmountForm form);
-    void paste();
-    void showScale();
-    void setAlwaysOnTop(bool on);
-    void showSettings();
-    void showTape();
-    void showKeyList();
-    void showAbout();
+    // The commands only this window can carry out.
+    void setAlwaysOnTop(bool on) override;
+    void showSettings() override;
+    void showTape() override;
+    void showScale() override;
+    void showKeyList() override;
+    void showAbout() override;
 
     const UserSettings& settings() const { return settings_.current(); }
 
 private:
+    // ui::CommandHost
+    TCalculator& calculator() override;
+    AmountForm copyForm() const override;
+    ui::WindowState windowState() const override;
+    void setClipboardText(const std::u16string& text) override;
+    std::u16string clipboardText() override;
+
     // SettingsWindow
     void keepAbove(bool on) override;
 
     void buildMenu();
-    std::u16string formText(AmountForm form) const;
 
     TForm1& form_;
     MenuHandle menu_;

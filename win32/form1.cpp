@@ -5,7 +5,6 @@
 #include "win32/application.h"
 #include "win32/contextmenu.h"
 #include "win32/fonts.h"
-#include "win32/keymap.h"
 #include "win32/tape.h"
 #include "win32/wide.h"
 
@@ -600,7 +599,7 @@ bool TForm1::previewMessage(MSG& message) {
     HWND focus = GetFocus();
     key.focus = focusKind(focus);
 
-    const KeyAction action = previewKey(key);
+    const KeyAction action = ui::previewKey(key);
     switch (action.kind) {
     case KeyAction::Kind::pass:
         return false;

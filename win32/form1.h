@@ -7,9 +7,9 @@
 #pragma once
 
 #include "calc/calculator.h"
+#include "ui/keymap.h"
 #include "win32/controls.h"
 #include "win32/handles.h"
-#include "win32/keymap.h"
 
 #include <memory>
 #include <string>
@@ -20,6 +20,9 @@ namespace movrelta::win32 {
 
 class TContextMenu;
 class TTape;
+using ui::Focus;
+using ui::KeyAction;
+using ui::KeyMessage;
 
 class TForm1 final : public CalcView {
 public:

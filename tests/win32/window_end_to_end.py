@@ -909,8 +909,13 @@ def tape_corrections(wine, inspector, exe, shots):
 
     def correct(text):
         w.key("F2")
-        editor = wait_for("the correction field", lambda: control(ident=506))
-        check(editor["focused"], f"the correction field has no focus: {editor}")
+        # Found as soon as it is made, which may be a moment before it has
+        # the keyboard.
+        try:
+            wait_for("the correction field with the keyboard",
+                     lambda: (control(ident=506) or {}).get("focused"))
+        except AssertionError:
+            raise Failure(f"the correction field has no focus: {control(ident=506)}")
         w.key("ctrl+a")
         w.type(text)
         w.key("Return")
