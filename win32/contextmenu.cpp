@@ -4,6 +4,7 @@
 #include "win32/clipboard.h"
 #include "win32/controls.h"
 #include "win32/form1.h"
+#include "win32/scaledialog.h"
 #include "win32/settingsdialog.h"
 #include "win32/tape.h"
 #include "win32/wide.h"
@@ -130,6 +131,13 @@ void TContextMenu::setAlwaysOnTop(bool on) {
 void TContextMenu::showSettings() {
     if (const std::optional<UserSettings> chosen = askSettings(form_.handle(), settings())) {
         settings_.apply(*chosen);
+    }
+}
+
+void TContextMenu::showScale() {
+    UserSettings changed = settings();
+    if (runScaleDialog(form_.handle(), *form_.calculator(), changed)) {
+        settings_.apply(changed);
     }
 }
 
