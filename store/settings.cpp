@@ -1,6 +1,7 @@
 #include "store/settings.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <map>
 #include <string>
@@ -15,6 +16,12 @@ constexpr std::string_view dayMinutesKey = "dayMinutes";
 constexpr std::string_view copyFormKey = "copyForm";
 constexpr std::string_view alwaysOnTopKey = "alwaysOnTop";
 constexpr std::string_view keepTapeKey = "keepTape";
+constexpr std::string_view scaleRoundingKey = "scaleRounding";
+constexpr std::string_view scaleUnitKey = "scaleUnit";
+
+// The names of the scaling's roundings in the file.
+constexpr std::array<std::pair<ScaleRounding, std::string_view>, 3> scaleRoundingNames{
+    {{ScaleRounding::down, "down"}, {ScaleRounding::halfUp, "halfup"}, {ScaleRounding::up, "up"}}};
 constexpr std::string_view tapeXKey = "tapeX";
 constexpr std::string_view tapeYKey = "tapeY";
 constexpr std::string_view tapeWidthKey = "tapeWidth";
@@ -398,6 +405,16 @@ UserSettings readSettingsText(std::string_view fileText) {
     // On unless switched off in so many words.
     settings.keepTape = text(values, keepTapeKey) != std::string_view("false");
     settings.tapePlace = readTapePlace(values);
+    settings.scaleUnit = readInteger(values, scaleUnitKey, [](std::int64_t unit) {
+                             return unit >= 1 && unit <= maxScaleUnit;
+                         }).value_or(1);
+    if (const auto name = text(values, scaleRoundingKey)) {
+        for (const auto& [mode, word] : scaleRoundingNames) {
+            if (*name == word) {
+                settings.scaleRounding = mode;
+            }
+        }
+    }
     return settings;
 }
 
@@ -407,6 +424,17 @@ std::string settingsText(const UserSettings& settings) {
     line(text, copyFormKey, formName(settings.copyForm));
     line(text, dayMinutesKey, std::to_string(settings.dayMinutes));
     line(text, keepTapeKey, settings.keepTape ? "true" : "false");
+    // Written once chosen: a file from before reads and writes the same.
+    if (settings.scaleRounding != ScaleRounding::halfUp) {
+        for (const auto& [mode, word] : scaleRoundingNames) {
+            if (mode == settings.scaleRounding) {
+                line(text, scaleRoundingKey, word);
+            }
+        }
+    }
+    if (settings.scaleUnit != 1) {
+        line(text, scaleUnitKey, std::to_string(settings.scaleUnit));
+    }
     if (const std::optional<WindowPlace>& place = settings.tapePlace) {
         line(text, tapeHeightKey, std::to_string(place->height));
         line(text, tapeWidthKey, std::to_string(place->width));

@@ -12,6 +12,7 @@
 
 #include "store/files.h"
 #include "worktime/forms.h"
+#include "worktime/scale.h"
 #include "worktime/worktime.h"
 
 #include <cstddef>
@@ -40,6 +41,10 @@ struct UserSettings {
     bool keepTape = true;
     // The tape window's place, once it has been moved or closed.
     std::optional<WindowPlace> tapePlace = std::nullopt;
+    // The rounding last chosen in 結果の計算…; written only once it differs
+    // from these.
+    std::int32_t scaleUnit = 1;
+    ScaleRounding scaleRounding = ScaleRounding::halfUp;
 
     friend bool operator==(const UserSettings&, const UserSettings&) = default;
 };

@@ -8,13 +8,15 @@
 namespace movrelta::ui {
 
 // clang-format off
-const std::array<MenuCommand, 8> menuCommands{{
+const std::array<MenuCommand, 9> menuCommands{{
     {Command::copy, 300, texts::copy, {true, Key::c}, texts::copyHelp, true, false},
     {Command::copyAs, 310, texts::copyAs, {}, {}, false, false},
     {Command::paste, 320, texts::paste, {true, Key::v}, texts::pasteHelp, true, true},
     {Command::alwaysOnTop, 321, texts::alwaysOnTop, {}, {}, false, false},
     {Command::settings, 322, texts::settings, {true, Key::comma}, texts::settingsHelp, false, true},
-    {Command::tape, 323, texts::tape, {true, Key::t}, texts::tapeHelp, false, true},
+    {Command::tape, 323, texts::tape, {true, Key::t}, texts::tapeHelp, false, false},
+    // Ctrl+K (keisan): not Ctrl+H or Ctrl+M, whose characters are keys.
+    {Command::scale, 326, texts::scaleCommand, {true, Key::k}, texts::scaleKeyHelp, false, true},
     {Command::keyList, 324, texts::keyList, {false, Key::f1}, texts::keyListHelp, false, false},
     {Command::about, 325, texts::about, {}, {}, false, false},
 }};
@@ -33,6 +35,9 @@ std::string shortcutLabel(KeyBinding binding) {
         break;
     case Key::t:
         key = "T";
+        break;
+    case Key::k:
+        key = "K";
         break;
     case Key::comma:
         key = ",";
@@ -111,6 +116,9 @@ void runCommand(Command command, CommandHost& host, AmountForm form) {
         return;
     case Command::tape:
         host.showTape();
+        return;
+    case Command::scale:
+        host.showScale();
         return;
     case Command::keyList:
         host.showKeyList();

@@ -21,7 +21,7 @@ class TCalculator;
 namespace movrelta::ui {
 
 // The keys a command can be bound to, whatever the toolkit calls them.
-enum class Key { none, c, v, t, comma, f1 };
+enum class Key { none, c, v, t, k, comma, f1 };
 
 struct KeyBinding {
     bool ctrl = false;
@@ -34,7 +34,7 @@ struct KeyBinding {
 // for no key.
 std::string shortcutLabel(KeyBinding binding);
 
-enum class Command { copy, copyAs, paste, alwaysOnTop, settings, tape, keyList, about };
+enum class Command { copy, copyAs, paste, alwaysOnTop, settings, tape, scale, keyList, about };
 
 struct MenuCommand {
     Command command;
@@ -52,7 +52,7 @@ struct MenuCommand {
 };
 
 // The context menu, top to bottom.
-extern const std::array<MenuCommand, 8> menuCommands;
+extern const std::array<MenuCommand, 9> menuCommands;
 
 const MenuCommand& menuCommand(Command command);
 // The item a Windows command ID stands for, with the amount form of a
@@ -91,6 +91,8 @@ public:
     virtual void setAlwaysOnTop(bool on) = 0;
     virtual void showSettings() = 0;
     virtual void showTape() = 0;
+    // 結果の計算…: the dialog over the result (ui/scaledialog.h).
+    virtual void showScale() = 0;
     virtual void showKeyList() = 0;
     virtual void showAbout() = 0;
     // After a paste filled the entry: a screen reader is told the entry.

@@ -18,6 +18,8 @@ Key keyOf(unsigned code) {
         return Key::v;
     case 'T':
         return Key::t;
+    case 'K':
+        return Key::k;
     case vk::comma:
         return Key::comma;
     case vk::f1:

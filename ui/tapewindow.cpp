@@ -84,8 +84,9 @@ TapeLine TapeWindowModel::line(std::size_t line) const {
     shown.divider = false;
     shown.time = tapeTimeText(records, line);
     shown.key = tapeKeyText(*row);
-    shown.entry = tapeAmountText(row->entry, row->dayMinutes);
-    if (row->rounded != row->entry) {
+    // A scaling's row shows its factors and rounding in place of an entry.
+    shown.entry = tapeEntryText(*row);
+    if (row->rounded != row->entry && !row->scaling) {
         shown.rounded = tapeAmountText(row->rounded, row->dayMinutes);
     }
     shown.result = tapeAmountText(row->result, row->dayMinutes);

@@ -74,6 +74,18 @@ inline constexpr std::string_view aboutDetails = "勤務時間の計算機\n"
 inline constexpr std::string_view clipboardUnopened = "クリップボードを開けません";
 inline constexpr std::string_view clipboardUnwritable = "クリップボードに書けません";
 
+// 結果の計算…: its menu item, its key list line and its dialog.
+inline constexpr std::string_view scaleCommand = "結果の計算…";
+inline constexpr std::string_view scaleKeyHelp = "結果の計算（掛ける・割る・丸め）";
+inline constexpr std::string_view scaleTitle = "結果の計算";
+inline constexpr std::string_view scaleTimesLabel = "掛ける:";
+inline constexpr std::string_view scaleDivideLabel = "割る:";
+inline constexpr std::string_view scaleFactorHint = "空欄は 1。小数は 4 桁まで、10% も可";
+inline constexpr std::string_view scaleUnitLabel = "丸めの単位（分）:";
+inline constexpr std::string_view scaleRoundingLabel = "丸め:";
+// The result the dialog works on: "結果: 1日2時30分".
+inline constexpr std::string_view scaleResultLabel = "結果: ";
+
 // --- The settings dialog
 
 inline constexpr std::string_view settingsTitle = "設定";

@@ -4,6 +4,7 @@
 #include "win32/clipboard.h"
 #include "win32/controls.h"
 #include "win32/form1.h"
+#include "win32/scaledialog.h"
 #include "win32/settingsdialog.h"
 #include "win32/tape.h"
 #include "win32/wide.h"
@@ -76,11 +77,14 @@ void TContextMenu::popup(POINT screen) {
         }
         const ui::CommandState state = ui::commandState(item.command, window);
         const auto id = static_cast<UINT>(item.id);
-        CheckMenuItem(
-            menu_.get(), id,
-            static_cast<UINT>(MF_BYCOMMAND | (state.checked ? MF_CHECKED : MF_UNCHECKED)));
-        EnableMenuItem(menu_.get(), id,
-                       static_cast<UINT>(MF_BYCOMMAND | (state.enabled ? MF_ENABLED : MF_GRAYED)));
+        if (item.command == ui::Command::alwaysOnTop) {
+            CheckMenuItem(
+                menu_.get(), id,
+                static_cast<UINT>(MF_BYCOMMAND | (state.checked ? MF_CHECKED : MF_UNCHECKED)));
+        }
+        if (!state.enabled) {
+            EnableMenuItem(menu_.get(), id, MF_BYCOMMAND | MF_GRAYED);
+        }
     }
     const int chosen = static_cast<int>(TrackPopupMenuEx(
         menu_.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, screen.x,
@@ -127,6 +131,13 @@ void TContextMenu::setAlwaysOnTop(bool on) {
 void TContextMenu::showSettings() {
     if (const std::optional<UserSettings> chosen = askSettings(form_.handle(), settings())) {
         settings_.apply(*chosen);
+    }
+}
+
+void TContextMenu::showScale() {
+    UserSettings changed = settings();
+    if (runScaleDialog(form_.handle(), *form_.calculator(), changed)) {
+        settings_.apply(changed);
     }
 }
 

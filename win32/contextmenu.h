@@ -36,6 +36,7 @@ public:
     void setAlwaysOnTop(bool on) override;
     void showSettings() override;
     void showTape() override;
+    void showScale() override;
     void showKeyList() override;
     void showAbout() override;
     void entryPasted() override;

@@ -5,6 +5,7 @@
 #include "window/form1.h"
 #include "window/frame.h"
 #include "window/pasteguard.h"
+#include "window/scaledialog.h"
 #include "window/settingsdialog.h"
 #include "window/version.h"
 
@@ -241,6 +242,34 @@ void TContextMenu::showSettings() {
         TApplication::handle([this, &chosen] { form_.settings().apply(chosen); });
     });
     settingsDialog_ = dialog;
+    dialog->open();
+}
+
+TScaleDialog* TContextMenu::scaleDialog() const {
+    return scaleDialog_;
+}
+
+void TContextMenu::showScale() {
+    if (scaleDialog_ != nullptr) {
+        scaleDialog_->activateWindow();
+        return;
+    }
+    const TCalculator& calc = *form_.calculator();
+    auto* dialog = new TScaleDialog(
+        ScaleDialogModel(calc.cvalue().value, calc.dayMinutes(), settings()), &form_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // OK closes the dialog only once the scaling is applied; a refusal
+    // shows the error box and leaves the dialog open.
+    disconnect(dialog->buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(dialog->buttons, &QDialogButtonBox::accepted, this, [this, dialog] {
+        TApplication::handle([this, dialog] {
+            UserSettings changed = settings();
+            dialog->model().apply(*form_.calculator(), changed);
+            dialog->accept();
+            form_.settings().apply(changed);
+        });
+    });
+    scaleDialog_ = dialog;
     dialog->open();
 }
 

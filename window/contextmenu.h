@@ -27,6 +27,7 @@ class QPoint;
 namespace movrelta {
 
 class TForm1;
+class TScaleDialog;
 class TSettingsDialog;
 
 class TContextMenu : public QObject, private ui::CommandHost {
@@ -50,6 +51,7 @@ public:
     void setAlwaysOnTop(bool on) override;
     void showSettings() override;
     void showTape() override;
+    void showScale() override;
     void showKeyList() override;
     void showAbout() override;
     void entryPasted() override;
@@ -58,6 +60,7 @@ public:
     TSettingsDialog* settingsDialog() const;
     QDialog* keyList() const;
     QMessageBox* aboutBox() const;
+    TScaleDialog* scaleDialog() const;
 
 private:
     // ui::CommandHost
@@ -77,6 +80,7 @@ private:
     std::array<QAction*, allAmountForms.size()> copyAsActions_{};
     QAction* alwaysOnTopAction_ = nullptr;
     QPointer<TSettingsDialog> settingsDialog_;
+    QPointer<TScaleDialog> scaleDialog_;
     QPointer<QDialog> keyList_;
     QPointer<QMessageBox> about_;
 };

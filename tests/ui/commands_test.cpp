@@ -34,6 +34,7 @@ struct Host final : ui::CommandHost {
     void setAlwaysOnTop(bool on) override { above = on; }
     void showSettings() override { shown.push_back("settings"); }
     void showTape() override { shown.push_back("tape"); }
+    void showScale() override { shown.push_back("scale"); }
     void showKeyList() override { shown.push_back("keyList"); }
     void showAbout() override { shown.push_back("about"); }
 
@@ -54,8 +55,8 @@ TEST(Commands, ShortcutLabelsComeFromTheKeyBindings) {
     for (const ui::MenuCommand& item : ui::menuCommands) {
         labels.push_back(ui::shortcutLabel(item.key));
     }
-    EXPECT_EQ(labels,
-              (std::vector<std::string>{"Ctrl+C", "", "Ctrl+V", "", "Ctrl+,", "Ctrl+T", "F1", ""}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"Ctrl+C", "", "Ctrl+V", "", "Ctrl+,", "Ctrl+T",
+                                                "Ctrl+K", "F1", ""}));
 }
 
 TEST(Commands, KeysAndIdsFindTheirItems) {
@@ -96,13 +97,13 @@ TEST(Commands, KeepingAboveIsCheckedOnlyWhereTheDesktopAllowsIt) {
 // menu's order, then the keys that open the menu.
 TEST(Commands, KeyListEndsWithTheCommandsKeys) {
     const std::vector<ui::KeyListLine> lines = ui::keyListLines();
-    ASSERT_EQ(lines.size(), std::size(movrelta::texts::calculatorKeys) + 6);
+    ASSERT_EQ(lines.size(), std::size(movrelta::texts::calculatorKeys) + 7);
     std::vector<std::string> last;
     for (std::size_t i = std::size(movrelta::texts::calculatorKeys); i < lines.size(); ++i) {
         last.push_back(lines[i].keys);
     }
-    EXPECT_EQ(last, (std::vector<std::string>{"Ctrl+C", "Ctrl+V", "Ctrl+,", "Ctrl+T", "F1",
-                                              "Shift+F10 またはメニューキー"}));
+    EXPECT_EQ(last, (std::vector<std::string>{"Ctrl+C", "Ctrl+V", "Ctrl+,", "Ctrl+T", "Ctrl+K",
+                                              "F1", "Shift+F10 またはメニューキー"}));
     EXPECT_EQ(lines[std::size(movrelta::texts::calculatorKeys)].meaning, movrelta::texts::copyHelp);
 }
 
@@ -135,9 +136,10 @@ TEST(Commands, CopyPasteAndKeepingAbove) {
     EXPECT_TRUE(host.above);
     ui::runCommand(ui::Command::alwaysOnTop, host);
     EXPECT_FALSE(host.above);
-    for (const ui::Command command :
-         {ui::Command::settings, ui::Command::tape, ui::Command::keyList, ui::Command::about}) {
+    for (const ui::Command command : {ui::Command::settings, ui::Command::tape, ui::Command::scale,
+                                      ui::Command::keyList, ui::Command::about}) {
         ui::runCommand(command, host);
     }
-    EXPECT_EQ(host.shown, (std::vector<std::string>{"settings", "tape", "keyList", "about"}));
+    EXPECT_EQ(host.shown,
+              (std::vector<std::string>{"settings", "tape", "scale", "keyList", "about"}));
 }

@@ -211,6 +211,7 @@ void ContextMenuTest::menuItems() {
                         QStringLiteral("設定…|Ctrl+,"),
                         QStringLiteral("-"),
                         QStringLiteral("テープ|Ctrl+T"),
+                        QStringLiteral("結果の計算…|Ctrl+K"),
                         QStringLiteral("-"),
                         QStringLiteral("キー操作一覧|F1"),
                         QStringLiteral("バージョン情報|"),
