@@ -137,6 +137,7 @@ void TContextMenu::showSettings() {
 void TContextMenu::showScale() {
     UserSettings changed = settings();
     if (runScaleDialog(form_.handle(), *form_.calculator(), changed)) {
+        form_.spoken().resultReplaced();
         settings_.apply(changed);
     }
 }

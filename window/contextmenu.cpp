@@ -266,6 +266,7 @@ void TContextMenu::showScale() {
             UserSettings changed = settings();
             dialog->model().apply(*form_.calculator(), changed);
             dialog->accept();
+            form_.spoken().resultReplaced();
             form_.settings().apply(changed);
         });
     });
