@@ -77,11 +77,14 @@ void TContextMenu::popup(POINT screen) {
         }
         const ui::CommandState state = ui::commandState(item.command, window);
         const auto id = static_cast<UINT>(item.id);
-        CheckMenuItem(
-            menu_.get(), id,
-            static_cast<UINT>(MF_BYCOMMAND | (state.checked ? MF_CHECKED : MF_UNCHECKED)));
-        EnableMenuItem(menu_.get(), id,
-                       static_cast<UINT>(MF_BYCOMMAND | (state.enabled ? MF_ENABLED : MF_GRAYED)));
+        if (item.command == ui::Command::alwaysOnTop) {
+            CheckMenuItem(
+                menu_.get(), id,
+                static_cast<UINT>(MF_BYCOMMAND | (state.checked ? MF_CHECKED : MF_UNCHECKED)));
+        }
+        if (!state.enabled) {
+            EnableMenuItem(menu_.get(), id, MF_BYCOMMAND | MF_GRAYED);
+        }
     }
     const int chosen = static_cast<int>(TrackPopupMenuEx(
         menu_.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, screen.x,
