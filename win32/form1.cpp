@@ -100,6 +100,10 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         // shown, would activate the hidden window once more for nothing.
         return 0;
     case WM_DESTROY:
+        if (keyTips_ != nullptr) {
+            DestroyWindow(keyTips_);
+            keyTips_ = nullptr;
+        }
         if (calculator_) {
             calculator_->setTapeObserver(nullptr);
         }
@@ -241,16 +245,20 @@ void TForm1::createControls() {
 }
 
 // The keypad's tooltips: the key that does the same as each button. Made
-// once the window is on the screen; no tip shows before a mouse rests.
+// once the window is on the screen; no tip shows before a mouse rests. The
+// tooltip window has no owner: under Wine a window that owns a tooltip
+// cannot be kept above the others (常に手前に表示 would not take), so it is
+// destroyed with the calculator window instead of by it.
 void TForm1::makeKeyTips() {
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
     HWND tips =
         CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                         WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, handle_, nullptr, instance, nullptr);
+                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
     if (tips == nullptr) {
         return;
     }
+    keyTips_ = tips;
     for (const ui::Control& item : ui::formControls) {
         if (item.tooltip.empty()) {
             continue;

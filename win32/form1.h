@@ -122,6 +122,8 @@ private:
     IconHandle smallIcon_;
     // The control that had the focus when the window was last deactivated.
     HWND lastFocus_ = nullptr;
+    // The keypad's tooltips, destroyed with the window.
+    HWND keyTips_ = nullptr;
 };
 
 } // namespace movrelta::win32
