@@ -227,6 +227,15 @@ void TCalculator::recall(std::int32_t minutes) {
     entered_ = true;
 }
 
+void TCalculator::scale(const Scaling& scaling) {
+    const std::int32_t before = cvalue_.value;
+    const ScaleOutcome outcome = applyScaling(before, scaling);
+    setResult(outcome.result);
+    if (tape_ != nullptr) {
+        tape_->tapeRow(scaleTapeRow(before, scaling, outcome.result, evalue_.dayMinutes()));
+    }
+}
+
 void TCalculator::setResult(std::int32_t minutes) {
     cvalue_.value = minutes;
     cvalue_.split();

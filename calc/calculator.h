@@ -7,6 +7,7 @@
 #pragma once
 
 #include "calc/tape.h"
+#include "worktime/scale.h"
 #include "worktime/worktime.h"
 
 #include <cstdint>
@@ -54,6 +55,13 @@ public:
 
     // Puts an amount into the entry as "r" recalls the memory (used by paste).
     void recall(std::int32_t minutes);
+
+    // 結果の計算: the result register times and divided by the scaling's
+    // factors, rounded once, and shown; the tape gets a row for it. The
+    // entry, the pending operator, the memory and the rounding mode stay as
+    // they are, so the next key goes on from the new result. Throws (÷ 0, a
+    // result outside 32 bits) before anything changes.
+    void scale(const Scaling& scaling);
 
     // Replaces the result register, as a corrected tape works it out, and
     // shows it; the entry, the pending operator, the rounding mode and the

@@ -20,8 +20,21 @@ std::int32_t calc(std::int32_t value, std::int32_t amount, char16_t op) {
 }
 
 // Works one row out from the state before it and moves the state on.
-// The row's own entry, minute part, unit, mode and input say what was typed.
+// The row's own entry, minute part, unit, mode and input say what was typed;
+// a scaling's row works on the result alone.
 void replay(TapeRow& row, State& state) {
+    if (row.scaling) {
+        const TapeRow worked =
+            scaleTapeRow(state.result, *row.scaling,
+                         applyScaling(state.result, *row.scaling).result, row.dayMinutes);
+        row.entry = worked.entry;
+        row.rounded = worked.rounded;
+        row.unit = worked.unit;
+        row.mode = worked.mode;
+        row.result = worked.result;
+        state.result = row.result;
+        return;
+    }
     const TapeInput& in = *row.input;
     const std::int32_t minute = TWorkTime::roundMinute(in.minute, row.unit, row.mode);
     // Only the minute part changes in rounding; the rest of the entry stays.
@@ -53,6 +66,11 @@ std::int32_t splitMinute(std::int32_t value, std::int32_t dayMinutes) {
 
 TapeLead leadAfter(const TapeLead& lead, const TapeRow& row) {
     TapeLead state = lead;
+    // A scaling changes the result alone.
+    if (row.scaling) {
+        state.result = row.result;
+        return state;
+    }
     const bool equals = row.key == u'=';
     const TapeInput in = row.input.value_or(TapeInput{});
     state.entflag = in.entered || (!in.cleared && state.entflag);
@@ -75,17 +93,25 @@ TapeLead leadAfter(const TapeLead& lead, const TapeRow& row) {
 UncorrectableError::UncorrectableError()
     : Error(u"この行は以前の版で記録されたため訂正できません") {}
 
+CorrectionKindError::CorrectionKindError(bool scalingRow)
+    : Error(scalingRow ? u"結果の計算の行は「× 31 ÷ 7 四捨五入」の形で訂正します"
+                       : u"この行は時間で訂正します") {}
+
 namespace {
 
-enum class Change { correct, remove, none };
+enum class Change { correct, rescale, remove, none };
 
 std::vector<TapeRow> work(const std::vector<TapeRow>& rows, std::size_t index, Change change,
-                          std::int32_t entry, const TapeLead& lead) {
+                          std::int32_t entry, const TapeLead& lead, const Scaling& scaling = {}) {
     if (index >= rows.size()) {
         throw std::out_of_range("no such row in the calculation");
     }
+    if ((change == Change::correct || change == Change::rescale) &&
+        rows[index].isScaling() != (change == Change::rescale)) {
+        throw CorrectionKindError(rows[index].isScaling());
+    }
     for (std::size_t k = index; k < rows.size(); ++k) {
-        if (!rows[k].input) {
+        if (!rows[k].input && !rows[k].scaling) {
             throw UncorrectableError();
         }
     }
@@ -104,6 +130,17 @@ std::vector<TapeRow> work(const std::vector<TapeRow>& rows, std::size_t index, C
     bool clearedBefore = false;
     for (std::size_t k = index; k < rows.size(); ++k) {
         TapeRow row = rows[k];
+        if (row.scaling) {
+            if (k == index && change == Change::remove) {
+                continue;
+            }
+            if (k == index && change == Change::rescale) {
+                row.scaling = scaling;
+            }
+            replay(row, state);
+            out.push_back(row);
+            continue;
+        }
         TapeInput& in = *row.input;
         if (k == index && change != Change::none) {
             if (change == Change::remove) {
@@ -142,6 +179,11 @@ std::vector<TapeRow> work(const std::vector<TapeRow>& rows, std::size_t index, C
 std::vector<TapeRow> recomputeCalculation(const std::vector<TapeRow>& rows, std::size_t index,
                                           std::optional<std::int32_t> entry, const TapeLead& lead) {
     return work(rows, index, entry ? Change::correct : Change::remove, entry.value_or(0), lead);
+}
+
+std::vector<TapeRow> rescaleCalculation(const std::vector<TapeRow>& rows, std::size_t index,
+                                        const Scaling& scaling, const TapeLead& lead) {
+    return work(rows, index, Change::rescale, 0, lead, scaling);
 }
 
 std::vector<TapeRow> reworkCalculation(const std::vector<TapeRow>& rows, std::size_t from,

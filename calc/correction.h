@@ -23,6 +23,13 @@ public:
     UncorrectableError();
 };
 
+// A correction of the wrong kind: an amount for a scaling's row, or a
+// scaling for any other.
+class CorrectionKindError : public Error {
+public:
+    explicit CorrectionKindError(bool scalingRow);
+};
+
 // What the calculator held after some rows of a calculation, as far as the
 // rows after them depend on it. A calculation whose first rows were
 // dropped (the tape keeps its last rows) is worked out from the lead its
@@ -57,13 +64,20 @@ TapeLead leadAfter(const TapeLead& lead, const TapeRow& row);
 // keeps the amount it was recorded with, as the user saw it.)
 //
 // Throws UncorrectableError for a row without TapeInput from `index` on,
-// the rounding's errors for a unit it cannot use, and std::out_of_range
-// for an index outside `rows`. A corrected row keeps its first entry in
-// `original`.
+// the rounding's errors for a unit it cannot use, a scaling's errors for
+// a result it cannot reach, CorrectionKindError when row `index` is a
+// scaling's, and std::out_of_range for an index outside `rows`. A corrected
+// row keeps its first entry in `original`. A scaling's row works on the
+// result before it as it now stands; taken out, the result is not scaled.
 // `lead` is what the rows dropped before `rows` left, if any.
 std::vector<TapeRow> recomputeCalculation(const std::vector<TapeRow>& rows, std::size_t index,
                                           std::optional<std::int32_t> entry,
                                           const TapeLead& lead = {});
+
+// The same with the scaling's row `index` given other factors or rounding;
+// CorrectionKindError for any other row.
+std::vector<TapeRow> rescaleCalculation(const std::vector<TapeRow>& rows, std::size_t index,
+                                        const Scaling& scaling, const TapeLead& lead = {});
 
 // The rows from `from` on worked out again from the rows before them, as
 // they stand (after an undo put earlier rows back). Throws as above.

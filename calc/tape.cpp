@@ -35,8 +35,10 @@ std::vector<std::string> fields(const TapeRow& row, TapeColumns columns) {
     if (columns == TapeColumns::withTime) {
         cells.push_back(row.time ? formatTapeTime(*row.time) : std::string());
     }
+    // A scaling's row has its factors for an entry; they start with × or ÷.
+    std::string entry = row.scaling ? toUtf8(factorsText(*row.scaling)) : amountCell(row.entry, d);
     for (std::string& cell : std::vector<std::string>{
-             std::string(tapeKeyName(row.key)), amountCell(row.entry, d), std::to_string(row.entry),
+             std::string(tapeKeyName(row.key)), std::move(entry), std::to_string(row.entry),
              amountCell(row.rounded, d), std::to_string(row.rounded), std::to_string(row.unit),
              std::string(tapeModeName(row.mode)), amountCell(row.result, d),
              std::to_string(row.result), toUtf8(formatAmount(row.result, AmountForm::hours, d))}) {
@@ -115,7 +117,7 @@ std::uint64_t calculationId(std::string_view text) {
 }
 
 std::optional<int> modeFromName(std::string_view name) {
-    for (const int mode : {rounding::down, rounding::up, rounding::none}) {
+    for (const int mode : {rounding::down, rounding::up, rounding::none, rounding::halfUp}) {
         if (tapeModeName(mode) == name) {
             return mode;
         }
@@ -158,6 +160,35 @@ std::optional<TapeInput> decodeInput(std::string_view text) {
     return in;
 }
 
+// The factors of a scaling's row, "31:38.75", each as factorText writes
+// it, the divisor not 0, the unit one a scaling can use.
+std::optional<Scaling> decodeFactors(std::string_view text, std::int32_t unit, int mode) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || unit < 1 || unit > maxScaleUnit) {
+        return std::nullopt;
+    }
+    Scaling scaling;
+    scaling.unit = unit;
+    scaling.mode = mode == rounding::down ? ScaleRounding::down
+                   : mode == rounding::up ? ScaleRounding::up
+                                          : ScaleRounding::halfUp;
+    for (auto [part, factor] : {std::pair{text.substr(0, colon), &scaling.times},
+                                std::pair{text.substr(colon + 1), &scaling.divide}}) {
+        try {
+            *factor = readFactor(fromUtf8(part));
+        } catch (const FactorError&) {
+            return std::nullopt;
+        }
+        if (toUtf8(factorText(*factor)) != part) {
+            return std::nullopt;
+        }
+    }
+    if (scaling.divide.scaled == 0) {
+        return std::nullopt;
+    }
+    return scaling;
+}
+
 } // namespace
 
 std::string_view tapeModeName(int mode) {
@@ -166,9 +197,31 @@ std::string_view tapeModeName(int mode) {
         return "down";
     case rounding::up:
         return "up";
+    case rounding::halfUp:
+        return "halfup";
     default:
         return "none";
     }
+}
+
+int tapeModeOf(ScaleRounding mode) {
+    switch (mode) {
+    case ScaleRounding::down:
+        return rounding::down;
+    case ScaleRounding::up:
+        return rounding::up;
+    case ScaleRounding::halfUp:
+        break;
+    }
+    return rounding::halfUp;
+}
+
+TapeRow scaleTapeRow(std::int32_t before, const Scaling& scaling, std::int32_t result,
+                     std::int32_t dayMinutes) {
+    TapeRow row(tapeScaleKey, before, result, scaling.unit, tapeModeOf(scaling.mode), result,
+                dayMinutes);
+    row.scaling = scaling;
+    return row;
 }
 
 std::string_view tapeKeyName(char16_t key) {
@@ -177,6 +230,8 @@ std::string_view tapeKeyName(char16_t key) {
         return "plus";
     case u'-':
         return "minus";
+    case tapeScaleKey:
+        return "scale";
     default:
         return "equals";
     }
@@ -210,9 +265,12 @@ std::string tapeTsvRow(const TapeRow& row, TapeColumns columns) {
 
 // One record per line, words separated by one blank:
 //   row <key> <entry> <rounded> <unit> <mode> <result> <day minutes> [how=..] [was=..] [at=..]
+//   row * <before> <result> <unit> <mode> <result> <day minutes> by=<times>:<divide> [at=..]
 //   divider
-// with the amounts in minutes and the mode as "down", "up" or "none". The
-// words after the day length are optional, in this order:
+// with the amounts in minutes and the mode as "down", "up" or "none" (a
+// scaling's row: "down", "halfup" or "up"). The words after the day length
+// are optional, in this order:
+//   by=<the factors as written, "31", "38.75", "10%">, a scaling's row only
 //   how=<alg|rpn>:<follow|chose>:<keep|enter|clear|clear+enter>:<minute>
 //   was=<the entry as first recorded, on a corrected row>
 //   at=<ISO 8601 local time with its UTC offset>
@@ -222,11 +280,17 @@ std::string encodeTapeRecord(const TapeRecord& record) {
         return "divider";
     }
     const TapeRow& row = std::get<TapeRow>(record);
-    const char key = row.key == u'+' || row.key == u'-' ? static_cast<char>(row.key) : '=';
+    const char key = row.key == u'+' || row.key == u'-' ? static_cast<char>(row.key)
+                     : row.scaling                      ? '*'
+                                                        : '=';
     std::string line = "row " + std::string(1, key) + ' ' + std::to_string(row.entry) + ' ' +
                        std::to_string(row.rounded) + ' ' + std::to_string(row.unit) + ' ' +
                        std::string(tapeModeName(row.mode)) + ' ' + std::to_string(row.result) +
                        ' ' + std::to_string(row.dayMinutes);
+    if (row.scaling) {
+        line += " by=" + toUtf8(factorText(row.scaling->times)) + ':' +
+                toUtf8(factorText(row.scaling->divide));
+    }
     if (row.input) {
         const TapeInput& in = *row.input;
         line += std::string(" how=") + (in.rpn ? "rpn" : "alg") +
@@ -267,7 +331,7 @@ std::optional<TapeRecord> decodeTapeRecord(std::string_view line) {
         start = blank + 1;
     }
     if (count < 8 || words[0] != "row" || words[1].size() != 1 ||
-        std::string_view("+-=").find(words[1][0]) == std::string_view::npos) {
+        std::string_view("+-=*").find(words[1][0]) == std::string_view::npos) {
         return std::nullopt;
     }
     const auto entry = canonicalInt(words[2]);
@@ -277,6 +341,11 @@ std::optional<TapeRecord> decodeTapeRecord(std::string_view line) {
     const auto result = canonicalInt(words[6]);
     const auto day = canonicalInt(words[7]);
     if (!entry || !rounded || !unit || !mode || !result || !day || !TWorkTime::isDayLength(*day)) {
+        return std::nullopt;
+    }
+    const bool scaled = words[1][0] == '*';
+    // Only a scaling rounds half up, and it always rounds.
+    if (scaled ? *mode == rounding::none : *mode == rounding::halfUp) {
         return std::nullopt;
     }
     TapeRow row;
@@ -295,7 +364,15 @@ std::optional<TapeRecord> decodeTapeRecord(std::string_view line) {
         }
         return std::nullopt;
     };
-    if (const auto how = take("how=")) {
+    if (scaled) {
+        const auto by = take("by=");
+        const auto scaling = by ? decodeFactors(*by, *unit, *mode) : std::nullopt;
+        if (!scaling || *rounded != *result) {
+            return std::nullopt;
+        }
+        row.scaling = scaling;
+    }
+    if (const auto how = scaled ? std::nullopt : take("how=")) {
         row.input = decodeInput(*how);
         if (!row.input) {
             return std::nullopt;

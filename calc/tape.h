@@ -1,8 +1,11 @@
 // The tape: one row for every "+", "-", "=" or Enter key that completes,
-// with the entry as typed and as rounded, the rounding used and the result.
+// with the entry as typed and as rounded, the rounding used and the result;
+// and one for every scaling of the result (× and ÷, worktime/scale.h).
 // The calculator reports rows to a TapeObserver as it computes them; the
 // CSV of movrelta-cli and the window's tape are both written from here.
 #pragma once
+
+#include "worktime/scale.h"
 
 #include <cstdint>
 #include <optional>
@@ -61,11 +64,17 @@ struct TapeRow {
         : key(key_), entry(entry_), rounded(rounded_), unit(unit_), mode(mode_), result(result_),
           dayMinutes(dayMinutes_) {}
 
-    char16_t key = u'=';           // u'+', u'-' or u'=' (Enter is "=")
-    std::int32_t entry = 0;        // the entry's parts composed, before rounding
-    std::int32_t rounded = 0;      // the entry after rounding
-    std::int32_t unit = 0;         // the rounding unit as converted
-    int mode = 0;                  // the rounding in force: 0 down, 1 up, other none
+    // u'+', u'-' or u'=' (Enter is "="); tapeScaleKey on a scaling's row.
+    char16_t key = u'=';
+    // The entry's parts composed, before rounding; on a scaling's row the
+    // result it worked on.
+    std::int32_t entry = 0;
+    // The entry after rounding; on a scaling's row its outcome (= result).
+    std::int32_t rounded = 0;
+    std::int32_t unit = 0; // the rounding unit as converted
+    // The rounding in force: 0 down, 1 up, rounding::halfUp (a scaling's
+    // 四捨五入), other none.
+    int mode = 0;
     std::int32_t result = 0;       // the result after the key
     std::int32_t dayMinutes = 465; // the working-day length in force
     // Rows kept by an older version have neither of these.
@@ -73,6 +82,11 @@ struct TapeRow {
     std::optional<TapeTime> time; // when the row was made
     // The entry as first recorded, on a row the user corrected.
     std::optional<std::int32_t> original;
+    // On a scaling's row only: the scaling, whose unit and rounding are also
+    // in `unit` and `mode`. Made by scaleTapeRow, which keeps them together.
+    std::optional<Scaling> scaling;
+
+    bool isScaling() const { return scaling.has_value(); }
     // Which calculation the row belongs to, the same on each of its rows
     // and on no other's, so that rows two windows wrote in turn can be
     // told apart; 0 on rows kept by an older version, whose calculation is
@@ -81,6 +95,16 @@ struct TapeRow {
 
     friend bool operator==(const TapeRow&, const TapeRow&) = default;
 };
+
+// The key of a scaling's row; no key the calculator processes.
+inline constexpr char16_t tapeScaleKey = u'*';
+
+// The tape's mode of a scaling's rounding.
+int tapeModeOf(ScaleRounding mode);
+
+// The row of a scaling of `before` that gave `result`.
+TapeRow scaleTapeRow(std::int32_t before, const Scaling& scaling, std::int32_t result,
+                     std::int32_t dayMinutes);
 
 // All clear: a boundary between calculations, not a row.
 struct TapeDivider {
@@ -97,16 +121,18 @@ public:
     virtual ~TapeObserver() = default;
 };
 
-// "down", "up" or "none".
+// "down", "up", "halfup" or "none".
 std::string_view tapeModeName(int mode);
 
 // The CSV columns (RFC 4180 quoting where needed), without a line end:
 // key,entry,entry_minutes,rounded,rounded_minutes,unit,mode,result,result_minutes,result_hours
 // with TapeColumns::withTime a first column `time` (ISO 8601, empty for a
 // row without one). No cell starts with "=", "+", "-" or "@", which a
-// spreadsheet would take for a formula: the key is "plus", "minus" or
-// "equals", a negative amount text starts with U+2212; the number columns
-// are plain numbers.
+// spreadsheet would take for a formula: the key is "plus", "minus",
+// "equals" or "scale", a negative amount text starts with U+2212; the
+// number columns are plain numbers. A scaling's row has its factors in the
+// entry column ("× 31 ÷ 38.75") and the result it worked on in
+// entry_minutes.
 enum class TapeColumns { plain, withTime };
 std::string tapeCsvHeader(TapeColumns columns = TapeColumns::plain);
 std::string tapeCsvRow(const TapeRow& row, TapeColumns columns = TapeColumns::plain);
@@ -119,7 +145,7 @@ std::string tapeTsvRow(const TapeRow& row, TapeColumns columns = TapeColumns::pl
 // time column, one line per row, CRLF line ends (what spreadsheets expect).
 std::string tapeCsvFileText(const std::vector<TapeRow>& rows);
 
-// "plus", "minus", "equals".
+// "plus", "minus", "equals", "scale".
 std::string_view tapeKeyName(char16_t key);
 
 // The line that keeps one record in the tape file (no line end), and

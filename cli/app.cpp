@@ -6,6 +6,7 @@
 #include "cli/lines.h"
 #include "worktime/errors.h"
 #include "worktime/forms.h"
+#include "worktime/scale.h"
 #include "worktime/text.h"
 
 #include <algorithm>
@@ -34,6 +35,13 @@ the calculator window: digits, "." or ":" (separator), "+", "-", "=",
 日, 時 and 分 stand for the day, hour and minute buttons.
 Escapes: \b Backspace, \r Enter, \e Escape, \t Tab, \\ a backslash,
 \uXXXX the key with that 16-bit code.
+\{...} works on the result (結果の計算): "×" (or "*") and "÷" (or "/") a
+decimal number with up to 4 decimal places or a percentage, then the
+rounding, done once from the exact value: 切り捨て, 四捨五入 (the default)
+or 切り上げ, to the minute or to "N分単位で"; the entry, the pending
+operator and the memory stay as they are. Examples: \{×31÷7 四捨五入},
+\{×10% 切り捨て}, \{60分単位で四捨五入}. Dividing by 0 or a result
+outside the 32-bit range fails and changes nothing.
 Without KEYS, each line of standard input is a string of keys.
 
 Options:
@@ -47,8 +55,9 @@ Options:
                 compact (1日0時0分), hours (7.75), hm (7:45), minutes (465)
   --trace       after every key print one JSON object with every display
   --tape        print the tape as CSV instead of the result lines: a header,
-                then one row for every "+", "-", "=" or Enter that completes
-                (not with --format or --trace)
+                then one row for every "+", "-", "=" or Enter that completes,
+                and for every \{...} (key "scale", the factors as its entry);
+                not with --format or --trace
   --help        display this help and exit
   --version     output version information and exit
 
@@ -68,6 +77,7 @@ Examples:
   movrelta-cli '2時37分+5時10分='
   movrelta-cli --day-minutes 480 --format hours '1日+30分='
   movrelta-cli --tape '2時37分+5時10分='
+  movrelta-cli '40時=\{×31÷7 四捨五入}'
 )";
 
 constexpr const char* versionText = "movrelta-cli (Movrelta) " MOVRELTA_PRODUCT_VERSION "\n";
@@ -256,7 +266,9 @@ private:
     void press(const Key& key) {
         std::optional<std::u16string> error;
         try {
-            if (key.part) {
+            if (key.scaling) {
+                calc_.scale(readScaling(*key.scaling));
+            } else if (key.part) {
                 calc_.partkey(*key.part);
             } else if (key.code) {
                 calc_.keyproc(*key.code);
@@ -271,7 +283,8 @@ private:
             err_ << toUtf8(*error) << '\n';
         }
         if (trace_) {
-            out_ << "{\"key\": " << jsonString(key.label)
+            out_ << "{\"key\": "
+                 << (key.scaling ? jsonString(u"\\{" + *key.scaling + u"}") : jsonString(key.label))
                  << ", \"result\": " << jsonString(view_.result)
                  << ", \"entry\": " << jsonString(view_.entry)
                  << ", \"memory\": " << jsonString(view_.memory)

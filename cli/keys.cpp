@@ -78,6 +78,20 @@ Key KeyReader::next() {
     case U'\\':
         code = u'\\';
         break;
+    case U'{': {
+        std::u16string text;
+        for (;;) {
+            if (done()) {
+                throw UsageError("unclosed escape '\\{': the calculation needs a closing '}'");
+            }
+            const char32_t t = nextChar();
+            if (t == U'}') {
+                break;
+            }
+            appendUtf16(text, t);
+        }
+        return {U'{', std::nullopt, std::nullopt, std::move(text)};
+    }
     case U'u': {
         unsigned value = 0;
         for (int k = 0; k < 4; ++k) {

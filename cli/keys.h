@@ -24,12 +24,16 @@ struct Key {
     std::optional<char16_t> code;
     // 0, 1 or 2 for the day, hour and minute buttons, which choose the part
     // before they send "."; nullopt for every other key.
-    std::optional<std::int32_t> part;
+    std::optional<std::int32_t> part = std::nullopt;
+    // The text between the braces of a \{...} escape: 結果の計算, read
+    // (and refused, as a failing key) when the key runs.
+    std::optional<std::u16string> scaling = std::nullopt;
 };
 
 // Reads the keys of one argument or line in turn. Every character is one
 // key; 日, 時 and 分 are the unit buttons; \b \r \e \t \\ and \uXXXX are
-// escapes. The bytes must outlive the reader.
+// escapes, and \{...} (up to the first "}") is 結果の計算. The bytes must
+// outlive the reader.
 class KeyReader {
 public:
     explicit KeyReader(std::string_view bytes) : bytes_(bytes) {}

@@ -51,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkRoundTrips(movrelta::readAmount(text, day), day);
     } catch (const movrelta::AmountError& e) {
         check(e.message() == u"'" + movrelta::quotedText(text) + u"' は時間として読めません");
+    } catch (const movrelta::ClockTimeError&) {
+        // a clock span with a time no day has: span_fuzz looks closer
     }
     return 0;
 }

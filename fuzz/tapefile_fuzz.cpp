@@ -112,8 +112,16 @@ void correctLast(const std::vector<movrelta::TapeRecord>& records, std::uint8_t 
     const std::size_t index = choice / 8U % last.size();
     const bool remove = choice >= 128;
     try {
-        const auto worked = movrelta::recomputeCalculation(
-            last, index, remove ? std::nullopt : std::optional<std::int32_t>(last[0].result));
+        // A scaling's row gets other factors, any other row another entry.
+        const auto worked =
+            !remove && last[index].isScaling()
+                ? movrelta::rescaleCalculation(
+                      last, index,
+                      movrelta::Scaling{
+                          {choice, false}, {}, 1 + choice % 60, movrelta::ScaleRounding::halfUp})
+                : movrelta::recomputeCalculation(
+                      last, index,
+                      remove ? std::nullopt : std::optional<std::int32_t>(last[0].result));
         check(worked.size() + (remove ? 1 : 0) == last.size());
         movrelta::reworkCalculation(worked, index);
         // The file takes the corrected rows in place of the old ones.

@@ -19,6 +19,9 @@ packages=(
   fonts-ipafont-gothic fonts-dejavu-core
   # headless end-to-end checks and screenshots; xclip for the clipboard checks
   xvfb xauth xdotool xclip x11-utils at-spi2-core python3 python3-pyatspi dbus-x11
+  # the screen reader whose speech the end-to-end check reads, and the
+  # speech service it talks to (its dummy output module)
+  orca speech-dispatcher
   # a real window manager for the end-to-end pass with window frames; a
   # headless Wayland compositor for the pass as a Wayland client
   openbox weston

@@ -32,6 +32,8 @@ fuzz() { # target, seconds, max_len, seed corpus (optional)
 fuzz keyproc_fuzz $(( each * 2 )) 512 fuzz/corpus
 fuzz cli_fuzz "$each" 512 fuzz/cli_corpus
 fuzz amount_fuzz "$each" 256 fuzz/amount_corpus
+fuzz factor_fuzz "$each" 256 fuzz/factor_corpus
+fuzz span_fuzz "$each" 256 fuzz/span_corpus
 fuzz tape_fuzz "$each" 128 fuzz/tape_corpus
 fuzz tapefile_fuzz "$each" 4096 fuzz/tapefile_corpus
 fuzz ini_fuzz "$each" 4096 fuzz/ini_corpus

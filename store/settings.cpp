@@ -4,6 +4,7 @@
 #include "worktime/text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <string>
@@ -19,6 +20,13 @@ constexpr std::string_view dayMinutesKey = "dayMinutes";
 constexpr std::string_view copyFormKey = "copyForm";
 constexpr std::string_view alwaysOnTopKey = "alwaysOnTop";
 constexpr std::string_view keepTapeKey = "keepTape";
+constexpr std::string_view scaleRoundingKey = "scaleRounding";
+constexpr std::string_view scaleUnitKey = "scaleUnit";
+constexpr std::string_view speakResultsKey = "speakResults";
+
+// The names of the scaling's roundings in the file.
+constexpr std::array<std::pair<ScaleRounding, std::string_view>, 3> scaleRoundingNames{
+    {{ScaleRounding::down, "down"}, {ScaleRounding::halfUp, "halfup"}, {ScaleRounding::up, "up"}}};
 constexpr std::string_view tapeXKey = "tapeX";
 constexpr std::string_view tapeYKey = "tapeY";
 constexpr std::string_view tapeWidthKey = "tapeWidth";
@@ -150,6 +158,20 @@ std::vector<IniChange> entries(const UserSettings& settings) {
         {std::string(dayMinutesKey), std::to_string(settings.dayMinutes)},
         {std::string(keepTapeKey), boolText(settings.keepTape)},
     };
+    // Written once chosen: a file from before reads and writes the same.
+    if (settings.scaleRounding != ScaleRounding::halfUp) {
+        for (const auto& [mode, word] : scaleRoundingNames) {
+            if (mode == settings.scaleRounding) {
+                entries.push_back({std::string(scaleRoundingKey), std::string(word)});
+            }
+        }
+    }
+    if (settings.scaleUnit != 1) {
+        entries.push_back({std::string(scaleUnitKey), std::to_string(settings.scaleUnit)});
+    }
+    if (!settings.speakResults) {
+        entries.push_back({std::string(speakResultsKey), boolText(false)});
+    }
     if (const std::optional<WindowPlace>& place = settings.tapePlace) {
         entries.push_back({std::string(tapeHeightKey), std::to_string(place->height)});
         entries.push_back({std::string(tapeWidthKey), std::to_string(place->width)});
@@ -196,6 +218,17 @@ UserSettings readSettingsText(std::string_view fileText) {
     // On unless switched off in so many words.
     settings.keepTape = text(values, keepTapeKey) != std::string_view("false");
     settings.tapePlace = readTapePlace(values);
+    settings.scaleUnit = readInteger(values, scaleUnitKey, [](std::int64_t unit) {
+                             return unit >= 1 && unit <= maxScaleUnit;
+                         }).value_or(1);
+    if (const auto name = text(values, scaleRoundingKey)) {
+        for (const auto& [mode, word] : scaleRoundingNames) {
+            if (*name == word) {
+                settings.scaleRounding = mode;
+            }
+        }
+    }
+    settings.speakResults = text(values, speakResultsKey) != std::string_view("false");
     return settings;
 }
 
@@ -213,27 +246,32 @@ std::optional<std::string> settingsTextChanged(std::string_view text, const User
         return std::nullopt;
     }
     const std::vector<IniChange> before = entries(from);
+    const std::vector<IniChange> after = entries(to);
+    const auto among = [](const std::vector<IniChange>& list, const std::string& key) {
+        return std::find_if(list.begin(), list.end(),
+                            [&](const IniChange& e) { return e.key == key; });
+    };
     std::vector<IniChange> changes;
-    for (IniChange& entry : entries(to)) {
-        const auto was = std::find_if(before.begin(), before.end(),
-                                      [&](const IniChange& e) { return e.key == entry.key; });
+    for (const IniChange& entry : after) {
+        const auto was = among(before, entry.key);
         if (was == before.end() || was->value != entry.value) {
-            changes.push_back(std::move(entry));
+            changes.push_back(entry);
         }
     }
-    // A place no longer kept takes its four keys with it.
-    if (from.tapePlace && !to.tapePlace) {
-        for (const std::string_view key : {tapeHeightKey, tapeWidthKey, tapeXKey, tapeYKey}) {
-            changes.push_back({std::string(key), std::nullopt});
+    // A key written only for a value other than its default (the place's
+    // four, the scaling's rounding) goes when the setting is back there.
+    for (const IniChange& entry : before) {
+        if (among(after, entry.key) == after.end()) {
+            changes.push_back({entry.key, std::nullopt});
         }
     }
     // The four keys of a place are written together, so none is left from
     // another place.
     if (to.tapePlace && from.tapePlace != to.tapePlace) {
         std::erase_if(changes, [](const IniChange& c) { return isPlaceKey(c.key); });
-        for (IniChange& entry : entries(to)) {
+        for (const IniChange& entry : after) {
             if (isPlaceKey(entry.key)) {
-                changes.push_back(std::move(entry));
+                changes.push_back(entry);
             }
         }
     }
@@ -256,6 +294,15 @@ UserSettings withSettingsChanged(UserSettings settings, const UserSettings& from
     }
     if (from.tapePlace != to.tapePlace) {
         settings.tapePlace = to.tapePlace;
+    }
+    if (from.scaleUnit != to.scaleUnit) {
+        settings.scaleUnit = to.scaleUnit;
+    }
+    if (from.scaleRounding != to.scaleRounding) {
+        settings.scaleRounding = to.scaleRounding;
+    }
+    if (from.speakResults != to.speakResults) {
+        settings.speakResults = to.speakResults;
     }
     return settings;
 }

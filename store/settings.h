@@ -16,6 +16,7 @@
 #include "store/files.h"
 #include "store/windowplace.h"
 #include "worktime/forms.h"
+#include "worktime/scale.h"
 #include "worktime/worktime.h"
 
 #include <cstddef>
@@ -34,6 +35,12 @@ struct UserSettings {
     bool keepTape = true;
     // The tape window's place, once it has been moved or closed.
     std::optional<WindowPlace> tapePlace = std::nullopt;
+    // The rounding last chosen in 結果の計算…; written only once it differs
+    // from these.
+    std::int32_t scaleUnit = 1;
+    ScaleRounding scaleRounding = ScaleRounding::halfUp;
+    // 結果を読み上げる: each step's result is handed to a screen reader.
+    bool speakResults = true;
 
     friend bool operator==(const UserSettings&, const UserSettings&) = default;
 };

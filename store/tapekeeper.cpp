@@ -4,6 +4,7 @@
 #include "store/tapetext.h"
 #include "worktime/errors.h"
 #include "worktime/forms.h"
+#include "worktime/scale.h"
 #include "worktime/text.h"
 
 #include <algorithm>
@@ -195,9 +196,13 @@ const TapeRow* TapeKeeper::rowAt(std::size_t line) const {
 }
 
 void TapeKeeper::correct(std::size_t line, std::u16string_view text) {
-    if (const TapeRow* row = rowAt(line);
-        row != nullptr && text != tapeAmountText(row->entry, row->dayMinutes)) {
-        edit(line, readAmount(text, row->dayMinutes));
+    // The text the correction started from, unchanged, is a cancel.
+    if (const TapeRow* row = rowAt(line); row != nullptr && text != tapeEntryText(*row)) {
+        if (row->scaling) {
+            edit(line, std::nullopt, readScaling(text));
+        } else {
+            edit(line, readAmount(text, row->dayMinutes));
+        }
     }
 }
 
@@ -261,13 +266,19 @@ TapeLead TapeKeeper::leadFor(TapeList::Range range, const std::vector<TapeRow>& 
     return *lead;
 }
 
-void TapeKeeper::edit(std::size_t line, std::optional<std::int32_t> entry) {
+void TapeKeeper::edit(std::size_t line, std::optional<std::int32_t> entry,
+                      const std::optional<Scaling>& scaling) {
     const TapeList::Range range = list_.calculationAt(line);
     const std::vector<TapeRow> rows = list_.rowsIn(range);
     const std::size_t index = line - range.first;
     const TapeRow target = rows[index];
     // Worked out on this window's copy first: a failure changes nothing.
-    static_cast<void>(recomputeCalculation(rows, index, entry));
+    const auto work = [&entry, &scaling](const std::vector<TapeRow>& kept, std::size_t at,
+                                         const TapeLead& lead) {
+        return scaling ? rescaleCalculation(kept, at, *scaling, lead)
+                       : recomputeCalculation(kept, at, entry, lead);
+    };
+    static_cast<void>(work(rows, index, TapeLead{}));
 
     // The calculation as the file holds it now: another window may have
     // added rows to it or corrected it since this window read it.
@@ -286,8 +297,8 @@ void TapeKeeper::edit(std::size_t line, std::optional<std::int32_t> entry) {
                                   u"表示したので、もう一度やり直してください");
             }
             standing = kept;
-            corrected = recomputeCalculation(kept, static_cast<std::size_t>(at - kept.begin()),
-                                             entry, leadFor(range, kept));
+            corrected =
+                work(kept, static_cast<std::size_t>(at - kept.begin()), leadFor(range, kept));
             return corrected;
         });
     } catch (const Error&) {

@@ -68,7 +68,8 @@ public:
     void setCalculator(TCalculator* calculator) { calculator_ = calculator; }
 
     // The entry of the row at `line` corrected to `text` (anything 貼り付け
-    // reads), or the row deleted; then undoing the last such change. Each
+    // reads; for a scaling's row, its factors and rounding as
+    // tapeEntryText writes them), or the row deleted; then undoing the last such change. Each
     // throws, changing nothing, when the text cannot be read or the
     // calculation cannot be worked out again. A line that is no row is
     // left alone, and so is a row given the text its field starts with
@@ -122,7 +123,8 @@ private:
     };
 
     const TapeRow* rowAt(std::size_t line) const;
-    void edit(std::size_t line, std::optional<std::int32_t> entry);
+    void edit(std::size_t line, std::optional<std::int32_t> entry,
+              const std::optional<Scaling>& scaling = std::nullopt);
     // Where a change's calculation stands in the list now; nullopt when it
     // is no longer there.
     std::optional<TapeList::Range> locate(const Change& change) const;

@@ -8,7 +8,8 @@
 // A last line cut short by such a crash is cut off in place before the
 // next line is appended, so no record is ever glued to a fragment. The
 // file is rewritten (a new file renamed over the old one) only to compact
-// it once it holds tapeRowLimit + compactMargin rows and to clear it. A
+// it once it holds tapeRowLimit + compactMargin rows, to clear it, and to
+// change one calculation, read and written under one hold of the lock. A
 // lock on "tape.lock" beside it is held around every read, append and
 // rewrite, so no window appends to a file another one is replacing; it is
 // never waited for: while another window holds it every call returns at

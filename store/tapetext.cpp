@@ -2,6 +2,7 @@
 
 #include "store/tapelist.h"
 #include "worktime/forms.h"
+#include "worktime/scale.h"
 #include "worktime/worktime.h"
 
 namespace movrelta {
@@ -75,8 +76,13 @@ std::u16string tapeAmountText(std::int32_t minutes, std::int32_t dayMinutes) {
     return text;
 }
 
+std::u16string tapeEntryText(const TapeRow& row) {
+    return row.scaling ? scalingText(*row.scaling) : tapeAmountText(row.entry, row.dayMinutes);
+}
+
 std::u16string tapeKeyText(const TapeRow& row) {
-    return std::u16string(1, row.key);
+    // A scaling's entry starts with its own × or ÷.
+    return row.scaling ? std::u16string() : std::u16string(1, row.key);
 }
 
 std::u16string tapeHoursText(const TapeRow& row) {
@@ -87,6 +93,12 @@ std::u16string tapeLineText(const TapeRecord& record) {
     const TapeRow* row = std::get_if<TapeRow>(&record);
     if (row == nullptr) {
         return u"――――――――";
+    }
+    if (row->scaling) {
+        // "× 31 ÷ 38.75 四捨五入  = 16日0時0分  124.00時間"
+        return (row->time ? clockText(*row->time) + u' ' : u"") + scalingText(*row->scaling) +
+               u"  = " + tapeAmountText(row->result, row->dayMinutes) + u"  " +
+               tapeHoursText(*row) + u"時間";
     }
     // A corrected entry is marked "※".
     std::u16string entry =
@@ -103,6 +115,16 @@ std::u16string tapeAccessibleText(const TapeRecord& record) {
     const TapeRow* row = std::get_if<TapeRow>(&record);
     if (row == nullptr) {
         return u"区切り（全消去）";
+    }
+    if (row->scaling) {
+        std::u16string text = u"結果の計算、" + scalingText(*row->scaling) + u"、" +
+                              tapeAmountText(row->entry, row->dayMinutes) + u" から 結果 " +
+                              tapeAmountText(row->result, row->dayMinutes) + u"、" +
+                              tapeHoursText(*row) + u"時間";
+        if (row->time) {
+            text += u"、時刻 " + clockText(*row->time);
+        }
+        return text;
     }
     const std::u16string name = row->key == u'+'   ? u"プラス"
                                 : row->key == u'-' ? u"マイナス"

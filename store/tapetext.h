@@ -15,7 +15,12 @@ namespace movrelta {
 // leading "0日" ("2時37分", "-1日0時5分").
 std::u16string tapeAmountText(std::int32_t minutes, std::int32_t dayMinutes);
 
-// The key ("+", "-", "=") and the result in hours ("7.75") of a row.
+// What a row's entry cell shows and its correction starts from: the
+// entry's amount, or a scaling's text ("× 31 ÷ 7 四捨五入").
+std::u16string tapeEntryText(const TapeRow& row);
+
+// The key ("+", "-", "=", none for a scaling) and the result in hours
+// ("7.75") of a row.
 std::u16string tapeKeyText(const TapeRow& row);
 std::u16string tapeHoursText(const TapeRow& row);
 

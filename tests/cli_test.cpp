@@ -525,6 +525,77 @@ TEST(Cli, TapeWritesCsvRowsAndKeepsErrorsAndStatus) {
     EXPECT_EQ(o.status, 0);
 }
 
+TEST(Cli, ScalingEscapeWorksOnTheResult) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+        int status;
+    } cases[] = {
+        {"a flex-time frame", {"--format", "hm", "40時=\\{×31÷7 四捨五入}"}, "177:09\n", "", 0},
+        {"rounded down", {"--format", "hm", "40時=\\{×31÷7 切り捨て}"}, "177:08\n", "", 0},
+        {"a part-timer's leave", {"--format", "hm", "155時=\\{*31/38.75}"}, "124:00\n", "", 0},
+        {"the divisor of an hourly rate, the next keys go on",
+         {"--format", "hm", "7時45分=\\{×16}ma38時45分=\\{×52}-r="},
+         "1891:00\n",
+         "",
+         0},
+        {"a tenth of a day", {"--format", "minutes", "7時45分=\\{×10%切り上げ}"}, "47\n", "", 0},
+        {"overtime rounded as a total",
+         {"--mode", "2", "--format", "hm", "60時29分=\\{60分単位で四捨五入}",
+          "a60時30分=\\{60分単位で四捨五入}"},
+         "60:00\n61:00\n",
+         "",
+         0},
+        {"a negative balance by magnitude",
+         {"--format", "hm", "30分-1時=\\{60分単位で四捨五入}"},
+         "-1:00\n",
+         "",
+         0},
+        {"rpn", {"-rpn", "--format", "hm", "1時\\r\\{×3}"}, "3:00\n", "", 0},
+        {"÷ 0 changes nothing and the next keys go on",
+         {"--format", "hm", "1時=\\{÷0}\\{×2}"},
+         "2:00\n",
+         "0 で割ることはできません.\n",
+         1},
+        {"outside 32 bits",
+         {"--format", "minutes", "\\{×1}1時=\\{×99999999}"},
+         "60\n",
+         "計算の結果が扱える範囲（-2147483648〜2147483647 分）を超えます.\n",
+         1},
+        {"an unreadable number",
+         {"\\{×1.23456}"},
+         zero,
+         "'1.23456' は小数点以下が 4 桁を超えています.\n",
+         1},
+        {"an unreadable text",
+         {"\\{2時}"},
+         zero,
+         "'2時' は結果の計算として読めません（例: × 31 ÷ 7 60分単位で四捨五入）.\n",
+         1},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = runCli(c.args);
+        EXPECT_EQ(o.out, c.out) << c.name;
+        EXPECT_EQ(o.err, c.err) << c.name;
+        EXPECT_EQ(o.status, c.status) << c.name;
+    }
+
+    // An unclosed escape refuses the whole string before any key runs.
+    Outcome o = runCli({"1時=\\{×2"});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find("unclosed escape '\\{'"), std::string::npos) << o.err;
+
+    // --trace names the escape as written; --tape gives it a row.
+    o = runCli({"--trace", "\\{×2}"});
+    EXPECT_EQ(o.out.substr(0, 19), R"({"key": "\\{×2}", )") << o.out;
+    o = runCli({"--tape", "40時=\\{×31÷7 四捨五入}"});
+    EXPECT_EQ(o.out.substr(o.out.rfind("scale,")),
+              "scale,× 31 ÷ 7,2400,22日6時39分,10629,1,halfup,22日6時39分,10629,177.15\n");
+}
+
 TEST(Cli, HelpAndVersionAsGnuToolsDo) {
     Outcome o = runCli({"--version", "1日"});
     EXPECT_EQ(o.out.substr(0, o.out.find('\n')), "movrelta-cli (Movrelta) 1.0.0.0");

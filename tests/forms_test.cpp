@@ -370,3 +370,40 @@ TEST(ReadAmount, ReadsBackTheDisplayCompactHoursAndHmForms) {
         }
     }
 }
+
+TEST(ReadAmount, ClockSpansAreTheTimeBetween) {
+    const struct {
+        const char* text;
+        std::int32_t minutes;
+    } cases[] = {
+        {"9:00-17:45", 525},        {"9:00〜17:45", 525}, {"9:00～17:45", 525},
+        {"9:00–17:45", 525},        {"9:00~17:45", 525},  {"９：００－１７：４５", 525},
+        {"9時00分〜17時45分", 525}, {"9時〜17時", 480},   {"9:00 - 17:45", 525},
+        {" 8:00 〜 8:05 ", 5},      {"22:00-5:00", 420}, // past midnight
+        {"0:00-24:00", 1440},       {"17:00-24:00", 420}, {"9:00-9:00", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(readAmount(movrelta::fromUtf8(c.text), 465), c.minutes) << c.text;
+    }
+    const struct {
+        const char* text;
+        const char* message;
+    } refused[] = {
+        {"9:00-25:00", "'25:00' は 0:00〜24:00 の時刻ではありません"},
+        {"24:01-1:00", "'24:01' は 0:00〜24:00 の時刻ではありません"},
+        {"9:75-10:00", "'9:75' は 0:00〜24:00 の時刻ではありません"},
+        {"9時60分〜10時", "'9時60分' は 0:00〜24:00 の時刻ではありません"},
+        {"9:0-17:45", "'9:0-17:45' は時間として読めません"},
+        {"9-17", "'9-17' は時間として読めません"},
+        {"9:00-", "'9:00-' は時間として読めません"},
+        {"9:00-17:45-18:00", "'9:00-17:45-18:00' は時間として読めません"},
+    };
+    for (const auto& c : refused) {
+        try {
+            readAmount(movrelta::fromUtf8(c.text), 465);
+            ADD_FAILURE() << c.text << ": read";
+        } catch (const movrelta::Error& e) {
+            EXPECT_EQ(toUtf8(e.message()), c.message) << c.text;
+        }
+    }
+}

@@ -149,6 +149,9 @@ TEST(SettingsText, ChangedInPlaceAsWrittenWhole) {
         s.alwaysOnTop = true;
         s.keepTape = false;
         s.tapePlace = WindowPlace{-5, 10, 300, 200};
+        s.scaleUnit = 60;
+        s.scaleRounding = ScaleRounding::up;
+        s.speakResults = false;
     });
     const UserSettings placed = changed([](UserSettings& s) { s.tapePlace = {{1, 2, 3, 4}}; });
     const std::vector<std::pair<UserSettings, UserSettings>> pairs = {

@@ -171,7 +171,14 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"place width zero", "[General]\ntapeX=1\ntapeY=2\ntapeWidth=0\ntapeHeight=3\n",
                      UserSettings{}},
         SettingsCase{"keep tape other word", "[General]\nkeepTape=no\nalwaysOnTop=yes\n",
-                     UserSettings{}}),
+                     UserSettings{}},
+        SettingsCase{"the scaling's rounding", "[General]\nscaleRounding=up\nscaleUnit=60\n",
+                     with([](UserSettings& s) {
+                         s.scaleRounding = ScaleRounding::up;
+                         s.scaleUnit = 60;
+                     })},
+        SettingsCase{"the scaling's rounding out of range",
+                     "[General]\nscaleRounding=none\nscaleUnit=1441\n", UserSettings{}}),
     [](const testing::TestParamInfo<SettingsCase>& param) {
         std::string name = param.param.name;
         for (char& c : name) {
@@ -186,6 +193,8 @@ TEST(SettingsFile, WrittenSettingsReadBackTheSame) {
     settings.dayMinutes = 1;
     settings.copyForm = AmountForm::minutes;
     settings.tapePlace = WindowPlace{-1000000, 1000000, 1, 1000000};
+    settings.scaleUnit = 1440;
+    settings.scaleRounding = ScaleRounding::down;
     // The folder is made on the way.
     const std::string path = dir.path("a") + pathSeparator() + "b" + pathSeparator() + "x.ini";
     ASSERT_EQ(writeUserSettingsFile(path, settings), FileFault::none);
@@ -777,6 +786,34 @@ TEST(TapeKeeper, AFullTapeCorrectsAndUndoesAsAShortOne) {
     }
 }
 
+// A kept tape longer than the tape keeps: read, the file is cut to its
+// last rows, and the calculation it cut is still worked out from what its
+// first rows left.
+TEST(TapeKeeper, ACalculationCutWhenTheFileIsReadKeepsItsResults) {
+    TempDir dir;
+    const auto rows = static_cast<std::int32_t>(tapeRowLimit + TapeStore::compactMargin) + 5;
+    std::vector<TapeRecord> file;
+    for (std::int32_t i = 1; i <= rows; ++i) {
+        TapeRow r = row(60 * i);
+        r.entry = 60;
+        r.rounded = 60;
+        r.mode = i == 1 ? 0 : 1;
+        r.input = TapeInput{};
+        r.calculation = 7;
+        file.emplace_back(r);
+    }
+    ASSERT_TRUE(TapeStore(dir.path()).rewrite(file));
+    Window w(dir.path());
+    ASSERT_EQ(w.hours().front(), rows - static_cast<std::int32_t>(tapeRowLimit) + 1);
+    ASSERT_EQ(fileHours(dir.path()).size(), tapeRowLimit) << "the file cut as it was read";
+    w.keeper.correct(0, u"1:00");
+    EXPECT_EQ(w.hours().front(), rows - static_cast<std::int32_t>(tapeRowLimit) + 1);
+    EXPECT_EQ(w.hours().back(), rows);
+    w.keeper.correct(0, u"3時");
+    EXPECT_EQ(w.hours().back(), rows + 2);
+    EXPECT_EQ(fileHours(dir.path()).back(), rows + 2);
+}
+
 // Deleting a calculation's only row and typing on: undo puts the row back
 // and works out the rows typed since, and the result display follows.
 TEST(TapeKeeper, UndoingTheDeletionOfAnOnlyRowReworksTheRowsTypedSince) {
@@ -802,6 +839,44 @@ TEST(TapeKeeper, UndoingTheDeletionOfAnOnlyRowReworksTheRowsTypedSince) {
     EXPECT_EQ(w.hours(), (Hours{4, -1, 1, 3, -1, 5}));
     EXPECT_EQ(fileHours(dir.path()), (Hours{4, -1, 1, 3, -1, 5}));
     EXPECT_EQ(w.view.result, u"   0日   5時   0分  ");
+}
+
+TEST(TapeKeeper, CorrectsAScalingsFactorsAndDeletesIt) {
+    TempDir dir;
+    StateView view;
+    TCalculator calc(view, false);
+    TapeKeeper keeper(dir.path());
+    keeper.setCalculator(&calc);
+    calc.setTapeObserver(&keeper.list());
+    view.mode = rounding::none;
+    calc.keyproc(u'4');
+    calc.keyproc(u'0');
+    calc.partkey(1);
+    calc.keyproc(u'=');
+    calc.scale(readScaling(u"×31÷7 四捨五入"));
+    const auto& row = std::get<TapeRow>(keeper.list().records()[1]);
+    EXPECT_EQ(tapeEntryText(row), u"× 31 ÷ 7 四捨五入");
+    EXPECT_EQ(tapeKeyText(row), u"");
+    EXPECT_EQ(tapeLineText(TapeRecord{row}).substr(6),
+              u"× 31 ÷ 7 四捨五入  = 22日6時39分  177.15時間");
+
+    // F2 starts from the entry text and reads the same form back.
+    keeper.correct(1, u"× 31 ÷ 7 切り捨て");
+    EXPECT_EQ(std::get<TapeRow>(keeper.list().records()[1]).result, 10628);
+    EXPECT_EQ(view.result, u"  22日   6時  38分  ");
+    EXPECT_EQ(TapeStore(dir.path()).load(), std::vector<TapeRecord>(keeper.list().records().begin(),
+                                                                    keeper.list().records().end()));
+    EXPECT_THROW(keeper.correct(1, u"÷ 0"), DivideByZeroError);
+    EXPECT_THROW(keeper.correct(1, u"2時"), ScalingTextError);
+    EXPECT_EQ(std::get<TapeRow>(keeper.list().records()[1]).result, 10628);
+
+    keeper.removeRow(1);
+    EXPECT_EQ(keeper.list().records().size(), 1u);
+    EXPECT_EQ(view.result, u"   5日   1時  15分  ");
+    keeper.undo();
+    keeper.undo();
+    EXPECT_EQ(std::get<TapeRow>(keeper.list().records()[1]).result, 10629);
+    EXPECT_EQ(view.result, u"  22日   6時  39分  ");
 }
 
 // ---- the file seam ----

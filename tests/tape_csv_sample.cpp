@@ -1,5 +1,5 @@
 // Writes the CSV file the tape window exports for a tape that holds every
-// kind of cell: each key, negative amounts, the limits of 32 bits, times
+// kind of cell: each key (a scaling's factors too), negative amounts, the limits of 32 bits, times
 // east and west of UTC and a row kept before times were recorded. The
 // spreadsheet check (tape_spreadsheet.py) opens it.
 #include "calc/tape.h"
@@ -22,6 +22,9 @@ int main(int argc, char** argv) {
         {u'=', -305, -305, 15, 2, -305},
         {u'=', INT_MIN, INT_MAX, -15, 2, INT_MIN, 1},
         {u'+', 2, 0, 60, 0, 1440 * 3 + 7, 1440},
+        movrelta::scaleTapeRow(2400, movrelta::readScaling(u"× 31 ÷ 7 四捨五入"), 10629, 465),
+        movrelta::scaleTapeRow(-30, movrelta::readScaling(u"× -1.5 ÷ 10% 60分単位で切り上げ"),
+                               480, 465),
     };
     rows[0].time = TapeTime{2026, 12, 15, 14, 3, 0, 540};
     rows[1].time = TapeTime{2026, 12, 15, 23, 59, 59, -300};

@@ -31,7 +31,34 @@ inline constexpr std::string_view about = "バージョン情報";
 inline constexpr std::string_view keepAboveRefused =
     "このデスクトップ（Wayland）では、ウィンドウを常に手前に表示することが許可されていません";
 
-// The key list (F1): its caption is keyList.
+// The key list (F1): its caption is keyList. The calculator's keys and the
+// form's own, then what each command's key does and the menu's own keys.
+struct KeyHelp {
+    std::string_view keys;
+    std::string_view meaning;
+};
+inline constexpr KeyHelp calculatorKeys[] = {
+    {"0 ～ 9", "数字を入力する"},
+    {". または :", "入力した数を日、時、分の順に区切る"},
+    {"+", "足す（RPN モードではすぐに足す）"},
+    {"-", "引く（RPN モードではすぐに引く）"},
+    {"= または Enter", "計算する（RPN モードでは入力を結果に移す）"},
+    {"Backspace", "最後の数字を消す（BS）"},
+    {"a", "オールクリア（AC、メモリーは残る）"},
+    {"c", "入力をクリアする（C）"},
+    {"m", "結果をメモリーに記憶する（M）"},
+    {"r", "メモリーを入力に呼び出す（R）"},
+    {"Enter（ボタンを押した直後）", "そのボタンをもう一度押す"},
+    {"Tab", "丸めの選択に移る"},
+    {"← ↑ → ↓", "フォーカスを移す（入力欄ではカーソルを動かす）"},
+};
+inline constexpr std::string_view copyHelp = "結果をコピーする（丸め単位の欄では選択した文字）";
+inline constexpr std::string_view pasteHelp =
+    "クリップボードの時間を入力に貼り付ける（丸め単位の欄では文字）";
+inline constexpr std::string_view settingsHelp = "設定";
+inline constexpr std::string_view tapeHelp = "テープ（入力と丸めと結果の記録）を開く";
+inline constexpr std::string_view keyListHelp = "キー操作一覧";
+inline constexpr KeyHelp menuKeys = {"Shift+F10 またはメニューキー", "メニューを開く"};
 inline constexpr std::string_view keyColumn = "キー";
 inline constexpr std::string_view meaningColumn = "操作";
 inline constexpr std::string_view close = "閉じる";
@@ -47,8 +74,82 @@ inline constexpr std::string_view aboutDetails = "勤務時間の計算機\n"
 inline constexpr std::string_view clipboardUnopened = "クリップボードを開けません";
 inline constexpr std::string_view clipboardUnwritable = "クリップボードに書けません";
 
+// 結果の計算…: its menu item, its key list line and its dialog.
+inline constexpr std::string_view scaleCommand = "結果の計算…";
+inline constexpr std::string_view scaleKeyHelp = "結果の計算（掛ける・割る・丸め）";
+inline constexpr std::string_view scaleTitle = "結果の計算";
+inline constexpr std::string_view scaleTimesLabel = "掛ける:";
+inline constexpr std::string_view scaleDivideLabel = "割る:";
+inline constexpr std::string_view scaleFactorHint = "空欄は 1。小数は 4 桁まで、10% も可";
+inline constexpr std::string_view scaleUnitLabel = "丸めの単位（分）:";
+inline constexpr std::string_view scaleRoundingLabel = "丸め:";
+// The result the dialog works on: "結果: 1日2時30分".
+inline constexpr std::string_view scaleResultLabel = "結果: ";
+
 // --- The settings dialog
 
+inline constexpr std::string_view settingsTitle = "設定";
+// Labels with their access keys, and the names a screen reader says.
+inline constexpr std::string_view settingsDayLabel = "1日の勤務時間(&D):";
+inline constexpr std::string_view settingsDayHoursName = "1日の勤務時間（時間）";
+inline constexpr std::string_view settingsDayMinutesName = "1日の勤務時間（分）";
+inline constexpr std::string_view settingsHoursUnit = "時間";
+inline constexpr std::string_view settingsMinutesUnit = "分";
+inline constexpr std::string_view settingsCopyFormLabel = "既定のコピー形式(&F):";
+inline constexpr std::string_view settingsCopyFormName = "既定のコピー形式";
+inline constexpr std::string_view settingsAlwaysOnTop = "常に手前に表示(&T)";
+inline constexpr std::string_view settingsAlwaysOnTopName = "常に手前に表示";
+inline constexpr std::string_view settingsKeepTape = "テープを保存する(&S)";
+inline constexpr std::string_view settingsKeepTapeName = "テープを保存する";
+inline constexpr std::string_view settingsKeepTapeTip = "テープを次に起動したときにも表示します";
+inline constexpr std::string_view settingsSpeakResults = "結果を読み上げる(&R)";
+inline constexpr std::string_view settingsSpeakResultsName = "結果を読み上げる";
+inline constexpr std::string_view settingsSpeakResultsTip =
+    "計算の結果をスクリーンリーダーに伝えます";
+inline constexpr std::string_view settingsOk = "OK";
+inline constexpr std::string_view settingsCancel = "キャンセル";
+
 // --- The tape window
+
+inline constexpr std::string_view tapeTitle = "テープ";
+inline constexpr std::string_view tapeCopyAll = "すべてコピー";
+inline constexpr std::string_view tapeExport = "CSV に書き出す…";
+inline constexpr std::string_view tapeClear = "クリア";
+// The status line: "4 行".
+inline constexpr std::string_view tapeRowsUnit = " 行";
+// A line's marks: a corrected entry, the rounded entry, the result, hours.
+inline constexpr std::string_view tapeCorrectedMark = "※";
+inline constexpr std::string_view tapeRoundedArrow = " → ";
+inline constexpr std::string_view tapeResultMark = "= ";
+inline constexpr std::string_view tapeHoursUnit = "時間";
+// The widest a column's text can be, for measuring the columns.
+inline constexpr std::string_view tapeWidestTime = "0000/00/00 00:00  ";
+inline constexpr std::string_view tapeWidestKey = "= ";
+inline constexpr std::string_view tapeWidestEntry = "※-99日23時59分 → -99日23時59分  ";
+inline constexpr std::string_view tapeWidestResult = "= -99日23時59分  ";
+inline constexpr std::string_view tapeWidestHours = "-9999.99時間";
+// The row commands.
+inline constexpr std::string_view tapeCorrect = "訂正…";
+inline constexpr std::string_view tapeDelete = "削除";
+inline constexpr std::string_view tapeUndo = "元に戻す";
+inline constexpr std::string_view tapeRecall = "計算機の入力へ";
+inline constexpr std::string_view tapeCopy = "コピー";
+// The correction field, as a screen reader names and describes it.
+inline constexpr std::string_view tapeCorrectionName = "訂正する入力";
+inline constexpr std::string_view tapeCorrectionHelp =
+    "貼り付けと同じ書き方で入力し、Enter で訂正、Esc で取り消し";
+// Said by a screen reader for a row just recorded, before its text.
+inline constexpr std::string_view tapeNewRow = "新しい行: ";
+// クリア on more than one row: "テープの 4 行をすべて消しますか？".
+inline constexpr std::string_view tapeClearQuestionBefore = "テープの ";
+inline constexpr std::string_view tapeClearQuestionAfter = " 行をすべて消しますか？";
+inline constexpr std::string_view tapeClearYes = "消す";
+inline constexpr std::string_view tapeClearNo = "キャンセル";
+// CSV に書き出す…: the Save dialog's title and the kinds of file it offers.
+inline constexpr std::string_view tapeCsvTitle = "CSV に書き出す";
+inline constexpr std::string_view tapeCsvFiles = "CSV ファイル";
+inline constexpr std::string_view tapeAllFiles = "すべてのファイル";
+inline constexpr std::string_view tapeCsvNotWritten = "CSV ファイルを書き出せません: ";
+inline constexpr std::string_view tapeSaveDialogMissing = "ファイルの保存ダイアログを開けません";
 
 } // namespace movrelta::texts

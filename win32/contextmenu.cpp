@@ -4,6 +4,7 @@
 #include "win32/clipboard.h"
 #include "win32/controls.h"
 #include "win32/form1.h"
+#include "win32/scaledialog.h"
 #include "win32/settingsdialog.h"
 #include "win32/tape.h"
 #include "win32/wide.h"
@@ -19,103 +20,47 @@ void append(HMENU menu, UINT id, const wchar_t* text) {
     AppendMenuW(menu, MF_STRING, id, text);
 }
 
-void applyAlwaysOnTop(HWND window, bool on) {
-    SetWindowPos(window, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
 } // namespace
 
 TContextMenu::TContextMenu(TForm1& form)
-    : form_(form), file_(userSettingsPath()), settings_(file_.load()) {
-    // The defaults are what the window already shows; only changes cost.
-    if (settings_.dayMinutes != TWorkTime::minutesPerDay) {
-        form_.calculator()->setDayMinutes(settings_.dayMinutes);
-    }
-    if (settings_.alwaysOnTop) {
-        applyAlwaysOnTop(form_.handle(), true);
-    }
+    : form_(form), settings_(*this, *form.calculator(), form.spoken(), form.tape().keeper()) {
     TTape& tape = form_.tape();
-    tape.useSaving(settings_.keepTape);
-    tape.keptPlace = settings_.tapePlace;
+    tape.keptPlace = settings_.tapePlace();
     tape.keepPlace = [this](const WindowPlace& place) {
-        settings_.tapePlace = place;
-        // The window's place is worth no error box: a place that cannot be
-        // kept is simply not there at the next start.
-        save();
+        settings_.keepTapePlace(place);
     };
 }
 
-void TContextMenu::show(const UserSettings& settings, bool ours) {
-    if (settings.dayMinutes != settings_.dayMinutes) {
-        form_.calculator()->setDayMinutes(settings.dayMinutes);
-    }
-    if (settings.alwaysOnTop != settings_.alwaysOnTop) {
-        applyAlwaysOnTop(form_.handle(), settings.alwaysOnTop);
-    }
-    if (settings.keepTape != settings_.keepTape) {
-        // Switched by another calculator, which has already kept or
-        // deleted the file: this one only follows.
-        if (ours) {
-            form_.tape().setSaving(settings.keepTape);
-        } else {
-            form_.tape().useSaving(settings.keepTape);
-        }
-    }
-    if (settings.tapePlace && settings.tapePlace != settings_.tapePlace) {
-        form_.tape().keptPlace = settings.tapePlace;
-    }
-    settings_ = settings;
+void TContextMenu::useTapePlace(const WindowPlace& place) {
+    form_.tape().keptPlace = place;
 }
 
-void TContextMenu::apply(const UserSettings& settings) {
-    show(settings, true);
-    // Settings that cannot be kept stay in force for this run, and the
-    // user is told at once.
-    if (const FileFault fault = save(); fault != FileFault::none) {
-        throw Error(u"設定を保存できません: " + fromUtf8(file_.path()) + u" (" +
-                    fromUtf8(faultText(fault)) + u")。この設定は電卓を閉じるまで有効です");
-    }
-}
-
-void TContextMenu::refresh() {
-    if (const std::optional<UserSettings> kept = file_.changedSince(settings_)) {
-        show(*kept, false);
-    }
-}
-
-FileFault TContextMenu::save() {
-    const FileFault fault = file_.save(settings_);
-    // The file as it now stands: with what another calculator changed.
-    if (fault == FileFault::none && file_.known() != settings_) {
-        show(file_.known(), false);
-    }
-    return fault;
+void TContextMenu::keepAbove(bool on) {
+    SetWindowPos(form_.handle(), on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void TContextMenu::buildMenu() {
     menu_.reset(CreatePopupMenu());
-    copyAsMenu_ = CreatePopupMenu();
     HMENU menu = menu_.get();
-    append(menu, cmdCopy, L"コピー\tCtrl+C");
-    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(copyAsMenu_), L"形式を指定してコピー");
-    for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
-        append(copyAsMenu_, static_cast<UINT>(cmdCopyAs + static_cast<int>(i)), L"");
+    for (const ui::MenuCommand& item : ui::menuCommands) {
+        std::wstring text = wide(item.text);
+        if (const std::string label = ui::shortcutLabel(item.key); !label.empty()) {
+            text += L'\t' + wide(label);
+        }
+        if (item.command == ui::Command::copyAs) {
+            copyAsMenu_ = CreatePopupMenu();
+            AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(copyAsMenu_), text.c_str());
+            for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
+                append(copyAsMenu_, static_cast<UINT>(item.id + static_cast<int>(i)), L"");
+            }
+        } else {
+            append(menu, static_cast<UINT>(item.id), text.c_str());
+        }
+        if (item.separatorAfter) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        }
     }
-    append(menu, cmdPaste, L"貼り付け\tCtrl+V");
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    append(menu, cmdAlwaysOnTop, L"常に手前に表示");
-    append(menu, cmdSettings, L"設定…\tCtrl+,");
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    append(menu, cmdTape, L"テープ\tCtrl+T");
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    append(menu, cmdKeyList, L"キー操作一覧\tF1");
-    append(menu, cmdAbout, L"バージョン情報");
-}
-
-std::u16string TContextMenu::formText(AmountForm form) const {
-    const TCalculator& calculator = *form_.calculator();
-    return formatAmount(calculator.cvalue().value, form, calculator.dayMinutes());
 }
 
 void TContextMenu::popup(POINT screen) {
@@ -123,15 +68,28 @@ void TContextMenu::popup(POINT screen) {
         buildMenu();
     }
     // The copy items show the result as each form writes it.
+    const int copyAs = ui::menuCommand(ui::Command::copyAs).id;
     for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
-        const std::wstring text = wide(formText(allAmountForms[i]));
-        ModifyMenuW(copyAsMenu_, static_cast<UINT>(cmdCopyAs + static_cast<int>(i)),
-                    MF_BYCOMMAND | MF_STRING,
-                    static_cast<UINT_PTR>(cmdCopyAs + static_cast<int>(i)), text.c_str());
+        const auto id = static_cast<UINT>(copyAs + static_cast<int>(i));
+        const std::wstring text = wide(ui::resultText(*form_.calculator(), allAmountForms[i]));
+        ModifyMenuW(copyAsMenu_, id, MF_BYCOMMAND | MF_STRING, id, text.c_str());
     }
-    CheckMenuItem(
-        menu_.get(), cmdAlwaysOnTop,
-        static_cast<UINT>(MF_BYCOMMAND | (settings_.alwaysOnTop ? MF_CHECKED : MF_UNCHECKED)));
+    const ui::WindowState window = windowState();
+    for (const ui::MenuCommand& item : ui::menuCommands) {
+        if (item.command == ui::Command::copyAs) {
+            continue; // a submenu, always there
+        }
+        const ui::CommandState state = ui::commandState(item.command, window);
+        const auto id = static_cast<UINT>(item.id);
+        if (item.command == ui::Command::alwaysOnTop) {
+            CheckMenuItem(
+                menu_.get(), id,
+                static_cast<UINT>(MF_BYCOMMAND | (state.checked ? MF_CHECKED : MF_UNCHECKED)));
+        }
+        if (!state.enabled) {
+            EnableMenuItem(menu_.get(), id, MF_BYCOMMAND | MF_GRAYED);
+        }
+    }
     const int chosen = static_cast<int>(TrackPopupMenuEx(
         menu_.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, screen.x,
         screen.y, form_.handle(), nullptr));
@@ -141,63 +99,51 @@ void TContextMenu::popup(POINT screen) {
 }
 
 bool TContextMenu::command(int id) {
-    if (id >= cmdCopyAs && id < cmdCopyAs + static_cast<int>(allAmountForms.size())) {
-        copyAs(allAmountForms[static_cast<std::size_t>(id - cmdCopyAs)]);
-        return true;
-    }
-    switch (id) {
-    case cmdCopy:
-        copy();
-        return true;
-    case cmdPaste:
-        paste();
-        return true;
-    case cmdAlwaysOnTop:
-        setAlwaysOnTop(!settings_.alwaysOnTop);
-        return true;
-    case cmdSettings:
-        showSettings();
-        return true;
-    case cmdTape:
-        showTape();
-        return true;
-    case cmdKeyList:
-        showKeyList();
-        return true;
-    case cmdAbout:
-        showAbout();
-        return true;
-    default:
+    AmountForm form = AmountForm::dhm;
+    const ui::MenuCommand* item = ui::commandById(id, &form);
+    if (item == nullptr) {
         return false;
     }
+    ui::runCommand(item->command, *this, form);
+    return true;
 }
 
-void TContextMenu::copy() {
-    copyAs(settings_.copyForm);
+TCalculator& TContextMenu::calculator() {
+    return *form_.calculator();
 }
 
-void TContextMenu::copyAs(AmountForm form) {
-    setClipboardText(form_.handle(), formText(form));
+AmountForm TContextMenu::copyForm() const {
+    return settings().copyForm;
 }
 
-void TContextMenu::paste() {
-    TCalculator& calculator = *form_.calculator();
-    const std::u16string text = clipboardText(form_.handle());
-    calculator.recall(readPastedAmount(text, calculator.dayMinutes()));
+ui::WindowState TContextMenu::windowState() const {
+    return {settings().alwaysOnTop, true};
+}
+
+void TContextMenu::setClipboardText(const std::u16string& text) {
+    win32::setClipboardText(form_.handle(), text);
+}
+
+std::u16string TContextMenu::clipboardText() {
+    return win32::clipboardText(form_.handle());
 }
 
 void TContextMenu::setAlwaysOnTop(bool on) {
-    UserSettings changed = settings_;
-    changed.alwaysOnTop = on;
-    apply(changed);
+    settings_.setAlwaysOnTop(on);
 }
 
 void TContextMenu::showSettings() {
-    const UserSettings shown = settings_;
+    const UserSettings shown = settings();
     if (const std::optional<UserSettings> chosen = askSettings(form_.handle(), shown)) {
-        // Only what was changed in the dialog: another calculator may have
-        // changed the rest while it was open.
-        apply(withSettingsChanged(settings_, shown, *chosen));
+        settings_.applyChosen(shown, *chosen);
+    }
+}
+
+void TContextMenu::showScale() {
+    UserSettings changed = settings();
+    if (runScaleDialog(form_.handle(), *form_.calculator(), changed)) {
+        form_.spoken().resultReplaced();
+        settings_.apply(changed);
     }
 }
 
@@ -207,6 +153,10 @@ void TContextMenu::showTape() {
 
 void TContextMenu::showKeyList() {
     keyList_.show(form_.handle());
+}
+
+void TContextMenu::entryPasted() {
+    form_.spoken().entryRecalled();
 }
 
 void TContextMenu::showAbout() {

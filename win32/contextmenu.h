@@ -1,16 +1,18 @@
-// TContextMenu: what the Windows window offers beyond the calculator's
-// keys, as the Linux window does: the context menu (right click, Shift+F10,
-// the Menu key), the Ctrl shortcuts and F1, copy and paste through the
-// clipboard, always on top, the settings dialog, the tape window, the key
-// list and the version box, and the user's settings behind them
-// (store/settings.h), read at start; what another calculator keeps there is
-// taken over when this one becomes active again and whenever it saves.
+// TContextMenu: the commands of the calculator window (ui/commands.h) as
+// Windows shows them: the context menu (right click, Shift+F10, the Menu
+// key), the Ctrl shortcuts and F1, and what only this window can do for
+// them (the clipboard, always on top, the settings dialog, the tape window,
+// the key list and the version box), and the user's settings behind them
+// (ui/settings.h: Movrelta\movrelta.ini in the roaming application data
+// folder), read at start; what another calculator keeps there is taken over
+// when this one becomes active again and whenever it saves.
 // The menu and the windows are made on first use. Its commands are called
 // by the main window's message handling, inside the one error handler: a
 // failure (an unreadable paste) shows the error box and changes nothing.
 #pragma once
 
-#include "store/settings.h"
+#include "ui/commands.h"
+#include "ui/settings.h"
 #include "win32/handles.h"
 #include "win32/keylist.h"
 #include "worktime/forms.h"
@@ -22,7 +24,7 @@ namespace movrelta::win32 {
 
 class TForm1;
 
-class TContextMenu {
+class TContextMenu final : private ui::CommandHost, private SettingsWindow {
 public:
     // Reads the user's settings and applies the ones that show at start.
     explicit TContextMenu(TForm1& form);
@@ -32,36 +34,37 @@ public:
     // Runs a menu command; false when `id` is none of ours.
     bool command(int id);
 
-    void copy();
-    void copyAs(AmountForm form);
-    void paste();
-    void setAlwaysOnTop(bool on);
-    void showSettings();
-    void showTape();
-    void showKeyList();
-    void showAbout();
+    // The commands only this window can carry out.
+    void setAlwaysOnTop(bool on) override;
+    void showSettings() override;
+    void showTape() override;
+    void showScale() override;
+    void showKeyList() override;
+    void showAbout() override;
+    void entryPasted() override;
 
-    const UserSettings& settings() const { return settings_; }
-    // Makes `settings` take effect now and keeps the changed ones for the
-    // next start.
-    void apply(const UserSettings& settings);
-    // Takes over what another calculator changed in the file since.
-    void refresh();
+    const UserSettings& settings() const { return settings_.current(); }
+    // Takes over what another calculator changed in the settings file.
+    void refresh() { settings_.refresh(); }
 
 private:
-    // Makes `settings` take effect, without keeping them: this window's
-    // own (`ours`) or taken over from the file.
-    void show(const UserSettings& settings, bool ours);
-    // What went wrong keeping the settings; FileFault::none when kept.
-    FileFault save();
+    // ui::CommandHost
+    TCalculator& calculator() override;
+    AmountForm copyForm() const override;
+    ui::WindowState windowState() const override;
+    void setClipboardText(const std::u16string& text) override;
+    std::u16string clipboardText() override;
+
+    // SettingsWindow
+    void keepAbove(bool on) override;
+    void useTapePlace(const WindowPlace& place) override;
+
     void buildMenu();
-    std::u16string formText(AmountForm form) const;
 
     TForm1& form_;
     MenuHandle menu_;
     HMENU copyAsMenu_ = nullptr; // owned by menu_
-    SettingsFile file_;
-    UserSettings settings_;
+    SettingsOwner settings_;
     TKeyList keyList_;
 };
 

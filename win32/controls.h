@@ -1,5 +1,6 @@
-// The Windows window's class names and command IDs, beside the form's
-// controls (ui/layout.h, whose IDs are the controls' GetDlgCtrlID).
+// The Windows window's class names and the tape window's IDs, beside the
+// form's controls (ui/layout.h, whose IDs are the controls' GetDlgCtrlID)
+// and the menu's commands (ui/commands.h, whose IDs are WM_COMMAND's).
 // Windows-free on purpose: plain C++ that any program may include.
 #pragma once
 
@@ -15,26 +16,11 @@ using enum ui::ControlId;
 using ui::ControlKind;
 using ui::Rect96;
 
-// The context menu's commands (WM_COMMAND from the menu). The five copy
-// forms are cmdCopyAs + the form's place in allAmountForms.
-enum CommandId : int {
-    cmdCopy = 300,        // コピー Ctrl+C
-    cmdCopyAs = 310,      // 形式を指定してコピー ▸ one item per form, 310 ... 314
-    cmdPaste = 320,       // 貼り付け Ctrl+V
-    cmdAlwaysOnTop = 321, // 常に手前に表示
-    cmdSettings = 322,    // 設定… Ctrl+,
-    cmdTape = 323,        // テープ Ctrl+T
-    cmdKeyList = 324,     // キー操作一覧 F1
-    cmdAbout = 325,       // バージョン情報
-};
-
 // The other windows: the key list (F1) and the tape (Ctrl+T), both owned
 // by the main window. Version information is a message box; the settings
 // dialog a dialog box.
 inline constexpr wchar_t keyListClassName[] = L"MovreltaKeyList";
 inline constexpr wchar_t tapeClassName[] = L"MovreltaTape";
-inline constexpr wchar_t tapeCaption[] = L"テープ";
-inline constexpr wchar_t settingsCaption[] = L"設定";
 
 // The tape window's controls.
 enum TapeControlId : int {

@@ -5,7 +5,7 @@
 #include "win32/application.h"
 #include "win32/contextmenu.h"
 #include "win32/fonts.h"
-#include "win32/keymap.h"
+#include "win32/speaker.h"
 #include "win32/tape.h"
 #include "win32/wide.h"
 
@@ -100,6 +100,10 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         // shown, would activate the hidden window once more for nothing.
         return 0;
     case WM_DESTROY:
+        if (keyTips_ != nullptr) {
+            DestroyWindow(keyTips_);
+            keyTips_ = nullptr;
+        }
         if (calculator_) {
             calculator_->setTapeObserver(nullptr);
         }
@@ -127,13 +131,6 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         // Edit boxes keep their own menu; everything else passes the request here.
         showContextMenu(lParam);
         return 0;
-    case WM_TIMER:
-        if (wParam == TTape::retryTimer) {
-            KillTimer(handle_, TTape::retryTimer);
-            tape_->retry();
-            return 0;
-        }
-        break;
     case loadTapeMessage:
         makeKeyTips();
         tape_->ensureLoaded();
@@ -255,16 +252,20 @@ void TForm1::createControls() {
 }
 
 // The keypad's tooltips: the key that does the same as each button. Made
-// once the window is on the screen; no tip shows before a mouse rests.
+// once the window is on the screen; no tip shows before a mouse rests. The
+// tooltip window has no owner: under Wine a window that owns a tooltip
+// cannot be kept above the others (常に手前に表示 would not take), so it is
+// destroyed with the calculator window instead of by it.
 void TForm1::makeKeyTips() {
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
     HWND tips =
         CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                         WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, handle_, nullptr, instance, nullptr);
+                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
     if (tips == nullptr) {
         return;
     }
+    keyTips_ = tips;
     for (const ui::Control& item : ui::formControls) {
         if (item.tooltip.empty()) {
             continue;
@@ -403,9 +404,15 @@ void TForm1::FormCreate() {
     // The calculator creates and shows both registers, which read the unit.
     SetWindowTextW(control(idEdit3), std::to_wstring(15).c_str());
     calculator_ = std::make_unique<TCalculator>(*this, rpnmode);
+    accessibility_ = systemAccessibilityCalls();
+    speaker_ = std::make_unique<TWindowsSpeaker>(*accessibility_,
+                                                 reinterpret_cast<AccessibilityCalls::Window>(handle_));
+    spoken_ = std::make_unique<SpokenCalculator>(*calculator_, *this);
+    spoken_->setSpeaker(speaker_.get());
 }
 
 void TForm1::FormDestroy() {
+    spoken_.reset();
     calculator_.reset();
 }
 
@@ -414,17 +421,16 @@ void TForm1::FormKeyPress(char16_t& key) {
         return;
     }
     focusSelected();
-    calculator_->keyproc(key);
+    spoken_->keyproc(key);
     key = key::none;
 }
 
 void TForm1::btn0Click(HWND Sender) {
-    calculator_->keyproc(static_cast<char16_t>(windowText(Sender).front()));
+    spoken_->keyproc(static_cast<char16_t>(windowText(Sender).front()));
 }
 
 void TForm1::btnmClick(HWND Sender) {
-    calculator_->partkey(static_cast<std::int32_t>(GetWindowLongPtrW(Sender, GWLP_USERDATA)) -
-                         1000);
+    spoken_->partkey(static_cast<std::int32_t>(GetWindowLongPtrW(Sender, GWLP_USERDATA)) - 1000);
 }
 
 void TForm1::Button2Click(HWND Sender) {
@@ -432,11 +438,11 @@ void TForm1::Button2Click(HWND Sender) {
     if (c >= u'A' && c <= u'Z') {
         c = static_cast<char16_t>(c - u'A' + u'a');
     }
-    calculator_->keyproc(c);
+    spoken_->keyproc(c);
 }
 
 void TForm1::Button3Click(HWND /*Sender*/) {
-    calculator_->keyproc(key::backspace);
+    spoken_->keyproc(key::backspace);
 }
 
 void TForm1::click(HWND button) {
@@ -614,7 +620,7 @@ bool TForm1::previewMessage(MSG& message) {
     HWND focus = GetFocus();
     key.focus = focusKind(focus);
 
-    const KeyAction action = previewKey(key);
+    const KeyAction action = ui::previewKey(key);
     switch (action.kind) {
     case KeyAction::Kind::pass:
         return false;

@@ -7,9 +7,10 @@
 #pragma once
 
 #include "calc/calculator.h"
+#include "ui/keymap.h"
+#include "win32/speaker.h"
 #include "win32/controls.h"
 #include "win32/handles.h"
-#include "win32/keymap.h"
 
 #include <memory>
 #include <string>
@@ -20,6 +21,9 @@ namespace movrelta::win32 {
 
 class TContextMenu;
 class TTape;
+using ui::Focus;
+using ui::KeyAction;
+using ui::KeyMessage;
 
 class TForm1 final : public CalcView {
 public:
@@ -59,6 +63,9 @@ public:
 
     bool rpnmode = false;
     TCalculator* calculator() const { return calculator_.get(); }
+    // The calculator as the keys drive it, saying each step to a screen
+    // reader.
+    SpokenCalculator& spoken() const { return *spoken_; }
 
     // The context menu, the shortcuts beyond the calculator's keys and
     // their commands.
@@ -101,6 +108,9 @@ private:
 
     std::vector<std::u16string> arguments_;
     std::unique_ptr<TCalculator> calculator_;
+    std::unique_ptr<AccessibilityCalls> accessibility_;
+    std::unique_ptr<Speaker> speaker_;
+    std::unique_ptr<SpokenCalculator> spoken_;
     std::unique_ptr<TTape> tape_;
     std::unique_ptr<TContextMenu> contextMenu_;
     HWND handle_ = nullptr;
@@ -112,6 +122,8 @@ private:
     IconHandle smallIcon_;
     // The control that had the focus when the window was last deactivated.
     HWND lastFocus_ = nullptr;
+    // The keypad's tooltips, destroyed with the window.
+    HWND keyTips_ = nullptr;
 };
 
 } // namespace movrelta::win32

@@ -1,6 +1,6 @@
 #include "win32/keylist.h"
 
-#include "calc/keyhelp.h"
+#include "ui/commands.h"
 #include "ui/texts.h"
 #include "win32/controls.h"
 #include "win32/fonts.h"
@@ -56,9 +56,9 @@ void TKeyList::show(HWND owner) {
     addColumn(list_, 0, wide(texts::keyColumn).c_str());
     addColumn(list_, 1, wide(texts::meaningColumn).c_str());
     int row = 0;
-    for (const KeyHelp& help : keyHelp) {
-        std::wstring keys = wide(help.keys);
-        std::wstring meaning = wide(help.meaning);
+    for (const ui::KeyListLine& line : ui::keyListLines()) {
+        std::wstring keys = wide(line.keys);
+        std::wstring meaning = wide(line.meaning);
         LVITEMW item{};
         item.mask = LVIF_TEXT;
         item.iItem = row;

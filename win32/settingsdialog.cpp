@@ -1,5 +1,7 @@
 #include "win32/settingsdialog.h"
 
+#include "ui/settings.h"
+#include "ui/texts.h"
 #include "win32/application.h"
 #include "win32/controls.h"
 #include "win32/fonts.h"
@@ -22,13 +24,14 @@ enum : int {
     idCopyForm,
     idAlwaysOnTop,
     idKeepTape,
+    idSpeakResults,
 };
 
 // The dialog's controls in tab order, in 96-DPI client pixels.
 struct Item {
     int id;
     const wchar_t* className;
-    const wchar_t* text;
+    std::string_view text;
     DWORD style;
     DWORD exStyle;
     Rect96 rect;
@@ -38,53 +41,64 @@ constexpr DWORD child = WS_CHILD | WS_VISIBLE;
 constexpr DWORD spinStyle =
     child | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS;
 constexpr int dialogWidth = 330;
-constexpr int dialogHeight = 172;
+constexpr int dialogHeight = 196;
 
-const std::array<Item, 14> items{{
-    {-1, WC_STATICW, L"1日の勤務時間(&D):", child, 0, {12, 15, 118, 16}},
+const std::array<Item, 15> items{{
+    {-1, WC_STATICW, texts::settingsDayLabel, child, 0, {12, 15, 118, 16}},
     {idDayHours,
      WC_EDITW,
-     L"",
+     "",
      child | WS_TABSTOP | ES_NUMBER | ES_RIGHT,
      WS_EX_CLIENTEDGE,
      {136, 12, 48, 22}},
-    {idDayHoursSpin, UPDOWN_CLASSW, L"", spinStyle, 0, {0, 0, 0, 0}},
-    {-1, WC_STATICW, L"時間", child, 0, {188, 15, 30, 16}},
+    {idDayHoursSpin, UPDOWN_CLASSW, "", spinStyle, 0, {0, 0, 0, 0}},
+    {-1, WC_STATICW, texts::settingsHoursUnit, child, 0, {188, 15, 30, 16}},
     {idDayMinutes,
      WC_EDITW,
-     L"",
+     "",
      child | WS_TABSTOP | ES_NUMBER | ES_RIGHT,
      WS_EX_CLIENTEDGE,
      {222, 12, 48, 22}},
-    {idDayMinutesSpin, UPDOWN_CLASSW, L"", spinStyle, 0, {0, 0, 0, 0}},
-    {-1, WC_STATICW, L"分", child, 0, {274, 15, 24, 16}},
-    {-1, WC_STATICW, L"既定のコピー形式(&F):", child, 0, {12, 47, 118, 16}},
+    {idDayMinutesSpin, UPDOWN_CLASSW, "", spinStyle, 0, {0, 0, 0, 0}},
+    {-1, WC_STATICW, texts::settingsMinutesUnit, child, 0, {274, 15, 24, 16}},
+    {-1, WC_STATICW, texts::settingsCopyFormLabel, child, 0, {12, 47, 118, 16}},
     {idCopyForm,
      WC_COMBOBOXW,
-     L"",
+     "",
      child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
      0,
      {136, 44, 182, 160}},
     {idAlwaysOnTop,
      WC_BUTTONW,
-     L"常に手前に表示(&T)",
+     texts::settingsAlwaysOnTop,
      child | WS_TABSTOP | BS_AUTOCHECKBOX,
      0,
      {12, 78, 300, 18}},
     {idKeepTape,
      WC_BUTTONW,
-     L"テープを保存する(&S)",
+     texts::settingsKeepTape,
      child | WS_TABSTOP | BS_AUTOCHECKBOX,
      0,
      {12, 102, 300, 18}},
-    {IDOK, WC_BUTTONW, L"OK", child | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, {162, 136, 75, 24}},
+    {idSpeakResults,
+     WC_BUTTONW,
+     texts::settingsSpeakResults,
+     child | WS_TABSTOP | BS_AUTOCHECKBOX,
+     0,
+     {12, 126, 300, 18}},
+    {IDOK,
+     WC_BUTTONW,
+     texts::settingsOk,
+     child | WS_TABSTOP | BS_DEFPUSHBUTTON,
+     0,
+     {162, 160, 75, 24}},
     {IDCANCEL,
      WC_BUTTONW,
-     L"キャンセル",
+     texts::settingsCancel,
      child | WS_TABSTOP | BS_PUSHBUTTON,
      0,
-     {243, 136, 75, 24}},
-    {-1, nullptr, nullptr, 0, 0, {0, 0, 0, 0}},
+     {243, 160, 75, 24}},
+    {-1, nullptr, "", 0, 0, {0, 0, 0, 0}},
 }};
 
 struct Dialog {
@@ -99,13 +113,10 @@ int spinValue(HWND dialog, int spin) {
     return value;
 }
 
-// Every choice the two boxes allow is a day of 1 to 1440 minutes: no
-// minutes beside 24 hours, at least one beside 0 hours.
 void keepDayInRange(HWND dialog) {
-    const int maxHours = TWorkTime::maxDayMinutes / TWorkTime::minutesPerHour;
-    const int hours = std::clamp(spinValue(dialog, idDayHoursSpin), 0, maxHours);
-    const int low = hours == 0 ? TWorkTime::minDayMinutes : 0;
-    const int high = hours == maxHours ? 0 : TWorkTime::minutesPerHour - 1;
+    const int hours = std::clamp(spinValue(dialog, idDayHoursSpin), 0, DayLengthFields::maxHours);
+    const int low = DayLengthFields::minMinutes(hours);
+    const int high = DayLengthFields::maxMinutes(hours);
     SendDlgItemMessageW(dialog, idDayMinutesSpin, UDM_SETRANGE32, static_cast<WPARAM>(low), high);
     const int minutes = spinValue(dialog, idDayMinutesSpin);
     if (minutes < low || minutes > high) {
@@ -118,16 +129,17 @@ void initialise(HWND dialog, Dialog& state) {
     const UINT dpi = GetDpiForWindow(dialog);
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
     state.font = fonts::message(dpi);
-    SetWindowTextW(dialog, settingsCaption);
+    SetWindowTextW(dialog, wide(texts::settingsTitle).c_str());
     HWND previous = nullptr;
     for (const Item& item : items) {
         if (item.className == nullptr) {
             break;
         }
         HWND control = CreateWindowExW(
-            item.exStyle, item.className, item.text, item.style, scale(item.rect.left, dpi),
-            scale(item.rect.top, dpi), scale(item.rect.width, dpi), scale(item.rect.height, dpi),
-            dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance, nullptr);
+            item.exStyle, item.className, wide(item.text).c_str(), item.style,
+            scale(item.rect.left, dpi), scale(item.rect.top, dpi), scale(item.rect.width, dpi),
+            scale(item.rect.height, dpi), dialog,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance, nullptr);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font.get()), FALSE);
         if (lstrcmpW(item.className, UPDOWN_CLASSW) == 0) {
             SendMessageW(control, UDM_SETBUDDY, reinterpret_cast<WPARAM>(previous), 0);
@@ -136,13 +148,11 @@ void initialise(HWND dialog, Dialog& state) {
     }
 
     const UserSettings& current = state.settings;
-    const int maxHours = TWorkTime::maxDayMinutes / TWorkTime::minutesPerHour;
-    SendDlgItemMessageW(dialog, idDayHoursSpin, UDM_SETRANGE32, 0, maxHours);
-    SendDlgItemMessageW(dialog, idDayHoursSpin, UDM_SETPOS32, 0,
-                        current.dayMinutes / TWorkTime::minutesPerHour);
+    const DayLengthFields day = DayLengthFields::of(current.dayMinutes);
+    SendDlgItemMessageW(dialog, idDayHoursSpin, UDM_SETRANGE32, 0, DayLengthFields::maxHours);
+    SendDlgItemMessageW(dialog, idDayHoursSpin, UDM_SETPOS32, 0, day.hours);
     SendDlgItemMessageW(dialog, idDayMinutesSpin, UDM_SETRANGE32, 0, TWorkTime::minutesPerHour - 1);
-    SendDlgItemMessageW(dialog, idDayMinutesSpin, UDM_SETPOS32, 0,
-                        current.dayMinutes % TWorkTime::minutesPerHour);
+    SendDlgItemMessageW(dialog, idDayMinutesSpin, UDM_SETPOS32, 0, day.minutes);
     keepDayInRange(dialog);
     for (const AmountForm form : allAmountForms) {
         const std::wstring title = wide(amountFormTitle(form));
@@ -154,6 +164,7 @@ void initialise(HWND dialog, Dialog& state) {
                         static_cast<WPARAM>(selected - allAmountForms.begin()), 0);
     CheckDlgButton(dialog, idAlwaysOnTop, current.alwaysOnTop ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, idKeepTape, current.keepTape ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, idSpeakResults, current.speakResults ? BST_CHECKED : BST_UNCHECKED);
 
     // The client area at this DPI, centred on the owner.
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE));
@@ -172,17 +183,16 @@ void initialise(HWND dialog, Dialog& state) {
 UserSettings chosen(HWND dialog, const UserSettings& current) {
     UserSettings settings = current;
     keepDayInRange(dialog);
-    const int maxHours = TWorkTime::maxDayMinutes / TWorkTime::minutesPerHour;
-    const int hours = std::clamp(spinValue(dialog, idDayHoursSpin), 0, maxHours);
-    const int minutes = spinValue(dialog, idDayMinutesSpin);
-    settings.dayMinutes = std::clamp(hours * TWorkTime::minutesPerHour + minutes,
-                                     TWorkTime::minDayMinutes, TWorkTime::maxDayMinutes);
+    settings.dayMinutes =
+        DayLengthFields{spinValue(dialog, idDayHoursSpin), spinValue(dialog, idDayMinutesSpin)}
+            .dayMinutes();
     const auto form = SendDlgItemMessageW(dialog, idCopyForm, CB_GETCURSEL, 0, 0);
     if (form >= 0 && static_cast<std::size_t>(form) < allAmountForms.size()) {
         settings.copyForm = allAmountForms[static_cast<std::size_t>(form)];
     }
     settings.alwaysOnTop = IsDlgButtonChecked(dialog, idAlwaysOnTop) == BST_CHECKED;
     settings.keepTape = IsDlgButtonChecked(dialog, idKeepTape) == BST_CHECKED;
+    settings.speakResults = IsDlgButtonChecked(dialog, idSpeakResults) == BST_CHECKED;
     return settings;
 }
 

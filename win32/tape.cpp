@@ -1,8 +1,8 @@
 #include "win32/tape.h"
 
-#include "store/files.h"
 #include "store/tapestore.h"
-#include "store/tapetext.h"
+#include "ui/texts.h"
+#include "win32/application.h"
 #include "win32/clipboard.h"
 #include "win32/controls.h"
 #include "win32/fonts.h"
@@ -33,29 +33,34 @@ constexpr int statusHeight = 16;
 // it is closed unchanged, unless it has been closed since.
 constexpr UINT cancelCorrectionMessage = WM_APP + 1;
 
-struct Column {
-    int width; // 96-DPI pixels
-    int format;
-};
-// Time, key, entry (→ rounded), result, hours.
-constexpr std::array<Column, 5> columns{{
-    {108, LVCFMT_LEFT},
-    {24, LVCFMT_LEFT},
-    {190, LVCFMT_LEFT},
-    {120, LVCFMT_LEFT},
-    {90, LVCFMT_RIGHT},
-}};
-
 struct ButtonSpec {
     TapeControlId id;
-    const wchar_t* text;
+    std::string_view text;
     int width;
 };
 constexpr std::array<ButtonSpec, 3> buttons{{
-    {idTapeCopyAll, L"すべてコピー", 96},
-    {idTapeExport, L"CSV に書き出す…", 112},
-    {idTapeClear, L"クリア", 72},
+    {idTapeCopyAll, texts::tapeCopyAll, 96},
+    {idTapeExport, texts::tapeExport, 112},
+    {idTapeClear, texts::tapeClear, 72},
 }};
+
+// The row command of a key on the list.
+TapeKey tapeKey(unsigned key) {
+    switch (key) {
+    case 'C':
+        return TapeKey::c;
+    case 'Z':
+        return TapeKey::z;
+    case VK_F2:
+        return TapeKey::f2;
+    case VK_DELETE:
+        return TapeKey::del;
+    case VK_RETURN:
+        return TapeKey::enter;
+    default:
+        return TapeKey::other;
+    }
+}
 
 std::string utf8(const std::wstring& text) {
     if (text.empty()) {
@@ -69,36 +74,46 @@ std::string utf8(const std::wstring& text) {
     return out;
 }
 
-std::u16string fromUtf8Text(const std::string& text) {
-    return fromUtf8(text);
-}
-
 } // namespace
 
-TTape::TTape(HWND form) : form_(form), keeper_(TapeStore::defaultDirectory()) {
-    keeper_.noticeChanged = [this](const std::string&) {
+TTape::TTape(HWND form) : form_(form), tape_(TapeStore::defaultDirectory(), *this), list_(tape_) {
+    keeper().noticeChanged = [this](const std::string&) {
         updateStatus();
     };
 }
 
 TTape::~TTape() {
+    KillTimer(form_, reinterpret_cast<UINT_PTR>(this));
+    keeper().noticeChanged = nullptr;
     if (handle_ != nullptr) {
         savePlace();
     }
-    keeper_.list().setWatcher(nullptr);
+    // The tape's model then gives the rows still waiting a last short chance.
+}
+
+void TTape::retryAfter(std::chrono::milliseconds delay) {
+    // The timer's id is the tape itself; a timer already running is reset.
+    SetTimer(form_, reinterpret_cast<UINT_PTR>(this), static_cast<UINT>(delay.count()), retryNow);
+}
+
+void CALLBACK TTape::retryNow(HWND form, UINT /*message*/, UINT_PTR self, DWORD /*time*/) {
+    KillTimer(form, self);
+    TApplication::dispatch(form, [self] {
+        reinterpret_cast<TTape*>(self)->tape_.retry();
+        return LRESULT{0};
+    });
 }
 
 void TTape::show() {
     ensureLoaded();
     if (handle_ == nullptr) {
-        if (!create(form_, tapeClassName, tapeCaption, WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
-                    tapeWidth, tapeHeight, WS_EX_TOOLWINDOW)) {
+        if (!create(form_, tapeClassName, wide(texts::tapeTitle).c_str(),
+                    WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, tapeWidth, tapeHeight,
+                    WS_EX_TOOLWINDOW)) {
             return;
         }
         createControls();
         place();
-        keeper_.list().setWatcher(this);
-        updateCount(true);
     }
     ShowWindow(handle_, SW_SHOWNOACTIVATE);
     SetWindowPos(handle_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -115,49 +130,29 @@ void TTape::createControls() {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
         return control;
     };
-    list_ = make(WS_EX_CLIENTEDGE, WC_LISTVIEWW, tapeCaption,
-                 WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT | LVS_OWNERDATA | LVS_NOCOLUMNHEADER |
-                     LVS_SHOWSELALWAYS,
-                 idTapeList);
-    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER,
-                 LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        LVCOLUMNW column{};
-        column.mask = LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
-        column.fmt = columns[i].format;
-        column.cx = scaled(columns[i].width);
-        column.iSubItem = static_cast<int>(i);
-        SendMessageW(list_, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
-    }
+    list_.create(handle_, idTapeList, font_.get(), dpi_);
+    list_.keyDown = [this](unsigned key) {
+        keyDown(key);
+    };
+    list_.doubleClicked = [this] {
+        recallCurrent();
+    };
+    list_.scrolled = [this] {
+        // The rows move away from the correction field: closed unchanged.
+        finishCorrection(false);
+    };
+    list_.countChanged = [this] {
+        updateStatus();
+    };
     for (const ButtonSpec& button : buttons) {
-        HWND control = make(0, WC_BUTTONW, button.text, WS_TABSTOP | BS_PUSHBUTTON, button.id);
+        HWND control =
+            make(0, WC_BUTTONW, wide(button.text).c_str(), WS_TABSTOP | BS_PUSHBUTTON, button.id);
         // Ctrl+Z undoes wherever the keyboard is in the window.
         SetWindowSubclass(control, buttonProc, 1, reinterpret_cast<DWORD_PTR>(this));
     }
     status_ = make(0, WC_STATICW, L"", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, idTapeStatus);
-    makeTip(instance);
+    updateStatus();
     layout();
-}
-
-// A tooltip of our own over the list rather than the list view's info tips,
-// which Wine's list view does not give: one tool, the whole list, whose
-// text is asked for (TTN_GETDISPINFO) for the row under the mouse.
-void TTape::makeTip(HINSTANCE instance) {
-    tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                           WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, CW_USEDEFAULT, handle_, nullptr, instance, nullptr);
-    if (tip_ == nullptr) {
-        return;
-    }
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = handle_;
-    tool.uId = reinterpret_cast<UINT_PTR>(list_);
-    tool.lpszText = LPSTR_TEXTCALLBACKW;
-    SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    SendMessageW(tip_, TTM_SETMAXTIPWIDTH, 0, scaled(400));
-    SetWindowSubclass(list_, listProc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
 LRESULT CALLBACK TTape::buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -173,36 +168,8 @@ LRESULT CALLBACK TTape::buttonProc(HWND window, UINT message, WPARAM wParam, LPA
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK TTape::listProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                 UINT_PTR id, DWORD_PTR self) {
-    auto* tape = reinterpret_cast<TTape*>(self);
-    if (message == WM_MOUSEMOVE) {
-        tape->mouseMoved({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-    } else if ((message == WM_VSCROLL || message == WM_HSCROLL || message == WM_MOUSEWHEEL) &&
-               tape->editor_ != nullptr) {
-        // The rows move away from the correction field: closed unchanged.
-        tape->finishCorrection(false);
-    } else if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(window, listProc, id);
-    }
-    return DefSubclassProc(window, message, wParam, lParam);
-}
-
-void TTape::mouseMoved(POINT at) {
-    LVHITTESTINFO hit{};
-    hit.pt = at;
-    const auto line =
-        static_cast<int>(SendMessageW(list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-    if (line != tipLine_ && tip_ != nullptr) {
-        // Another row: the tip goes and asks for its text anew.
-        tipLine_ = line;
-        SendMessageW(tip_, TTM_ACTIVATE, FALSE, 0);
-        SendMessageW(tip_, TTM_ACTIVATE, TRUE, 0);
-    }
-}
-
 void TTape::layout() {
-    if (list_ == nullptr) {
+    if (list_.handle() == nullptr) {
         return;
     }
     RECT client{};
@@ -211,7 +178,7 @@ void TTape::layout() {
     const int height = client.bottom;
     const int statusTop = height - scaled(margin + statusHeight);
     const int buttonTop = statusTop - scaled(margin + buttonHeight);
-    MoveWindow(list_, scaled(margin), scaled(margin), width - 2 * scaled(margin),
+    MoveWindow(list_.handle(), scaled(margin), scaled(margin), width - 2 * scaled(margin),
                buttonTop - 2 * scaled(margin), TRUE);
     // すべてコピー and CSV に書き出す… at the left, クリア at the right.
     int left = scaled(margin);
@@ -316,191 +283,27 @@ void TTape::rescaled() {
          control = GetWindow(control, GW_HWNDNEXT)) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
     }
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        SendMessageW(list_, LVM_SETCOLUMNWIDTH, i, scaled(columns[i].width));
-    }
+    list_.rescaled(dpi_);
     layout();
 }
 
 void TTape::destroyed() {
-    keeper_.list().setWatcher(nullptr);
-    tip_ = nullptr; // owned by the window, gone with it
-    tipLine_ = -1;
+    list_.destroyed();
     lastFocus_ = nullptr;
     editor_ = nullptr;
     editing_ = -1;
-    list_ = nullptr;
     status_ = nullptr;
     font_.reset();
 }
 
-void TTape::updateCount(bool scrollToEnd) {
-    if (list_ == nullptr) {
-        return;
-    }
-    const auto count = keeper_.list().records().size();
-    SendMessageW(list_, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
-    InvalidateRect(list_, nullptr, FALSE);
-    if (scrollToEnd && count > 0) {
-        SendMessageW(list_, LVM_ENSUREVISIBLE, count - 1, FALSE);
-    }
-    updateStatus();
-}
-
 void TTape::updateStatus() {
-    if (status_ == nullptr) {
-        return;
-    }
-    std::wstring text = std::to_wstring(keeper_.list().rows()) + L" 行";
-    if (!keeper_.notice().empty()) {
-        text += L"  " + wide(fromUtf8Text(keeper_.notice()));
-    }
-    SetWindowTextW(status_, text.c_str());
-}
-
-void TTape::inserting(std::size_t /*first*/, std::size_t /*last*/) {}
-void TTape::inserted() {
-    updateCount(true);
-}
-void TTape::removingFront(std::size_t /*count*/) {}
-void TTape::removed() {
-    updateCount(false);
-}
-void TTape::resetting() {}
-void TTape::replacing(std::size_t /*first*/, std::size_t /*count*/, std::size_t /*with*/) {}
-void TTape::replaced(std::size_t /*first*/, std::size_t /*count*/, std::size_t /*with*/) {
-    // A calculation corrected in place: the view and the selection stay.
-    updateCount(false);
-}
-void TTape::reset() {
-    if (list_ != nullptr) {
-        // Nothing stays selected in a list that was emptied or read anew.
-        LVITEMW item{};
-        item.stateMask = LVIS_SELECTED;
-        SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
-                     reinterpret_cast<LPARAM>(&item));
-    }
-    updateCount(true);
-}
-
-std::wstring TTape::cellText(std::size_t index, int column) const {
-    const auto& records = keeper_.list().records();
-    if (index >= records.size()) {
-        return {};
-    }
-    const auto* row = std::get_if<TapeRow>(&records[index]);
-    if (row == nullptr) {
-        return {};
-    }
-    switch (column) {
-    case 0:
-        return wide(tapeTimeText(records, index));
-    case 1:
-        return wide(tapeKeyText(*row));
-    case 2: {
-        // A corrected entry is marked.
-        std::u16string text = row->original ? u"※" : u"";
-        text += tapeAmountText(row->entry, row->dayMinutes);
-        if (row->rounded != row->entry) {
-            text += u" → " + tapeAmountText(row->rounded, row->dayMinutes);
-        }
-        return wide(text);
-    }
-    case 3:
-        return L"= " + wide(tapeAmountText(row->result, row->dayMinutes));
-    case 4:
-        return wide(tapeHoursText(*row)) + L"時間";
-    default:
-        return {};
+    if (status_ != nullptr) {
+        SetWindowTextW(status_, wide(tape_.statusText()).c_str());
     }
 }
 
 LRESULT TTape::notify(const NMHDR& header) {
-    if (header.hwndFrom == tip_ && tip_ != nullptr && header.code == TTN_GETDISPINFOW) {
-        // A corrected row tells its original entry; other places no tip.
-        auto& info = *reinterpret_cast<NMTTDISPINFOW*>(const_cast<NMHDR*>(&header));
-        tipText_.clear();
-        const auto& records = keeper_.list().records();
-        if (tipLine_ >= 0 && static_cast<std::size_t>(tipLine_) < records.size()) {
-            if (const auto* row =
-                    std::get_if<TapeRow>(&records[static_cast<std::size_t>(tipLine_)])) {
-                tipText_ = wide(tapeCorrectionText(*row));
-            }
-        }
-        info.lpszText = tipText_.data();
-        info.szText[0] = L'\0';
-        info.hinst = nullptr;
-        return 0;
-    }
-    if (header.hwndFrom != list_) {
-        return 0;
-    }
-    switch (header.code) {
-    case LVN_GETDISPINFOW: {
-        auto& info = *reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header));
-        if ((info.item.mask & LVIF_TEXT) != 0 && info.item.cchTextMax > 0) {
-            cell_ = cellText(static_cast<std::size_t>(info.item.iItem), info.item.iSubItem);
-            const auto most = static_cast<std::size_t>(info.item.cchTextMax - 1);
-            const std::size_t length = std::min(cell_.size(), most);
-            cell_.copy(info.item.pszText, length);
-            info.item.pszText[length] = L'\0';
-        }
-        return 0;
-    }
-    case NM_CUSTOMDRAW: {
-        auto& draw = *reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(&header));
-        if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) {
-            return CDRF_NOTIFYITEMDRAW;
-        }
-        if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
-            const auto index = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
-            const auto& records = keeper_.list().records();
-            const bool divider =
-                index < records.size() && std::holds_alternative<TapeDivider>(records[index]);
-            // The rounded entry stands out, as in the Linux window.
-            const bool rounded = !divider && index < records.size() &&
-                                 std::get<TapeRow>(records[index]).rounded !=
-                                     std::get<TapeRow>(records[index]).entry;
-            if (divider) {
-                RECT r{};
-                r.left = LVIR_BOUNDS;
-                SendMessageW(list_, LVM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
-                const bool selected =
-                    SendMessageW(list_, LVM_GETITEMSTATE, index, LVIS_SELECTED) != 0;
-                FillRect(draw.nmcd.hdc, &r,
-                         GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-                const PenHandle line(CreatePen(
-                    PS_DOT, 1, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_GRAYTEXT)));
-                const HGDIOBJ old = SelectObject(draw.nmcd.hdc, line.get());
-                const int y = (r.top + r.bottom) / 2;
-                MoveToEx(draw.nmcd.hdc, r.left + scaled(4), y, nullptr);
-                LineTo(draw.nmcd.hdc, r.right - scaled(4), y);
-                SelectObject(draw.nmcd.hdc, old);
-                return CDRF_SKIPDEFAULT;
-            }
-            return rounded ? CDRF_NOTIFYSUBITEMDRAW : CDRF_DODEFAULT;
-        }
-        if (draw.nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) {
-            const bool selected =
-                SendMessageW(list_, LVM_GETITEMSTATE, draw.nmcd.dwItemSpec, LVIS_SELECTED) != 0;
-            if (draw.iSubItem == 2 && !selected) {
-                draw.clrText = RGB(0xb0, 0x40, 0x00);
-            } else {
-                draw.clrText = GetSysColor(COLOR_WINDOWTEXT);
-            }
-            return CDRF_DODEFAULT;
-        }
-        return CDRF_DODEFAULT;
-    }
-    case LVN_KEYDOWN:
-        keyDown(reinterpret_cast<const NMLVKEYDOWN*>(&header)->wVKey);
-        return 0;
-    case NM_DBLCLK:
-        recallCurrent();
-        return 0;
-    default:
-        return 0;
-    }
+    return list_.notify(header);
 }
 
 LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -542,21 +345,10 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_CONTEXTMENU:
-        if (reinterpret_cast<HWND>(wParam) == list_) {
-            POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            if (lParam == -1) {
-                // Shift+F10 or the menu key: under the current row.
-                RECT row{};
-                row.left = LVIR_BOUNDS;
-                const int line = static_cast<int>(
-                    SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
-                if (line < 0 || SendMessageW(list_, LVM_GETITEMRECT, static_cast<WPARAM>(line),
-                                             reinterpret_cast<LPARAM>(&row)) == 0) {
-                    row = {};
-                }
-                at = {row.left + scaled(24), row.bottom};
-                ClientToScreen(list_, &at);
-            }
+        if (reinterpret_cast<HWND>(wParam) == list_.handle()) {
+            // Shift+F10 or the menu key: under the current row.
+            const POINT at = lParam == -1 ? list_.menuPoint()
+                                          : POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             showRowMenu(at);
             return 0;
         }
@@ -577,7 +369,7 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // puts its result into the calculator, on a button presses it.
             if (editor_ != nullptr) {
                 finishCorrection(true);
-            } else if (HWND focus = GetFocus(); focus == list_) {
+            } else if (HWND focus = GetFocus(); focus == list_.handle()) {
                 recallCurrent();
             } else if (focus != nullptr && GetParent(focus) == handle_ &&
                        (SendMessageW(focus, WM_GETDLGCODE, 0, 0) &
@@ -599,22 +391,13 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                              0);
             }
             return 0;
-        case cmdTapeCorrect:
-            startCorrection();
-            return 0;
-        case cmdTapeDelete:
-            deleteCurrent();
-            return 0;
-        case cmdTapeUndo:
-            undo();
-            return 0;
-        case cmdTapeRecall:
-            recallCurrent();
-            return 0;
-        case cmdTapeCopy:
-            copySelected();
-            return 0;
         default:
+            if (const int id = LOWORD(wParam);
+                id >= cmdTapeCorrect &&
+                id < cmdTapeCorrect + static_cast<int>(tapeCommands.size())) {
+                run(tapeCommands[static_cast<std::size_t>(id - cmdTapeCorrect)].command);
+                return 0;
+            }
             break;
         }
         break;
@@ -631,71 +414,69 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool TTape::keyDown(unsigned key) {
-    const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
-    if (ctrl && key == 'C') {
-        copySelected();
-    } else if (ctrl && key == 'Z') {
-        undo();
-    } else if (!ctrl && key == VK_F2) {
-        startCorrection();
-    } else if (!ctrl && key == VK_DELETE) {
-        deleteCurrent();
-    } else {
+    // Enter comes as the dialog's IDOK, not here.
+    const TapeKey pressed = tapeKey(key);
+    if (pressed == TapeKey::enter) {
         return false;
     }
-    return true;
+    const std::optional<TapeCommand> command =
+        tapeCommandFor(pressed, (GetKeyState(VK_CONTROL) & 0x8000) != 0);
+    if (command) {
+        run(*command);
+    }
+    return command.has_value();
 }
 
-int TTape::currentRow() const {
-    if (list_ == nullptr) {
-        return -1;
+void TTape::run(TapeCommand command) {
+    switch (command) {
+    case TapeCommand::correct:
+        startCorrection();
+        break;
+    case TapeCommand::remove:
+        deleteCurrent();
+        break;
+    case TapeCommand::undo:
+        undo();
+        break;
+    case TapeCommand::recall:
+        recallCurrent();
+        break;
+    case TapeCommand::copy:
+        copySelected();
+        break;
     }
-    const auto line = static_cast<int>(
-        SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
-    const auto& records = keeper_.list().records();
-    if (line < 0 || static_cast<std::size_t>(line) >= records.size() ||
-        !std::holds_alternative<TapeRow>(records[static_cast<std::size_t>(line)])) {
-        return -1;
-    }
-    return line;
 }
 
 void TTape::showRowMenu(POINT screen) {
-    const bool row = currentRow() >= 0;
+    const bool row = list_.currentRow() >= 0;
     const MenuHandle menu(CreatePopupMenu());
-    const auto rowState = static_cast<UINT>(row ? MF_ENABLED : MF_GRAYED);
-    AppendMenuW(menu.get(), MF_STRING | rowState, cmdTapeCorrect, L"訂正…\tF2");
-    AppendMenuW(menu.get(), MF_STRING | rowState, cmdTapeDelete, L"削除\tDel");
-    AppendMenuW(menu.get(),
-                static_cast<UINT>(MF_STRING | (keeper_.canUndo() ? MF_ENABLED : MF_GRAYED)),
-                cmdTapeUndo, L"元に戻す\tCtrl+Z");
-    AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu.get(), MF_STRING | rowState, cmdTapeRecall, L"計算機の入力へ\tEnter");
-    AppendMenuW(menu.get(), MF_STRING, cmdTapeCopy, L"コピー\tCtrl+C");
+    for (std::size_t i = 0; i < tapeCommands.size(); ++i) {
+        const TapeCommandItem& item = tapeCommands[i];
+        if (item.separated) {
+            AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
+        }
+        const std::wstring label = wide(item.text) + L"\t" + wide(item.shortcut);
+        const UINT state = tape_.enabled(item.command, row) ? MF_ENABLED : MF_GRAYED;
+        AppendMenuW(menu.get(), MF_STRING | state, cmdTapeCorrect + static_cast<UINT>(i),
+                    label.c_str());
+    }
     TrackPopupMenuEx(menu.get(), TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, screen.x, screen.y,
                      handle_, nullptr);
 }
 
 void TTape::startCorrection() {
-    const int line = currentRow();
+    const int line = list_.currentRow();
     if (line < 0) {
         return;
     }
     finishCorrection(false);
-    SendMessageW(list_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(line), FALSE);
-    RECT cell{};
-    cell.top = 2; // the entry's column
-    cell.left = LVIR_BOUNDS;
-    SendMessageW(list_, LVM_GETSUBITEMRECT, static_cast<WPARAM>(line),
-                 reinterpret_cast<LPARAM>(&cell));
-    MapWindowPoints(list_, handle_, reinterpret_cast<POINT*>(&cell), 2);
-    const auto& row = std::get<TapeRow>(keeper_.list().records()[static_cast<std::size_t>(line)]);
-    const std::wstring text = wide(tapeAmountText(row.entry, row.dayMinutes));
+    const RECT cell = list_.entryCell(line, handle_);
+    const std::wstring entry = wide(tape_.line(static_cast<std::size_t>(line)).entry);
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
     editing_ = line;
     // A child of the window, not of the list, so the dialog keys reach it.
     editor_ = CreateWindowExW(
-        WS_EX_CLIENTEDGE, WC_EDITW, text.c_str(),
+        WS_EX_CLIENTEDGE, WC_EDITW, entry.c_str(),
         WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, cell.left, cell.top - 2,
         cell.right - cell.left, cell.bottom - cell.top + 4, handle_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(idTapeCorrection)), instance, nullptr);
@@ -717,86 +498,58 @@ void TTape::finishCorrection(bool apply) {
     const int line = editing_;
     editor_ = nullptr;
     editing_ = -1;
-    SetFocus(list_);
+    SetFocus(list_.handle());
     DestroyWindow(editor);
     if (apply && line >= 0) {
         // Text that cannot be read throws and changes nothing.
-        keeper_.correct(static_cast<std::size_t>(line), narrow16(text));
+        keeper().correct(static_cast<std::size_t>(line), narrow16(text));
     }
 }
 
 void TTape::deleteCurrent() {
-    if (const int line = currentRow(); line >= 0) {
-        keeper_.removeRow(static_cast<std::size_t>(line));
-        // The row that took its place is the current one.
-        selectLine(line);
+    if (const int line = list_.currentRow(); line >= 0) {
+        keeper().removeRow(static_cast<std::size_t>(line));
+        if (const std::optional<std::size_t> next =
+                tape_.lineAfterRemoval(static_cast<std::size_t>(line))) {
+            list_.selectLine(static_cast<int>(*next));
+        }
     }
 }
 
 void TTape::focusBack() {
     HWND focus = lastFocus_ != nullptr && IsWindow(lastFocus_) && IsChild(handle_, lastFocus_)
                      ? lastFocus_
-                     : list_;
+                     : list_.handle();
     if (focus != nullptr) {
         SetFocus(focus);
     }
 }
 
-void TTape::selectLine(int line) {
-    const auto count = static_cast<int>(keeper_.list().records().size());
-    if (list_ == nullptr || count == 0) {
-        return;
-    }
-    line = std::clamp(line, 0, count - 1);
-    LVITEMW none{};
-    none.stateMask = LVIS_SELECTED;
-    SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
-    LVITEMW item{};
-    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(line),
-                 reinterpret_cast<LPARAM>(&item));
-    SendMessageW(list_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(line), FALSE);
-}
-
 void TTape::recallCurrent() {
-    if (const int line = currentRow(); line >= 0) {
-        keeper_.recall(static_cast<std::size_t>(line));
+    if (const int line = list_.currentRow(); line >= 0) {
+        keeper().recall(static_cast<std::size_t>(line));
     }
 }
 
 void TTape::undo() {
-    if (keeper_.canUndo()) {
-        keeper_.undo();
+    if (keeper().canUndo()) {
+        keeper().undo();
     }
 }
 
 void TTape::copySelected() {
-    std::vector<const TapeRecord*> records;
-    const auto& all = keeper_.list().records();
-    int index = -1;
-    while ((index = static_cast<int>(SendMessageW(
-                list_, LVM_GETNEXTITEM, static_cast<WPARAM>(index), LVNI_SELECTED))) >= 0) {
-        if (static_cast<std::size_t>(index) < all.size()) {
-            records.push_back(&all[static_cast<std::size_t>(index)]);
-        }
-    }
-    if (!records.empty()) {
-        setClipboardText(handle_, fromUtf8Text(tapeTsv(records)));
+    if (const std::vector<std::size_t> lines = list_.selectedLines(); !lines.empty()) {
+        setClipboardText(handle_, fromUtf8(tape_.tsv(lines)));
     }
 }
 
 void TTape::copyAll() {
-    std::vector<const TapeRecord*> records;
-    for (const TapeRecord& record : keeper_.list().records()) {
-        records.push_back(&record);
-    }
-    setClipboardText(handle_, fromUtf8Text(tapeTsv(records)));
+    setClipboardText(handle_, fromUtf8(tape_.tsvAll()));
 }
 
 void TTape::exportCsv() {
     std::wstring path(MAX_PATH * 4, L'\0');
-    std::wstring start = L"tape.csv";
+    const std::wstring start = wide(TapeWindowModel::csvFileName);
     start.copy(path.data(), start.size());
     // The user's home folder, as on Linux.
     std::wstring folder(MAX_PATH * 4, L'\0');
@@ -806,19 +559,27 @@ void TTape::exportCsv() {
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = handle_;
-    static constexpr wchar_t filter[] =
-        L"CSV ファイル (*.csv)\0*.csv\0すべてのファイル (*.*)\0*.*\0";
-    dialog.lpstrFilter = filter;
+    // Kinds of file, each its name and pattern, ending with an empty name.
+    std::wstring filter = wide(texts::tapeCsvFiles) + L" (*.csv)";
+    filter += L'\0';
+    filter += L"*.csv";
+    filter += L'\0';
+    filter += wide(texts::tapeAllFiles) + L" (*.*)";
+    filter += L'\0';
+    filter += L"*.*";
+    filter += L'\0';
+    dialog.lpstrFilter = filter.c_str();
     dialog.lpstrFile = path.data();
     dialog.nMaxFile = static_cast<DWORD>(path.size());
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    dialog.lpstrTitle = L"CSV に書き出す";
+    const std::wstring title = wide(texts::tapeCsvTitle);
+    dialog.lpstrTitle = title.c_str();
     dialog.lpstrDefExt = L"csv";
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
     const auto ask =
         systemFunction<decltype(GetSaveFileNameW)>(L"comdlg32.dll", "GetSaveFileNameW");
     if (ask == nullptr) {
-        throw Error(u"ファイルの保存ダイアログを開けません");
+        throw Error(fromUtf8(texts::tapeSaveDialogMissing));
     }
     if (ask(&dialog) == 0) {
         return;
@@ -828,24 +589,21 @@ void TTape::exportCsv() {
 }
 
 void TTape::writeCsv(const std::wstring& path) const {
-    const FileFault fault = replaceFile(utf8(path), tapeCsvFile(keeper_.list().records()));
-    if (fault != FileFault::none) {
-        throw Error(u"CSV ファイルを書き出せません: " + narrow16(path) + u" (" +
-                    fromUtf8Text(faultText(fault)) + u")");
-    }
+    tape_.writeCsv(utf8(path));
 }
 
 void TTape::clearTape() {
-    const std::size_t rows = keeper_.list().rows();
-    if (rows > 1) {
-        const std::wstring question =
-            L"テープの " + std::to_wstring(rows) + L" 行をすべて消しますか？";
-        const TASKDIALOG_BUTTON choices[] = {{IDYES, L"消す"}, {IDCANCEL, L"キャンセル"}};
+    if (tape_.clearNeedsAsking()) {
+        const std::wstring question = wide(tape_.clearQuestion());
+        const std::wstring title = wide(texts::tapeTitle);
+        const std::wstring yes = wide(texts::tapeClearYes);
+        const std::wstring no = wide(texts::tapeClearNo);
+        const TASKDIALOG_BUTTON choices[] = {{IDYES, yes.c_str()}, {IDCANCEL, no.c_str()}};
         TASKDIALOGCONFIG config{};
         config.cbSize = sizeof config;
         config.hwndParent = handle_;
         config.dwFlags = TDF_POSITION_RELATIVE_TO_WINDOW;
-        config.pszWindowTitle = tapeCaption;
+        config.pszWindowTitle = title.c_str();
         config.pszContent = question.c_str();
         config.pButtons = choices;
         config.cButtons = 2;
@@ -855,7 +613,7 @@ void TTape::clearTape() {
             return;
         }
     }
-    keeper_.clear();
+    keeper().clear();
 }
 
 } // namespace movrelta::win32

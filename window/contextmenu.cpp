@@ -1,12 +1,12 @@
 #include "window/contextmenu.h"
 
-#include "calc/keyhelp.h"
+#include "ui/texts.h"
 #include "window/application.h"
 #include "window/form1.h"
 #include "window/frame.h"
 #include "window/pasteguard.h"
+#include "window/scaledialog.h"
 #include "window/settingsdialog.h"
-#include "window/usersettings.h"
 #include "window/version.h"
 
 #include <QClipboard>
@@ -31,15 +31,16 @@ namespace movrelta {
 
 namespace {
 
-const QKeySequence copyKey(Qt::CTRL | Qt::Key_C);
-const QKeySequence pasteKey(Qt::CTRL | Qt::Key_V);
-const QKeySequence settingsKey(Qt::CTRL | Qt::Key_Comma);
-const QKeySequence keyListKey(Qt::Key_F1);
 const QKeySequence menuKey(Qt::SHIFT | Qt::Key_F10);
-const QKeySequence tapeKey(Qt::CTRL | Qt::Key_T);
 
-QString qtext(const char16_t* s) {
-    return QString::fromUtf16(s);
+QString qtext(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// A command's key as Qt knows it, read from the label the menu shows.
+QKeySequence sequenceOf(ui::KeyBinding binding) {
+    return QKeySequence::fromString(QString::fromStdString(ui::shortcutLabel(binding)),
+                                    QKeySequence::PortableText);
 }
 
 bool isKey(const QKeyEvent& event, const QKeySequence& key) {
@@ -51,7 +52,8 @@ bool isKey(const QKeyEvent& event, const QKeySequence& key) {
 TContextMenu::TContextMenu(TForm1& form) : form_(form) {
     form_.settings().changed = [this] {
         if (alwaysOnTopAction_ != nullptr) {
-            alwaysOnTopAction_->setChecked(settings().alwaysOnTop && canKeepAbove());
+            alwaysOnTopAction_->setChecked(
+                ui::commandState(ui::Command::alwaysOnTop, windowState()).checked);
         }
     };
 }
@@ -81,23 +83,14 @@ bool TContextMenu::shortcut(const QKeyEvent& event, bool inUnitField) {
         // it is.
         return pasteWouldWait(QClipboard::Clipboard);
     }
-    if (isKey(event, copyKey) || isKey(event, pasteKey)) {
-        if (inUnitField) {
+    for (const ui::MenuCommand& item : ui::menuCommands) {
+        if (item.key.key == ui::Key::none || !isKey(event, sequenceOf(item.key))) {
+            continue;
+        }
+        if (inUnitField && item.fieldKeepsKey) {
             return false; // the field copies by itself
         }
-        run(isKey(event, copyKey) ? &TContextMenu::copy : &TContextMenu::paste);
-        return true;
-    }
-    if (isKey(event, settingsKey)) {
-        run(&TContextMenu::showSettings);
-        return true;
-    }
-    if (isKey(event, tapeKey)) {
-        run(&TContextMenu::showTape);
-        return true;
-    }
-    if (isKey(event, keyListKey)) {
-        run(&TContextMenu::showKeyList);
+        run(item.command);
         return true;
     }
     if (isKey(event, menuKey) || event.key() == Qt::Key_Menu) {
@@ -122,6 +115,10 @@ void TContextMenu::run(void (TContextMenu::*command)()) {
     TApplication::handle([this, command] { (this->*command)(); });
 }
 
+void TContextMenu::run(ui::Command command, AmountForm form) {
+    TApplication::handle([this, command, form] { ui::runCommand(command, *this, form); });
+}
+
 QMenu* TContextMenu::menu() {
     if (menu_ == nullptr) {
         buildMenu();
@@ -135,45 +132,40 @@ void TContextMenu::buildMenu() {
     menu_->setToolTipsVisible(true);
     // An item pressed by an assistive tool closes the menu as a click does.
     connect(menu_, &QMenu::triggered, menu_, &QWidget::hide);
-    const auto command = [this](QMenu* menu, const QString& text, const QKeySequence& key,
-                                void (TContextMenu::*handler)()) {
-        QAction* action = menu->addAction(text);
-        action->setShortcut(key);
-        connect(action, &QAction::triggered, this, [this, handler] { run(handler); });
-        return action;
-    };
-
-    command(menu_, QStringLiteral("コピー"), copyKey, &TContextMenu::copy);
-    QMenu* copyAsMenu = menu_->addMenu(QStringLiteral("形式を指定してコピー"));
-    copyAsMenu->setObjectName(QStringLiteral("copyAsMenu"));
-    copyAsMenu->setToolTipsVisible(true);
-    for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
-        const AmountForm form = allAmountForms[i];
-        QAction* action = copyAsMenu->addAction(QString());
-        action->setToolTip(formTitle(form));
-        connect(action, &QAction::triggered, this,
-                [this, form] { TApplication::handle([this, form] { copyAs(form); }); });
-        copyAsActions_[i] = action;
+    const ui::WindowState window = windowState();
+    for (const ui::MenuCommand& item : ui::menuCommands) {
+        const ui::CommandState state = ui::commandState(item.command, window);
+        if (item.command == ui::Command::copyAs) {
+            // One item per form, showing the result as that form writes it.
+            QMenu* copyAsMenu = menu_->addMenu(qtext(item.text));
+            copyAsMenu->setObjectName(QStringLiteral("copyAsMenu"));
+            copyAsMenu->setToolTipsVisible(true);
+            for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
+                const AmountForm form = allAmountForms[i];
+                QAction* action = copyAsMenu->addAction(QString());
+                action->setToolTip(formTitle(form));
+                connect(action, &QAction::triggered, this,
+                        [this, form] { run(ui::Command::copyAs, form); });
+                copyAsActions_[i] = action;
+            }
+        } else {
+            QAction* action = menu_->addAction(qtext(item.text));
+            action->setShortcut(sequenceOf(item.key));
+            if (item.command == ui::Command::alwaysOnTop) {
+                action->setCheckable(true);
+                alwaysOnTopAction_ = action;
+            }
+            if (!state.enabled) {
+                action->setEnabled(false);
+                action->setToolTip(qtext(state.tooltip));
+            }
+            connect(action, &QAction::triggered, this,
+                    [this, command = item.command] { run(command); });
+        }
+        if (item.separatorAfter) {
+            menu_->addSeparator();
+        }
     }
-    command(menu_, QStringLiteral("貼り付け"), pasteKey, &TContextMenu::paste);
-    menu_->addSeparator();
-
-    alwaysOnTopAction_ = menu_->addAction(QStringLiteral("常に手前に表示"));
-    alwaysOnTopAction_->setCheckable(true);
-    if (!canKeepAbove()) {
-        alwaysOnTopAction_->setEnabled(false);
-        alwaysOnTopAction_->setToolTip(keepAboveRefused());
-    }
-    connect(alwaysOnTopAction_, &QAction::triggered, this,
-            [this](bool on) { TApplication::handle([this, on] { setAlwaysOnTop(on); }); });
-    command(menu_, QStringLiteral("設定…"), settingsKey, &TContextMenu::showSettings);
-    menu_->addSeparator();
-
-    command(menu_, QStringLiteral("テープ"), tapeKey, &TContextMenu::showTape);
-    menu_->addSeparator();
-
-    command(menu_, QStringLiteral("キー操作一覧"), keyListKey, &TContextMenu::showKeyList);
-    command(menu_, QStringLiteral("バージョン情報"), {}, &TContextMenu::showAbout);
 
     // The shortcuts are shown in the menu; the window itself handles them
     // (shortcut()), after the calculator has seen the typed character.
@@ -182,18 +174,26 @@ void TContextMenu::buildMenu() {
     }
 }
 
-QString TContextMenu::formText(AmountForm form) const {
-    const TCalculator& calculator = *form_.calculator();
-    return QString::fromStdU16String(
-        formatAmount(calculator.cvalue().value, form, calculator.dayMinutes()));
+TCalculator& TContextMenu::calculator() {
+    return *form_.calculator();
+}
+
+AmountForm TContextMenu::copyForm() const {
+    return settings().copyForm;
+}
+
+ui::WindowState TContextMenu::windowState() const {
+    return {settings().alwaysOnTop, canKeepAbove()};
 }
 
 void TContextMenu::popup(const QPoint& globalPos) {
     QMenu* m = menu();
     for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
-        copyAsActions_[i]->setText(formText(allAmountForms[i]));
+        copyAsActions_[i]->setText(
+            QString::fromStdU16String(ui::resultText(*form_.calculator(), allAmountForms[i])));
     }
-    alwaysOnTopAction_->setChecked(settings().alwaysOnTop && canKeepAbove());
+    alwaysOnTopAction_->setChecked(
+        ui::commandState(ui::Command::alwaysOnTop, windowState()).checked);
     m->popup(globalPos);
 }
 
@@ -203,34 +203,25 @@ void TContextMenu::popupForKeyboard() {
     popup(at->mapToGlobal(at->rect().center()));
 }
 
-void TContextMenu::copy() {
-    copyAs(settings().copyForm);
+void TContextMenu::setClipboardText(const std::u16string& text) {
+    QGuiApplication::clipboard()->setText(QString::fromStdU16String(text));
 }
 
-void TContextMenu::copyAs(AmountForm form) {
-    QGuiApplication::clipboard()->setText(formText(form));
-}
-
-void TContextMenu::paste() {
+std::u16string TContextMenu::clipboardText() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     // Text this program copied is at hand; another program's is asked for,
     // and a stopped one must not hold the window.
     if (!clipboard->ownsClipboard()) {
         switch (probeClipboard()) {
         case ClipboardProbe::empty:
-            throw ClipboardError(ClipboardError::Reason::empty);
+            return {};
         case ClipboardProbe::silent:
             throw ClipboardError(ClipboardError::Reason::unavailable);
         case ClipboardProbe::ready:
             break;
         }
     }
-    const QString text = clipboard->text();
-    // Read in place: a pasted log can be megabytes long.
-    const std::u16string_view view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                   static_cast<std::size_t>(text.size()));
-    TCalculator& calculator = *form_.calculator();
-    calculator.recall(readPastedAmount(view, calculator.dayMinutes()));
+    return clipboard->text().toStdU16String();
 }
 
 void TContextMenu::setAlwaysOnTop(bool on) {
@@ -247,12 +238,39 @@ void TContextMenu::showSettings() {
     auto* dialog = new TSettingsDialog(settings(), &form_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog, shown = settings()] {
-        // Only what was changed in the dialog: another calculator may have
-        // changed the rest since it opened.
-        const UserSettings chosen = withSettingsChanged(settings(), shown, dialog->settings());
-        TApplication::handle([this, &chosen] { form_.settings().apply(chosen); });
+        const UserSettings chosen = dialog->settings();
+        TApplication::handle([this, &shown, &chosen] { form_.settings().applyChosen(shown, chosen); });
     });
     settingsDialog_ = dialog;
+    dialog->open();
+}
+
+TScaleDialog* TContextMenu::scaleDialog() const {
+    return scaleDialog_;
+}
+
+void TContextMenu::showScale() {
+    if (scaleDialog_ != nullptr) {
+        scaleDialog_->activateWindow();
+        return;
+    }
+    const TCalculator& calc = *form_.calculator();
+    auto* dialog = new TScaleDialog(
+        ScaleDialogModel(calc.cvalue().value, calc.dayMinutes(), settings()), &form_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // OK closes the dialog only once the scaling is applied; a refusal
+    // shows the error box and leaves the dialog open.
+    disconnect(dialog->buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(dialog->buttons, &QDialogButtonBox::accepted, this, [this, dialog] {
+        TApplication::handle([this, dialog] {
+            UserSettings changed = settings();
+            dialog->model().apply(*form_.calculator(), changed);
+            dialog->accept();
+            form_.spoken().resultReplaced();
+            form_.settings().apply(changed);
+        });
+    });
+    scaleDialog_ = dialog;
     dialog->open();
 }
 
@@ -269,26 +287,27 @@ void TContextMenu::showKeyList() {
     auto* dialog = new QDialog(&form_);
     dialog->setObjectName(QStringLiteral("keyList"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("キー操作一覧"));
+    dialog->setWindowTitle(qtext(texts::keyList));
 
-    auto* table = new QTableWidget(static_cast<int>(std::size(keyHelp)), 2, dialog);
+    const std::vector<ui::KeyListLine> lines = ui::keyListLines();
+    auto* table = new QTableWidget(static_cast<int>(lines.size()), 2, dialog);
     table->setObjectName(QStringLiteral("keyTable"));
-    table->setAccessibleName(QStringLiteral("キー操作一覧"));
-    table->setHorizontalHeaderLabels({QStringLiteral("キー"), QStringLiteral("操作")});
+    table->setAccessibleName(qtext(texts::keyList));
+    table->setHorizontalHeaderLabels({qtext(texts::keyColumn), qtext(texts::meaningColumn)});
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     int row = 0;
-    for (const KeyHelp& help : keyHelp) {
-        table->setItem(row, 0, new QTableWidgetItem(qtext(help.keys)));
-        table->setItem(row, 1, new QTableWidgetItem(qtext(help.meaning)));
+    for (const ui::KeyListLine& line : lines) {
+        table->setItem(row, 0, new QTableWidgetItem(qtext(line.keys)));
+        table->setItem(row, 1, new QTableWidgetItem(qtext(line.meaning)));
         ++row;
     }
     table->resizeColumnsToContents();
     table->horizontalHeader()->setStretchLastSection(true);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
-    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
+    buttons->button(QDialogButtonBox::Close)->setText(qtext(texts::close));
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(dialog);
@@ -303,6 +322,10 @@ void TContextMenu::showKeyList() {
     dialog->show();
 }
 
+void TContextMenu::entryPasted() {
+    form_.spoken().entryRecalled();
+}
+
 void TContextMenu::showAbout() {
     if (about_ != nullptr) {
         about_->raise();
@@ -312,13 +335,11 @@ void TContextMenu::showAbout() {
     auto* box = new QMessageBox(&form_);
     box->setObjectName(QStringLiteral("aboutBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle(QStringLiteral("バージョン情報"));
+    box->setWindowTitle(qtext(texts::about));
     box->setTextFormat(Qt::PlainText);
     box->setIconPixmap(applicationIcon().pixmap(64, 64));
-    box->setText(QStringLiteral("Movrelta バージョン %1").arg(QLatin1String(version::product)));
-    box->setInformativeText(QStringLiteral("勤務時間の計算機\n"
-                                           "ライセンス: MIT\n"
-                                           "Movrelta 開発チーム"));
+    box->setText(qtext(texts::aboutHeading) + QLatin1String(version::product));
+    box->setInformativeText(qtext(texts::aboutDetails));
     box->setStandardButtons(QMessageBox::Ok);
     about_ = box;
     box->show();

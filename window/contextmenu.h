@@ -1,14 +1,17 @@
-// TContextMenu: what the window offers beyond the calculator's keys. The
-// context menu, the Ctrl shortcuts, F1, Shift+F10 and the Menu key, copy and
-// paste, the settings dialog, the key list and the version box. The
-// settings themselves are the window's (TUserSettings). The window hands it every key press after
-// the calculator has had it, and every context menu request; the menu, the dialogs and the
-// clipboard are built on first use, so the window starts as fast as without them. Every action runs
-// through TApplication::handle: a failure (an unreadable paste) shows the error box and changes
-// nothing.
+// TContextMenu: the commands of the calculator window (ui/commands.h) as Qt
+// shows them: the context menu, the Ctrl shortcuts, F1, Shift+F10 and the
+// Menu key, and what only this window can do for them (the clipboard,
+// keeping above, the settings dialog, the key list and the version box).
+// The settings themselves are the window's (ui/settings.h). The window hands
+// it every key press after the calculator has had it, and every context
+// menu request; the menu, the dialogs and the clipboard are built on first
+// use, so the window starts as fast as without them. Every action runs
+// through TApplication::handle: a failure (an unreadable paste) shows the
+// error box and changes nothing.
 #pragma once
 
 #include "store/settings.h"
+#include "ui/commands.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,11 +27,11 @@ class QPoint;
 namespace movrelta {
 
 class TForm1;
+class TScaleDialog;
 class TSettingsDialog;
 
-class TContextMenu : public QObject {
+class TContextMenu : public QObject, private ui::CommandHost {
 public:
-    // Reads the user's settings and applies the ones that show at start.
     explicit TContextMenu(TForm1& form);
     ~TContextMenu() override;
 
@@ -44,25 +47,32 @@ public:
     void popupForKeyboard();
     QMenu* menu();
 
-    // The menu's commands.
-    void copy();
-    void copyAs(AmountForm form);
-    void paste();
-    void setAlwaysOnTop(bool on);
-    void showSettings();
-    void showTape();
-    void showKeyList();
-    void showAbout();
+    // The commands only this window can carry out.
+    void setAlwaysOnTop(bool on) override;
+    void showSettings() override;
+    void showTape() override;
+    void showScale() override;
+    void showKeyList() override;
+    void showAbout() override;
+    void entryPasted() override;
 
     // The dialogs while they are open, null otherwise.
     TSettingsDialog* settingsDialog() const;
     QDialog* keyList() const;
     QMessageBox* aboutBox() const;
+    TScaleDialog* scaleDialog() const;
 
 private:
+    // ui::CommandHost
+    TCalculator& calculator() override;
+    AmountForm copyForm() const override;
+    ui::WindowState windowState() const override;
+    void setClipboardText(const std::u16string& text) override;
+    std::u16string clipboardText() override;
+
     void buildMenu();
+    void run(ui::Command command, AmountForm form = AmountForm::dhm);
     void run(void (TContextMenu::*command)());
-    QString formText(AmountForm form) const;
     const UserSettings& settings() const;
 
     TForm1& form_;
@@ -70,6 +80,7 @@ private:
     std::array<QAction*, allAmountForms.size()> copyAsActions_{};
     QAction* alwaysOnTopAction_ = nullptr;
     QPointer<TSettingsDialog> settingsDialog_;
+    QPointer<TScaleDialog> scaleDialog_;
     QPointer<QDialog> keyList_;
     QPointer<QMessageBox> about_;
 };

@@ -1,5 +1,7 @@
 #include "window/fonts.h"
 
+#include "ui/layout.h"
+
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -13,7 +15,11 @@ namespace {
 // font look-up of the start, and the font it would find is the next one
 // installed anyway. Decided once; the list of installed families is read
 // from memory.
-QStringList installed(const QStringList& wanted) {
+QStringList installed(std::span<const std::string_view> asked) {
+    QStringList wanted;
+    for (const std::string_view family : asked) {
+        wanted.append(QString::fromUtf8(family.data(), static_cast<qsizetype>(family.size())));
+    }
     const QStringList families = QFontDatabase::families();
     QStringList found;
     for (const QString& family : wanted) {
@@ -38,8 +44,7 @@ struct CaptionFamilies {
 
 const CaptionFamilies& captionFamilies() {
     static const CaptionFamilies families = [] {
-        const QStringList found = installed(
-            {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("IPAGothic")});
+        const QStringList found = installed(ui::captionFamilies);
         if (found.size() == 2 && found.at(0) == u"DejaVu Sans") {
             return CaptionFamilies{{found.at(0)}, {found.at(1)}};
         }
@@ -52,7 +57,7 @@ QFont caption(const QStringList& families) {
     QFont font;
     font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
+    font.setPixelSize(ui::fontOf(ui::FontRole::caption).pixels);
     return font;
 }
 
@@ -67,9 +72,7 @@ QFont japaneseCaption() {
 }
 
 QFont display(int pixelSize) {
-    static const QStringList families = installed(
-        {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic"),
-         QStringLiteral("VL Gothic"), QStringLiteral("Noto Sans Mono CJK JP")});
+    static const QStringList families = installed(ui::gothicFamilies);
     QFont font;
     font.setFamilies(families);
     font.setStyleHint(QFont::Monospace);

@@ -1,6 +1,7 @@
-// The window's fonts. Each asks for the classic Windows family first and
-// falls back to free fonts that fill the same role: a small Latin sans for
-// captions, and a fixed-pitch Japanese Gothic for the displays, in which
+// The window's fonts, of the families the form asks for (ui/layout.h). Each
+// asks for the classic Windows family first and falls back to free fonts
+// that fill the same role: a small Latin sans for captions, and a
+// fixed-pitch Japanese Gothic for the displays, in which
 // 日, 時 and 分 are exactly two digits wide so that the four-character
 // fields of the display texts line up.
 #pragma once

@@ -6,13 +6,14 @@
 #include "window/contextmenu.h"
 #include "window/fonts.h"
 #include "window/frame.h"
-#include "window/usersettings.h"
+#include "window/speaker.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QWindow>
 #include <QtMath>
 #include <algorithm>
 
@@ -139,7 +140,22 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     calculator_->setTapeObserver(&tape_->list());
     tape_->setCalculator(calculator_.get());
     RadioGroup1->focusSelected(Qt::OtherFocusReason);
-    settings_ = std::make_unique<TUserSettings>(*this);
+    settings_ = std::make_unique<SettingsOwner>(static_cast<SettingsWindow&>(*this), *calculator_,
+                                                *spoken_, tape_->keeper());
+    if (const std::optional<WindowPlace>& place = settings_->tapePlace()) {
+        tape_->setKeptPlace(QRect(place->x, place->y, place->width, place->height));
+    }
+    tape_->keepPlace = [this](const QRect& place) {
+        settings_->keepTapePlace({place.x(), place.y(), place.width(), place.height()});
+    };
+    // Back from another program, perhaps another calculator that changed
+    // the settings.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive) {
+                    settings_->refresh();
+                }
+            });
     contextMenu_ = std::make_unique<TContextMenu>(*this);
 }
 
@@ -150,6 +166,30 @@ TForm1::~TForm1() {
     FormDestroy();
     if (Form1 == this) {
         Form1 = nullptr;
+    }
+}
+
+void TForm1::useTapePlace(const WindowPlace& place) {
+    tape_->setKeptPlace(QRect(place.x, place.y, place.width, place.height));
+}
+
+void TForm1::keepAbove(bool on) {
+    if (!canKeepAbove()) {
+        return;
+    }
+    Qt::WindowFlags flags = windowFlags();
+    if (flags.testFlag(Qt::WindowStaysOnTopHint) == on) {
+        return;
+    }
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    if (QWindow* handle = windowHandle()) {
+        // Setting the widget's flags would replace its native window (a new
+        // X window, hidden and shown again); the platform window can change
+        // the hint in place.
+        overrideWindowFlags(flags);
+        handle->setFlags(flags);
+    } else {
+        setWindowFlags(flags);
     }
 }
 
@@ -323,9 +363,13 @@ void TForm1::FormCreate() {
     // The calculator creates and shows both registers, which read the unit.
     Edit3->setText(QString::number(15));
     calculator_ = std::make_unique<TCalculator>(*this, rpnmode);
+    speaker_ = std::make_unique<TScreenReaderSpeaker>(*this);
+    spoken_ = std::make_unique<SpokenCalculator>(*calculator_, *this);
+    spoken_->setSpeaker(speaker_.get());
 }
 
 void TForm1::FormDestroy() {
+    spoken_.reset();
     calculator_.reset();
 }
 
@@ -334,24 +378,24 @@ void TForm1::FormKeyPress(char16_t& key) {
         return;
     }
     RadioGroup1->focusSelected(Qt::OtherFocusReason);
-    calculator_->keyproc(key);
+    spoken_->keyproc(key);
     key = key::none;
 }
 
 void TForm1::btn0Click(QPushButton* Sender) {
-    calculator_->keyproc(Sender->text().front().unicode());
+    spoken_->keyproc(Sender->text().front().unicode());
 }
 
 void TForm1::btnmClick(QPushButton* Sender) {
-    calculator_->partkey(Sender->property("tag").toInt() - 1000);
+    spoken_->partkey(Sender->property("tag").toInt() - 1000);
 }
 
 void TForm1::Button2Click(QPushButton* Sender) {
-    calculator_->keyproc(Sender->text().front().toLower().unicode());
+    spoken_->keyproc(Sender->text().front().toLower().unicode());
 }
 
 void TForm1::Button3Click(QPushButton* /*Sender*/) {
-    calculator_->keyproc(key::backspace);
+    spoken_->keyproc(key::backspace);
 }
 
 void TForm1::setResultText(const std::u16string& s) {

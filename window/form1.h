@@ -7,7 +7,9 @@
 #pragma once
 
 #include "calc/calculator.h"
+#include "ui/speech.h"
 #include "ui/layout.h"
+#include "ui/settings.h"
 #include "window/radiogroup.h"
 #include "window/tape.h"
 
@@ -23,9 +25,8 @@
 namespace movrelta {
 
 class TContextMenu;
-class TUserSettings;
 
-class TForm1 : public QWidget, public CalcView {
+class TForm1 : public QWidget, public CalcView, private SettingsWindow {
 public:
     // The words after the program's name on the command line.
     explicit TForm1(const QStringList& arguments, QWidget* parent = nullptr);
@@ -57,10 +58,13 @@ public:
 
     bool rpnmode = false;
     TCalculator* calculator() const { return calculator_.get(); }
+    // The calculator as the keys drive it, saying each step to a screen
+    // reader.
+    SpokenCalculator& spoken() const { return *spoken_; }
     // The context menu and the shortcuts beyond the calculator's keys.
     TContextMenu& contextMenu() const { return *contextMenu_; }
     // The user's settings, applied at start.
-    TUserSettings& settings() const { return *settings_; }
+    SettingsOwner& settings() const { return *settings_; }
     // The tape the calculator writes, and its window (テープ, Ctrl+T).
     TTape& tape() const { return *tape_; }
 
@@ -85,6 +89,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // SettingsWindow
+    void keepAbove(bool on) override;
+    void useTapePlace(const WindowPlace& place) override;
+
     void createControls();
     void centreOnDesktop();
     bool keyPress(QKeyEvent* event);
@@ -95,7 +103,9 @@ private:
     QStringList arguments_;
     QHash<int, QWidget*> controls_;
     std::unique_ptr<TCalculator> calculator_;
-    std::unique_ptr<TUserSettings> settings_;
+    std::unique_ptr<Speaker> speaker_;
+    std::unique_ptr<SpokenCalculator> spoken_;
+    std::unique_ptr<SettingsOwner> settings_;
     std::unique_ptr<TContextMenu> contextMenu_;
     std::unique_ptr<TTape> tape_;
 };

@@ -1,5 +1,7 @@
 #include "window/frame.h"
 
+#include "ui/texts.h"
+
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -280,8 +282,8 @@ bool canKeepAbove() {
 }
 
 QString keepAboveRefused() {
-    return QStringLiteral("このデスクトップ（Wayland）では、ウィンドウを常に手前に表示することが"
-                          "許可されていません");
+    return QString::fromUtf8(texts::keepAboveRefused.data(),
+                             static_cast<qsizetype>(texts::keepAboveRefused.size()));
 }
 
 } // namespace movrelta

@@ -1,6 +1,9 @@
 #include "window/settingsdialog.h"
 
+#include "ui/settings.h"
+#include "ui/texts.h"
 #include "window/frame.h"
+#include "window/qtext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,40 +24,40 @@ QString formTitle(AmountForm form) {
 TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
     : QDialog(parent), current_(current) {
     setObjectName(QStringLiteral("settingsDialog"));
-    setWindowTitle(QStringLiteral("設定"));
+    setWindowTitle(qtext(texts::settingsTitle));
 
-    const int minutesPerHour = TWorkTime::minutesPerHour;
+    const DayLengthFields length = DayLengthFields::of(current.dayMinutes);
     dayHours = new QSpinBox(this);
     dayHours->setObjectName(QStringLiteral("dayHours"));
-    dayHours->setRange(0, TWorkTime::maxDayMinutes / minutesPerHour);
-    dayHours->setAccessibleName(QStringLiteral("1日の勤務時間（時間）"));
+    dayHours->setRange(0, DayLengthFields::maxHours);
+    dayHours->setAccessibleName(qtext(texts::settingsDayHoursName));
     dayMinutes = new QSpinBox(this);
     dayMinutes->setObjectName(QStringLiteral("dayMinutes"));
-    dayMinutes->setRange(0, minutesPerHour - 1);
-    dayMinutes->setAccessibleName(QStringLiteral("1日の勤務時間（分）"));
-    dayHours->setValue(current.dayMinutes / minutesPerHour);
+    dayMinutes->setRange(0, TWorkTime::minutesPerHour - 1);
+    dayMinutes->setAccessibleName(qtext(texts::settingsDayMinutesName));
+    dayHours->setValue(length.hours);
     keepDayInRange();
-    dayMinutes->setValue(current.dayMinutes % minutesPerHour);
+    dayMinutes->setValue(length.minutes);
     connect(dayHours, &QSpinBox::valueChanged, this, [this] { keepDayInRange(); });
 
     auto* day = new QHBoxLayout;
     day->addWidget(dayHours);
-    day->addWidget(new QLabel(QStringLiteral("時間"), this));
+    day->addWidget(new QLabel(qtext(texts::settingsHoursUnit), this));
     day->addWidget(dayMinutes);
-    day->addWidget(new QLabel(QStringLiteral("分"), this));
+    day->addWidget(new QLabel(qtext(texts::settingsMinutesUnit), this));
     day->addStretch();
 
     copyForm = new QComboBox(this);
     copyForm->setObjectName(QStringLiteral("copyForm"));
-    copyForm->setAccessibleName(QStringLiteral("既定のコピー形式"));
+    copyForm->setAccessibleName(qtext(texts::settingsCopyFormName));
     for (const AmountForm form : allAmountForms) {
         copyForm->addItem(formTitle(form), static_cast<int>(form));
     }
     copyForm->setCurrentIndex(copyForm->findData(static_cast<int>(current.copyForm)));
 
-    alwaysOnTop = new QCheckBox(QStringLiteral("常に手前に表示(&T)"), this);
+    alwaysOnTop = new QCheckBox(qtext(texts::settingsAlwaysOnTop), this);
     alwaysOnTop->setObjectName(QStringLiteral("alwaysOnTop"));
-    alwaysOnTop->setAccessibleName(QStringLiteral("常に手前に表示"));
+    alwaysOnTop->setAccessibleName(qtext(texts::settingsAlwaysOnTopName));
     // Where the desktop does not allow it, the setting is kept for another
     // desktop but shown off.
     alwaysOnTop->setChecked(current.alwaysOnTop && canKeepAbove());
@@ -63,21 +66,27 @@ TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
         alwaysOnTop->setToolTip(keepAboveRefused());
     }
 
-    keepTape = new QCheckBox(QStringLiteral("テープを保存する(&S)"), this);
+    keepTape = new QCheckBox(qtext(texts::settingsKeepTape), this);
     keepTape->setObjectName(QStringLiteral("keepTape"));
-    keepTape->setAccessibleName(QStringLiteral("テープを保存する"));
-    keepTape->setToolTip(QStringLiteral("テープを次に起動したときにも表示します"));
+    keepTape->setAccessibleName(qtext(texts::settingsKeepTapeName));
+    keepTape->setToolTip(qtext(texts::settingsKeepTapeTip));
     keepTape->setChecked(current.keepTape);
 
+    speakResults = new QCheckBox(qtext(texts::settingsSpeakResults), this);
+    speakResults->setObjectName(QStringLiteral("speakResults"));
+    speakResults->setAccessibleName(qtext(texts::settingsSpeakResultsName));
+    speakResults->setToolTip(qtext(texts::settingsSpeakResultsTip));
+    speakResults->setChecked(current.speakResults);
+
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    buttons->button(QDialogButtonBox::Ok)->setText(qtext(texts::settingsOk));
+    buttons->button(QDialogButtonBox::Cancel)->setText(qtext(texts::settingsCancel));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    auto* dayLabel = new QLabel(QStringLiteral("1日の勤務時間(&D):"), this);
+    auto* dayLabel = new QLabel(qtext(texts::settingsDayLabel), this);
     dayLabel->setBuddy(dayHours);
-    auto* formLabel = new QLabel(QStringLiteral("既定のコピー形式(&F):"), this);
+    auto* formLabel = new QLabel(qtext(texts::settingsCopyFormLabel), this);
     formLabel->setBuddy(copyForm);
 
     auto* layout = new QFormLayout(this);
@@ -85,30 +94,29 @@ TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
     layout->addRow(formLabel, copyForm);
     layout->addRow(alwaysOnTop);
     layout->addRow(keepTape);
+    layout->addRow(speakResults);
     layout->addRow(buttons);
     setTabOrder(dayHours, dayMinutes);
     setTabOrder(dayMinutes, copyForm);
     setTabOrder(copyForm, alwaysOnTop);
     setTabOrder(alwaysOnTop, keepTape);
+    setTabOrder(keepTape, speakResults);
 }
 
-// Every choice the two boxes allow is a day of 1 to 1440 minutes: no
-// minutes beside 24 hours, at least one beside 0 hours.
 void TSettingsDialog::keepDayInRange() {
     const int hours = dayHours->value();
-    const int maxHours = TWorkTime::maxDayMinutes / TWorkTime::minutesPerHour;
-    dayMinutes->setRange(hours == 0 ? TWorkTime::minDayMinutes : 0,
-                         hours == maxHours ? 0 : TWorkTime::minutesPerHour - 1);
+    dayMinutes->setRange(DayLengthFields::minMinutes(hours), DayLengthFields::maxMinutes(hours));
 }
 
 UserSettings TSettingsDialog::settings() const {
     UserSettings settings = current_;
-    settings.dayMinutes = dayHours->value() * TWorkTime::minutesPerHour + dayMinutes->value();
+    settings.dayMinutes = DayLengthFields{dayHours->value(), dayMinutes->value()}.dayMinutes();
     settings.copyForm = static_cast<AmountForm>(copyForm->currentData().toInt());
     if (alwaysOnTop->isEnabled()) {
         settings.alwaysOnTop = alwaysOnTop->isChecked();
     }
     settings.keepTape = keepTape->isChecked();
+    settings.speakResults = speakResults->isChecked();
     return settings;
 }
 

@@ -8,39 +8,33 @@
 #include <QListView>
 #include <QScreen>
 #include <algorithm>
-#include <chrono>
 
 namespace movrelta {
 
-TTape::TTape(QWidget& form) : form_(form), keeper_(TapeStore::defaultDirectory()), model_(list()) {
-    keeper_.noticeChanged = [this](const std::string&) {
+TTape::TTape(QWidget& form)
+    : form_(form), tape_(TapeStore::defaultDirectory(), *this), model_(list()) {
+    keeper().noticeChanged = [this](const std::string&) {
         if (window_ != nullptr) {
-            window_->setNotice(notice());
+            window_->updateStatus();
         }
     };
-    // Rows that wait are written a moment later, never by waiting here.
     retry_.setSingleShot(true);
-    connect(&retry_, &QTimer::timeout, this, [this] { keeper_.retry(); });
-    keeper_.retryLater = [this] {
-        retry_.start(keeper_.retryDelay());
-    };
+    connect(&retry_, &QTimer::timeout, this, [this] { tape_.retry(); });
     form_.installEventFilter(this);
 }
 
 TTape::~TTape() {
     form_.removeEventFilter(this);
-    keeper_.retryLater = nullptr;
-    keeper_.noticeChanged = nullptr;
-    // Rows still waiting get a last short chance as the calculator closes.
-    keeper_.finish(std::chrono::milliseconds(1000));
+    keeper().noticeChanged = nullptr;
     if (window_ != nullptr) {
         savePlace();
     }
     delete window_;
+    // The tape's model then gives the rows still waiting a last short chance.
 }
 
-QString TTape::notice() const {
-    return QString::fromStdString(keeper_.notice());
+void TTape::retryAfter(std::chrono::milliseconds delay) {
+    retry_.start(delay);
 }
 
 bool TTape::eventFilter(QObject* watched, QEvent* event) {
@@ -55,26 +49,7 @@ bool TTape::eventFilter(QObject* watched, QEvent* event) {
 void TTape::show() {
     ensureLoaded();
     if (window_ == nullptr) {
-        window_ = new TTapeWindow(model_, &form_);
-        window_->setNotice(notice());
-        window_->cleared = [this] {
-            keeper_.clear();
-        };
-        window_->corrected = [this](int line, const QString& text) {
-            keeper_.correct(static_cast<std::size_t>(line), text.toStdU16String());
-        };
-        window_->deleted = [this](int line) {
-            keeper_.removeRow(static_cast<std::size_t>(line));
-        };
-        window_->recalled = [this](int line) {
-            keeper_.recall(static_cast<std::size_t>(line));
-        };
-        window_->undone = [this] {
-            keeper_.undo();
-        };
-        window_->undoable = [this] {
-            return keeper_.canUndo();
-        };
+        window_ = new TTapeWindow(model_, tape_, &form_);
         // Kept a moment after the last move, so a drag writes the settings
         // once; a run that is killed keeps the place all the same.
         savePlaceSoon_ = new QTimer(this);

@@ -1,9 +1,9 @@
 // TTape ties the tape's pieces together for TForm1: the list the
-// calculator feeds and its store on disk (store/tapekeeper.h), the model
+// calculator feeds and its store on disk (ui/tapewindow.h), the model
 // over the list, and the tape window, built on first open.
 #pragma once
 
-#include "store/tapekeeper.h"
+#include "ui/tapewindow.h"
 #include "window/tapemodel.h"
 #include "window/tapewindow.h"
 
@@ -13,12 +13,13 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <optional>
 
 namespace movrelta {
 
-class TTape final : public QObject {
+class TTape final : public QObject, private TapeWindowHost {
 public:
     // The tape of the calculator window `form`. Reads nothing yet: the kept
     // tape is read once the form has painted, or at the first record.
@@ -29,7 +30,7 @@ public:
     TTape& operator=(const TTape&) = delete;
 
     // What the calculator reports rows to.
-    TapeList& list() { return keeper_.list(); }
+    TapeList& list() { return tape_.list(); }
     TTapeModel& model() { return model_; }
     // Null until first opened.
     TTapeWindow* window() const { return window_; }
@@ -38,11 +39,11 @@ public:
     void show();
 
     // テープを保存する, as the user settings say at start (on until told).
-    void useSaving(bool on) { keeper_.useSaving(on); }
-    bool saving() const { return keeper_.saving(); }
+    void useSaving(bool on) { keeper().useSaving(on); }
+    bool saving() const { return keeper().saving(); }
     // The user changes it: switching it on writes the tape as it is now,
     // switching it off deletes the kept file.
-    void setSaving(bool on) { keeper_.setSaving(on); }
+    void setSaving(bool on) { keeper().setSaving(on); }
 
     // The tape window's place kept from an earlier run, fitted to the
     // screen it lands on, and who keeps it when it changes (the user
@@ -54,17 +55,20 @@ public:
     // The smallest tape window a kept place can ask for.
     static constexpr QSize minimumSize{200, 120};
 
-    void ensureLoaded() { keeper_.ensureLoaded(); }
+    void ensureLoaded() { keeper().ensureLoaded(); }
 
     // The corrections the window asks for (store/tapekeeper.h).
-    TapeKeeper& keeper() { return keeper_; }
-    void setCalculator(TCalculator* calculator) { keeper_.setCalculator(calculator); }
+    TapeKeeper& keeper() { return tape_.keeper(); }
+    const TapeKeeper& keeper() const { return tape_.keeper(); }
+    void setCalculator(TCalculator* calculator) { keeper().setCalculator(calculator); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QString notice() const;
+    // TapeWindowHost
+    void retryAfter(std::chrono::milliseconds delay) override;
+
     // `place` moved and shrunk onto the available part of the screen it
     // covers most (the calculator's when it covers none).
     QRect fitted(const QRect& place) const;
@@ -73,7 +77,7 @@ private:
 
     QWidget& form_;
     std::optional<QRect> keptPlace_;
-    TapeKeeper keeper_;
+    TapeWindowModel tape_;
     TTapeModel model_;
     TTapeWindow* window_ = nullptr;
     QTimer* savePlaceSoon_ = nullptr;

@@ -41,9 +41,9 @@ QVariant TTapeModel::data(const QModelIndex& index, int role) const {
     case KeyRole:
         return QString::fromStdU16String(tapeKeyText(*row));
     case EntryRole:
-        return QString::fromStdU16String(tapeAmountText(row->entry, row->dayMinutes));
+        return QString::fromStdU16String(tapeEntryText(*row));
     case RoundedRole:
-        return row->rounded == row->entry
+        return row->rounded == row->entry || row->scaling
                    ? QString()
                    : QString::fromStdU16String(tapeAmountText(row->rounded, row->dayMinutes));
     case ResultRole:

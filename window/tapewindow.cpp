@@ -1,8 +1,9 @@
 #include "window/tapewindow.h"
 
-#include "store/files.h"
-#include "store/tapetext.h"
+#include "ui/texts.h"
 #include "window/application.h"
+#include "window/qtext.h"
+#include "window/tapedelegate.h"
 #include "worktime/errors.h"
 
 #include <QAccessible>
@@ -17,9 +18,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPainter>
 #include <QScreen>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -30,121 +29,41 @@ namespace movrelta {
 
 namespace {
 
-// Paints a line of the tape in columns: key, entry (and "→ rounded" in bold
-// and another colour where rounding changed it), result, hours at the right.
-class TTapeDelegate final : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    struct Columns {
-        int time;
-        int key;
-        int entry;
-        int result;
-        int hours;
-        int total() const { return time + key + entry + result + hours; }
-    };
-
-    static Columns columns(const QFontMetrics& metrics) {
-        return {metrics.horizontalAdvance(QStringLiteral("0000/00/00 00:00  ")),
-                metrics.horizontalAdvance(QStringLiteral("= ")),
-                metrics.horizontalAdvance(QStringLiteral("※-99日23時59分 → -99日23時59分  ")),
-                metrics.horizontalAdvance(QStringLiteral("= -99日23時59分  ")),
-                metrics.horizontalAdvance(QStringLiteral("-9999.99時間"))};
+// The Qt keys of a row command's key.
+QList<QKeySequence> keysOf(const TapeCommandItem& item) {
+    switch (item.key) {
+    case TapeKey::c:
+        return {QKeySequence::Copy};
+    case TapeKey::z:
+        return {QKeySequence::Undo};
+    case TapeKey::f2:
+        return {QKeySequence(Qt::Key_F2)};
+    case TapeKey::del:
+        return {QKeySequence(Qt::Key_Delete)};
+    case TapeKey::enter:
+        return {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)};
+    case TapeKey::other:
+        break;
     }
+    return {};
+}
 
-    // Where the entry is drawn, for the correction editor.
-    static QRect entryCell(const QRect& line, const QFontMetrics& metrics) {
-        const Columns c = columns(metrics);
-        return {line.left() + 4 + c.time + c.key, line.top(), c.entry, line.height()};
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        return {columns(option.fontMetrics).total() + 12, option.fontMetrics.height() + 6};
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        QStyleOptionViewItem item = option;
-        initStyleOption(&item, index);
-        item.text.clear();
-        const QWidget* widget = option.widget;
-        QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
-
-        painter->save();
-        const QRect area = option.rect.adjusted(4, 0, -4, 0);
-        const bool selected = option.state.testFlag(QStyle::State_Selected);
-        const QColor ink =
-            option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
-        if (index.data(TTapeModel::RecordRole).toBool()) {
-            painter->setPen(
-                QPen(selected ? ink : option.palette.color(QPalette::Mid), 1, Qt::DashLine));
-            const int y = area.center().y();
-            painter->drawLine(area.left(), y, area.right(), y);
-            painter->restore();
-            return;
-        }
-        const Columns c = columns(option.fontMetrics);
-        const int flags = Qt::AlignVCenter | Qt::TextSingleLine;
-        const QColor accent = selected ? ink : QColor(0xb0, 0x40, 0x00);
-        QRect cell(area.left(), area.top(), c.time, area.height());
-        painter->setPen(selected ? ink : option.palette.color(QPalette::PlaceholderText));
-        painter->drawText(cell.adjusted(0, 0, -option.fontMetrics.horizontalAdvance(u' ') * 2, 0),
-                          flags | Qt::AlignRight, index.data(TTapeModel::TimeRole).toString());
-
-        cell = QRect(cell.right() + 1, area.top(), c.key, area.height());
-        painter->setPen(ink);
-        painter->drawText(cell, flags, index.data(TTapeModel::KeyRole).toString());
-
-        cell = QRect(cell.right() + 1, area.top(), c.entry, area.height());
-        QString entry = index.data(TTapeModel::EntryRole).toString();
-        if (index.data(TTapeModel::CorrectedRole).toBool()) {
-            // The mark of a corrected entry.
-            const QString mark = QStringLiteral("※");
-            painter->setPen(accent);
-            painter->drawText(cell, flags, mark);
-            painter->setPen(ink);
-            entry = mark + entry;
-            painter->drawText(cell.adjusted(option.fontMetrics.horizontalAdvance(mark), 0, 0, 0),
-                              flags, index.data(TTapeModel::EntryRole).toString());
-        } else {
-            painter->drawText(cell, flags, entry);
-        }
-        const QString rounded = index.data(TTapeModel::RoundedRole).toString();
-        if (!rounded.isEmpty()) {
-            const int at = option.fontMetrics.horizontalAdvance(entry);
-            QFont bold = option.font;
-            bold.setBold(true);
-            painter->setFont(bold);
-            painter->setPen(accent);
-            painter->drawText(cell.adjusted(at, 0, 0, 0), flags, QStringLiteral(" → ") + rounded);
-            painter->setFont(option.font);
-            painter->setPen(ink);
-        }
-
-        cell = QRect(cell.right() + 1, area.top(), c.result, area.height());
-        painter->drawText(cell, flags,
-                          QStringLiteral("= ") + index.data(TTapeModel::ResultRole).toString());
-        cell = QRect(cell.right() + 1, area.top(), area.right() - cell.right(), area.height());
-        painter->drawText(cell, flags | Qt::AlignRight,
-                          index.data(TTapeModel::HoursRole).toString() + QStringLiteral("時間"));
-        painter->restore();
-    }
-};
+std::size_t indexOf(TapeCommand command) {
+    return static_cast<std::size_t>(command);
+}
 
 } // namespace
 
-TTapeWindow::TTapeWindow(TTapeModel& model, QWidget* parent)
-    : QWidget(parent, Qt::Tool), model_(model) {
+TTapeWindow::TTapeWindow(TTapeModel& model, TapeWindowModel& tape, QWidget* parent)
+    : QWidget(parent, Qt::Tool), model_(model), tape_(tape) {
     setObjectName(QStringLiteral("TapeWindow"));
-    setWindowTitle(QStringLiteral("テープ"));
+    setWindowTitle(qtext(texts::tapeTitle));
     // Opening the tape leaves the keyboard with the calculator.
     setAttribute(Qt::WA_ShowWithoutActivating);
 
     list_ = new QListView(this);
     list_->setObjectName(QStringLiteral("TapeList"));
-    list_->setAccessibleName(QStringLiteral("テープ"));
+    list_->setAccessibleName(qtext(texts::tapeTitle));
     list_->setModel(&model_);
     list_->setItemDelegate(new TTapeDelegate(list_));
     list_->setUniformItemSizes(true);
@@ -152,9 +71,9 @@ TTapeWindow::TTapeWindow(TTapeModel& model, QWidget* parent)
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    copyAll_ = new QPushButton(QStringLiteral("すべてコピー"), this);
-    export_ = new QPushButton(QStringLiteral("CSV に書き出す…"), this);
-    clear_ = new QPushButton(QStringLiteral("クリア"), this);
+    copyAll_ = new QPushButton(qtext(texts::tapeCopyAll), this);
+    export_ = new QPushButton(qtext(texts::tapeExport), this);
+    clear_ = new QPushButton(qtext(texts::tapeClear), this);
     for (QPushButton* button : {copyAll_, export_, clear_}) {
         button->setAutoDefault(false);
     }
@@ -172,37 +91,36 @@ TTapeWindow::TTapeWindow(TTapeModel& model, QWidget* parent)
     layout->addLayout(buttons);
     layout->addWidget(status_);
 
-    // Shortcuts of the list alone, so that an open editor keeps its keys.
-    auto action = [this](const QString& text, const QList<QKeySequence>& keys, QWidget* owner,
-                         Qt::ShortcutContext context, auto handler) {
-        auto* a = new QAction(text, this);
-        a->setShortcuts(keys);
-        a->setShortcutContext(context);
-        owner->addAction(a);
-        connect(a, &QAction::triggered, this,
-                [this, handler] { TApplication::handle([this, handler] { (this->*handler)(); }); });
-        return a;
+    // The row commands: shortcuts of the list alone, so that an open editor
+    // keeps its keys; undo wherever the keyboard is in the window.
+    const auto handlerOf = [](TapeCommand command) -> void (TTapeWindow::*)() {
+        switch (command) {
+        case TapeCommand::correct:
+            return &TTapeWindow::startCorrection;
+        case TapeCommand::remove:
+            return &TTapeWindow::deleteCurrent;
+        case TapeCommand::undo:
+            return &TTapeWindow::undo;
+        case TapeCommand::recall:
+            return &TTapeWindow::recallCurrent;
+        case TapeCommand::copy:
+            break;
+        }
+        return &TTapeWindow::copySelected;
     };
-    copy_ = action(QStringLiteral("コピー"), {QKeySequence::Copy}, list_, Qt::WidgetShortcut,
-                   &TTapeWindow::copySelected);
-    correct_ = action(QStringLiteral("訂正…"), {QKeySequence(Qt::Key_F2)}, list_,
-                      Qt::WidgetShortcut, &TTapeWindow::startCorrection);
-    delete_ = action(QStringLiteral("削除"), {QKeySequence(Qt::Key_Delete)}, list_,
-                     Qt::WidgetShortcut, &TTapeWindow::deleteCurrent);
-    recall_ = action(QStringLiteral("計算機の入力へ"),
-                     {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, list_,
-                     Qt::WidgetShortcut, &TTapeWindow::recallCurrent);
-    undo_ = new QAction(QStringLiteral("元に戻す"), this);
-    undo_->setShortcut(QKeySequence::Undo);
-    undo_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(undo_);
-    connect(undo_, &QAction::triggered, this, [this] {
-        TApplication::handle([this] {
-            if (undone) {
-                undone();
-            }
+    for (const TapeCommand command : {TapeCommand::copy, TapeCommand::correct, TapeCommand::remove,
+                                      TapeCommand::recall, TapeCommand::undo}) {
+        const TapeCommandItem& item = tapeCommands[indexOf(command)];
+        auto* a = new QAction(qtext(item.text), this);
+        a->setShortcuts(keysOf(item));
+        const bool wholeWindow = command == TapeCommand::undo;
+        a->setShortcutContext(wholeWindow ? Qt::WidgetWithChildrenShortcut : Qt::WidgetShortcut);
+        (wholeWindow ? static_cast<QWidget*>(this) : list_)->addAction(a);
+        connect(a, &QAction::triggered, this, [this, handler = handlerOf(command)] {
+            TApplication::handle([this, handler] { (this->*handler)(); });
         });
-    });
+        actions_[indexOf(command)] = a;
+    }
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { showMenu(at); });
@@ -236,7 +154,7 @@ void TTapeWindow::rowsAdded(int first, int last) {
     QTimer::singleShot(0, list_, [list = list_] { list->scrollToBottom(); });
     const QString text = model_.index(last).data(Qt::AccessibleTextRole).toString();
     if (first == last && !text.isEmpty()) {
-        status_->setAccessibleName(QStringLiteral("新しい行: ") + text);
+        status_->setAccessibleName(movrelta::qtext(texts::tapeNewRow) + text);
         QAccessibleEvent event(status_, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
@@ -244,7 +162,7 @@ void TTapeWindow::rowsAdded(int first, int last) {
 
 int TTapeWindow::currentRow() const {
     const QModelIndex index = list_->currentIndex();
-    if (!index.isValid() || index.data(TTapeModel::RecordRole).toBool()) {
+    if (!index.isValid() || !tape_.isRow(static_cast<std::size_t>(index.row()))) {
         return -1;
     }
     return index.row();
@@ -261,10 +179,9 @@ void TTapeWindow::startCorrection() {
     // A child of the window, not of the list, so screen readers find it.
     editor_ = new QLineEdit(this);
     editor_->setObjectName(QStringLiteral("TapeCorrection"));
-    editor_->setAccessibleName(QStringLiteral("訂正する入力"));
-    editor_->setAccessibleDescription(
-        QStringLiteral("貼り付けと同じ書き方で入力し、Enter で訂正、Esc で取り消し"));
-    editor_->setText(model_.index(line).data(TTapeModel::EntryRole).toString());
+    editor_->setAccessibleName(qtext(texts::tapeCorrectionName));
+    editor_->setAccessibleDescription(qtext(texts::tapeCorrectionHelp));
+    editor_->setText(qtext(tape_.line(static_cast<std::size_t>(line)).entry));
     editor_->selectAll();
     const QRect line_ = list_->visualRect(model_.index(line));
     const QRect cell = TTapeDelegate::entryCell(line_, list_->fontMetrics())
@@ -293,11 +210,8 @@ void TTapeWindow::commitCorrection() {
     const int line = editing_;
     const QString text = editor_->text();
     closeEditor();
-    TApplication::handle([&] {
-        if (corrected) {
-            corrected(line, text);
-        }
-    });
+    TApplication::handle(
+        [&] { tape_.keeper().correct(static_cast<std::size_t>(line), text.toStdU16String()); });
     // Back on the row, after an error box too.
     list_->setCurrentIndex(model_.index(std::min(line, model_.rowCount() - 1)));
     list_->setFocus(Qt::OtherFocusReason);
@@ -326,17 +240,22 @@ bool TTapeWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void TTapeWindow::deleteCurrent() {
     const int line = currentRow();
-    if (line >= 0 && deleted) {
-        deleted(line);
-        list_->setCurrentIndex(model_.index(std::min(line, model_.rowCount() - 1)));
+    if (line < 0) {
+        return;
     }
+    tape_.keeper().removeRow(static_cast<std::size_t>(line));
+    const std::optional<std::size_t> next = tape_.lineAfterRemoval(static_cast<std::size_t>(line));
+    list_->setCurrentIndex(next ? model_.index(static_cast<int>(*next)) : QModelIndex());
 }
 
 void TTapeWindow::recallCurrent() {
-    const int line = currentRow();
-    if (line >= 0 && recalled) {
-        recalled(line);
+    if (const int line = currentRow(); line >= 0) {
+        tape_.keeper().recall(static_cast<std::size_t>(line));
     }
+}
+
+void TTapeWindow::undo() {
+    tape_.keeper().undo();
 }
 
 void TTapeWindow::showMenu(const QPoint& at) {
@@ -345,92 +264,67 @@ void TTapeWindow::showMenu(const QPoint& at) {
         list_->setCurrentIndex(index);
     }
     const bool row = currentRow() >= 0;
-    correct_->setEnabled(row);
-    delete_->setEnabled(row);
-    recall_->setEnabled(row);
-    undo_->setEnabled(!undoable || undoable());
     QMenu menu(this);
-    menu.addAction(correct_);
-    menu.addAction(delete_);
-    menu.addAction(undo_);
-    menu.addSeparator();
-    menu.addAction(recall_);
-    menu.addAction(copy_);
+    for (const TapeCommandItem& item : tapeCommands) {
+        if (item.separated) {
+            menu.addSeparator();
+        }
+        QAction* action = actions_[indexOf(item.command)];
+        action->setEnabled(tape_.enabled(item.command, row));
+        menu.addAction(action);
+    }
     menu.exec(list_->viewport()->mapToGlobal(at));
-    for (QAction* action : {correct_, delete_, recall_, undo_}) {
+    // Their keys work wherever they can, and do nothing elsewhere.
+    for (QAction* action : actions_) {
         action->setEnabled(true);
     }
 }
 
 void TTapeWindow::updateStatus() {
-    QString text = QStringLiteral("%1 行").arg(model_.rows());
-    if (!notice_.isEmpty()) {
-        text += QStringLiteral("  ") + notice_;
-    }
-    status_->setText(text);
-}
-
-void TTapeWindow::setNotice(const QString& notice) {
-    notice_ = notice;
-    updateStatus();
+    status_->setText(qtext(tape_.statusText()));
 }
 
 void TTapeWindow::copySelected() {
-    QModelIndexList selected = list_->selectionModel()->selectedIndexes();
-    std::sort(selected.begin(), selected.end(),
-              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    std::vector<const TapeRecord*> records;
-    for (const QModelIndex& index : selected) {
-        records.push_back(&model_.records()[static_cast<std::size_t>(index.row())]);
+    std::vector<std::size_t> lines;
+    for (const QModelIndex& index : list_->selectionModel()->selectedIndexes()) {
+        lines.push_back(static_cast<std::size_t>(index.row()));
     }
-    if (!records.empty()) {
-        QGuiApplication::clipboard()->setText(QString::fromStdString(tapeTsv(records)));
+    if (!lines.empty()) {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(tape_.tsv(lines)));
     }
 }
 
 void TTapeWindow::copyAll() {
-    std::vector<const TapeRecord*> records;
-    for (const TapeRecord& record : model_.records()) {
-        records.push_back(&record);
-    }
-    QGuiApplication::clipboard()->setText(QString::fromStdString(tapeTsv(records)));
+    QGuiApplication::clipboard()->setText(QString::fromStdString(tape_.tsvAll()));
 }
 
 void TTapeWindow::exportCsv() {
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("CSV に書き出す"), QDir::home().filePath(QStringLiteral("tape.csv")),
-        QStringLiteral("CSV ファイル (*.csv);;すべてのファイル (*)"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, qtext(texts::tapeCsvTitle),
+                                     QDir::home().filePath(qtext(TapeWindowModel::csvFileName)),
+                                     qtext(texts::tapeCsvFiles) + QStringLiteral(" (*.csv);;") +
+                                         qtext(texts::tapeAllFiles) + QStringLiteral(" (*)"));
     if (!path.isEmpty()) {
         writeCsv(path);
     }
 }
 
 void TTapeWindow::writeCsv(const QString& path) const {
-    const FileFault fault =
-        replaceFile(QFile::encodeName(path).toStdString(), tapeCsvFile(model_.records()));
-    if (fault != FileFault::none) {
-        throw Error(
-            QStringLiteral("CSV ファイルを書き出せません: %1 (%2)")
-                .arg(QDir::toNativeSeparators(path), QString::fromStdString(faultText(fault)))
-                .toStdU16String());
-    }
+    tape_.writeCsv(QFile::encodeName(path).toStdString());
 }
 
 void TTapeWindow::clearTape() {
-    if (model_.rows() > 1) {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("テープ"),
-                        QStringLiteral("テープの %1 行をすべて消しますか？").arg(model_.rows()),
-                        QMessageBox::NoButton, this);
-        QPushButton* yes = box.addButton(QStringLiteral("消す"), QMessageBox::AcceptRole);
-        box.setDefaultButton(box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole));
+    if (tape_.clearNeedsAsking()) {
+        QMessageBox box(QMessageBox::Question, qtext(texts::tapeTitle),
+                        qtext(tape_.clearQuestion()), QMessageBox::NoButton, this);
+        QPushButton* yes = box.addButton(qtext(texts::tapeClearYes), QMessageBox::AcceptRole);
+        box.setDefaultButton(box.addButton(qtext(texts::tapeClearNo), QMessageBox::RejectRole));
         box.exec();
         if (box.clickedButton() != yes) {
             return;
         }
     }
-    if (cleared) {
-        cleared();
-    }
+    tape_.keeper().clear();
 }
 
 void TTapeWindow::hideEvent(QHideEvent* event) {

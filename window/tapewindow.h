@@ -6,9 +6,12 @@
 // 書き出す… writes them to a file, クリア empties the tape. F2 (訂正…)
 // corrects the entry of a row in place, Delete (削除) removes a row,
 // Ctrl+Z undoes either; Enter or a double click puts a row's result into
-// the calculator's entry. The window only asks: TTape does the work.
+// the calculator's entry. What the window shows and when a command can be
+// used is the tape window's model's (ui/tapewindow.h); this draws it and
+// reads Qt's events.
 #pragma once
 
+#include "ui/tapewindow.h"
 #include "window/tapemodel.h"
 
 #include <QAction>
@@ -17,13 +20,14 @@
 #include <QListView>
 #include <QPushButton>
 #include <QWidget>
+#include <array>
 #include <functional>
 
 namespace movrelta {
 
 class TTapeWindow final : public QWidget {
 public:
-    TTapeWindow(TTapeModel& model, QWidget* parent);
+    TTapeWindow(TTapeModel& model, TapeWindowModel& tape, QWidget* parent);
 
     QListView* list() const { return list_; }
     QPushButton* copyAllButton() const { return copyAll_; }
@@ -40,24 +44,18 @@ public:
     // Empties the tape, asking first when it holds more than one row.
     void clearTape();
 
-    // Shows a notice in the status line (a failure to keep the tape).
-    void setNotice(const QString& notice);
+    // The status line anew (the notice about keeping the tape changed).
+    void updateStatus();
 
-    // F2, 訂正…: an editor over the current row's entry; Enter hands its
-    // text to `corrected`, Escape (or leaving it) closes it unchanged.
+    // F2, 訂正…: an editor over the current row's entry; Enter corrects
+    // the row, Escape (or leaving it) closes it unchanged.
     void startCorrection();
     QLineEdit* editor() const { return editor_; }
     // Delete, 削除; Enter or a double click.
     void deleteCurrent();
     void recallCurrent();
+    void undo();
 
-    std::function<void()> cleared;
-    std::function<void(int line, const QString& text)> corrected;
-    std::function<void(int line)> deleted;
-    std::function<void(int line)> recalled;
-    std::function<void()> undone;
-    // Whether there is a change to undo, for the menu.
-    std::function<bool()> undoable;
     // Moved, resized or hidden: its place is worth keeping.
     std::function<void()> placeChanged;
 
@@ -69,26 +67,22 @@ protected:
 
 private:
     void rowsAdded(int first, int last);
-    void updateStatus();
     int currentRow() const;
     void closeEditor();
     void commitCorrection();
     void showMenu(const QPoint& at);
 
     TTapeModel& model_;
+    TapeWindowModel& tape_;
     QListView* list_;
     QPushButton* copyAll_;
     QPushButton* export_;
     QPushButton* clear_;
     QLabel* status_;
-    QString notice_;
     QLineEdit* editor_ = nullptr;
     int editing_ = -1;
-    QAction* correct_;
-    QAction* delete_;
-    QAction* recall_;
-    QAction* copy_;
-    QAction* undo_;
+    // The row commands, by TapeCommand.
+    std::array<QAction*, tapeCommands.size()> actions_{};
 };
 
 } // namespace movrelta

@@ -307,6 +307,74 @@ std::optional<std::uint64_t> hoursAndMinutesLetters(std::u16string_view s) {
     return *first * 60 + *minutes;
 }
 
+// A clock time as a span writes it: "9:00", "17:45", "9時", "9時05分";
+// nullopt for another shape. Hours and minutes as written, not checked.
+struct Clock {
+    std::uint64_t hour, minute;
+};
+
+std::optional<Clock> clockShape(std::u16string_view s) {
+    std::size_t pos = 0;
+    const auto h = number(s, pos);
+    if (!h) {
+        return std::nullopt;
+    }
+    if (skip(s, pos, u":")) {
+        if (s.size() - pos != 2 || !isDigit(s[pos]) || !isDigit(s[pos + 1])) {
+            return std::nullopt;
+        }
+        return Clock{*h, static_cast<std::uint64_t>((s[pos] - u'0') * 10 + (s[pos + 1] - u'0'))};
+    }
+    if (!skip(s, pos, u"時")) {
+        return std::nullopt;
+    }
+    if (pos == s.size()) {
+        return Clock{*h, 0};
+    }
+    const auto m = number(s, pos);
+    if (!m || !skip(s, pos, u"分") || pos != s.size()) {
+        return std::nullopt;
+    }
+    return Clock{*h, *m};
+}
+
+std::u16string_view trimBlanks(std::u16string_view s) {
+    while (!s.empty() && isBlank(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && isBlank(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// "9:00-17:45" and its kin: two clock times around one dash or wave dash,
+// blanks allowed around it. nullopt when the text is not shaped so; a
+// clock time past 24:00 or with minutes over 59 throws.
+std::optional<std::uint64_t> clockSpan(std::u16string_view s) {
+    static constexpr std::u16string_view dashes = u"-~\u301C\u2013\u2014";
+    const std::size_t dash = s.find_first_of(dashes, 1);
+    if (dash == std::u16string_view::npos) {
+        return std::nullopt;
+    }
+    const std::u16string_view startText = trimBlanks(s.substr(0, dash));
+    const std::u16string_view endText = trimBlanks(s.substr(dash + 1));
+    const auto start = clockShape(startText);
+    const auto end = clockShape(endText);
+    if (!start || !end) {
+        return std::nullopt;
+    }
+    for (const auto& [clock, text] : {std::pair{*start, startText}, std::pair{*end, endText}}) {
+        if (clock.hour > 24 || clock.minute > 59 || (clock.hour == 24 && clock.minute > 0)) {
+            throw ClockTimeError(text);
+        }
+    }
+    const std::uint64_t from = start->hour * 60 + start->minute;
+    const std::uint64_t to = end->hour * 60 + end->minute;
+    // An end before the start is on the next day.
+    return to >= from ? to - from : to + 1440 - from;
+}
+
 } // namespace
 
 std::string_view formName(AmountForm form) {
@@ -378,6 +446,9 @@ std::int32_t readAmount(std::u16string_view text, std::int32_t dayMinutes) {
         throw AmountError(text);
     }
     const std::u16string clean = normalised(text);
+    if (const auto span = clockSpan(clean)) {
+        return static_cast<std::int32_t>(*span);
+    }
     if (const auto shown = displayText(clean, static_cast<std::uint64_t>(dayMinutes))) {
         return static_cast<std::int32_t>(*shown);
     }
@@ -404,6 +475,9 @@ std::int32_t readAmount(std::u16string_view text, std::int32_t dayMinutes) {
     const auto a = static_cast<std::uint32_t>(*amount);
     return static_cast<std::int32_t>(negative ? 0u - a : a);
 }
+
+ClockTimeError::ClockTimeError(std::u16string_view text)
+    : Error(u"'" + quotedText(text) + u"' は 0:00〜24:00 の時刻ではありません") {}
 
 ClipboardError::ClipboardError(Reason reason)
     : Error(reason == Reason::empty

@@ -43,9 +43,18 @@ public:
     explicit AmountError(std::u16string_view text);
 };
 
+// A clock time in a span that no day has: past 24:00, or minutes over 59.
+class ClockTimeError : public Error {
+public:
+    explicit ClockTimeError(std::u16string_view text);
+};
+
 // Reads an amount typed or pasted by a user: "2時30分", "1日", "7:45",
-// "7.75", "7.75h", "7h45m", full-width forms too. Throws AmountError, at
-// once for a text longer than maxAmountText UTF-16 units.
+// "7.75", "7.75h", "7h45m", full-width forms too; and a span of two clock
+// times as the time between them, "9:00-17:45", "9時00分〜17時45分" (an end
+// before the start runs past midnight). Throws AmountError (ClockTimeError
+// for a span's impossible clock time), at once for a text longer than
+// maxAmountText UTF-16 units.
 inline constexpr std::size_t maxAmountText = 1000;
 std::int32_t readAmount(std::u16string_view text, std::int32_t dayMinutes);
 

@@ -28,6 +28,9 @@ namespace rounding {
 inline constexpr int down = 0;
 inline constexpr int up = 1;
 inline constexpr int none = 2;
+// Half up: only the result's arithmetic (worktime/scale.h) rounds so; the
+// rounding group has no such index.
+inline constexpr int halfUp = 3;
 } // namespace rounding
 
 // What one `adjust` rounded with: the unit as converted and the mode as

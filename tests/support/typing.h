@@ -1,12 +1,13 @@
 // Typing keys into a calculator for tests: as the window's buttons and
 // keys send them, plus the user's other moves. 日, 時 and 分 are the unit
 // buttons, "\r" is Enter, "[text]" pastes text into the entry, "<n>" is
-// the user selecting rounding mode n.
+// the user selecting rounding mode n, "{× 31 ÷ 7 四捨五入}" applies 結果の計算.
 #pragma once
 
 #include "calc/calculator.h"
 #include "calc/stateview.h"
 #include "worktime/forms.h"
+#include "worktime/scale.h"
 #include "worktime/text.h"
 
 #include <string>
@@ -21,6 +22,10 @@ inline void typeKeys(TCalculator& calc, StateView& view, const std::string& keys
         if (c == u'[') {
             const std::size_t end = codes.find(u']', i);
             calc.recall(readAmount(codes.substr(i + 1, end - i - 1), calc.dayMinutes()));
+            i = end;
+        } else if (c == u'{') {
+            const std::size_t end = codes.find(u'}', i);
+            calc.scale(readScaling(codes.substr(i + 1, end - i - 1)));
             i = end;
         } else if (c == u'<') {
             view.mode = codes[i + 1] - u'0';

@@ -1,8 +1,7 @@
 #include "ui/layout.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <set>
 #include <string_view>
 
@@ -67,8 +66,8 @@ TEST(FormLayout, ArrowKeysWalkTheTabOrderWrappingRound) {
     };
     const Case cases[] = {
         {ui::idBtn0, 1, ui::ControlId(ui::idBtn0 + 1)},
-        {ui::idBtn0, -1, ui::idEdit1},   // wraps backwards
-        {ui::idEdit1, 1, ui::idBtn0},    // and forwards
+        {ui::idBtn0, -1, ui::idEdit1}, // wraps backwards
+        {ui::idEdit1, 1, ui::idBtn0},  // and forwards
         {ui::idBtnd, 1, ui::idRadioGroup1},
         {ui::idRoundUp, 1, ui::idEdit3}, // an item stands for its group
         {ui::idNoRounding, -1, ui::idBtnd},

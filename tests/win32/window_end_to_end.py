@@ -20,7 +20,9 @@ case; started minimised or maximised; 144 DPI; the tape window, すべてコピ�
 the exported CSV's bytes and the tape after a restart; a row corrected in
 place (F2) with the later rows and the result display following, the error
 box for an unreadable entry, Delete, Ctrl+Z, Enter and a double click into
-the entry, Ctrl+C, the row menu and a corrected row's tooltip.
+the entry, Ctrl+C, the row menu and a corrected row's tooltip; rows held
+back by another process's lock on the tape, written by the window's retry
+and at close.
 """
 
 import argparse
@@ -574,6 +576,59 @@ def show_states(wine, inspector, exe):
     ok("started minimised or maximised, it opens so")
 
 
+def speech(wine, inspector, exe):
+    """With the system's screen-reader flag set (as a reader sets it), each
+    step's sentence goes to the focused control as the MSAA description
+    change that readers following the focus listen to. Wine's oleacc keeps
+    no annotation, so the description read back is checked only where the
+    system returns one (a real Windows)."""
+    check(inspector.ask("screen-reader", "1")["ok"], "the screen-reader flag was set")
+    try:
+        w = Window(wine, inspector, exe)
+        check(inspector.ask("watch-events", w.hwnd)["ok"], "the event hook was set")
+        inspector.ask("events")
+        names = {c["id"]: c["name"] for c in w.state()["controls"]}
+        annotated = []
+
+        def said(what, sentence, control):
+            def probe():
+                found = inspector.ask("events")
+                annotated.extend(found)
+                return [e for e in annotated if names.get(e["id"]) == control]
+            events = wait_for(f"the description change on {control} after {what}", probe,
+                              timeout=10)
+            description = events[-1]["description"]
+            check(description in (None, "", sentence),
+                  f"after {what}, {control} describes itself as {description!r}, "
+                  f"not {sentence!r}")
+            annotated.clear()
+            ok(f"after {what}: the event on {control}"
+               + (f", read back {description!r}" if description else ""))
+
+        # Typed keys: the focus moves to the rounding group's selected item
+        # before the key (切り捨て here, also for the + that selects 切り上げ).
+        w.type("2.")
+        said("2 and a separator", "入力 2日", "RadioGroup1.item0")
+        w.type("3.+")
+        said("+", "結果 2日 3時間 0分。切り上げに変わりました", "RadioGroup1.item0")
+        # A click leaves the focus on the button clicked.
+        w.click("btn5", "btnd")
+        said("a click on 日", "入力 5日", "btnd")
+        w.click("btnent")
+        said("a click on =", "結果 7日 3時間 0分", "btnent")
+        w.type("r")
+        said("R", "入力 0時間 0分", "RadioGroup1.item1")
+        # Digits and BS say nothing.
+        w.type("12")
+        w.key("BackSpace")
+        time.sleep(0.5)
+        check(inspector.ask("events") == [], "digits and BS raised no event")
+        ok("digits and BS: no event")
+        w.close()
+    finally:
+        inspector.ask("screen-reader", "0")
+
+
 def high_dpi(wine, inspector, exe):
     """At 144 DPI every rectangle and font is scaled by 1.5."""
     def mul_div(value):  # as MulDiv(value, 144, 96) rounds
@@ -907,8 +962,13 @@ def tape_corrections(wine, inspector, exe, shots):
 
     def correct(text):
         w.key("F2")
-        editor = wait_for("the correction field", lambda: control(ident=506))
-        check(editor["focused"], f"the correction field has no focus: {editor}")
+        # Found as soon as it is made, which may be a moment before it has
+        # the keyboard.
+        try:
+            wait_for("the correction field with the keyboard",
+                     lambda: (control(ident=506) or {}).get("focused"))
+        except AssertionError:
+            raise Failure(f"the correction field has no focus: {control(ident=506)}")
         w.key("ctrl+a")
         w.type(text)
         w.key("Return")
@@ -1009,6 +1069,49 @@ def tape_corrections(wine, inspector, exe, shots):
     w.close()
 
 
+def tape_lock(wine, inspector, exe):
+    """Rows held back while another process holds the tape's lock: written
+    by the window's own retry without another key once the lock is let
+    go, and at close within the last second it gives them."""
+    folder = wine.user_folder("AppData", "Local", "Movrelta")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    tape_file = os.path.join(folder, "tape")
+    lock = "Z:" + os.path.join(folder, "tape.lock").replace("/", "\\")
+
+    def kept_lines():
+        if not os.path.exists(tape_file):
+            return 0
+        with open(tape_file, "rb") as f:
+            return len([line for line in f.read().split(b"\n") if line.strip()])
+
+    check(inspector.ask("lock", lock)["ok"], "the inspector could not take the tape's lock")
+    w = Window(wine, inspector, exe)
+    w.click("btn2", "btnh")
+    w.type("+")
+    w.click("btn3", "btnh")
+    w.type("=")
+    w.expect("result", lambda: w.text("Edit1"), "   0日   5時   0分  ")
+    time.sleep(0.5)
+    check(kept_lines() == 0, "rows written while another process held the lock")
+    check(inspector.ask("unlock")["ok"], "the inspector held no lock")
+    w.expect("the held rows written by the retry, no key pressed", kept_lines, 2)
+
+    check(inspector.ask("lock", lock)["ok"], "the inspector could not take the lock again")
+    w.click("btn1", "btnh")
+    w.type("=")
+    w.expect("result", lambda: w.text("Edit1"), "   0日   1時   0分  ")
+    time.sleep(0.5)
+    held = kept_lines()
+    check(held == 2, f"{held} rows kept while the lock was held, wanted 2")
+    inspector.ask("close", w.hwnd)
+    time.sleep(0.3)
+    inspector.ask("unlock")
+    w.proc.wait(15)
+    check(kept_lines() > held, "the rows held back at close were lost")
+    ok("rows held back at close written once the lock was let go within the last second")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--inspector", required=True)
@@ -1045,10 +1148,12 @@ def main():
             w = settings(wine, inspector, exe, w)
             w.close()
             rpn(wine, inspector, exe)
+            speech(wine, inspector, exe)
             show_states(wine, inspector, exe)
             high_dpi(wine, inspector, exe)
             tape(wine, inspector, exe, shots)
             tape_corrections(wine, inspector, exe, shots)
+            tape_lock(wine, inspector, exe)
         finally:
             wine.stop()
     print("Windows window end-to-end: all checks passed")

@@ -25,6 +25,17 @@
 //   ["capture", HWND, ID, PATH]    the control as the screen shows it, as
 //                                  a binary PPM file
 //   ["close", HWND]                posts WM_CLOSE
+//   ["screen-reader", 0|1]         sets the system's screen-reader flag, as
+//                                  a screen reader does while it runs
+//   ["watch-events", HWND]         from now on, collects the description
+//                                  changes (MSAA) raised in HWND's process
+//   ["events"]                     those collected so far (after 300 ms of
+//                                  message pumping): the control's ID and
+//                                  the description read back, or null
+//   ["lock", PATH]                 holds an exclusive lock on the file PATH
+//                                  (made when missing), as another window
+//                                  holding the tape's lock does
+//   ["unlock"]                     lets that lock go
 //   ["startup", EXE, ARGS...]      starts EXE and measures the time until
 //                                  its first window is visible and it waits
 //                                  for input (ms; visible_ms: until
@@ -40,8 +51,9 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
-// The common controls' declarations need those of windows.h first.
+// The common controls' and MSAA's declarations need those of windows.h first.
 #include <commctrl.h>
+#include <oleacc.h>
 
 namespace {
 
@@ -583,6 +595,33 @@ bool openClipboard() {
     return false;
 }
 
+// The file whose lock this inspector holds, as another process would.
+HANDLE heldLock = INVALID_HANDLE_VALUE;
+
+std::string unlockFile() {
+    if (heldLock == INVALID_HANDLE_VALUE) {
+        return "{\"ok\":false}";
+    }
+    CloseHandle(heldLock); // the lock goes with the handle
+    heldLock = INVALID_HANDLE_VALUE;
+    return "{\"ok\":true}";
+}
+
+std::string lockFile(const std::wstring& path) {
+    unlockFile();
+    heldLock = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    OVERLAPPED at{};
+    const bool held = heldLock != INVALID_HANDLE_VALUE &&
+                      LockFileEx(heldLock, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                                 1, 0, &at) != 0;
+    if (!held) {
+        unlockFile();
+    }
+    return "{\"ok\":" + boolean(held) + "}";
+}
+
 std::string clipboardText() {
     if (!openClipboard()) {
         return "{\"error\":\"clipboard busy\"}";
@@ -818,6 +857,66 @@ std::string startup(const std::vector<std::wstring>& request) {
 
 // ---- requests ---------------------------------------------------------------
 
+// ---- accessibility events -----------------------------------------------
+
+std::vector<std::string> collectedEvents;
+
+void CALLBACK onDescriptionChange(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG child, DWORD,
+                                  DWORD) {
+    std::string description = "null";
+    IAccessible* accessible = nullptr;
+    VARIANT item;
+    VariantInit(&item);
+    if (SUCCEEDED(AccessibleObjectFromEvent(hwnd, static_cast<DWORD>(object),
+                                            static_cast<DWORD>(child), &accessible, &item)) &&
+        accessible != nullptr) {
+        BSTR text = nullptr;
+        if (accessible->get_accDescription(item, &text) == S_OK && text != nullptr) {
+            description = quote(text);
+            SysFreeString(text);
+        }
+        accessible->Release();
+    }
+    VariantClear(&item);
+    collectedEvents.push_back("{\"id\":" + number(GetDlgCtrlID(hwnd)) +
+                              ",\"description\":" + description + "}");
+}
+
+std::string watchEvents(HWND window) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const HWINEVENTHOOK hook =
+        SetWinEventHook(EVENT_OBJECT_DESCRIPTIONCHANGE, EVENT_OBJECT_DESCRIPTIONCHANGE, nullptr,
+                        onDescriptionChange, pid, 0, WINEVENT_OUTOFCONTEXT);
+    return "{\"ok\":" + boolean(hook != nullptr) + "}";
+}
+
+std::string events() {
+    // Out-of-context events arrive as messages of this thread.
+    const ULONGLONG end = GetTickCount64() + 300;
+    while (GetTickCount64() < end) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&message);
+        }
+        Sleep(10);
+    }
+    std::string out = "[";
+    for (std::size_t i = 0; i < collectedEvents.size(); ++i) {
+        out += (i == 0 ? "" : ",") + collectedEvents[i];
+    }
+    collectedEvents.clear();
+    return out + "]";
+}
+
+std::string setScreenReader(bool on) {
+    return "{\"ok\":" +
+           boolean(SystemParametersInfoW(SPI_SETSCREENREADER, on ? TRUE : FALSE, nullptr,
+                                         SPIF_SENDCHANGE) != FALSE) +
+           "}";
+}
+
 std::string answer(const std::vector<std::wstring>& request) {
     if (request.empty()) {
         return "{\"error\":\"empty request\"}";
@@ -858,6 +957,21 @@ std::string answer(const std::vector<std::wstring>& request) {
         }
         if (what == L"close" && n == 2) {
             return "{\"ok\":" + boolean(PostMessageW(toHandle(request[1]), WM_CLOSE, 0, 0)) + "}";
+        }
+        if (what == L"screen-reader" && n == 2) {
+            return setScreenReader(request[1] == L"1");
+        }
+        if (what == L"watch-events" && n == 2) {
+            return watchEvents(toHandle(request[1]));
+        }
+        if (what == L"events" && n == 1) {
+            return events();
+        }
+        if (what == L"lock" && n == 2) {
+            return lockFile(request[1]);
+        }
+        if (what == L"unlock" && n == 1) {
+            return unlockFile();
         }
         if (what == L"startup" && n >= 2) {
             return startup(request);

@@ -9,7 +9,6 @@
 #include "window/form1.h"
 #include "window/pasteguard.h"
 #include "window/settingsdialog.h"
-#include "window/usersettings.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -212,6 +211,7 @@ void ContextMenuTest::menuItems() {
                         QStringLiteral("設定…|Ctrl+,"),
                         QStringLiteral("-"),
                         QStringLiteral("テープ|Ctrl+T"),
+                        QStringLiteral("結果の計算…|Ctrl+K"),
                         QStringLiteral("-"),
                         QStringLiteral("キー操作一覧|F1"),
                         QStringLiteral("バージョン情報|"),
@@ -636,10 +636,10 @@ void ContextMenuTest::settingsDialogKeepsDayInRange_data() {
     QTest::addColumn<int>("minutes");
     QTest::addColumn<int>("day");
 
+    // The fields' rules are the shared ones (tests/ui); here, that the
+    // dialog's boxes follow them.
     QTest::newRow("24 hours leave no minutes") << 24 << 30 << 1440;
     QTest::newRow("0 hours leave at least a minute") << 0 << 0 << 1;
-    QTest::newRow("8 hours") << 8 << 0 << 480;
-    QTest::newRow("hours above 24 are refused") << 25 << 0 << 1440;
 }
 
 void ContextMenuTest::settingsDialogKeepsDayInRange() {

@@ -14,7 +14,6 @@
 #include "window/form1.h"
 #include "window/settingsdialog.h"
 #include "window/tape.h"
-#include "window/usersettings.h"
 #include "worktime/errors.h"
 
 #include <QCheckBox>

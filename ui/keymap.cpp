@@ -1,6 +1,6 @@
-#include "win32/keymap.h"
+#include "ui/keymap.h"
 
-namespace movrelta::win32 {
+namespace movrelta::ui {
 
 namespace {
 
@@ -10,30 +10,40 @@ bool inEdit(Focus focus) {
     return focus == Focus::unitField || focus == Focus::display;
 }
 
-// The menu's shortcuts act after the calculator has seen the key's
-// character, exactly as it would without them. Ctrl+C and Ctrl+V keep
-// their usual meaning in the unit field.
+Key keyOf(unsigned code) {
+    switch (code) {
+    case 'C':
+        return Key::c;
+    case 'V':
+        return Key::v;
+    case 'T':
+        return Key::t;
+    case 'K':
+        return Key::k;
+    case vk::comma:
+        return Key::comma;
+    case vk::f1:
+        return Key::f1;
+    default:
+        return Key::none;
+    }
+}
+
+// The commands' keys act after the calculator has seen the key's
+// character, exactly as it would without them (Ctrl with a letter types
+// its control code: Ctrl+C is 3). Ctrl+C and Ctrl+V keep their usual
+// meaning in the unit field.
 KeyAction shortcut(const KeyMessage& m) {
     if (m.alt || m.shift) {
         return {};
     }
-    if (m.ctrl && (m.code == 'C' || m.code == 'V')) {
-        if (m.focus == Focus::unitField) {
-            return {};
-        }
-        return m.code == 'C' ? KeyAction{Kind::command, 0, char16_t{3}, cmdCopy}
-                             : KeyAction{Kind::command, 0, char16_t{22}, cmdPaste};
+    const MenuCommand* item = commandForKey({m.ctrl, keyOf(m.code)});
+    if (item == nullptr || (item->fieldKeepsKey && m.focus == Focus::unitField)) {
+        return {};
     }
-    if (m.ctrl && m.code == 'T') {
-        return {Kind::command, 0, char16_t{20}, cmdTape};
-    }
-    if (m.ctrl && m.code == vk::comma) {
-        return {Kind::command, 0, 0, cmdSettings};
-    }
-    if (!m.ctrl && m.code == vk::f1) {
-        return {Kind::command, 0, 0, cmdKeyList};
-    }
-    return {};
+    const bool letter = m.code >= 'A' && m.code <= 'Z';
+    const char16_t typed = m.ctrl && letter ? static_cast<char16_t>(m.code - 'A' + 1) : 0;
+    return {Kind::command, 0, typed, item->id};
 }
 
 KeyAction keyDown(const KeyMessage& m) {
@@ -91,4 +101,4 @@ KeyAction previewKey(const KeyMessage& m) {
     return {};
 }
 
-} // namespace movrelta::win32
+} // namespace movrelta::ui

@@ -1,5 +1,5 @@
-// The Windows window's key preview rules, as the Linux window applies them.
-#include "win32/keymap.h"
+// The key preview rules both windows follow.
+#include "ui/keymap.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -7,12 +7,16 @@
 
 namespace {
 
-using movrelta::win32::Focus;
-using movrelta::win32::KeyAction;
-using movrelta::win32::KeyMessage;
-using movrelta::win32::previewKey;
-namespace vk = movrelta::win32::vk;
+using movrelta::ui::Focus;
+using movrelta::ui::KeyAction;
+using movrelta::ui::KeyMessage;
+using movrelta::ui::previewKey;
+namespace vk = movrelta::ui::vk;
 using Action = KeyAction::Kind;
+
+int id(movrelta::ui::Command command) {
+    return movrelta::ui::menuCommand(command).id;
+}
 using Message = KeyMessage::Kind;
 
 struct Case {
@@ -26,7 +30,7 @@ KeyMessage down(unsigned code, Focus focus, bool shift = false, bool ctrl = fals
     return {Message::keyDown, code, shift, ctrl, alt, focus};
 }
 
-TEST(Win32KeyPreview, EveryRuleOfTheLinuxWindow) {
+TEST(KeyPreview, EveryRule) {
     const std::vector<Case> cases{
         {"Enter on a clicked button clicks it again",
          down(vk::enter, Focus::pushButton),
@@ -72,21 +76,21 @@ TEST(Win32KeyPreview, EveryRuleOfTheLinuxWindow) {
          {Action::keyPress, 0, char16_t{8}}},
         {"Ctrl+C copies after the calculator sees its code",
          down('C', Focus::pushButton, false, true),
-         {Action::command, 0, char16_t{3}, movrelta::win32::cmdCopy}},
+         {Action::command, 0, char16_t{3}, id(movrelta::ui::Command::copy)}},
         {"Ctrl+V pastes likewise",
          down('V', Focus::display, false, true),
-         {Action::command, 0, char16_t{22}, movrelta::win32::cmdPaste}},
+         {Action::command, 0, char16_t{22}, id(movrelta::ui::Command::paste)}},
         {"Ctrl+C in the unit field is the field's", down('C', Focus::unitField, false, true), {}},
         {"Ctrl+V in the unit field is the field's", down('V', Focus::unitField, false, true), {}},
         {"Ctrl+T opens the tape",
          down('T', Focus::unitField, false, true),
-         {Action::command, 0, char16_t{20}, movrelta::win32::cmdTape}},
+         {Action::command, 0, char16_t{20}, id(movrelta::ui::Command::tape)}},
         {"Ctrl+, opens the settings",
          down(vk::comma, Focus::radio, false, true),
-         {Action::command, 0, 0, movrelta::win32::cmdSettings}},
+         {Action::command, 0, 0, id(movrelta::ui::Command::settings)}},
         {"F1 opens the key list",
          down(vk::f1, Focus::radio),
-         {Action::command, 0, 0, movrelta::win32::cmdKeyList}},
+         {Action::command, 0, 0, id(movrelta::ui::Command::keyList)}},
         {"Ctrl+F1 is no shortcut", down(vk::f1, Focus::radio, false, true), {}},
         {"Ctrl+Shift+C is no shortcut", down('C', Focus::radio, true, true), {}},
         {"a plain C key is left to make its character", down('C', Focus::radio), {}},

@@ -1,13 +1,15 @@
-// What the Windows window's key preview does with a key message before the
-// focused control sees it: the rules of the Linux window's previewKey and
-// shortcut, as a table from (message, key, modifiers, focused control) to
-// an action. Windows-free, so the rules are tested on every platform; the
-// window (form1.cpp) carries the actions out.
+// What the key preview does with a key message before the focused control
+// sees it, as a table from (message, key, modifiers, focused control) to an
+// action: the commands' keys (ui/commands.h) after the calculator has seen
+// the key's character, Enter on a button, the arrow keys, Tab and Space.
+// The Windows window hands it every key message and carries the actions
+// out; the Linux window (window/form1.cpp) applies the same rules to Qt's
+// key events and finds the commands' keys in the same table.
 #pragma once
 
-#include "win32/controls.h"
+#include "ui/commands.h"
 
-namespace movrelta::win32 {
+namespace movrelta::ui {
 
 // The Windows virtual-key codes the preview looks at.
 namespace vk {
@@ -57,4 +59,4 @@ struct KeyAction {
 
 KeyAction previewKey(const KeyMessage& message);
 
-} // namespace movrelta::win32
+} // namespace movrelta::ui

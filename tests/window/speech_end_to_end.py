@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""What a screen reader says of the real movrelta: Debian's own screen
+reader, Orca, runs in a private X session (Xvfb, a window manager, D-Bus and
+the accessibility bus) with speech-dispatcher's dummy output, and writes every
+utterance into its debug file as "SPEECH OUTPUT: '...'". A calculation is
+typed with keys and clicked with the mouse; after a separator, +, =, M and R
+Orca must have said the entry, the result or the memory.
+
+Usage: speech_end_to_end.py PATH/TO/movrelta
+Exits 77 (skipped) only when Xvfb, xdotool, D-Bus, AT-SPI, openbox, Orca or
+speech-dispatcher are missing.
+"""
+
+import os
+import pty
+import re
+import shutil
+import sys
+import threading
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xsession  # noqa: E402
+from xsession import App, XSession, wait_for  # noqa: E402
+
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)' ?\{'established'")
+
+
+class Orca:
+    """Orca in the session, its home and speech-dispatcher's configuration
+    its own, and what it has said so far. Its debug file is a terminal
+    (a pty that this process reads), which Python writes a line at a time:
+    a plain file would hold the last utterances in Orca's buffer."""
+
+    def __init__(self, session):
+        home = os.path.join(session.workdir, "orca-home")
+        speechd = os.path.join(home, ".config", "speech-dispatcher")
+        os.makedirs(speechd)
+        with open(os.path.join(speechd, "speechd.conf"), "w") as conf:
+            conf.write('AddModule "dummy" "sd_dummy" ""\nDefaultModule dummy\n')
+        self._text = []
+        self._lock = threading.Lock()
+        master, slave = pty.openpty()
+        threading.Thread(target=self._read, args=(master,), daemon=True).start()
+        env = dict(session.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_DATA_HOME=os.path.join(home, ".local", "share"))
+        self.proc = session.spawn(["orca", "--debug", "--debug-file", os.ttyname(slave),
+                                   "--replace"], env=env)
+        # Kept open here: with no slave end open the reads would end at once.
+        self._slave = slave
+        self.heard = 0
+        # Orca answers slowly at first (its first key event may take many seconds).
+        self.wait("Orca to start", lambda said: said.startswith("Screen reader on"), timeout=60)
+
+    def _read(self, master):
+        while True:
+            try:
+                chunk = os.read(master, 65536)
+            except OSError:
+                return
+            if not chunk:
+                return
+            with self._lock:
+                self._text.append(chunk)
+
+    def log(self):
+        with self._lock:
+            return b"".join(self._text).decode("utf-8", errors="replace")
+
+    def said(self):
+        return SPEECH.findall(self.log())
+
+    def wait(self, what, match, timeout=30):
+        """Waits until Orca says something that MATCH accepts, after what was heard before."""
+        def probe():
+            said = self.said()
+            for i in range(self.heard, len(said)):
+                if match(said[i]):
+                    self.heard = i + 1
+                    return said[i]
+            return None
+        try:
+            found = wait_for(what, probe, timeout=timeout)
+        except AssertionError:
+            if os.environ.get("KEEP_ORCA_LOG"):
+                with open(os.environ["KEEP_ORCA_LOG"], "w") as kept:
+                    kept.write(self.log())
+            raise AssertionError(f"Orca did not say {what}; it said {self.said()[self.heard:]!r}")
+        print(f"ok - Orca said {found!r}")
+        return found
+
+    def expect(self, sentence, timeout=30):
+        return self.wait(repr(sentence), lambda said: sentence in said, timeout)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    xsession.require(atspi=True, wm="openbox")
+    for tool in ("orca", "speech-dispatcher"):
+        if shutil.which(tool) is None:
+            xsession.skip(f"{tool} is not installed")
+    with XSession(wm="openbox") as session:
+        orca = Orca(session)
+        data = os.path.join(session.workdir, "app")
+        app = App(session, [sys.argv[1]],
+                  env={"XDG_CONFIG_HOME": os.path.join(data, "config"),
+                       "XDG_DATA_HOME": os.path.join(data, "data")})
+        # The focus is in the rounding group at start.
+        orca.expect("切り捨て", timeout=60)
+
+        # Keys: the reader echoes each one itself; the calculator says the
+        # entry after a separator and the result after + and =.
+        app.type("2.")
+        orca.expect("入力 2日", timeout=60)
+        app.type("3.")
+        orca.expect("入力 2日 3時間")
+        app.type("+")
+        # The rounding mode moved from round down to round up: said once.
+        orca.expect("結果 2日 3時間 0分。切り上げに変わりました")
+
+        # Clicks: the focus stays on the button clicked.
+        app.click("btn5", "btnd")
+        orca.expect("入力 5日")
+        app.click("btnent")
+        orca.expect("結果 7日 3時間 0分")
+
+        # The memory and R.
+        app.type("m")
+        orca.expect("メモリー 7日 3時間 0分")
+        app.type("a")
+        orca.expect("結果 0時間 0分")
+        app.click("Button2")  # R
+        orca.expect("入力 7日 3時間 0分")
+        app.type("-")
+        orca.expect("結果 7日 3時間 0分")
+        app.type("8.=")
+        orca.expect("結果 マイナス 4時間 45分")
+
+        # Digits and BS are left to the reader's own echo: nothing of the
+        # calculator's is said until the next +.
+        app.type("12")
+        app.key("BackSpace")
+        app.type("+")
+        said = orca.wait("the next result", lambda said: "notification" in said)
+        assert "結果 " in said, f"after digits and BS Orca said {said!r} before the result"
+    print("speech end to end: all passed")
+
+
+if __name__ == "__main__":
+    main()

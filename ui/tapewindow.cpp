@@ -1,0 +1,165 @@
+#include "ui/tapewindow.h"
+
+#include "store/files.h"
+#include "store/tapetext.h"
+#include "ui/texts.h"
+#include "worktime/errors.h"
+#include "worktime/text.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace movrelta {
+
+namespace {
+
+std::u16string text(std::string_view utf8) {
+    return fromUtf8(utf8);
+}
+
+} // namespace
+
+const std::array<TapeCommandItem, 5> tapeCommands{{
+    {TapeCommand::correct, texts::tapeCorrect, "F2", TapeKey::f2, false},
+    {TapeCommand::remove, texts::tapeDelete, "Del", TapeKey::del, false},
+    {TapeCommand::undo, texts::tapeUndo, "Ctrl+Z", TapeKey::z, true},
+    {TapeCommand::recall, texts::tapeRecall, "Enter", TapeKey::enter, false, true},
+    {TapeCommand::copy, texts::tapeCopy, "Ctrl+C", TapeKey::c, true},
+}};
+
+std::optional<TapeCommand> tapeCommandFor(TapeKey key, bool ctrl) {
+    for (const TapeCommandItem& item : tapeCommands) {
+        if (item.key == key && item.ctrl == ctrl && key != TapeKey::other) {
+            return item.command;
+        }
+    }
+    return std::nullopt;
+}
+
+std::u16string TapeLine::entryCell() const {
+    if (divider) {
+        return {};
+    }
+    std::u16string cell = corrected ? text(texts::tapeCorrectedMark) : u"";
+    cell += entry;
+    if (!rounded.empty()) {
+        cell += text(texts::tapeRoundedArrow) + rounded;
+    }
+    return cell;
+}
+
+std::u16string TapeLine::resultCell() const {
+    return divider ? std::u16string() : text(texts::tapeResultMark) + result;
+}
+
+std::u16string TapeLine::hoursCell() const {
+    return divider ? std::u16string() : hours + text(texts::tapeHoursUnit);
+}
+
+TapeWindowModel::TapeWindowModel(std::string directory, TapeWindowHost& host)
+    : keeper_(std::move(directory)), host_(host) {
+    // Rows that wait are written a moment later, never by waiting here.
+    keeper_.retryLater = [this] {
+        host_.retryAfter(keeper_.retryDelay());
+    };
+}
+
+TapeWindowModel::~TapeWindowModel() {
+    // The window is going: nothing more is told to it.
+    keeper_.retryLater = nullptr;
+    keeper_.noticeChanged = nullptr;
+    keeper_.finish(closingGrace);
+}
+
+TapeLine TapeWindowModel::line(std::size_t line) const {
+    const auto& records = list().records();
+    TapeLine shown;
+    if (line >= records.size()) {
+        return shown;
+    }
+    const auto* row = std::get_if<TapeRow>(&records[line]);
+    if (row == nullptr) {
+        return shown;
+    }
+    shown.divider = false;
+    shown.time = tapeTimeText(records, line);
+    shown.key = tapeKeyText(*row);
+    // A scaling's row shows its factors and rounding in place of an entry.
+    shown.entry = tapeEntryText(*row);
+    if (row->rounded != row->entry && !row->scaling) {
+        shown.rounded = tapeAmountText(row->rounded, row->dayMinutes);
+    }
+    shown.result = tapeAmountText(row->result, row->dayMinutes);
+    shown.hours = tapeHoursText(*row);
+    shown.corrected = row->original.has_value();
+    shown.correction = tapeCorrectionText(*row);
+    return shown;
+}
+
+bool TapeWindowModel::isRow(std::size_t line) const {
+    const auto& records = list().records();
+    return line < records.size() && std::holds_alternative<TapeRow>(records[line]);
+}
+
+std::u16string TapeWindowModel::statusText() const {
+    std::u16string status = fromUtf8(std::to_string(list().rows())) + text(texts::tapeRowsUnit);
+    if (!keeper_.notice().empty()) {
+        status += u"  " + fromUtf8(keeper_.notice());
+    }
+    return status;
+}
+
+bool TapeWindowModel::enabled(TapeCommand command, bool onRow) const {
+    switch (command) {
+    case TapeCommand::undo:
+        return keeper_.canUndo();
+    case TapeCommand::copy:
+        return true;
+    default:
+        return onRow;
+    }
+}
+
+std::optional<std::size_t> TapeWindowModel::lineAfterRemoval(std::size_t line) const {
+    const std::size_t count = lines();
+    if (count == 0) {
+        return std::nullopt;
+    }
+    return std::min(line, count - 1);
+}
+
+std::string TapeWindowModel::tsv(const std::vector<std::size_t>& lines) const {
+    std::vector<std::size_t> sorted = lines;
+    std::sort(sorted.begin(), sorted.end());
+    const auto& all = list().records();
+    std::vector<const TapeRecord*> records;
+    for (const std::size_t line : sorted) {
+        if (line < all.size()) {
+            records.push_back(&all[line]);
+        }
+    }
+    return tapeTsv(records);
+}
+
+std::string TapeWindowModel::tsvAll() const {
+    std::vector<const TapeRecord*> records;
+    for (const TapeRecord& record : list().records()) {
+        records.push_back(&record);
+    }
+    return tapeTsv(records);
+}
+
+std::u16string TapeWindowModel::clearQuestion() const {
+    return text(texts::tapeClearQuestionBefore) + fromUtf8(std::to_string(list().rows())) +
+           text(texts::tapeClearQuestionAfter);
+}
+
+void TapeWindowModel::writeCsv(const std::string& path) const {
+    const FileFault fault = replaceFile(path, tapeCsvFile(list().records()));
+    if (fault != FileFault::none) {
+        throw Error(text(texts::tapeCsvNotWritten) + fromUtf8(path) + u" (" +
+                    fromUtf8(faultText(fault)) + u")");
+    }
+}
+
+} // namespace movrelta

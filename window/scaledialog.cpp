@@ -1,0 +1,97 @@
+#include "window/scaledialog.h"
+
+#include "ui/texts.h"
+#include "worktime/scale.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace movrelta {
+
+namespace {
+
+QString qtext(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QString qtext(std::u16string_view text) {
+    return QString::fromStdU16String(std::u16string(text));
+}
+
+} // namespace
+
+TScaleDialog::TScaleDialog(ScaleDialogModel model, QWidget* parent)
+    : QDialog(parent), model_(std::move(model)) {
+    setObjectName(QStringLiteral("scaleDialog"));
+    setWindowTitle(qtext(texts::scaleTitle));
+
+    auto* form = new QFormLayout;
+    auto field = [this, form](const QString& name, std::string_view label,
+                              const std::u16string& text) {
+        auto* edit = new QLineEdit(qtext(text), this);
+        edit->setObjectName(name);
+        edit->setAccessibleName(qtext(label));
+        form->addRow(qtext(label), edit);
+        connect(edit, &QLineEdit::textChanged, this, [this] { update(); });
+        return edit;
+    };
+    times = field(QStringLiteral("times"), texts::scaleTimesLabel, model_.times);
+    divide = field(QStringLiteral("divide"), texts::scaleDivideLabel, model_.divide);
+    auto* hint = new QLabel(qtext(texts::scaleFactorHint), this);
+    form->addRow(QString(), hint);
+    unit = field(QStringLiteral("unit"), texts::scaleUnitLabel, model_.unit);
+
+    auto* modeRow = new QHBoxLayout;
+    modeGroup_ = new QButtonGroup(this);
+    for (std::size_t i = 0; i < modes.size(); ++i) {
+        const ScaleRounding mode = ScaleDialogModel::modes[i];
+        modes[i] = new QRadioButton(qtext(scaleRoundingName(mode)), this);
+        modes[i]->setChecked(mode == model_.mode);
+        modeGroup_->addButton(modes[i], static_cast<int>(i));
+        modeRow->addWidget(modes[i]);
+    }
+    connect(modeGroup_, &QButtonGroup::idToggled, this, [this](int, bool on) {
+        if (on) {
+            update();
+        }
+    });
+    form->addRow(qtext(texts::scaleRoundingLabel), modeRow);
+
+    liveLine = new QLabel(this);
+    liveLine->setObjectName(QStringLiteral("liveLine"));
+    liveLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(liveLine);
+    layout->addWidget(buttons);
+    update();
+}
+
+void TScaleDialog::update() {
+    model_.times = times->text().toStdU16String();
+    model_.divide = divide->text().toStdU16String();
+    model_.unit = unit->text().toStdU16String();
+    const int checked = modeGroup_->checkedId();
+    if (checked >= 0) {
+        model_.mode = ScaleDialogModel::modes[static_cast<std::size_t>(checked)];
+    }
+    const ScaleDialogModel::Line line = model_.liveLine();
+    liveLine->setText(qtext(line.text));
+    buttons->button(QDialogButtonBox::Ok)->setEnabled(line.applicable);
+}
+
+} // namespace movrelta

@@ -1,0 +1,98 @@
+#include "window/tapedelegate.h"
+
+#include "ui/texts.h"
+#include "window/qtext.h"
+#include "window/tapemodel.h"
+
+#include <QApplication>
+#include <QPainter>
+
+namespace movrelta {
+
+TTapeDelegate::Columns TTapeDelegate::columns(const QFontMetrics& metrics) {
+    return {metrics.horizontalAdvance(qtext(texts::tapeWidestTime)),
+            metrics.horizontalAdvance(qtext(texts::tapeWidestKey)),
+            metrics.horizontalAdvance(qtext(texts::tapeWidestEntry)),
+            metrics.horizontalAdvance(qtext(texts::tapeWidestResult)),
+            metrics.horizontalAdvance(qtext(texts::tapeWidestHours))};
+}
+
+QRect TTapeDelegate::entryCell(const QRect& line, const QFontMetrics& metrics) {
+    const Columns c = columns(metrics);
+    return {line.left() + 4 + c.time + c.key, line.top(), c.entry, line.height()};
+}
+
+QSize TTapeDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    return {columns(option.fontMetrics).total() + 12, option.fontMetrics.height() + 6};
+}
+
+void TTapeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const {
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    item.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+
+    painter->save();
+    const QRect area = option.rect.adjusted(4, 0, -4, 0);
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    const QColor ink = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    if (index.data(TTapeModel::RecordRole).toBool()) {
+        painter->setPen(
+            QPen(selected ? ink : option.palette.color(QPalette::Mid), 1, Qt::DashLine));
+        const int y = area.center().y();
+        painter->drawLine(area.left(), y, area.right(), y);
+        painter->restore();
+        return;
+    }
+    const Columns c = columns(option.fontMetrics);
+    const int flags = Qt::AlignVCenter | Qt::TextSingleLine;
+    const QColor accent = selected ? ink : QColor(0xb0, 0x40, 0x00);
+    QRect cell(area.left(), area.top(), c.time, area.height());
+    painter->setPen(selected ? ink : option.palette.color(QPalette::PlaceholderText));
+    painter->drawText(cell.adjusted(0, 0, -option.fontMetrics.horizontalAdvance(u' ') * 2, 0),
+                      flags | Qt::AlignRight, index.data(TTapeModel::TimeRole).toString());
+
+    cell = QRect(cell.right() + 1, area.top(), c.key, area.height());
+    painter->setPen(ink);
+    painter->drawText(cell, flags, index.data(TTapeModel::KeyRole).toString());
+
+    cell = QRect(cell.right() + 1, area.top(), c.entry, area.height());
+    QString entry = index.data(TTapeModel::EntryRole).toString();
+    if (index.data(TTapeModel::CorrectedRole).toBool()) {
+        // The mark of a corrected entry.
+        const QString mark = qtext(texts::tapeCorrectedMark);
+        painter->setPen(accent);
+        painter->drawText(cell, flags, mark);
+        painter->setPen(ink);
+        entry = mark + entry;
+        painter->drawText(cell.adjusted(option.fontMetrics.horizontalAdvance(mark), 0, 0, 0), flags,
+                          index.data(TTapeModel::EntryRole).toString());
+    } else {
+        painter->drawText(cell, flags, entry);
+    }
+    const QString rounded = index.data(TTapeModel::RoundedRole).toString();
+    if (!rounded.isEmpty()) {
+        const int at = option.fontMetrics.horizontalAdvance(entry);
+        QFont bold = option.font;
+        bold.setBold(true);
+        painter->setFont(bold);
+        painter->setPen(accent);
+        painter->drawText(cell.adjusted(at, 0, 0, 0), flags,
+                          qtext(texts::tapeRoundedArrow) + rounded);
+        painter->setFont(option.font);
+        painter->setPen(ink);
+    }
+
+    cell = QRect(cell.right() + 1, area.top(), c.result, area.height());
+    painter->drawText(cell, flags,
+                      qtext(texts::tapeResultMark) + index.data(TTapeModel::ResultRole).toString());
+    cell = QRect(cell.right() + 1, area.top(), area.right() - cell.right(), area.height());
+    painter->drawText(cell, flags | Qt::AlignRight,
+                      index.data(TTapeModel::HoursRole).toString() + qtext(texts::tapeHoursUnit));
+    painter->restore();
+}
+
+} // namespace movrelta
