@@ -12,6 +12,10 @@ inline constexpr std::string_view appTitle = "Movrelta";
 
 // --- The calculator window, its context menu and its dialogs
 
+// The buttons that close a dialog (設定, 結果の計算).
+inline constexpr std::string_view dialogOk = "OK";
+inline constexpr std::string_view dialogCancel = "キャンセル";
+
 // The calculator window's caption: the title and our publisher credit.
 inline constexpr std::string_view formCaption = "Movrelta - Movrelta 開発チーム";
 // The mode mark when the window was started with the RPN switch.
@@ -102,8 +106,6 @@ inline constexpr std::string_view settingsAlwaysOnTopName = "常に手前に表�
 inline constexpr std::string_view settingsKeepTape = "テープを保存する(&S)";
 inline constexpr std::string_view settingsKeepTapeName = "テープを保存する";
 inline constexpr std::string_view settingsKeepTapeTip = "テープを次に起動したときにも表示します";
-inline constexpr std::string_view settingsOk = "OK";
-inline constexpr std::string_view settingsCancel = "キャンセル";
 
 // --- The tape window
 
