@@ -10,6 +10,7 @@
 #include "store/tapelist.h"
 #include "store/tapestore.h"
 #include "store/tapetext.h"
+#include "tests/support/tempdir.h"
 
 #include <cctype>
 #include <cerrno>
@@ -38,29 +39,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A folder of its own under the system's temporary folder, removed after.
-class TempDir {
-public:
-    TempDir() {
-        std::random_device random;
-        path_ = fs::temp_directory_path() / ("movrelta-store-" + std::to_string(random()));
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string path(const std::string& name = {}) const {
-        return name.empty() ? path_.string() : (path_ / name).string();
-    }
-
-private:
-    fs::path path_;
-};
+using movrelta::test_support::TempDir;
 
 std::string readAll(const std::string& path) {
     std::ifstream file(path, std::ios::binary);

@@ -12,6 +12,10 @@ inline constexpr std::string_view appTitle = "Movrelta";
 
 // --- The calculator window, its context menu and its dialogs
 
+// The buttons that close a dialog (設定, 結果の計算).
+inline constexpr std::string_view dialogOk = "OK";
+inline constexpr std::string_view dialogCancel = "キャンセル";
+
 // The calculator window's caption: the title and our publisher credit.
 inline constexpr std::string_view formCaption = "Movrelta - Movrelta 開発チーム";
 // The mode mark when the window was started with the RPN switch.
@@ -106,8 +110,6 @@ inline constexpr std::string_view settingsSpeakResults = "結果を読み上げ�
 inline constexpr std::string_view settingsSpeakResultsName = "結果を読み上げる";
 inline constexpr std::string_view settingsSpeakResultsTip =
     "計算の結果をスクリーンリーダーに伝えます";
-inline constexpr std::string_view settingsOk = "OK";
-inline constexpr std::string_view settingsCancel = "キャンセル";
 
 // --- The tape window
 

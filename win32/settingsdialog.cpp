@@ -4,6 +4,7 @@
 #include "ui/texts.h"
 #include "win32/application.h"
 #include "win32/controls.h"
+#include "win32/dialogbox.h"
 #include "win32/fonts.h"
 #include "win32/handles.h"
 #include "win32/wide.h"
@@ -88,13 +89,13 @@ const std::array<Item, 15> items{{
      {12, 126, 300, 18}},
     {IDOK,
      WC_BUTTONW,
-     texts::settingsOk,
+     texts::dialogOk,
      child | WS_TABSTOP | BS_DEFPUSHBUTTON,
      0,
      {162, 160, 75, 24}},
     {IDCANCEL,
      WC_BUTTONW,
-     texts::settingsCancel,
+     texts::dialogCancel,
      child | WS_TABSTOP | BS_PUSHBUTTON,
      0,
      {243, 160, 75, 24}},
@@ -166,17 +167,7 @@ void initialise(HWND dialog, Dialog& state) {
     CheckDlgButton(dialog, idKeepTape, current.keepTape ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, idSpeakResults, current.speakResults ? BST_CHECKED : BST_UNCHECKED);
 
-    // The client area at this DPI, centred on the owner.
-    const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE));
-    const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE));
-    RECT outer{0, 0, scale(dialogWidth, dpi), scale(dialogHeight, dpi)};
-    AdjustWindowRectExForDpi(&outer, style, FALSE, exStyle, dpi);
-    const int width = outer.right - outer.left;
-    const int height = outer.bottom - outer.top;
-    RECT owner{};
-    GetWindowRect(GetWindow(dialog, GW_OWNER), &owner);
-    SetWindowPos(dialog, nullptr, (owner.left + owner.right - width) / 2,
-                 (owner.top + owner.bottom - height) / 2, width, height, SWP_NOZORDER);
+    centreOnOwner(dialog, dialogWidth, dialogHeight, dpi);
     SetFocus(GetDlgItem(dialog, idDayHours));
 }
 
@@ -235,20 +226,8 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 } // namespace
 
 std::optional<UserSettings> askSettings(HWND owner, const UserSettings& current) {
-    // An empty template: the controls are made in WM_INITDIALOG, in pixels.
-    struct alignas(4) Template {
-        DLGTEMPLATE header;
-        WORD menu;
-        WORD windowClass;
-        WORD title;
-    } empty{};
-    empty.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    empty.header.dwExtendedStyle = WS_EX_DLGMODALFRAME;
     Dialog state{current, nullptr};
-    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE));
-    const INT_PTR result = DialogBoxIndirectParamW(instance, &empty.header, owner, dialogProc,
-                                                   reinterpret_cast<LPARAM>(&state));
-    if (result != IDOK) {
+    if (runPixelDialog(owner, dialogProc, &state) != IDOK) {
         return std::nullopt;
     }
     return state.settings;

@@ -1,6 +1,7 @@
 #include "window/contextmenu.h"
 
 #include "ui/texts.h"
+#include "window/qtext.h"
 #include "window/application.h"
 #include "window/form1.h"
 #include "window/frame.h"
@@ -32,10 +33,6 @@ namespace movrelta {
 namespace {
 
 const QKeySequence menuKey(Qt::SHIFT | Qt::Key_F10);
-
-QString qtext(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // A command's key as Qt knows it, read from the label the menu shows.
 QKeySequence sequenceOf(ui::KeyBinding binding) {

@@ -2,6 +2,7 @@
 
 #include "calc/switches.h"
 #include "ui/texts.h"
+#include "window/qtext.h"
 #include "window/application.h"
 #include "window/contextmenu.h"
 #include "window/fonts.h"
@@ -29,10 +30,6 @@ constexpr Qt::WindowFlags formWindowFlags =
 
 QString text(const std::u16string& s) {
     return QString::fromStdU16String(s);
-}
-
-QString qtext(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 QRect rectOf(const ui::Rect96& r) {

@@ -79,8 +79,8 @@ TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
     speakResults->setChecked(current.speakResults);
 
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(qtext(texts::settingsOk));
-    buttons->button(QDialogButtonBox::Cancel)->setText(qtext(texts::settingsCancel));
+    buttons->button(QDialogButtonBox::Ok)->setText(qtext(texts::dialogOk));
+    buttons->button(QDialogButtonBox::Cancel)->setText(qtext(texts::dialogCancel));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -2,6 +2,7 @@
 // day-length fields, whatever draws them: run on Linux and, in the Windows
 // build, under Wine.
 #include "store/files.h"
+#include "tests/support/tempdir.h"
 #include "ui/settings.h"
 #include "worktime/errors.h"
 #include "worktime/text.h"
@@ -18,25 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        std::random_device random;
-        path_ = fs::temp_directory_path() / ("movrelta-ui-" + std::to_string(random()));
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string path(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
+using movrelta::test_support::TempDir;
 
 class BlankView final : public CalcView {
 public:
