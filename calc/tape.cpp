@@ -88,18 +88,6 @@ std::string plain(const std::string& field) {
     return field;
 }
 
-// The canonical decimal form only: no sign on 0, no leading zeros, no "+",
-// within int32. Anything else would not encode back to the same line.
-std::optional<std::int32_t> canonicalInt(std::string_view s) {
-    std::int32_t n = 0;
-    const char* end = s.data() + s.size();
-    const auto [ptr, ec] = std::from_chars(s.data(), end, n);
-    if (ec != std::errc() || ptr != end || std::to_string(n) != s) {
-        return std::nullopt;
-    }
-    return n;
-}
-
 // Exactly 16 lower-case hexadecimal digits; 0 for anything else.
 std::uint64_t calculationId(std::string_view text) {
     std::uint64_t id = 0;
@@ -149,7 +137,7 @@ std::optional<TapeInput> decodeInput(std::string_view text) {
     }
     in.modeFollows = parts[1] == "follow";
     const auto word = std::find(entryWords.begin(), entryWords.end(), parts[2]);
-    const auto minute = canonicalInt(parts[3]);
+    const auto minute = readTapeNumber(parts[3]);
     if (word == entryWords.end() || !minute) {
         return std::nullopt;
     }
@@ -190,6 +178,16 @@ std::optional<Scaling> decodeFactors(std::string_view text, std::int32_t unit, i
 }
 
 } // namespace
+
+std::optional<std::int32_t> readTapeNumber(std::string_view s) {
+    std::int32_t n = 0;
+    const char* end = s.data() + s.size();
+    const auto [ptr, ec] = std::from_chars(s.data(), end, n);
+    if (ec != std::errc() || ptr != end || std::to_string(n) != s) {
+        return std::nullopt;
+    }
+    return n;
+}
 
 std::string_view tapeModeName(int mode) {
     switch (mode) {
@@ -334,12 +332,12 @@ std::optional<TapeRecord> decodeTapeRecord(std::string_view line) {
         std::string_view("+-=*").find(words[1][0]) == std::string_view::npos) {
         return std::nullopt;
     }
-    const auto entry = canonicalInt(words[2]);
-    const auto rounded = canonicalInt(words[3]);
-    const auto unit = canonicalInt(words[4]);
+    const auto entry = readTapeNumber(words[2]);
+    const auto rounded = readTapeNumber(words[3]);
+    const auto unit = readTapeNumber(words[4]);
     const auto mode = modeFromName(words[5]);
-    const auto result = canonicalInt(words[6]);
-    const auto day = canonicalInt(words[7]);
+    const auto result = readTapeNumber(words[6]);
+    const auto day = readTapeNumber(words[7]);
     if (!entry || !rounded || !unit || !mode || !result || !day || !TWorkTime::isDayLength(*day)) {
         return std::nullopt;
     }
@@ -379,7 +377,7 @@ std::optional<TapeRecord> decodeTapeRecord(std::string_view line) {
         }
     }
     if (const auto was = take("was=")) {
-        row.original = canonicalInt(*was);
+        row.original = readTapeNumber(*was);
         if (!row.original) {
             return std::nullopt;
         }

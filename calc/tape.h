@@ -155,4 +155,9 @@ std::string_view tapeKeyName(char16_t key);
 std::string encodeTapeRecord(const TapeRecord& record);
 std::optional<TapeRecord> decodeTapeRecord(std::string_view line);
 
+// A number in a tape file line: the canonical decimal form of an int32
+// only (no sign on 0, no leading zeros, no "+"), anything else nullopt,
+// so that every line read encodes back to the same text.
+std::optional<std::int32_t> readTapeNumber(std::string_view text);
+
 } // namespace movrelta

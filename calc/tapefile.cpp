@@ -1,8 +1,12 @@
 #include "calc/tapefile.h"
 
+#include "worktime/worktime.h"
+
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <unordered_map>
 
 namespace movrelta {
@@ -14,13 +18,20 @@ bool isDivider(const TapeRecord& record) {
 }
 
 // What the rows before `first` of the calculation at `first` left: its
-// rows with its identity, or the rows without one right before it.
-std::optional<TapeLead> leadBefore(const std::vector<TapeRecord>& all, std::size_t first) {
-    if (first == 0 || first >= all.size()) {
+// rows with its identity, or the rows without one right before it, worked
+// from `written` (what rows no longer in the file left before the file's
+// first calculation) where the file's first row is one of them.
+std::optional<TapeLead> leadBefore(const std::vector<TapeRecord>& all, std::size_t first,
+                                   const std::optional<TapeLead>& written) {
+    if (first >= all.size()) {
         return std::nullopt;
     }
     const std::uint64_t id = std::get<TapeRow>(all[first]).calculation;
+    const TapeRow* front = std::get_if<TapeRow>(&all.front());
     std::optional<TapeLead> lead;
+    if (front != nullptr && front->calculation == id) {
+        lead = written;
+    }
     for (std::size_t i = 0; i < first; ++i) {
         const TapeRow* row = std::get_if<TapeRow>(&all[i]);
         if (id != 0) {
@@ -36,11 +47,75 @@ std::optional<TapeLead> leadBefore(const std::vector<TapeRecord>& all, std::size
     return lead;
 }
 
+constexpr std::string_view leadWord = "lead=";
+
+// The modes a calculator leaves selected; any other counts as none.
+constexpr std::array<int, 3> leadModes{rounding::down, rounding::up, rounding::none};
+
+std::string encodeLead(const TapeLead& lead) {
+    // The operator a row leaves waiting is its own key, "+" or "-", or
+    // none after "=".
+    const char ope = lead.ope == u'+' || lead.ope == u'-' ? static_cast<char>(lead.ope) : '=';
+    const int mode = lead.mode == rounding::down || lead.mode == rounding::up ? lead.mode
+                                                                              : rounding::none;
+    return std::string(leadWord) + std::to_string(lead.result) + ':' + ope + ':' +
+           (lead.entflag ? '1' : '0') + ':' + std::string(tapeModeName(mode)) + ':' +
+           std::to_string(lead.entry) + ':' + std::to_string(lead.minute);
+}
+
+// The word's text after "lead=", exactly as encodeLead writes it.
+std::optional<TapeLead> decodeLead(std::string_view text) {
+    std::array<std::string_view, 6> parts;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::size_t colon = text.find(':');
+        if ((colon == std::string_view::npos) != (i + 1 == parts.size())) {
+            return std::nullopt;
+        }
+        parts[i] = text.substr(0, colon);
+        text.remove_prefix(colon == std::string_view::npos ? text.size() : colon + 1);
+    }
+    const auto result = readTapeNumber(parts[0]);
+    const auto entry = readTapeNumber(parts[4]);
+    const auto minute = readTapeNumber(parts[5]);
+    const auto mode = std::find_if(leadModes.begin(), leadModes.end(),
+                                   [&](int m) { return tapeModeName(m) == parts[3]; });
+    if (!result || !entry || !minute || mode == leadModes.end() || parts[1].size() != 1 ||
+        std::string_view("+-=").find(parts[1][0]) == std::string_view::npos ||
+        (parts[2] != "0" && parts[2] != "1")) {
+        return std::nullopt;
+    }
+    TapeLead lead;
+    lead.result = *result;
+    lead.ope = parts[1][0] == '=' ? char16_t{0} : static_cast<char16_t>(parts[1][0]);
+    lead.entflag = parts[2] == "1";
+    lead.mode = *mode;
+    lead.entry = *entry;
+    lead.minute = *minute;
+    return lead;
+}
+
+// The file's first line: a record, with the lead word after its own words
+// or without. Nullopt for anything else.
+std::optional<TapeRecord> decodeFirstLine(std::string_view line,
+                                          std::optional<TapeLead>& written) {
+    const std::size_t blank = line.rfind(' ');
+    if (blank == std::string_view::npos || !line.substr(blank + 1).starts_with(leadWord)) {
+        return decodeTapeRecord(line);
+    }
+    written = decodeLead(line.substr(blank + 1 + leadWord.size()));
+    std::optional<TapeRecord> record = decodeTapeRecord(line.substr(0, blank));
+    if (!written || !record || isDivider(*record)) {
+        return std::nullopt;
+    }
+    return record;
+}
+
 } // namespace
 
 TapeFileContents readTapeFile(std::string_view text, std::size_t keepRows) {
     TapeFileContents contents;
     std::vector<TapeRecord> all;
+    std::optional<TapeLead> written;
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = text.find('\n', start);
@@ -48,7 +123,9 @@ TapeFileContents readTapeFile(std::string_view text, std::size_t keepRows) {
             contents.tornTail = true;
             break;
         }
-        std::optional<TapeRecord> record = decodeTapeRecord(text.substr(start, end - start));
+        const std::string_view line = text.substr(start, end - start);
+        std::optional<TapeRecord> record =
+            start == 0 ? decodeFirstLine(line, written) : decodeTapeRecord(line);
         if (!record) {
             contents.damaged = true;
             return contents;
@@ -78,7 +155,7 @@ TapeFileContents readTapeFile(std::string_view text, std::size_t keepRows) {
         ++first;
     }
     contents.records.assign(first, all.end());
-    contents.lead = leadBefore(all, static_cast<std::size_t>(first - all.begin()));
+    contents.lead = leadBefore(all, static_cast<std::size_t>(first - all.begin()), written);
     return contents;
 }
 
@@ -211,16 +288,21 @@ bool replaceTapeRows(std::vector<TapeRecord>& records, const std::vector<TapeRow
     return true;
 }
 
-std::string tapeFileLine(const TapeRecord& record) {
+std::string tapeFileLine(const TapeRecord& record, const std::optional<TapeLead>& lead) {
     std::string line = encodeTapeRecord(record);
+    if (lead && !isDivider(record)) {
+        line += ' ';
+        line += encodeLead(*lead);
+    }
     line += '\n';
     return line;
 }
 
-std::string tapeFileText(const std::vector<TapeRecord>& records) {
+std::string tapeFileText(const std::vector<TapeRecord>& records,
+                         const std::optional<TapeLead>& lead) {
     std::string text;
-    for (const TapeRecord& record : records) {
-        text += tapeFileLine(record);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        text += tapeFileLine(records[i], i == 0 ? lead : std::nullopt);
     }
     return text;
 }

@@ -2,6 +2,15 @@
 // "\n". The window appends a line per record and rewrites the file now and
 // then to keep it short; reading it back is pure text work, shared by the
 // window's store, its tests and the fuzzer.
+//
+// A rewrite that leaves out the first rows of the file's first calculation
+// writes what they left (TapeLead) as one more word at the end of the first
+// line, after the record's own words:
+//   lead=<result>:<operator>:<entry flag>:<mode>:<entry>:<minute>
+// the amounts in minutes as the record's are written, the operator waiting
+// "+", "-" or "=" (none), the entry flag "1" or "0", and the mode the
+// calculator left selected "down", "up" or "none". Only the first line may
+// carry it, and only a row's.
 #pragma once
 
 #include "calc/correction.h"
@@ -29,15 +38,18 @@ struct TapeFileContents {
     // The last line has no line end: a write was cut short there. It is
     // left out; the rest of the file is good.
     bool tornTail = false;
-    // What the rows left out before the first calculation kept left, when
-    // its first rows are among them.
+    // What the rows before the first calculation kept left, when it has
+    // lost its first rows: to this read, or to a rewrite before it (the
+    // first line's lead word), or both.
     std::optional<TapeLead> lead;
 };
 
 TapeFileContents readTapeFile(std::string_view text, std::size_t keepRows = tapeRowLimit);
 
-// One record as its line in the file, line end included.
-std::string tapeFileLine(const TapeRecord& record);
+// One record as its line in the file, line end included; with `lead`, the
+// first line of a file whose first calculation lost its first rows (none
+// on a divider).
+std::string tapeFileLine(const TapeRecord& record, const std::optional<TapeLead>& lead = {});
 
 // The records with each calculation's rows together: two windows append
 // in turn, so one calculation's rows can stand among another's. Each
@@ -67,7 +79,9 @@ void replaceTapeRowsAt(std::vector<TapeRecord>& records, const std::vector<std::
 bool replaceTapeRows(std::vector<TapeRecord>& records, const std::vector<TapeRow>& before,
                      const std::vector<TapeRow>& after);
 
-// A whole file holding `records`.
-std::string tapeFileText(const std::vector<TapeRecord>& records);
+// A whole file holding `records`; `lead` is what the rows before their
+// first calculation left, when it lost its first rows.
+std::string tapeFileText(const std::vector<TapeRecord>& records,
+                         const std::optional<TapeLead>& lead = {});
 
 } // namespace movrelta

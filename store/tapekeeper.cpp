@@ -31,7 +31,7 @@ void TapeKeeper::setSaving(bool on) {
     drop();
     base_.clear();
     if (on) {
-        run({Task::adopt, {list_.records().begin(), list_.records().end()}});
+        run({Task::adopt, {list_.records().begin(), list_.records().end()}, list_.lead()});
     } else {
         run({Task::remove, {}});
     }
@@ -165,7 +165,7 @@ bool TapeKeeper::perform(const Task& task) {
     case Task::rewrite:
         return store_.rewrite(task.records);
     case Task::adopt:
-        return store_.adopt(task.records);
+        return store_.adopt(task.records, task.lead);
     case Task::remove:
         return store_.remove();
     }
@@ -187,6 +187,16 @@ std::vector<TapeRow> rowsAmong(const std::vector<TapeRecord>& records) {
         }
     }
     return rows;
+}
+
+// What a calculation's first `count` rows left, `lead` before them; none
+// when nothing came before the rows after them.
+std::optional<TapeLead> leadThrough(std::optional<TapeLead> lead, const std::vector<TapeRow>& rows,
+                                    std::size_t count) {
+    for (std::size_t k = 0; k < count && k < rows.size(); ++k) {
+        lead = leadAfter(lead.value_or(TapeLead{}), rows[k]);
+    }
+    return lead;
 }
 
 } // namespace
@@ -219,9 +229,10 @@ void TapeKeeper::recall(std::size_t line) {
 }
 
 void TapeKeeper::inFile(const std::vector<TapeRow>& copy, const std::optional<TapeRow>& anchor,
+                        const std::optional<TapeLead>& lead,
                         const TapeStore::CalculationWork& work) {
     if (!saving()) {
-        work(copy); // the list is all there is
+        work(copy, lead); // the list is all there is
         return;
     }
     // The file as it stands now, with this window's own rows in it.
@@ -230,7 +241,7 @@ void TapeKeeper::inFile(const std::vector<TapeRow>& copy, const std::optional<Ta
         throw Error(u"テープの書き込みを待っているため、いまは変えられません");
     }
     // Another window holds the lock for a moment only.
-    for (int attempt = 0; !store_.changeCalculation(copy, anchor, work); ++attempt) {
+    for (int attempt = 0; !store_.changeCalculation(copy, anchor, work, lead); ++attempt) {
         if (!store_.busy()) {
             throw Error(fromUtf8(store_.error()));
         }
@@ -246,24 +257,21 @@ std::size_t TapeKeeper::beyondLimit(TapeList::Range range, std::size_t rows) con
     return total > tapeRowLimit ? std::min(rows, total - tapeRowLimit) : 0;
 }
 
-void TapeKeeper::follow(TapeList::Range range, const std::vector<TapeRow>& kept) {
+void TapeKeeper::follow(TapeList::Range range, const std::vector<TapeRow>& kept,
+                        const std::optional<TapeLead>& lead) {
     const bool running = list_.runningAt(range);
-    list_.replace(range.first, range.count, recordsOf(kept, beyondLimit(range, kept.size())));
+    const std::size_t excess = beyondLimit(range, kept.size());
+    list_.replace(range.first, range.count, recordsOf(kept, excess));
+    if (range.first == 0) {
+        list_.setLead(leadThrough(lead, kept, excess));
+    }
     if (running) {
         showResult(kept.back().result);
     }
 }
 
-TapeLead TapeKeeper::leadFor(TapeList::Range range, const std::vector<TapeRow>& kept) const {
-    // Only the list's first calculation can have lost its first rows, and
-    // the file may hold them still.
-    const std::optional<TapeLead>& lead = list_.lead();
-    if (range.first != 0 || !lead || kept.empty() || list_.records().empty() ||
-        !std::holds_alternative<TapeRow>(list_.records().front()) ||
-        std::get<TapeRow>(list_.records().front()) != kept.front()) {
-        return {};
-    }
-    return *lead;
+std::optional<TapeLead> TapeKeeper::leadFor(TapeList::Range range) const {
+    return range.first == 0 && range.count > 0 ? list_.lead() : std::nullopt;
 }
 
 void TapeKeeper::edit(std::size_t line, std::optional<std::int32_t> entry,
@@ -278,15 +286,20 @@ void TapeKeeper::edit(std::size_t line, std::optional<std::int32_t> entry,
         return scaling ? rescaleCalculation(kept, at, *scaling, lead)
                        : recomputeCalculation(kept, at, entry, lead);
     };
-    static_cast<void>(work(rows, index, TapeLead{}));
+    const std::optional<TapeLead> listLead = leadFor(range);
+    static_cast<void>(work(rows, index, listLead.value_or(TapeLead{})));
 
     // The calculation as the file holds it now: another window may have
-    // added rows to it or corrected it since this window read it.
+    // added rows to it or corrected it since this window read it, or
+    // compacted the file.
     std::vector<TapeRow> standing = rows;
     std::vector<TapeRow> corrected;
+    std::optional<TapeLead> lead; // what came before `standing`
     bool changedElsewhere = false;
     try {
-        inFile(rows, std::nullopt, [&](const std::vector<TapeRow>& kept) {
+        inFile(rows, std::nullopt, listLead, [&](const std::vector<TapeRow>& kept,
+                                                 const std::optional<TapeLead>& keptLead) {
+            lead = keptLead;
             const auto at = std::find(kept.begin(), kept.end(), target);
             if (at == kept.end()) {
                 changedElsewhere = !kept.empty();
@@ -297,13 +310,13 @@ void TapeKeeper::edit(std::size_t line, std::optional<std::int32_t> entry,
                                   u"表示したので、もう一度やり直してください");
             }
             standing = kept;
-            corrected =
-                work(kept, static_cast<std::size_t>(at - kept.begin()), leadFor(range, kept));
+            corrected = work(kept, static_cast<std::size_t>(at - kept.begin()),
+                             keptLead.value_or(TapeLead{}));
             return corrected;
         });
     } catch (const Error&) {
         if (changedElsewhere) {
-            follow(range, standing);
+            follow(range, standing, lead);
         }
         throw;
     }
@@ -315,6 +328,12 @@ void TapeKeeper::edit(std::size_t line, std::optional<std::int32_t> entry,
     change.calculation = target.calculation;
     change.before = recordsOf(standing, std::min(excess, standing.size()));
     change.after = recordsOf(corrected, excess);
+    if (range.first == 0) {
+        // The rows in front of the list's first calculation are the same
+        // before and after: the change is on a row the list shows.
+        change.lead = leadThrough(lead, standing, excess);
+        list_.setLead(corrected.size() > excess ? change.lead : std::nullopt);
+    }
     change.running = list_.runningAt(range);
     change.allClears = list_.allClears();
     TapeList::Range replaced = range;
@@ -399,10 +418,18 @@ void TapeKeeper::undo() {
             break;
         }
     }
+    // A calculation put back brings what came before it, when it was the
+    // list's first and had lost its first rows.
+    const bool putBack = standing.empty();
+    const std::optional<TapeLead> listLead =
+        putBack ? (range->first == 0 ? change.lead : std::nullopt) : leadFor(*range);
+    std::optional<TapeLead> lead; // what came before the rows the list shows
     std::size_t extra = 0;
     bool changedElsewhere = false;
     try {
-        inFile(standing, anchor, [&](const std::vector<TapeRow>& kept) {
+        inFile(standing, anchor, listLead, [&](const std::vector<TapeRow>& kept,
+                                               const std::optional<TapeLead>& keptLead) {
+            const std::optional<TapeLead> from = putBack ? listLead : keptLead;
             extra = kept.size() >= standing.size() ? kept.size() - standing.size() : 0;
             if (kept.size() < standing.size() ||
                 !std::equal(standing.begin(), standing.end(),
@@ -413,9 +440,9 @@ void TapeKeeper::undo() {
             std::vector<TapeRow> whole(kept.begin(),
                                        kept.begin() + static_cast<std::ptrdiff_t>(extra));
             whole.insert(whole.end(), restored.begin(), restored.end());
-            whole = reworkCalculation(whole, extra + before.size(),
-                                      extra == 0 ? leadFor(*range, standing) : TapeLead{});
+            whole = reworkCalculation(whole, extra + before.size(), from.value_or(TapeLead{}));
             restored.assign(whole.begin() + static_cast<std::ptrdiff_t>(extra), whole.end());
+            lead = leadThrough(from, whole, extra);
             return whole;
         });
     } catch (const Error&) {
@@ -432,6 +459,9 @@ void TapeKeeper::undo() {
     }
     const bool running = change.running && list_.allClears() == change.allClears;
     list_.replace(range->first, range->count, with);
+    if (range->first == 0) {
+        list_.setLead(restored.empty() ? std::nullopt : lead);
+    }
     if (running && list_.runningAt({range->first, restored.size()})) {
         showResult(restored.back().result);
     }

@@ -104,6 +104,8 @@ private:
     struct Task {
         enum Kind { load, append, rewrite, adopt, remove } kind;
         std::vector<TapeRecord> records;
+        // What came before the first calculation of `records` (adopt).
+        std::optional<TapeLead> lead = {};
     };
 
     // One correction or deletion: a calculation's rows `before` (and the
@@ -116,6 +118,9 @@ private:
         std::uint64_t calculation = 0;
         std::vector<TapeRecord> before;
         std::vector<TapeRecord> after;
+        // What came before the rows `before`, when they were the list's
+        // first calculation and it had lost its first rows.
+        std::optional<TapeLead> lead;
         // The calculator was still in that calculation, and how many all
         // clears it had reported then.
         bool running = false;
@@ -129,20 +134,24 @@ private:
     // is no longer there.
     std::optional<TapeList::Range> locate(const Change& change) const;
     // Runs `work` on the file's rows of the calculation this window holds
-    // as `copy` (TapeStore::changeCalculation), on `copy` itself while the
-    // tape is not kept; throws, writing nothing, when the file cannot be
-    // had now.
+    // as `copy` (TapeStore::changeCalculation), with what the rows before
+    // them that the file no longer holds left; on `copy` itself with
+    // `lead` (what the rows the list dropped left) while the tape is not
+    // kept. A calculation put back (`copy` empty) at the start of the file
+    // takes `lead` along there. Throws, writing nothing, when the file
+    // cannot be had now.
     void inFile(const std::vector<TapeRow>& copy, const std::optional<TapeRow>& anchor,
-                const TapeStore::CalculationWork& work);
-    // What the rows dropped before the calculation at `range` left, given
-    // `kept` (its rows as the file holds them); the start of a calculation
-    // where none were dropped, or the file holds them still.
-    TapeLead leadFor(TapeList::Range range, const std::vector<TapeRow>& kept) const;
+                const std::optional<TapeLead>& lead, const TapeStore::CalculationWork& work);
+    // What the rows the list dropped before the calculation at `range`
+    // left: only the first calculation can have lost its first rows.
+    std::optional<TapeLead> leadFor(TapeList::Range range) const;
     // How many of `rows` the calculation at `range` would have in front
     // beyond what the list keeps, were they to take its place.
     std::size_t beyondLimit(TapeList::Range range, std::size_t rows) const;
-    // The list's copy of a calculation becomes what the file holds.
-    void follow(TapeList::Range range, const std::vector<TapeRow>& kept);
+    // The list's copy of a calculation becomes what the file holds, whose
+    // rows the file no longer holds left `lead`.
+    void follow(TapeList::Range range, const std::vector<TapeRow>& kept,
+                const std::optional<TapeLead>& lead);
     void showResult(std::int32_t minutes);
 
     void record(const TapeRecord& record);

@@ -97,6 +97,9 @@ public:
     // What the rows dropped before the first calculation here left, when
     // it lost its first rows (to the limit, or in the kept tape read).
     const std::optional<TapeLead>& lead() const { return lead_; }
+    // The first calculation changed (corrected, or gone): what came before
+    // it now.
+    void setLead(std::optional<TapeLead> lead) { lead_ = lead; }
     void clear();
 
     // Called before the first record of this run is added (so the kept tape

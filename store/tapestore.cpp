@@ -109,7 +109,7 @@ std::optional<std::vector<TapeRecord>> TapeStore::load() {
         }
     }
     if (fileRows_ >= tapeRowLimit + compactMargin) {
-        writeWhole(contents.records);
+        writeWhole(contents.records, contents.lead);
     }
     return std::move(contents.records);
 }
@@ -132,7 +132,7 @@ bool TapeStore::append(const TapeRecord& record) {
 
 bool TapeStore::compact() {
     const std::optional<TapeFileContents> contents = readFile();
-    return contents ? writeWhole(contents->records) : error_.empty();
+    return contents ? writeWhole(contents->records, contents->lead) : error_.empty();
 }
 
 std::optional<TapeFileContents> TapeStore::readFile(std::size_t keepRows) {
@@ -152,17 +152,25 @@ std::optional<TapeFileContents> TapeStore::readFile(std::size_t keepRows) {
     return std::nullopt;
 }
 
-bool TapeStore::rewrite(const std::vector<TapeRecord>& records) {
-    return withLock([&] { return writeWhole(records); });
+bool TapeStore::rewrite(const std::vector<TapeRecord>& records,
+                        const std::optional<TapeLead>& lead) {
+    return withLock([&] { return writeWhole(records, lead); });
 }
 
-bool TapeStore::adopt(const std::vector<TapeRecord>& records) {
+bool TapeStore::adopt(const std::vector<TapeRecord>& records, const std::optional<TapeLead>& lead) {
     return withLock([&] {
         std::vector<TapeRecord> all;
+        std::optional<TapeLead> allLead;
         if (std::optional<TapeFileContents> kept = readFile()) {
             all = std::move(kept->records);
+            allLead = kept->lead;
         } else if (!error_.empty()) {
             return false; // neither readable nor to be set aside: left alone
+        }
+        const std::size_t keptRows = rowsIn(all);
+        if (keptRows == 0) {
+            all.clear();
+            allLead = lead;
         }
         if (!all.empty() && !records.empty() && std::holds_alternative<TapeRow>(all.back()) &&
             std::holds_alternative<TapeRow>(records.front())) {
@@ -170,13 +178,20 @@ bool TapeStore::adopt(const std::vector<TapeRecord>& records) {
         }
         all.insert(all.end(), records.begin(), records.end());
         // The newest rows within the limit, read back as a load would.
-        return writeWhole(readTapeFile(tapeFileText(all)).records);
+        TapeFileContents newest = readTapeFile(tapeFileText(all, allLead));
+        // None of the file's rows among them: the first calculation is the
+        // one `records` begin with, which lost what `lead` tells.
+        if (keptRows > 0 && rowsIn(newest.records) == rowsIn(records)) {
+            newest.lead = lead;
+        }
+        return writeWhole(newest.records, newest.lead);
     });
 }
 
 bool TapeStore::changeCalculation(const std::vector<TapeRow>& copy,
                                   const std::optional<TapeRow>& anchor,
-                                  const CalculationWork& work) {
+                                  const CalculationWork& work,
+                                  const std::optional<TapeLead>& lead) {
     return withLock([&] {
         // The whole file: a calculation the list shows only the last rows
         // of may still be whole here.
@@ -204,12 +219,24 @@ bool TapeStore::changeCalculation(const std::vector<TapeRow>& copy,
                 }
             }
         }
-        const std::vector<TapeRow> changed = work(standing);
+        // Only the file's first calculation can have lost rows the file no
+        // longer holds.
+        const bool first = !at.empty() && at.front() == 0;
+        const std::vector<TapeRow> changed = work(standing, first ? contents->lead : std::nullopt);
         if (at.empty() && !copy.empty()) {
             return true; // nothing of it there: nothing to write
         }
         replaceTapeRowsAt(records, at, changed, after);
-        return writeWhole(records);
+        // What the first calculation's lost rows left stays with it as
+        // long as it stands first; a calculation put back in front of it
+        // brings its own.
+        std::optional<TapeLead> fileLead = contents->lead;
+        if (at.empty() && !after && !changed.empty()) {
+            fileLead = lead;
+        } else if (first && changed.empty()) {
+            fileLead.reset();
+        }
+        return writeWhole(records, fileLead);
     });
 }
 
@@ -233,8 +260,9 @@ bool TapeStore::remove() {
 }
 
 // Callers have made the folder (or found the file in it) already.
-bool TapeStore::writeWhole(const std::vector<TapeRecord>& records) {
-    if (const FileFault fault = replaceFile(filePath(), tapeFileText(records));
+bool TapeStore::writeWhole(const std::vector<TapeRecord>& records,
+                           const std::optional<TapeLead>& lead) {
+    if (const FileFault fault = replaceFile(filePath(), tapeFileText(records, lead));
         fault != FileFault::none) {
         return saveFailed(fault);
     }

@@ -9,7 +9,10 @@
 // next line is appended, so no record is ever glued to a fragment. The
 // file is rewritten (a new file renamed over the old one) only to compact
 // it once it holds tapeRowLimit + compactMargin rows, to clear it, and to
-// change one calculation, read and written under one hold of the lock. A
+// change one calculation, read and written under one hold of the lock.
+// What the rows a rewrite leaves out of the first calculation it keeps
+// left goes with that calculation's first line (calc/tapefile.h), so it is
+// worked out from the same start after the next load. A
 // lock on "tape.lock" beside it is held around every read, append and
 // rewrite, so no window appends to a file another one is replacing; it is
 // never waited for: while another window holds it every call returns at
@@ -56,23 +59,30 @@ public:
     // left, when that calculation's first rows are among them.
     const std::optional<TapeLead>& lead() const { return lead_; }
     bool append(const TapeRecord& record);
-    // Replaces the file's contents (empty: clears it).
-    bool rewrite(const std::vector<TapeRecord>& records);
+    // Replaces the file's contents (empty: clears it); `lead` is what the
+    // rows before the first calculation of `records` left, when it has
+    // lost its first rows.
+    bool rewrite(const std::vector<TapeRecord>& records, const std::optional<TapeLead>& lead = {});
     // A calculation changed in the file as it stands now, under the lock:
     // `work` is given the file's rows of the calculation `copy` (a
     // window's copy of its rows; findCalculation), empty where the file
-    // holds none of them, and gives what they become; every other record
-    // stays. With `copy` empty, what `work` gives is put back as a
-    // calculation of its own after the last row in the file equal to
-    // `anchor` (none: at the start). What `work` throws passes through,
-    // nothing written.
-    using CalculationWork = std::function<std::vector<TapeRow>(const std::vector<TapeRow>&)>;
+    // holds none of them, with what the rows before them that the file no
+    // longer holds left (nullopt: the file holds it whole), and gives what
+    // they become; every other record stays. With `copy` empty, what
+    // `work` gives is put back as a calculation of its own after the last
+    // row in the file equal to `anchor` (none: at the start, with `lead`
+    // for what came before it). What `work` throws passes through, nothing
+    // written.
+    using CalculationWork = std::function<std::vector<TapeRow>(
+        const std::vector<TapeRow>& rows, const std::optional<TapeLead>& lead)>;
     bool changeCalculation(const std::vector<TapeRow>& copy, const std::optional<TapeRow>& anchor,
-                           const CalculationWork& work);
+                           const CalculationWork& work, const std::optional<TapeLead>& lead = {});
     // Keeping starts again with `records` (テープを保存する switched on):
     // a tape already in the file is kept and `records` follow it; what is
-    // not a tape is set aside first, as at start.
-    bool adopt(const std::vector<TapeRecord>& records);
+    // not a tape is set aside first, as at start. `lead` is what came
+    // before the first calculation of `records`, when it lost its first
+    // rows.
+    bool adopt(const std::vector<TapeRecord>& records, const std::optional<TapeLead>& lead = {});
     // Deletes the file.
     bool remove();
 
@@ -97,7 +107,7 @@ private:
     // The file's records; nullopt, with the file moved aside, when it is
     // unreadable or damaged. The lock must be held.
     std::optional<TapeFileContents> readFile(std::size_t keepRows = tapeRowLimit);
-    bool writeWhole(const std::vector<TapeRecord>& records);
+    bool writeWhole(const std::vector<TapeRecord>& records, const std::optional<TapeLead>& lead);
     void moveAside();
     // Sets the error for a file that could not be written; returns false.
     bool saveFailed(FileFault fault);
