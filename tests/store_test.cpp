@@ -19,6 +19,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
@@ -509,6 +510,95 @@ TEST(TapeStore, RemoveAndRewrite) {
     EXPECT_FALSE(pathExists(store.filePath()));
 }
 
+// What the rows left out of a file's first calculation left, written on
+// its first line: every rewrite keeps it while that calculation stands
+// first and drops it once the calculation is gone; a change works on the
+// first calculation from it.
+TEST(TapeStore, EveryRewriteKeepsTheLeadWhileItsCalculationStandsFirst) {
+    const TapeLead lead{600, u'+', true, rounding::up, 60, 0};
+    const TapeLead another{-30, u'-', false, rounding::none, 15, 15};
+    auto rows = [](std::initializer_list<std::int32_t> results, std::uint64_t id) {
+        std::vector<TapeRow> out;
+        for (const std::int32_t result : results) {
+            TapeRow r = row(result);
+            r.calculation = id;
+            out.push_back(r);
+        }
+        return out;
+    };
+    for (const std::uint64_t id : {std::uint64_t{0xa}, std::uint64_t{0}}) {
+        SCOPED_TRACE(id != 0 ? "with identities" : "kept without identities");
+        const std::vector<TapeRow> a = rows({11, 12}, id);
+        const std::vector<TapeRow> b = rows({3}, id != 0 ? 0xb : 0);
+        const std::vector<TapeRow> c = rows({4}, id != 0 ? 0xc : 0);
+        const struct {
+            const char* name;
+            std::vector<TapeRow> copy;
+            std::optional<TapeRow> anchor;
+            std::vector<TapeRow> becomes;
+            std::optional<TapeLead> putBack;
+            std::optional<TapeLead> given; // to the work
+            std::optional<TapeLead> kept;  // in the file after
+        } cases[] = {
+            {"the first calculation corrected", a, {}, rows({21, 22}, id), {}, lead, lead},
+            {"its first row taken out", a, {}, {a[1]}, {}, lead, lead},
+            {"all its rows taken out", a, {}, {}, {}, lead, std::nullopt},
+            {"another calculation corrected", b, {}, rows({5}, b[0].calculation), {}, {}, lead},
+            {"another calculation taken out", b, {}, {}, {}, {}, lead},
+            {"one put back after the first", {}, a[1], c, another, {}, lead},
+            {"one put back in front", {}, {}, c, another, {}, another},
+            {"one put back in front, whole", {}, {}, c, {}, {}, std::nullopt},
+        };
+        for (const auto& k : cases) {
+            SCOPED_TRACE(k.name);
+            TempDir dir;
+            TapeStore store(dir.path());
+            ASSERT_TRUE(store.rewrite({a[0], a[1], TapeDivider{}, b[0]}, lead));
+            std::optional<TapeLead> given;
+            bool worked = false;
+            EXPECT_TRUE(store.changeCalculation(
+                k.copy, k.anchor,
+                [&](const std::vector<TapeRow>& standing, const std::optional<TapeLead>& l) {
+                    EXPECT_EQ(standing, k.copy);
+                    given = l;
+                    worked = true;
+                    return k.becomes;
+                },
+                k.putBack));
+            EXPECT_TRUE(worked);
+            EXPECT_EQ(given, k.given);
+            EXPECT_EQ(readTapeFile(readAll(store.filePath())).lead, k.kept);
+            EXPECT_EQ(store.load().has_value() ? store.lead() : std::nullopt, k.kept);
+        }
+    }
+
+    TempDir dir;
+    TapeStore store(dir.path());
+    // Two windows' rows in turn: the calculation gone, the other's row
+    // stands first without it.
+    const std::vector<TapeRow> a = rows({11, 12}, 0xa);
+    const std::vector<TapeRow> b = rows({3}, 0xb);
+    ASSERT_TRUE(store.rewrite({a[0], b[0], a[1]}, lead));
+    EXPECT_TRUE(store.changeCalculation(
+        a, {}, [](const std::vector<TapeRow>&, const std::optional<TapeLead>&) {
+            return std::vector<TapeRow>{};
+        }));
+    EXPECT_EQ(readAll(store.filePath()), tapeFileText({b[0]}));
+
+    ASSERT_TRUE(store.rewrite(rowsUpTo(2), lead));
+    EXPECT_TRUE(store.append(row(3)));
+    EXPECT_EQ(readTapeFile(readAll(store.filePath())).lead, lead) << "appended after";
+    // Kept while the file's rows stay first, dropped with them.
+    EXPECT_TRUE(store.adopt(rowsUpTo(1), another));
+    EXPECT_EQ(readTapeFile(readAll(store.filePath())).lead, lead) << "adopted after the file";
+    EXPECT_TRUE(store.rewrite({}));
+    EXPECT_EQ(readAll(store.filePath()), "") << "cleared";
+    EXPECT_TRUE(store.adopt(rowsUpTo(1), another));
+    EXPECT_EQ(readTapeFile(readAll(store.filePath())).lead, another) << "adopted alone";
+    EXPECT_TRUE(store.rewrite(rowsUpTo(2)));
+    EXPECT_EQ(readAll(store.filePath()), tapeFileText(rowsUpTo(2))) << "rewritten whole";
+}
+
 TEST(TapeKeeper, ReadsTheKeptTapeOnceAndKeepsEveryRecord) {
     TempDir dir;
     { TapeStore(dir.path()).rewrite(rowsUpTo(2)); }
@@ -791,6 +881,216 @@ TEST(TapeKeeper, ACalculationCutWhenTheFileIsReadKeepsItsResults) {
     w.keeper.correct(0, u"3時");
     EXPECT_EQ(w.hours().back(), rows + 2);
     EXPECT_EQ(fileHours(dir.path()).back(), rows + 2);
+}
+
+// `count` rows each adding an hour, as the calculator records them: the
+// results 1時, 2時, ... of the calculation with the identity `id`.
+std::vector<TapeRecord> hourRows(std::int32_t count, std::uint64_t id) {
+    std::vector<TapeRecord> rows;
+    for (std::int32_t i = 1; i <= count; ++i) {
+        TapeRow r = row(60 * i);
+        r.entry = 60;
+        r.rounded = 60;
+        r.mode = i == 1 ? rounding::down : rounding::up;
+        r.input = TapeInput{};
+        r.calculation = id;
+        rows.emplace_back(r);
+    }
+    return rows;
+}
+
+Hours counting(std::int32_t from, std::int32_t to) {
+    Hours hours;
+    for (std::int32_t h = from; h <= to; ++h) {
+        hours.push_back(h);
+    }
+    return hours;
+}
+
+constexpr auto fullFile = static_cast<std::int32_t>(tapeRowLimit + TapeStore::compactMargin);
+constexpr auto limitRows = static_cast<std::int32_t>(tapeRowLimit);
+
+// The file compacted, whichever way, reads as it read before: the same
+// rows and what the rows left out before the first of them left.
+TEST(TapeStore, ACompactedFileKeepsWhatItsCutCalculationsDroppedRowsLeft) {
+    const TapeLead lead{600, u'+', true, rounding::up, 60, 0};
+    const std::vector<TapeRecord> full = hourRows(fullFile + 5, 7);
+    const std::vector<TapeRecord> last(full.end() - limitRows, full.end());
+    const struct {
+        const char* name;
+        // Leaves the file rewritten; gives the contents it should read as.
+        std::function<TapeFileContents(TapeStore&)> rewrite;
+    } ways[] = {
+        {"cut as it is read",
+         [&](TapeStore& store) {
+             writeAll(store.filePath(), tapeFileText(full));
+             const TapeFileContents wanted = readTapeFile(tapeFileText(full));
+             EXPECT_EQ(store.load(), wanted.records);
+             EXPECT_EQ(store.lead(), wanted.lead);
+             return wanted;
+         }},
+        {"compacted as a row is appended",
+         [&](TapeStore& store) {
+             const std::vector<TapeRecord> before(full.begin(), full.begin() + fullFile - 1);
+             EXPECT_TRUE(store.rewrite(before));
+             EXPECT_TRUE(store.append(full[static_cast<std::size_t>(fullFile - 1)]));
+             EXPECT_TRUE(store.append(full[static_cast<std::size_t>(fullFile)]));
+             const std::vector<TapeRecord> all(full.begin(), full.begin() + fullFile + 1);
+             EXPECT_LE(readTapeFile(readAll(store.filePath()), tapeRowLimit * 2).rows,
+                       tapeRowLimit + 1);
+             return readTapeFile(tapeFileText(all));
+         }},
+        {"adopted alone",
+         [&](TapeStore& store) {
+             EXPECT_TRUE(store.adopt(last, lead));
+             return TapeFileContents{last, tapeRowLimit, false, false, lead};
+         }},
+        {"adopted after a short tape it pushes out",
+         [&](TapeStore& store) {
+             EXPECT_TRUE(store.rewrite(rowsUpTo(3)));
+             EXPECT_TRUE(store.adopt(last, lead));
+             return TapeFileContents{last, tapeRowLimit, false, false, lead};
+         }},
+        {"adopted behind a full tape",
+         [&](TapeStore& store) {
+             const std::vector<TapeRecord> kept(full.begin(), full.begin() + limitRows + 5);
+             EXPECT_TRUE(store.rewrite(kept, lead));
+             EXPECT_TRUE(store.adopt(rowsUpTo(3)));
+             std::vector<TapeRecord> all = kept;
+             all.emplace_back(TapeDivider{});
+             const std::vector<TapeRecord> more = rowsUpTo(3);
+             all.insert(all.end(), more.begin(), more.end());
+             return readTapeFile(tapeFileText(all, lead));
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        TempDir dir;
+        TapeStore store(dir.path());
+        const TapeFileContents wanted = way.rewrite(store);
+        ASSERT_TRUE(wanted.lead.has_value());
+        const TapeFileContents read = readTapeFile(readAll(store.filePath()));
+        EXPECT_FALSE(read.damaged);
+        EXPECT_EQ(read.records, wanted.records);
+        EXPECT_EQ(read.lead, wanted.lead);
+        TapeStore again(dir.path());
+        EXPECT_EQ(again.load(), wanted.records);
+        EXPECT_EQ(again.lead(), wanted.lead);
+    }
+}
+
+// A calculation cut by a rewrite of the file, however it was rewritten, is
+// still worked out from what its dropped rows left after the next start,
+// and after a correction has rewritten the file again: corrected to the
+// same amount its first row changes no result, corrected to another each
+// result by as much.
+TEST(TapeKeeper, ACalculationCutByARewriteKeepsItsResultsAfterARestart) {
+    const struct {
+        const char* name;
+        std::int32_t rows; // in the calculation, in all
+        std::function<void(const std::string&)> rewrite;
+    } ways[] = {
+        {"cut as the file is read", fullFile + 5,
+         [](const std::string& folder) {
+             writeAll(TapeStore(folder).filePath(), tapeFileText(hourRows(fullFile + 5, 7)));
+             Window w(folder);
+         }},
+        {"compacted as a row is appended", fullFile + 1,
+         [](const std::string& folder) {
+             const std::vector<TapeRecord> all = hourRows(fullFile + 1, 7);
+             TapeStore store(folder);
+             ASSERT_TRUE(store.rewrite({all.begin(), all.end() - 2}));
+             ASSERT_TRUE(store.append(all[all.size() - 2]));
+             ASSERT_TRUE(store.append(all.back()));
+         }},
+        {"adopted as keeping is switched on again", fullFile + 5,
+         [](const std::string& folder) {
+             writeAll(TapeStore(folder).filePath(), tapeFileText(hourRows(fullFile + 5, 7)));
+             Window w(folder);
+             w.keeper.setSaving(false);
+             w.keeper.setSaving(true);
+         }},
+        {"corrected once already", fullFile + 5,
+         [](const std::string& folder) {
+             writeAll(TapeStore(folder).filePath(), tapeFileText(hourRows(fullFile + 5, 7)));
+             Window w(folder);
+             w.keeper.correct(1, u"3時");
+             w.keeper.correct(1, u"1時");
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        TempDir dir;
+        way.rewrite(dir.path());
+        const Hours wanted = counting(way.rows - limitRows + 1, way.rows);
+        ASSERT_EQ(fileHours(dir.path()), wanted);
+
+        Window w(dir.path());
+        ASSERT_EQ(w.hours(), wanted);
+        w.keeper.correct(0, u"1:00");
+        EXPECT_EQ(w.hours(), wanted);
+        EXPECT_EQ(fileHours(dir.path()), wanted);
+        w.keeper.correct(0, u"3時");
+        EXPECT_EQ(w.hours(), counting(way.rows - limitRows + 3, way.rows + 2));
+        EXPECT_EQ(fileHours(dir.path()), w.hours());
+
+        Window again(dir.path());
+        EXPECT_EQ(again.hours(), w.hours());
+        again.keeper.correct(0, u"1時");
+        EXPECT_EQ(again.hours(), wanted);
+        EXPECT_EQ(fileHours(dir.path()), wanted);
+    }
+}
+
+// The cut calculation deleted row by row: what its dropped rows left goes
+// with it, and the calculation after it, first now, is worked out from its
+// own start; undone, the calculation comes back with it.
+TEST(TapeKeeper, DeletingACutCalculationTakesWhatItsDroppedRowsLeftAlong) {
+    const std::int32_t cut = fullFile - limitRows + 3; // rows, two of them kept
+    std::vector<TapeRecord> file = hourRows(cut, 7);
+    file.emplace_back(TapeDivider{});
+    const std::vector<TapeRecord> next = hourRows(limitRows - 2, 8);
+    file.insert(file.end(), next.begin(), next.end());
+    Hours wanted{cut - 1, cut, -1};
+    const Hours nextHours = counting(1, limitRows - 2);
+    wanted.insert(wanted.end(), nextHours.begin(), nextHours.end());
+
+    for (const bool saving : {true, false}) {
+        SCOPED_TRACE(saving ? "kept in the file" : "in the list only");
+        TempDir dir;
+        writeAll(TapeStore(dir.path()).filePath(), tapeFileText(file));
+        Window w(dir.path());
+        w.keeper.setSaving(saving);
+        ASSERT_EQ(w.hours(), wanted);
+
+        w.keeper.removeRow(0);
+        EXPECT_EQ(w.hours().front(), cut - 1);
+        w.keeper.removeRow(0);
+        EXPECT_EQ(w.hours(), nextHours);
+        w.keeper.correct(0, u"1:00");
+        EXPECT_EQ(w.hours(), nextHours);
+        if (saving) {
+            EXPECT_EQ(fileHours(dir.path()), nextHours);
+            Window again(dir.path());
+            again.keeper.correct(0, u"1:00");
+            EXPECT_EQ(again.hours(), nextHours);
+        }
+
+        w.keeper.undo();
+        w.keeper.undo();
+        EXPECT_EQ(w.hours().front(), cut - 1);
+        w.keeper.undo();
+        EXPECT_EQ(w.hours(), wanted);
+        w.keeper.correct(0, u"3時");
+        EXPECT_EQ(w.hours().front(), cut + 1);
+        EXPECT_EQ(w.hours()[1], cut + 2);
+        if (saving) {
+            Window again(dir.path());
+            EXPECT_EQ(again.hours(), w.hours());
+            again.keeper.correct(0, u"1時");
+            EXPECT_EQ(again.hours(), wanted);
+        }
+    }
 }
 
 // Deleting a calculation's only row and typing on: undo puts the row back

@@ -1,8 +1,13 @@
 // Reading the tape file back: whole lines only, a torn last line left out,
 // anything else that is not a record marks the file damaged, and only the
-// last rows asked for are kept.
+// last rows asked for are kept, with what the rows left out before the
+// first calculation kept left (written on the first line once a rewrite
+// has left them out of the file).
 #include "calc/tapefile.h"
+#include "tests/support/typing.h"
+#include "worktime/worktime.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <optional>
@@ -52,7 +57,7 @@ struct Case {
     bool torn;
 };
 
-class ReadTapeFile : public testing::TestWithParam<Case> {};
+class ReadTapeFile : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ReadTapeFile, KeepsWholeRecordsOnly) {
     const Case& c = GetParam();
@@ -71,7 +76,7 @@ std::string text(const std::string& shape) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadTapeFile,
-    testing::Values(
+    ::testing::Values(
         Case{"empty", "", 10, {}, 0, false, false},
         Case{"rowsAndDividers", text("1 2 | 3"), 10, records("1 2 | 3"), 3, false, false},
         Case{"tornLastLineLeftOut", text("1 2") + encodeTapeRecord(row(3)).substr(0, 3), 10,
@@ -112,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
              true,
              false},
         Case{"identityShort", encodeTapeRecord(row(1)) + " calc=ab\n", 10, {}, 0, true, false}),
-    [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 TEST(TapeFileText, ReadsBackWhatItWrites) {
     std::vector<TapeRecord> written = records("1 -2 | 2147483647 | -2147483648");
@@ -234,3 +239,187 @@ TEST(ReplaceTapeRows, ReplacesTheLastRunOfTheRowsGiven) {
         EXPECT_EQ(file, records(c.expected != nullptr ? c.expected : c.file)) << c.name;
     }
 }
+
+namespace {
+
+// ---- what a cut calculation's dropped rows left ----
+
+// The file a rewrite leaves when it keeps the last `keep` rows of `text`.
+std::string compacted(const std::string& text, std::size_t keep) {
+    const TapeFileContents kept = readTapeFile(text, keep);
+    return tapeFileText(kept.records, kept.lead);
+}
+
+std::vector<TapeRow> rowsOf(const std::vector<TapeRecord>& records) {
+    std::vector<TapeRow> rows;
+    for (const TapeRecord& record : records) {
+        rows.push_back(std::get<TapeRow>(record));
+    }
+    return rows;
+}
+
+// A calculation as the calculator writes it, with the identity `id` (0:
+// kept without one).
+std::vector<TapeRecord> typedCalculation(const std::string& keys, bool rpn, std::uint64_t id) {
+    std::vector<TapeRecord> records;
+    for (TapeRow row : movrelta::testing::typeCalculation(keys, rpn).rows) {
+        row.calculation = id;
+        records.emplace_back(row);
+    }
+    return records;
+}
+
+const struct {
+    const char* name;
+    const char* keys;
+    bool rpn;
+} typedCases[] = {
+    {"sums and equals", "1時+2時37分-30分=5時+1時+=7分-", false},
+    {"clear entry and a recalled amount", "5時+c+=1日+ma2時+r-30分=", false},
+    {"modes chosen", "<2>1時-2時37分=<1>10分+<0>5分+1時=", false},
+    {"a scaling", "4時+40時={× 31 ÷ 7 四捨五入}+1時-10分=", false},
+    {"rpn carrying its entry", "2時37分\\+1時-0日1時0分-\\c+", true},
+};
+
+// A calculation cut anywhere, its rows left out by a rewrite of the file:
+// its first row kept, corrected again or worked out again, gives what the
+// calculation kept whole gives; the lead word carries all it takes.
+TEST(TapeFileLead, ACutCalculationIsWorkedOutAsTheWholeOne) {
+    for (const auto& c : typedCases) {
+        for (const std::uint64_t id : {std::uint64_t{0}, std::uint64_t{0x5eed}}) {
+            const std::vector<TapeRecord> records = typedCalculation(c.keys, c.rpn, id);
+            const std::vector<TapeRow> whole = rowsOf(records);
+            const std::string text = tapeFileText(records);
+            for (std::size_t cut = 1; cut < whole.size(); ++cut) {
+                SCOPED_TRACE(std::string(c.name) + (id != 0 ? " with an identity" : "") +
+                             ", rows cut: " + std::to_string(cut));
+                const std::string file = compacted(text, whole.size() - cut);
+                const TapeFileContents read = readTapeFile(file);
+                ASSERT_FALSE(read.damaged);
+                ASSERT_TRUE(read.lead.has_value());
+                EXPECT_EQ(read.lead, readTapeFile(text, whole.size() - cut).lead);
+                const std::vector<TapeRow> kept = rowsOf(read.records);
+                ASSERT_EQ(kept, std::vector<TapeRow>(whole.begin() + static_cast<std::ptrdiff_t>(cut),
+                                                     whole.end()));
+                EXPECT_EQ(reworkCalculation(kept, 0, *read.lead), kept);
+                if (!kept.front().isScaling()) {
+                    const std::vector<TapeRow> corrected =
+                        recomputeCalculation(whole, cut, 45 + kept.front().entry);
+                    EXPECT_EQ(recomputeCalculation(kept, 0, 45 + kept.front().entry, *read.lead),
+                              std::vector<TapeRow>(corrected.begin() + static_cast<std::ptrdiff_t>(cut),
+                                                   corrected.end()));
+                }
+            }
+        }
+    }
+}
+
+// A file compacted, then read with fewer rows kept (more rows left out
+// later), reads as the whole file read so: the lead word is the start the
+// rows left out again are worked from. Calculations one after another, as
+// one window writes them, some rows kept without an identity.
+TEST(TapeFileLead, RowsLeftOutAgainAfterACompactionAreWorkedFromItsLead) {
+    std::vector<TapeRecord> file;
+    for (const auto& c : typedCases) {
+        // Every other calculation kept without an identity, as an older
+        // version kept them.
+        const std::uint64_t id = (&c - typedCases) % 2 == 1 ? 0 : file.size() + 1;
+        if (!file.empty()) {
+            file.emplace_back(TapeDivider{});
+        }
+        const std::vector<TapeRecord> calc = typedCalculation(c.keys, c.rpn, id);
+        file.insert(file.end(), calc.begin(), calc.end());
+    }
+    const std::string text = tapeFileText(file);
+    const std::size_t rows = readTapeFile(text).rows;
+    for (std::size_t first = rows; first > 0; --first) {
+        const std::string once = compacted(text, first);
+        EXPECT_EQ(compacted(once, first), once) << "compacting again changes nothing";
+        for (std::size_t then = first; then > 0; --then) {
+            SCOPED_TRACE("compacted to " + std::to_string(first) + " rows, read to " +
+                         std::to_string(then));
+            const TapeFileContents wanted = readTapeFile(text, then);
+            const TapeFileContents read = readTapeFile(once, then);
+            EXPECT_EQ(read.records, wanted.records);
+            EXPECT_EQ(read.lead, wanted.lead);
+            EXPECT_EQ(readTapeFile(compacted(once, then), then).lead, wanted.lead)
+                << "compacted twice";
+        }
+    }
+}
+
+// The word as it is written and read: the first line only, a row's only,
+// its six parts each in the one form written.
+TEST(TapeFileLead, TheLeadWordRoundTripsOnTheFirstLine) {
+    TapeRow first = row(720);
+    first.calculation = 0xab;
+    const std::vector<TapeRecord> records{first, row(60), TapeDivider{}, row(5)};
+    const TapeLead lead{600, u'+', true, rounding::up, 60, 0};
+    const std::string text = tapeFileText(records, lead);
+    EXPECT_EQ(text.substr(0, text.find('\n')),
+              encodeTapeRecord(first) + " lead=600:+:1:up:60:0");
+    EXPECT_EQ(text.substr(text.find('\n') + 1), tapeFileText({row(60), TapeDivider{}, row(5)}));
+
+    const TapeLead leads[] = {
+        {},
+        {-2147483648, u'-', false, rounding::none, 2147483647, -59},
+        {0, 0, true, rounding::down, -1, 59},
+        {2147483647, u'+', false, rounding::up, 0, 0},
+    };
+    for (const TapeLead& l : leads) {
+        const std::string written = tapeFileText(records, l);
+        const TapeFileContents read = readTapeFile(written);
+        EXPECT_FALSE(read.damaged) << written;
+        EXPECT_EQ(read.records, records);
+        EXPECT_EQ(read.lead, l) << written;
+        EXPECT_EQ(tapeFileText(read.records, read.lead), written);
+    }
+    // No word where there is no row to carry it; none without a lead.
+    EXPECT_EQ(tapeFileText({TapeDivider{}, row(1)}, lead), tapeFileText({TapeDivider{}, row(1)}));
+    EXPECT_EQ(tapeFileText({}, lead), "");
+    EXPECT_EQ(tapeFileLine(row(1), std::nullopt), tapeFileLine(row(1)));
+}
+
+TEST(TapeFileLead, AMalformedLeadWordMarksTheFileDamaged) {
+    const std::string first = encodeTapeRecord(row(720));
+    const std::string next = tapeFileText(records("60 | 5"));
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"on the second line", first + "\n" + encodeTapeRecord(row(60)) + " lead=0:+:1:up:0:0\n"},
+        {"on a divider", "divider lead=0:+:1:up:0:0\n" + next},
+        {"twice", first + " lead=0:+:1:up:0:0 lead=0:+:1:up:0:0\n" + next},
+        {"before the identity",
+         encodeTapeRecord(row(720)) + " lead=0:+:1:up:0:0 calc=00000000000000ab\n"},
+        {"two blanks before it", first + "  lead=0:+:1:up:0:0\n" + next},
+        {"a blank after it", first + " lead=0:+:1:up:0:0 \n" + next},
+        {"empty", first + " lead=\n" + next},
+        {"five parts", first + " lead=0:+:1:up:0\n" + next},
+        {"seven parts", first + " lead=0:+:1:up:0:0:0\n" + next},
+        {"an empty part", first + " lead=0:+:1:up::0\n" + next},
+        {"a plus sign", first + " lead=+5:+:1:up:0:0\n" + next},
+        {"a leading zero", first + " lead=05:+:1:up:0:0\n" + next},
+        {"minus zero", first + " lead=0:+:1:up:-0:0\n" + next},
+        {"beyond 32 bits", first + " lead=2147483648:+:1:up:0:0\n" + next},
+        {"an operator no key leaves", first + " lead=0:*:1:up:0:0\n" + next},
+        {"no operator", first + " lead=0::1:up:0:0\n" + next},
+        {"the entry flag as a word", first + " lead=0:+:true:up:0:0\n" + next},
+        {"the entry flag 2", first + " lead=0:+:2:up:0:0\n" + next},
+        {"half up, only a scaling's", first + " lead=0:+:1:halfup:0:0\n" + next},
+        {"a mode in capitals", first + " lead=0:+:1:UP:0:0\n" + next},
+        {"the word in capitals", first + " LEAD=0:+:1:up:0:0\n" + next},
+        {"the word alone", "lead=0:+:1:up:0:0\n" + next},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(readTapeFile(c.text).damaged) << c.name;
+    }
+    // Cut short by a crash, the line is left out as any other torn line.
+    const TapeFileContents torn = readTapeFile(first + " lead=0:+:1:u");
+    EXPECT_FALSE(torn.damaged);
+    EXPECT_TRUE(torn.tornTail);
+    EXPECT_TRUE(torn.records.empty());
+    EXPECT_FALSE(torn.lead);
+}
+
+} // namespace
