@@ -56,8 +56,8 @@ std::string encodeLead(const TapeLead& lead) {
     // The operator a row leaves waiting is its own key, "+" or "-", or
     // none after "=".
     const char ope = lead.ope == u'+' || lead.ope == u'-' ? static_cast<char>(lead.ope) : '=';
-    const int mode = lead.mode == rounding::down || lead.mode == rounding::up ? lead.mode
-                                                                              : rounding::none;
+    const int mode =
+        lead.mode == rounding::down || lead.mode == rounding::up ? lead.mode : rounding::none;
     return std::string(leadWord) + std::to_string(lead.result) + ':' + ope + ':' +
            (lead.entflag ? '1' : '0') + ':' + std::string(tapeModeName(mode)) + ':' +
            std::to_string(lead.entry) + ':' + std::to_string(lead.minute);
@@ -96,8 +96,7 @@ std::optional<TapeLead> decodeLead(std::string_view text) {
 
 // The file's first line: a record, with the lead word after its own words
 // or without. Nullopt for anything else.
-std::optional<TapeRecord> decodeFirstLine(std::string_view line,
-                                          std::optional<TapeLead>& written) {
+std::optional<TapeRecord> decodeFirstLine(std::string_view line, std::optional<TapeLead>& written) {
     const std::size_t blank = line.rfind(' ');
     if (blank == std::string_view::npos || !line.substr(blank + 1).starts_with(leadWord)) {
         return decodeTapeRecord(line);

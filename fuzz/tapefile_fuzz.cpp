@@ -1,14 +1,16 @@
 // Feeds arbitrary bytes to the tape file reader: it must never fail, keep
 // at most the rows asked for, never start with or repeat a divider, and
-// what it keeps must read back the same once written out again. The first
+// what it keeps must read back the same once written out again, with what
+// the rows it left out left (the lead word on the first line). The first
 // byte's low bits say how many rows to keep; from 0xF0 to 0xF3 the bytes
 // are also loaded by the tape store as its file, or the file's path is a
 // folder, a pipe with no writer or a link to /dev/zero, which must give an
 // empty tape at once, the file set aside. The records kept are grouped by
 // calculation (every row kept, grouping them again changes nothing) and
-// the last calculation is corrected: working it out again either refuses
-// with the engine's own error or gives each row back but one, and the
-// file's records take the new rows in place of its rows.
+// the last calculation is corrected (from the lead when it is the first):
+// working it out again either refuses with the engine's own error or gives
+// each row back but one, and the file's records take the new rows in place
+// of its rows.
 #include "calc/correction.h"
 #include "calc/tapefile.h"
 #include "store/tapestore.h"
@@ -90,25 +92,31 @@ void loadThroughTheStore(std::uint8_t mode, std::string_view text) {
     } else {
         const movrelta::TapeFileContents contents = movrelta::readTapeFile(text);
         check(contents.damaged ? records->empty() : *records == contents.records);
+        check(contents.damaged || store.lead() == contents.lead);
     }
 }
 
-void correctLast(const std::vector<movrelta::TapeRecord>& records, std::uint8_t choice) {
+void correctLast(const std::vector<movrelta::TapeRecord>& records,
+                 const std::optional<movrelta::TapeLead>& lead, std::uint8_t choice) {
     const std::vector<movrelta::TapeRecord> grouped = movrelta::groupCalculations(records);
     check(movrelta::groupCalculations(grouped) == grouped);
     check(checkRecords(grouped, movrelta::tapeRowLimit) ==
           checkRecords(records, movrelta::tapeRowLimit));
     std::vector<movrelta::TapeRow> last;
+    bool first = true;
     for (const movrelta::TapeRecord& record : grouped) {
         if (const auto* row = std::get_if<movrelta::TapeRow>(&record)) {
             last.push_back(*row);
         } else {
             last.clear();
+            first = false;
         }
     }
     if (last.empty()) {
         return;
     }
+    const movrelta::TapeLead from =
+        first ? lead.value_or(movrelta::TapeLead{}) : movrelta::TapeLead{};
     const std::size_t index = choice / 8U % last.size();
     const bool remove = choice >= 128;
     try {
@@ -118,12 +126,13 @@ void correctLast(const std::vector<movrelta::TapeRecord>& records, std::uint8_t 
                 ? movrelta::rescaleCalculation(
                       last, index,
                       movrelta::Scaling{
-                          {choice, false}, {}, 1 + choice % 60, movrelta::ScaleRounding::halfUp})
+                          {choice, false}, {}, 1 + choice % 60, movrelta::ScaleRounding::halfUp},
+                      from)
                 : movrelta::recomputeCalculation(
                       last, index,
-                      remove ? std::nullopt : std::optional<std::int32_t>(last[0].result));
+                      remove ? std::nullopt : std::optional<std::int32_t>(last[0].result), from);
         check(worked.size() + (remove ? 1 : 0) == last.size());
-        movrelta::reworkCalculation(worked, index);
+        movrelta::reworkCalculation(worked, index, from);
         // The file takes the corrected rows in place of the old ones.
         std::vector<movrelta::TapeRecord> file = records;
         check(movrelta::replaceTapeRows(file, last, worked));
@@ -144,15 +153,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const movrelta::TapeFileContents contents = movrelta::readTapeFile(text, keep);
     if (!contents.damaged) {
         check(checkRecords(contents.records, keep) <= contents.rows);
-        const movrelta::TapeFileContents again =
-            movrelta::readTapeFile(movrelta::tapeFileText(contents.records), keep);
-        check(!again.damaged && !again.tornTail && again.records == contents.records);
+        // Written as a rewrite writes what it keeps: the same rows, from
+        // the same start.
+        const std::string written = movrelta::tapeFileText(contents.records, contents.lead);
+        const movrelta::TapeFileContents again = movrelta::readTapeFile(written, keep);
+        check(!again.damaged && !again.tornTail && again.records == contents.records &&
+              again.lead == contents.lead);
     }
     if (data[0] >= 0xF0 && data[0] <= 0xF3) {
         loadThroughTheStore(static_cast<std::uint8_t>(data[0] - 0xF0), text);
     }
     if (!contents.damaged) {
-        correctLast(contents.records, data[0]);
+        correctLast(contents.records, contents.lead, data[0]);
     }
     return 0;
 }

@@ -297,23 +297,24 @@ void TapeKeeper::edit(std::size_t line, std::optional<std::int32_t> entry,
     std::optional<TapeLead> lead; // what came before `standing`
     bool changedElsewhere = false;
     try {
-        inFile(rows, std::nullopt, listLead, [&](const std::vector<TapeRow>& kept,
-                                                 const std::optional<TapeLead>& keptLead) {
-            lead = keptLead;
-            const auto at = std::find(kept.begin(), kept.end(), target);
-            if (at == kept.end()) {
-                changedElsewhere = !kept.empty();
-                standing = kept;
-                throw Error(kept.empty()
-                                ? u"この計算はテープのファイルにもうないため、変えられません"
-                                : u"この計算はほかのウィンドウで変わっていました。いまの内容を"
-                                  u"表示したので、もう一度やり直してください");
-            }
-            standing = kept;
-            corrected = work(kept, static_cast<std::size_t>(at - kept.begin()),
-                             keptLead.value_or(TapeLead{}));
-            return corrected;
-        });
+        inFile(rows, std::nullopt, listLead,
+               [&](const std::vector<TapeRow>& kept, const std::optional<TapeLead>& keptLead) {
+                   lead = keptLead;
+                   const auto at = std::find(kept.begin(), kept.end(), target);
+                   if (at == kept.end()) {
+                       changedElsewhere = !kept.empty();
+                       standing = kept;
+                       throw Error(
+                           kept.empty()
+                               ? u"この計算はテープのファイルにもうないため、変えられません"
+                               : u"この計算はほかのウィンドウで変わっていました。いまの内容を"
+                                 u"表示したので、もう一度やり直してください");
+                   }
+                   standing = kept;
+                   corrected = work(kept, static_cast<std::size_t>(at - kept.begin()),
+                                    keptLead.value_or(TapeLead{}));
+                   return corrected;
+               });
     } catch (const Error&) {
         if (changedElsewhere) {
             follow(range, standing, lead);
@@ -427,24 +428,25 @@ void TapeKeeper::undo() {
     std::size_t extra = 0;
     bool changedElsewhere = false;
     try {
-        inFile(standing, anchor, listLead, [&](const std::vector<TapeRow>& kept,
-                                               const std::optional<TapeLead>& keptLead) {
-            const std::optional<TapeLead> from = putBack ? listLead : keptLead;
-            extra = kept.size() >= standing.size() ? kept.size() - standing.size() : 0;
-            if (kept.size() < standing.size() ||
-                !std::equal(standing.begin(), standing.end(),
-                            kept.begin() + static_cast<std::ptrdiff_t>(extra))) {
-                changedElsewhere = true;
-                throw Error(u"テープが変わったため元に戻せません");
-            }
-            std::vector<TapeRow> whole(kept.begin(),
-                                       kept.begin() + static_cast<std::ptrdiff_t>(extra));
-            whole.insert(whole.end(), restored.begin(), restored.end());
-            whole = reworkCalculation(whole, extra + before.size(), from.value_or(TapeLead{}));
-            restored.assign(whole.begin() + static_cast<std::ptrdiff_t>(extra), whole.end());
-            lead = leadThrough(from, whole, extra);
-            return whole;
-        });
+        inFile(standing, anchor, listLead,
+               [&](const std::vector<TapeRow>& kept, const std::optional<TapeLead>& keptLead) {
+                   const std::optional<TapeLead> from = putBack ? listLead : keptLead;
+                   extra = kept.size() >= standing.size() ? kept.size() - standing.size() : 0;
+                   if (kept.size() < standing.size() ||
+                       !std::equal(standing.begin(), standing.end(),
+                                   kept.begin() + static_cast<std::ptrdiff_t>(extra))) {
+                       changedElsewhere = true;
+                       throw Error(u"テープが変わったため元に戻せません");
+                   }
+                   std::vector<TapeRow> whole(kept.begin(),
+                                              kept.begin() + static_cast<std::ptrdiff_t>(extra));
+                   whole.insert(whole.end(), restored.begin(), restored.end());
+                   whole =
+                       reworkCalculation(whole, extra + before.size(), from.value_or(TapeLead{}));
+                   restored.assign(whole.begin() + static_cast<std::ptrdiff_t>(extra), whole.end());
+                   lead = leadThrough(from, whole, extra);
+                   return whole;
+               });
     } catch (const Error&) {
         if (changedElsewhere) {
             changes_.clear();

@@ -189,8 +189,7 @@ bool TapeStore::adopt(const std::vector<TapeRecord>& records, const std::optiona
 }
 
 bool TapeStore::changeCalculation(const std::vector<TapeRow>& copy,
-                                  const std::optional<TapeRow>& anchor,
-                                  const CalculationWork& work,
+                                  const std::optional<TapeRow>& anchor, const CalculationWork& work,
                                   const std::optional<TapeLead>& lead) {
     return withLock([&] {
         // The whole file: a calculation the list shows only the last rows

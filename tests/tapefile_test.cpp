@@ -299,15 +299,16 @@ TEST(TapeFileLead, ACutCalculationIsWorkedOutAsTheWholeOne) {
                 ASSERT_TRUE(read.lead.has_value());
                 EXPECT_EQ(read.lead, readTapeFile(text, whole.size() - cut).lead);
                 const std::vector<TapeRow> kept = rowsOf(read.records);
-                ASSERT_EQ(kept, std::vector<TapeRow>(whole.begin() + static_cast<std::ptrdiff_t>(cut),
-                                                     whole.end()));
+                ASSERT_EQ(kept, std::vector<TapeRow>(
+                                    whole.begin() + static_cast<std::ptrdiff_t>(cut), whole.end()));
                 EXPECT_EQ(reworkCalculation(kept, 0, *read.lead), kept);
                 if (!kept.front().isScaling()) {
                     const std::vector<TapeRow> corrected =
                         recomputeCalculation(whole, cut, 45 + kept.front().entry);
-                    EXPECT_EQ(recomputeCalculation(kept, 0, 45 + kept.front().entry, *read.lead),
-                              std::vector<TapeRow>(corrected.begin() + static_cast<std::ptrdiff_t>(cut),
-                                                   corrected.end()));
+                    EXPECT_EQ(
+                        recomputeCalculation(kept, 0, 45 + kept.front().entry, *read.lead),
+                        std::vector<TapeRow>(corrected.begin() + static_cast<std::ptrdiff_t>(cut),
+                                             corrected.end()));
                 }
             }
         }
@@ -356,8 +357,7 @@ TEST(TapeFileLead, TheLeadWordRoundTripsOnTheFirstLine) {
     const std::vector<TapeRecord> records{first, row(60), TapeDivider{}, row(5)};
     const TapeLead lead{600, u'+', true, rounding::up, 60, 0};
     const std::string text = tapeFileText(records, lead);
-    EXPECT_EQ(text.substr(0, text.find('\n')),
-              encodeTapeRecord(first) + " lead=600:+:1:up:60:0");
+    EXPECT_EQ(text.substr(0, text.find('\n')), encodeTapeRecord(first) + " lead=600:+:1:up:60:0");
     EXPECT_EQ(text.substr(text.find('\n') + 1), tapeFileText({row(60), TapeDivider{}, row(5)}));
 
     const TapeLead leads[] = {
