@@ -55,8 +55,8 @@ public:
 
     // The last tapeRowLimit rows of the file; nullopt when busy or failed.
     std::optional<std::vector<TapeRecord>> load();
-    // What the rows the last load left out before its first calculation
-    // left, when that calculation's first rows are among them.
+    // What came before the first calculation the last load gave, when it
+    // lost its first rows: to that load, or to a rewrite before it.
     const std::optional<TapeLead>& lead() const { return lead_; }
     bool append(const TapeRecord& record);
     // Replaces the file's contents (empty: clears it); `lead` is what the
