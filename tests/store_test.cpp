@@ -879,6 +879,45 @@ TEST(TapeKeeper, CorrectsAScalingsFactorsAndDeletesIt) {
     EXPECT_EQ(view.result, u"  22日   6時  39分  ");
 }
 
+// A scaling's row corrected with F2 is marked "※" as any corrected row,
+// tells the scaling it had first however often it is corrected, and the
+// kept file holds both; the scaling after it only follows, unmarked.
+TEST(TapeKeeper, ACorrectedScalingIsMarkedWithTheScalingItHadFirst) {
+    TempDir dir;
+    StateView view;
+    TCalculator calc(view, false);
+    TapeKeeper keeper(dir.path());
+    keeper.setCalculator(&calc);
+    calc.setTapeObserver(&keeper.list());
+    view.mode = rounding::none;
+    calc.keyproc(u'4');
+    calc.keyproc(u'0');
+    calc.partkey(1);
+    calc.keyproc(u'=');
+    calc.scale(readScaling(u"×31÷7 四捨五入"));
+    calc.scale(readScaling(u"×2"));
+    const auto row = [&keeper](std::size_t line) {
+        return std::get<TapeRow>(keeper.list().records()[line]);
+    };
+    EXPECT_FALSE(row(1).corrected());
+    EXPECT_EQ(tapeCorrectionText(row(1)), u"");
+
+    keeper.correct(1, u"× 30 ÷ 7");
+    keeper.correct(1, u"× 29 ÷ 7 切り上げ");
+    EXPECT_TRUE(row(1).corrected());
+    EXPECT_EQ(tapeLineText(TapeRecord{row(1)}).substr(6),
+              u"※× 29 ÷ 7 切り上げ  = 21日2時58分  165.72時間");
+    EXPECT_EQ(tapeCorrectionText(row(1)), u"訂正済み、元の入力 × 31 ÷ 7 四捨五入");
+    EXPECT_FALSE(row(2).corrected());
+    EXPECT_EQ(view.result, u"  42日   5時  56分  ");
+
+    const auto kept = TapeStore(dir.path()).load();
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->size(), 3u);
+    EXPECT_EQ(std::get<TapeRow>((*kept)[1]), row(1));
+    EXPECT_EQ(std::get<TapeRow>((*kept)[2]), row(2));
+}
+
 // ---- the file seam ----
 
 TEST(Files, ReadsRegularFilesUpToTheLimit) {

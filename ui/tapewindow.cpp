@@ -91,7 +91,7 @@ TapeLine TapeWindowModel::line(std::size_t line) const {
     }
     shown.result = tapeAmountText(row->result, row->dayMinutes);
     shown.hours = tapeHoursText(*row);
-    shown.corrected = row->original.has_value();
+    shown.corrected = row->corrected();
     shown.correction = tapeCorrectionText(*row);
     return shown;
 }

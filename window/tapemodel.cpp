@@ -54,10 +54,10 @@ QVariant TTapeModel::data(const QModelIndex& index, int role) const {
         return QString::fromStdU16String(
             tapeTimeText(list_.records(), static_cast<std::size_t>(index.row())));
     case CorrectedRole:
-        return row->original.has_value();
+        return row->corrected();
     case Qt::ToolTipRole:
-        return row->original ? QVariant(QString::fromStdU16String(tapeCorrectionText(*row)))
-                             : QVariant();
+        return row->corrected() ? QVariant(QString::fromStdU16String(tapeCorrectionText(*row)))
+                                : QVariant();
     case Qt::AccessibleDescriptionRole:
         return QString::fromStdU16String(tapeCorrectionText(*row));
     default:
