@@ -85,6 +85,8 @@ inline constexpr std::string_view scaleUnitLabel = "丸めの単位（分）:";
 inline constexpr std::string_view scaleRoundingLabel = "丸め:";
 // The result the dialog works on: "結果: 1日2時30分".
 inline constexpr std::string_view scaleResultLabel = "結果: ";
+inline constexpr std::string_view scaleOk = "OK";
+inline constexpr std::string_view scaleCancel = "キャンセル";
 
 // --- The settings dialog
 

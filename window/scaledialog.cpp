@@ -69,8 +69,8 @@ TScaleDialog::TScaleDialog(ScaleDialogModel model, QWidget* parent)
     liveLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    buttons->button(QDialogButtonBox::Ok)->setText(qtext(texts::scaleOk));
+    buttons->button(QDialogButtonBox::Cancel)->setText(qtext(texts::scaleCancel));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
