@@ -1253,4 +1253,29 @@ TEST(FitWindowPlace, AnAreaSmallerThanTheMinimum) {
     EXPECT_EQ(fit, (WindowPlace{10, 20, 140, 70}));
 }
 
+struct BesideCase {
+    const char* name;
+    WindowPlace owner;
+    WindowPlace wanted;
+};
+
+class PlaceBeside : public testing::TestWithParam<BesideCase> {};
+
+// A 300 x 400 frame beside the owner on a 1920 x 1040 area, 8 apart: to
+// the right, else to the left, below or above; where none has room, the
+// place covering the least of the owner.
+TEST_P(PlaceBeside, TakesTheFirstPlaceWithRoom) {
+    EXPECT_EQ(placeBeside(GetParam().owner, 300, 400, {0, 0, 1920, 1040}, 8), GetParam().wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlaceBeside,
+    testing::Values(BesideCase{"right", {100, 100, 400, 300}, {508, 100, 300, 400}},
+                    BesideCase{"left", {1500, 100, 400, 300}, {1192, 100, 300, 400}},
+                    BesideCase{"below", {0, 100, 1920, 300}, {0, 408, 300, 400}},
+                    BesideCase{"above", {0, 600, 1920, 300}, {0, 192, 300, 400}},
+                    BesideCase{"onTheArea", {1700, 900, 200, 100}, {1392, 640, 300, 400}},
+                    BesideCase{"noRoom", {0, 0, 1920, 1040}, {1620, 0, 300, 400}}),
+    [](const testing::TestParamInfo<BesideCase>& param) { return std::string(param.param.name); });
+
 } // namespace
