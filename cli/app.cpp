@@ -56,7 +56,8 @@ Options:
   --trace       after every key print one JSON object with every display
   --tape        print the tape as CSV instead of the result lines: a header,
                 then one row for every "+", "-", "=" or Enter that completes,
-                and for every \{...} (key "scale", the factors as its entry)
+                and for every \{...} (key "scale", the factors as its entry);
+                not with --format or --trace
   --help        display this help and exit
   --version     output version information and exit
 
@@ -88,6 +89,7 @@ struct Options {
     std::optional<int> mode;
     std::optional<std::int32_t> dayMinutes;
     AmountForm format = AmountForm::dhm;
+    bool formatGiven = false;
     bool tape = false;
     std::vector<std::string> keys;
     bool help = false;
@@ -168,6 +170,7 @@ Options parseOptions(const std::vector<std::string>& args) {
                                  "': expected dhm, compact, hours, hm or minutes");
             }
             options.format = *form;
+            options.formatGiven = true;
         } else if (const auto unitText = optionValue(args, i, "--unit")) {
             const auto unit = decodeUtf8(*unitText);
             if (!unit) {
@@ -185,6 +188,10 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
     if (options.tape && options.trace) {
         throw UsageError("options '--tape' and '--trace' cannot be used together");
+    }
+    // The tape's columns are fixed, each amount in three forms.
+    if (options.tape && options.formatGiven) {
+        throw UsageError("options '--tape' and '--format' cannot be used together");
     }
     return options;
 }

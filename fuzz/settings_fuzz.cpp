@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the settings reader as the text of the user's
 // settings file: whatever the file holds, every setting comes back within
-// its range, and settings written back read the same. An input whose first
+// its range, settings written back read the same, and settings changed in
+// place read as changed. An input whose first
 // byte is 0xF0 to 0xF3 is also read through the file: the bytes as a
 // regular file, or a folder, a pipe with no writer or a link to /dev/zero
 // at the file's path, which must give the defaults at once.
@@ -64,6 +65,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkRanges(settings);
     // Written over the damaged file, as a window does at the next change.
     check(movrelta::readSettingsText(movrelta::settingsText(settings)) == settings);
+    // Or changed in place: it then reads as the settings changed to.
+    movrelta::UserSettings other;
+    other.dayMinutes = 540;
+    other.alwaysOnTop = true;
+    other.tapePlace = movrelta::WindowPlace{1, 2, 3, 4};
+    for (const movrelta::UserSettings& to : {other, movrelta::UserSettings{}}) {
+        if (const auto changed = movrelta::settingsTextChanged(text, settings, to)) {
+            check(movrelta::readSettingsText(*changed) == to);
+        }
+    }
 
     if (size == 0 || data[0] < 0xF0 || data[0] > 0xF3) {
         return 0;

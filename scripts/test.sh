@@ -36,6 +36,7 @@ fuzz factor_fuzz "$each" 256 fuzz/factor_corpus
 fuzz span_fuzz "$each" 256 fuzz/span_corpus
 fuzz tape_fuzz "$each" 128 fuzz/tape_corpus
 fuzz tapefile_fuzz "$each" 4096 fuzz/tapefile_corpus
+fuzz ini_fuzz "$each" 4096 fuzz/ini_corpus
 fuzz settings_fuzz "$each" 4096 fuzz/settings_corpus
 # The Windows front end's console text conversions.
 fuzz wide_fuzz "$each" 256

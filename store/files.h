@@ -22,6 +22,7 @@ enum class FileFault {
     rename,     // written, but not put in place under its name
     readFailed,
     writeFailed,
+    noFolder, // the system names no folder for the user's files
 };
 
 // Why, in the words the error box and the tape window's status line use.
@@ -68,9 +69,12 @@ FileFault makeDirectories(const std::string& path);
 FileFault removeFile(const std::string& path);
 FileFault renameFile(const std::string& from, const std::string& to);
 
-// The user's folders for this program: settings (XDG_CONFIG_HOME,
-// %APPDATA%) and data (XDG_DATA_HOME, %LOCALAPPDATA%), with "movrelta"
-// (Movrelta on Windows) at the end.
+// The user's folders for this program: settings (XDG_CONFIG_HOME; the
+// roaming application data folder on Windows) and data (XDG_DATA_HOME; the
+// local application data folder), with "movrelta" (Movrelta on Windows) at
+// the end. Empty where the system names no such folder: nothing is kept
+// then. On Windows every operation refuses (noFolder) a path that names no
+// drive or server, so no file lands in the folder the program started in.
 std::string userConfigDirectory();
 std::string userDataDirectory();
 // The separator this platform writes between folders.

@@ -24,6 +24,8 @@ std::string faultText(FileFault fault) {
         return "書いたファイルを所定の名前に置けません";
     case FileFault::readFailed:
         return "読み込みに失敗しました";
+    case FileFault::noFolder:
+        return "保存先のフォルダーがシステムから得られません";
     case FileFault::writeFailed:
         break;
     }

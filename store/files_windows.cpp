@@ -12,6 +12,9 @@
 #include <ctime>
 #include <string>
 #include <windows.h>
+// After windows.h.
+#include <knownfolders.h>
+#include <shlobj.h>
 
 namespace movrelta {
 
@@ -147,13 +150,28 @@ FileFault cutPartialLine(HANDLE file) {
     return FileFault::none;
 }
 
-std::string knownFolder(const wchar_t* variable) {
-    wchar_t buffer[MAX_PATH * 4];
-    const DWORD size = ::GetEnvironmentVariableW(variable, buffer, MAX_PATH * 4);
-    if (size == 0 || size >= MAX_PATH * 4) {
-        return ".";
+// A path that names its drive (C:\Users) or its server (\\server\share): any
+// other (tape, \tape) would land wherever the program was started.
+bool isFullPath(const std::string& path) {
+    const auto slash = [&](std::size_t i) {
+        return path[i] == '\\' || path[i] == '/';
+    };
+    const bool drive = path.size() >= 3 &&
+                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+                       path[1] == ':' && slash(2);
+    return drive || (path.size() >= 3 && slash(0) && slash(1));
+}
+
+// The folder the shell names for `id`, empty when it names none: the
+// environment is not asked, so a missing %APPDATA% changes nothing.
+std::string knownFolder(const KNOWNFOLDERID& id) {
+    PWSTR path = nullptr;
+    std::string folder;
+    if (SUCCEEDED(::SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path)) && path != nullptr) {
+        folder = narrow(path);
     }
-    return narrow(std::wstring(buffer, size));
+    ::CoTaskMemFree(path);
+    return isFullPath(folder) ? folder : std::string();
 }
 
 } // namespace
@@ -164,6 +182,10 @@ FileFault faultFromSystemError(int code, FileFault otherwise) {
 
 FileBytes readRegularFile(const std::string& path, std::size_t maxBytes) {
     FileBytes result;
+    if (!isFullPath(path)) {
+        result.fault = FileFault::noFolder;
+        return result;
+    }
     Handle file(::CreateFileW(wide(path).c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -202,6 +224,9 @@ FileBytes readRegularFile(const std::string& path, std::size_t maxBytes) {
 }
 
 FileFault replaceFile(const std::string& path, std::string_view bytes) {
+    if (!isFullPath(path)) {
+        return FileFault::noFolder;
+    }
     const std::wstring target = wide(path);
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
@@ -241,6 +266,9 @@ FileFault replaceFile(const std::string& path, std::string_view bytes) {
 }
 
 FileFault appendToFile(const std::string& path, std::string_view bytes) {
+    if (!isFullPath(path)) {
+        return FileFault::noFolder;
+    }
     Handle file(::CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -274,6 +302,9 @@ FileFault appendToFile(const std::string& path, std::string_view bytes) {
 }
 
 FileFault cutPartialLine(const std::string& path) {
+    if (!isFullPath(path)) {
+        return FileFault::noFolder;
+    }
     Handle file(::CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -287,10 +318,13 @@ FileFault cutPartialLine(const std::string& path) {
 }
 
 bool pathExists(const std::string& path) {
-    return ::GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return isFullPath(path) && ::GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 FileFault makeDirectories(const std::string& path) {
+    if (!isFullPath(path)) {
+        return FileFault::noFolder;
+    }
     const std::wstring folder = wide(path);
     const DWORD attributes = ::GetFileAttributesW(folder.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
@@ -311,6 +345,9 @@ FileFault makeDirectories(const std::string& path) {
 }
 
 FileFault removeFile(const std::string& path) {
+    if (!isFullPath(path)) {
+        return FileFault::noFolder;
+    }
     if (!::DeleteFileW(wide(path).c_str())) {
         const DWORD error = ::GetLastError();
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
@@ -321,6 +358,9 @@ FileFault removeFile(const std::string& path) {
 }
 
 FileFault renameFile(const std::string& from, const std::string& to) {
+    if (!isFullPath(from) || !isFullPath(to)) {
+        return FileFault::noFolder;
+    }
     if (!::MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
         return faultOf(::GetLastError(), FileFault::rename);
     }
@@ -328,11 +368,13 @@ FileFault renameFile(const std::string& from, const std::string& to) {
 }
 
 std::string userConfigDirectory() {
-    return knownFolder(L"APPDATA") + "\\Movrelta";
+    const std::string folder = knownFolder(FOLDERID_RoamingAppData);
+    return folder.empty() ? folder : folder + "\\Movrelta";
 }
 
 std::string userDataDirectory() {
-    return knownFolder(L"LOCALAPPDATA") + "\\Movrelta";
+    const std::string folder = knownFolder(FOLDERID_LocalAppData);
+    return folder.empty() ? folder : folder + "\\Movrelta";
 }
 
 char pathSeparator() {
@@ -359,6 +401,9 @@ bool FileLock::tryLock() {
         return true;
     }
     if (handle_ == nullptr) {
+        if (!isFullPath(path_)) {
+            return false;
+        }
         const HANDLE opened = ::CreateFileW(wide(path_).c_str(), GENERIC_READ | GENERIC_WRITE,
                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

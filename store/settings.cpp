@@ -1,10 +1,14 @@
 #include "store/settings.h"
 
+#include "store/ini.h"
+#include "worktime/text.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <map>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -18,6 +22,7 @@ constexpr std::string_view alwaysOnTopKey = "alwaysOnTop";
 constexpr std::string_view keepTapeKey = "keepTape";
 constexpr std::string_view scaleRoundingKey = "scaleRounding";
 constexpr std::string_view scaleUnitKey = "scaleUnit";
+constexpr std::string_view speakResultsKey = "speakResults";
 
 // The names of the scaling's roundings in the file.
 constexpr std::array<std::pair<ScaleRounding, std::string_view>, 3> scaleRoundingNames{
@@ -26,243 +31,6 @@ constexpr std::string_view tapeXKey = "tapeX";
 constexpr std::string_view tapeYKey = "tapeY";
 constexpr std::string_view tapeWidthKey = "tapeWidth";
 constexpr std::string_view tapeHeightKey = "tapeHeight";
-
-// The INI text as QSettings reads it, reduced to what this program can
-// meet in a file with no "@" and no "\": lines, ";" comments, sections,
-// keys with %XX escapes and values with quotes and commas. A value with a
-// comma outside quotes is a list, which no setting of ours is.
-class IniReader {
-public:
-    explicit IniReader(std::string_view text) : text_(text) {
-        if (text_.substr(0, 3) == "\xEF\xBB\xBF") {
-            text_.remove_prefix(3);
-        }
-    }
-
-    // Every key of the top-level section ("[General]" or before any
-    // section) with its value; nullopt for a list. A key met again
-    // replaces the earlier value.
-    std::map<std::string, std::optional<std::string>, std::less<>> values() {
-        std::map<std::string, std::optional<std::string>, std::less<>> found;
-        bool topLevel = true;
-        Line line;
-        while (next(line)) {
-            const std::string_view text = text_.substr(line.start, line.length);
-            if (text.front() == '[') {
-                std::size_t close = text.find(']');
-                if (close == std::string_view::npos) {
-                    close = text.size();
-                }
-                const std::string_view name = trimmed(text.substr(1, close - 1));
-                topLevel = equalsIgnoringCase(name, "general");
-                continue;
-            }
-            if (!topLevel || line.equals == std::string_view::npos) {
-                continue;
-            }
-            const std::string_view key = trimmed(text.substr(0, line.equals - line.start));
-            std::string name;
-            if (!unescapeKey(key, name)) {
-                continue;
-            }
-            found[name] = unescapeValue(text.substr(line.equals - line.start + 1));
-        }
-        return found;
-    }
-
-private:
-    struct Line {
-        std::size_t start = 0;
-        std::size_t length = 0;
-        std::size_t equals = std::string_view::npos;
-    };
-
-    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-    static std::string_view trimmed(std::string_view text) {
-        const auto space = [](char c) {
-            return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-        };
-        while (!text.empty() && space(text.front())) {
-            text.remove_prefix(1);
-        }
-        while (!text.empty() && space(text.back())) {
-            text.remove_suffix(1);
-        }
-        return text;
-    }
-
-    static bool equalsIgnoringCase(std::string_view text, std::string_view lower) {
-        if (text.size() != lower.size()) {
-            return false;
-        }
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const char c =
-                text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] + 32) : text[i];
-            if (c != lower[i]) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // The next line: leading white space and line ends skipped, a ";"
-    // outside quotes ends it, a line end inside quotes does not; comment
-    // lines are passed over.
-    bool next(Line& line) {
-        std::size_t i = pos_;
-        while (i < text_.size() && isSpace(text_[i])) {
-            ++i;
-        }
-        line.start = i;
-        line.equals = std::string_view::npos;
-        bool inQuotes = false;
-        while (i < text_.size()) {
-            const char c = text_[i++];
-            if (c == '=') {
-                if (line.equals == std::string_view::npos) {
-                    line.equals = i - 1;
-                }
-            } else if (c == '\n' || c == '\r') {
-                if (i == line.start + 1) {
-                    ++line.start;
-                } else if (!inQuotes) {
-                    --i;
-                    break;
-                }
-            } else if (c == '"') {
-                inQuotes = !inQuotes;
-            } else if (c == ';') {
-                if (i == line.start + 1) {
-                    while (i < text_.size() && text_[i] != '\n' && text_[i] != '\r') {
-                        ++i;
-                    }
-                    while (i < text_.size() && isSpace(text_[i])) {
-                        ++i;
-                    }
-                    line.start = i;
-                } else if (!inQuotes) {
-                    --i;
-                    break;
-                }
-            }
-        }
-        pos_ = i;
-        line.length = i - line.start;
-        return line.length > 0;
-    }
-
-    static int hexDigit(char c) {
-        if (c >= '0' && c <= '9') {
-            return c - '0';
-        }
-        if (c >= 'a' && c <= 'f') {
-            return c - 'a' + 10;
-        }
-        if (c >= 'A' && c <= 'F') {
-            return c - 'A' + 10;
-        }
-        return -1;
-    }
-
-    // "%XX" and "%UXXXX" stand for a character; a key that comes out
-    // other than ASCII is none of ours (false).
-    static bool unescapeKey(std::string_view key, std::string& name) {
-        for (std::size_t i = 0; i < key.size();) {
-            if (key[i] != '%' || i + 1 == key.size()) {
-                name += key[i++];
-                continue;
-            }
-            std::size_t first = i + 1;
-            std::size_t digits = 2;
-            if (key[first] == 'U') {
-                ++first;
-                digits = 4;
-            }
-            unsigned value = 0;
-            bool ok = first + digits <= key.size();
-            for (std::size_t d = 0; ok && d < digits; ++d) {
-                const int digit = hexDigit(key[first + d]);
-                ok = digit >= 0;
-                value = value * 16 + static_cast<unsigned>(digit < 0 ? 0 : digit);
-            }
-            if (!ok) {
-                name += '%';
-                ++i;
-                continue;
-            }
-            if (value == 0 || value > 0x7f) {
-                return false;
-            }
-            name += static_cast<char>(value);
-            i = first + digits;
-        }
-        for (const char c : name) {
-            if (static_cast<unsigned char>(c) > 0x7f) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    static void chopTrailingSpaces(std::string& text, std::size_t limit) {
-        while (text.size() > limit && (text.back() == ' ' || text.back() == '\t')) {
-            text.pop_back();
-        }
-    }
-
-    // Quotes taken away (what is inside kept as it is), spaces and tabs
-    // around an unquoted value dropped; nullopt for a list.
-    static std::optional<std::string> unescapeValue(std::string_view value) {
-        std::string result;
-        bool isList = false;
-        bool inQuotes = false;
-        bool quoted = false;
-        std::size_t i = 0;
-        std::size_t chopLimit = 0;
-        const auto skipSpaces = [&] {
-            while (i < value.size() && (value[i] == ' ' || value[i] == '\t')) {
-                ++i;
-            }
-            chopLimit = result.size();
-        };
-        skipSpaces();
-        while (i < value.size()) {
-            const char c = value[i];
-            if (c == '"') {
-                ++i;
-                quoted = true;
-                inQuotes = !inQuotes;
-                if (!inQuotes) {
-                    skipSpaces();
-                }
-            } else if (c == ',' && !inQuotes) {
-                isList = true;
-                result.clear();
-                quoted = false;
-                ++i;
-                skipSpaces();
-            } else {
-                std::size_t j = i + 1;
-                while (j < value.size() && value[j] != '"' && value[j] != ',') {
-                    ++j;
-                }
-                result.append(value.substr(i, j - i));
-                i = j;
-            }
-        }
-        if (isList) {
-            return std::nullopt;
-        }
-        if (!quoted) {
-            chopTrailingSpaces(result, chopLimit);
-        }
-        return result;
-    }
-
-    std::string_view text_;
-    std::size_t pos_ = 0;
-};
 
 // The length in bytes of a white-space character at the start of `text`,
 // 0 for none: ASCII white space and the Unicode spaces and line
@@ -311,7 +79,7 @@ std::string_view trimmedText(std::string_view text) {
     return text;
 }
 
-using Values = std::map<std::string, std::optional<std::string>, std::less<>>;
+using Values = IniValues;
 
 // The value of a key as text, trimmed; nullopt when missing or a list.
 std::optional<std::string_view> text(const Values& values, std::string_view key) {
@@ -363,37 +131,82 @@ std::optional<WindowPlace> readTapePlace(const Values& values) {
     return WindowPlace{*x, *y, *width, *height};
 }
 
-void line(std::string& text, std::string_view key, std::string_view value) {
-    text.append(key).append("=").append(value).append("\n");
+// Text as an editor or QSettings writes it: UTF-8 with no control
+// characters but tabs and line ends. Anything else (a NUL, stray bytes) is
+// damage, not a note to keep.
+bool isPlainText(std::string_view text) {
+    const std::optional<std::u32string> decoded = decodeUtf8(text);
+    return decoded && std::none_of(decoded->begin(), decoded->end(), [](char32_t c) {
+               return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f;
+           });
 }
+
+bool isPlaceKey(std::string_view key) {
+    return key == tapeXKey || key == tapeYKey || key == tapeWidthKey || key == tapeHeightKey;
+}
+
+const char* boolText(bool value) {
+    return value ? "true" : "false";
+}
+
+// The keys of `settings` with their values, in the order QSettings writes
+// them; the place's four only when there is one.
+std::vector<IniChange> entries(const UserSettings& settings) {
+    std::vector<IniChange> entries = {
+        {std::string(alwaysOnTopKey), boolText(settings.alwaysOnTop)},
+        {std::string(copyFormKey), std::string(formName(settings.copyForm))},
+        {std::string(dayMinutesKey), std::to_string(settings.dayMinutes)},
+        {std::string(keepTapeKey), boolText(settings.keepTape)},
+    };
+    // Written once chosen: a file from before reads and writes the same.
+    if (settings.scaleRounding != ScaleRounding::halfUp) {
+        for (const auto& [mode, word] : scaleRoundingNames) {
+            if (mode == settings.scaleRounding) {
+                entries.push_back({std::string(scaleRoundingKey), std::string(word)});
+            }
+        }
+    }
+    if (settings.scaleUnit != 1) {
+        entries.push_back({std::string(scaleUnitKey), std::to_string(settings.scaleUnit)});
+    }
+    if (!settings.speakResults) {
+        entries.push_back({std::string(speakResultsKey), boolText(false)});
+    }
+    if (const std::optional<WindowPlace>& place = settings.tapePlace) {
+        entries.push_back({std::string(tapeHeightKey), std::to_string(place->height)});
+        entries.push_back({std::string(tapeWidthKey), std::to_string(place->width)});
+        entries.push_back({std::string(tapeXKey), std::to_string(place->x)});
+        entries.push_back({std::string(tapeYKey), std::to_string(place->y)});
+    }
+    return entries;
+}
+
+// The file's folder, made where missing.
+FileFault makeFolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of(pathSeparator() == '/' ? "/" : "\\/");
+    if (slash != std::string::npos && slash > 0) {
+        return makeDirectories(path.substr(0, slash));
+    }
+    return FileFault::none;
+}
+
+// How long a save waits for another window's save to end, and how often
+// it looks; a save takes a few milliseconds.
+constexpr std::chrono::milliseconds lockPatience{1000};
+constexpr std::chrono::milliseconds lockPause{10};
 
 } // namespace
 
-WindowPlace fitWindowPlace(const WindowPlace& place, const WindowPlace& area,
-                           const WindowPlace& minimum, std::int32_t frameWidth,
-                           std::int32_t frameHeight) {
-    // In 64 bits: a kept place may be far outside, a size huge.
-    const auto fit = [](std::int64_t at, std::int64_t size, std::int64_t low, std::int64_t room,
-                        std::int64_t frame, std::int64_t least) {
-        const std::int64_t most = std::max<std::int64_t>(room - frame, 1);
-        size =
-            std::clamp<std::int64_t>(size, std::min(std::max<std::int64_t>(least, 1), most), most);
-        at = std::clamp<std::int64_t>(at, low, std::max(low, low + room - (size + frame)));
-        return std::pair{static_cast<std::int32_t>(at), static_cast<std::int32_t>(size)};
-    };
-    const auto [x, width] =
-        fit(place.x, place.width, area.x, area.width, frameWidth, minimum.width);
-    const auto [y, height] =
-        fit(place.y, place.height, area.y, area.height, frameHeight, minimum.height);
-    return {x, y, width, height};
+bool isOurSettingsText(std::string_view text) {
+    return text.size() <= maxSettingsFileBytes &&
+           text.find_first_of("@\\") == std::string_view::npos;
 }
 
 UserSettings readSettingsText(std::string_view fileText) {
-    if (fileText.size() > maxSettingsFileBytes ||
-        fileText.find_first_of("@\\") != std::string_view::npos) {
+    if (!isOurSettingsText(fileText)) {
         return {};
     }
-    const Values values = IniReader(fileText).values();
+    const Values values = iniGeneralValues(fileText);
     UserSettings settings;
     settings.dayMinutes = readInteger(values, dayMinutesKey, TWorkTime::isDayLength)
                               .value_or(TWorkTime::minutesPerDay);
@@ -415,33 +228,83 @@ UserSettings readSettingsText(std::string_view fileText) {
             }
         }
     }
+    settings.speakResults = text(values, speakResultsKey) != std::string_view("false");
     return settings;
 }
 
 std::string settingsText(const UserSettings& settings) {
     std::string text = "[General]\n";
-    line(text, alwaysOnTopKey, settings.alwaysOnTop ? "true" : "false");
-    line(text, copyFormKey, formName(settings.copyForm));
-    line(text, dayMinutesKey, std::to_string(settings.dayMinutes));
-    line(text, keepTapeKey, settings.keepTape ? "true" : "false");
-    // Written once chosen: a file from before reads and writes the same.
-    if (settings.scaleRounding != ScaleRounding::halfUp) {
-        for (const auto& [mode, word] : scaleRoundingNames) {
-            if (mode == settings.scaleRounding) {
-                line(text, scaleRoundingKey, word);
+    for (const IniChange& entry : entries(settings)) {
+        text.append(entry.key).append("=").append(*entry.value).append("\n");
+    }
+    return text;
+}
+
+std::optional<std::string> settingsTextChanged(std::string_view text, const UserSettings& from,
+                                               const UserSettings& to) {
+    if (!isOurSettingsText(text) || !isPlainText(text)) {
+        return std::nullopt;
+    }
+    const std::vector<IniChange> before = entries(from);
+    const std::vector<IniChange> after = entries(to);
+    const auto among = [](const std::vector<IniChange>& list, const std::string& key) {
+        return std::find_if(list.begin(), list.end(),
+                            [&](const IniChange& e) { return e.key == key; });
+    };
+    std::vector<IniChange> changes;
+    for (const IniChange& entry : after) {
+        const auto was = among(before, entry.key);
+        if (was == before.end() || was->value != entry.value) {
+            changes.push_back(entry);
+        }
+    }
+    // A key written only for a value other than its default (the place's
+    // four, the scaling's rounding) goes when the setting is back there.
+    for (const IniChange& entry : before) {
+        if (among(after, entry.key) == after.end()) {
+            changes.push_back({entry.key, std::nullopt});
+        }
+    }
+    // The four keys of a place are written together, so none is left from
+    // another place.
+    if (to.tapePlace && from.tapePlace != to.tapePlace) {
+        std::erase_if(changes, [](const IniChange& c) { return isPlaceKey(c.key); });
+        for (const IniChange& entry : after) {
+            if (isPlaceKey(entry.key)) {
+                changes.push_back(entry);
             }
         }
     }
-    if (settings.scaleUnit != 1) {
-        line(text, scaleUnitKey, std::to_string(settings.scaleUnit));
+    return withIniChanges(text, changes);
+}
+
+UserSettings withSettingsChanged(UserSettings settings, const UserSettings& from,
+                                 const UserSettings& to) {
+    if (from.dayMinutes != to.dayMinutes) {
+        settings.dayMinutes = to.dayMinutes;
     }
-    if (const std::optional<WindowPlace>& place = settings.tapePlace) {
-        line(text, tapeHeightKey, std::to_string(place->height));
-        line(text, tapeWidthKey, std::to_string(place->width));
-        line(text, tapeXKey, std::to_string(place->x));
-        line(text, tapeYKey, std::to_string(place->y));
+    if (from.copyForm != to.copyForm) {
+        settings.copyForm = to.copyForm;
     }
-    return text;
+    if (from.alwaysOnTop != to.alwaysOnTop) {
+        settings.alwaysOnTop = to.alwaysOnTop;
+    }
+    if (from.keepTape != to.keepTape) {
+        settings.keepTape = to.keepTape;
+    }
+    if (from.tapePlace != to.tapePlace) {
+        settings.tapePlace = to.tapePlace;
+    }
+    if (from.scaleUnit != to.scaleUnit) {
+        settings.scaleUnit = to.scaleUnit;
+    }
+    if (from.scaleRounding != to.scaleRounding) {
+        settings.scaleRounding = to.scaleRounding;
+    }
+    if (from.speakResults != to.speakResults) {
+        settings.speakResults = to.speakResults;
+    }
+    return settings;
 }
 
 UserSettings readUserSettingsFile(const std::string& path) {
@@ -453,26 +316,79 @@ UserSettings readUserSettingsFile(const std::string& path) {
 }
 
 FileFault writeUserSettingsFile(const std::string& path, const UserSettings& settings) {
-    const std::size_t slash = path.find_last_of(pathSeparator() == '/' ? "/" : "\\/");
-    if (slash != std::string::npos && slash > 0) {
-        if (const FileFault fault = makeDirectories(path.substr(0, slash));
-            fault != FileFault::none) {
-            return fault;
-        }
+    if (const FileFault fault = makeFolderOf(path); fault != FileFault::none) {
+        return fault;
     }
     return replaceFile(path, settingsText(settings));
 }
 
 std::string userSettingsPath() {
-    return userConfigDirectory() + pathSeparator() + "movrelta.ini";
+    const std::string folder = userConfigDirectory();
+    return folder.empty() ? std::string() : folder + pathSeparator() + "movrelta.ini";
 }
 
-UserSettings loadUserSettings() {
-    return readUserSettingsFile(userSettingsPath());
+SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {}
+
+const UserSettings& SettingsFile::load() {
+    FileBytes file = readRegularFile(path_, maxSettingsFileBytes);
+    text_.reset();
+    if (file.fault == FileFault::none) {
+        text_ = std::move(file.bytes);
+    }
+    known_ = text_ ? readSettingsText(*text_) : UserSettings{};
+    return known_;
 }
 
-FileFault saveUserSettings(const UserSettings& settings) {
-    return writeUserSettingsFile(userSettingsPath(), settings);
+FileFault SettingsFile::save(const UserSettings& wanted) {
+    if (path_.empty()) {
+        return FileFault::noFolder;
+    }
+    if (const FileFault fault = makeFolderOf(path_); fault != FileFault::none) {
+        return fault;
+    }
+    // Without the lock (no lock file can be made there, or its holder does
+    // not let go) the save goes on: the write says what is wrong, if
+    // anything.
+    FileLock lock(path_ + ".lock");
+    const auto deadline = std::chrono::steady_clock::now() + lockPatience;
+    while (!lock.tryLock() && lock.opened() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(lockPause);
+    }
+    FileBytes file = readRegularFile(path_, maxSettingsFileBytes);
+    std::optional<std::string> changed;
+    if (file.fault == FileFault::none) {
+        changed = settingsTextChanged(file.bytes, known_, wanted);
+        if (changed && *changed == file.bytes) {
+            known_ = readSettingsText(file.bytes);
+            text_ = std::move(file.bytes);
+            return FileFault::none;
+        }
+    }
+    // A file that is missing, not ours or cannot be changed in place is
+    // written anew.
+    std::string bytes = changed ? std::move(*changed) : settingsText(wanted);
+    if (const FileFault fault = replaceFile(path_, bytes); fault != FileFault::none) {
+        return fault;
+    }
+    known_ = readSettingsText(bytes);
+    text_ = std::move(bytes);
+    return FileFault::none;
+}
+
+std::optional<UserSettings> SettingsFile::changedSince(const UserSettings& shown) {
+    FileBytes file = readRegularFile(path_, maxSettingsFileBytes);
+    std::optional<std::string> text;
+    if (file.fault == FileFault::none) {
+        text = std::move(file.bytes);
+    }
+    if (text == text_) {
+        return std::nullopt;
+    }
+    const UserSettings now = text ? readSettingsText(*text) : UserSettings{};
+    const UserSettings result = withSettingsChanged(shown, known_, now);
+    known_ = now;
+    text_ = std::move(text);
+    return result;
 }
 
 } // namespace movrelta

@@ -269,6 +269,11 @@ TEST(Cli, UsageErrorsExitWith2BeforeTheOffendingKeysRun) {
         {{"--format="}, "", "", "invalid format ''"},
         {{"--format"}, "", "", "option '--format' requires an argument"},
         {{"--tape", "1日=", "--trace"}, "", "", "'--tape' and '--trace' cannot be used together"},
+        {{"--tape", "--format", "hours", "1日="},
+         "",
+         "",
+         "'--tape' and '--format' cannot be used together"},
+        {{"--format=dhm", "--tape"}, "", "", "'--tape' and '--format' cannot be used together"},
     };
     for (const auto& c : cases) {
         const Outcome o = runCli(c.args, c.input);
@@ -297,6 +302,15 @@ TEST(Cli, MessagesQuoteALongTextByItsStart) {
         {{"--unit", digits257, "1分+"},
          "'" + digits257.substr(0, 40) + "…' は整数ではありません.\n"},
         {{huge + "."}, "'" + huge.substr(0, 40) + "…' は整数ではありません.\n"},
+        // Only a number is quoted whole up to 256 characters.
+        {{"--unit", " -0x" + std::string(200, 'f'), "1分+"},
+         "' -0x" + std::string(200, 'f') + "' は整数ではありません.\n"},
+        {{"--unit", std::string(41, 'u'), "1分+"},
+         "'" + std::string(40, 'u') + "…' は整数ではありません.\n"},
+        {{"--unit", std::string(40, '7') + "x", "1分+"},
+         "'" + std::string(40, '7') + "…' は整数ではありません.\n"},
+        {{"--unit", kanji.substr(0, 255 * 3), "1分+"},
+         "'" + kanji40 + "…' は整数ではありません.\n"},
         {{"--format", kanji},
          "movrelta-cli: invalid format '" + kanji40 +
              "…': expected dhm, "
@@ -494,7 +508,7 @@ TEST(Cli, DayLengthAppliesToTheTraceWhichNoFormatChanges) {
 }
 
 TEST(Cli, TapeWritesCsvRowsAndKeepsErrorsAndStatus) {
-    Outcome o = runCli({"--tape", "--unit", "0", "20分+", "c", "--format", "hours"});
+    Outcome o = runCli({"--tape", "--unit", "0", "20分+", "c"});
     EXPECT_EQ(o.out, "key,entry,entry_minutes,rounded,rounded_minutes,unit,mode,result,"
                      "result_minutes,result_hours\n");
     EXPECT_EQ(o.err, "0 による浮動小数点数除算.\n不正な浮動小数点数演算命令.\n");

@@ -342,6 +342,9 @@ TEST(QuotedText, KeepsShortTextsWholeAndNeverSplitsACharacter) {
               u"'" + std::u16string(256, u'9') + u"' は整数ではありません");
     EXPECT_EQ(movrelta::ConvertError(std::u16string(100'000'000, u'9')).message(),
               u"'" + std::u16string(40, u'9') + u"…' は整数ではありません");
+    // Any other text only up to 40 characters.
+    EXPECT_EQ(movrelta::ConvertError(std::u16string(41, u'a')).message(),
+              u"'" + std::u16string(40, u'a') + u"…' は整数ではありません");
 }
 
 TEST(ReadPastedAmount, AnEmptyClipboardSaysSo) {

@@ -10,6 +10,7 @@
 #include "store/tapelist.h"
 #include "store/tapestore.h"
 #include "store/tapetext.h"
+#include "tests/support/tempdir.h"
 
 #include <cctype>
 #include <cerrno>
@@ -38,29 +39,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A folder of its own under the system's temporary folder, removed after.
-class TempDir {
-public:
-    TempDir() {
-        std::random_device random;
-        path_ = fs::temp_directory_path() / ("movrelta-store-" + std::to_string(random()));
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string path(const std::string& name = {}) const {
-        return name.empty() ? path_.string() : (path_ / name).string();
-    }
-
-private:
-    fs::path path_;
-};
+using movrelta::test_support::TempDir;
 
 std::string readAll(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -1312,5 +1291,30 @@ TEST(FitWindowPlace, AnAreaSmallerThanTheMinimum) {
         fitWindowPlace({50, 50, 800, 600}, {10, 20, 150, 100}, {0, 0, 200, 120}, 10, 30);
     EXPECT_EQ(fit, (WindowPlace{10, 20, 140, 70}));
 }
+
+struct BesideCase {
+    const char* name;
+    WindowPlace owner;
+    WindowPlace wanted;
+};
+
+class PlaceBeside : public testing::TestWithParam<BesideCase> {};
+
+// A 300 x 400 frame beside the owner on a 1920 x 1040 area, 8 apart: to
+// the right, else to the left, below or above; where none has room, the
+// place covering the least of the owner.
+TEST_P(PlaceBeside, TakesTheFirstPlaceWithRoom) {
+    EXPECT_EQ(placeBeside(GetParam().owner, 300, 400, {0, 0, 1920, 1040}, 8), GetParam().wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlaceBeside,
+    testing::Values(BesideCase{"right", {100, 100, 400, 300}, {508, 100, 300, 400}},
+                    BesideCase{"left", {1500, 100, 400, 300}, {1192, 100, 300, 400}},
+                    BesideCase{"below", {0, 100, 1920, 300}, {0, 408, 300, 400}},
+                    BesideCase{"above", {0, 600, 1920, 300}, {0, 192, 300, 400}},
+                    BesideCase{"onTheArea", {1700, 900, 200, 100}, {1392, 640, 300, 400}},
+                    BesideCase{"noRoom", {0, 0, 1920, 1040}, {1620, 0, 300, 400}}),
+    [](const testing::TestParamInfo<BesideCase>& param) { return std::string(param.param.name); });
 
 } // namespace

@@ -8,10 +8,10 @@
 
 namespace movrelta {
 
-SettingsOwner::SettingsOwner(SettingsWindow& window, TCalculator& calculator, TapeKeeper& tape,
-                             std::string path)
-    : window_(window), calculator_(calculator), tape_(tape), path_(std::move(path)),
-      settings_(readUserSettingsFile(path_)) {
+SettingsOwner::SettingsOwner(SettingsWindow& window, TCalculator& calculator,
+                             SpokenCalculator& spoken, TapeKeeper& tape, std::string path)
+    : window_(window), calculator_(calculator), spoken_(spoken), tape_(tape),
+      file_(std::move(path)), settings_(file_.load()) {
     // The defaults are what the window already shows; only changes cost.
     if (settings_.dayMinutes != TWorkTime::minutesPerDay) {
         calculator_.setDayMinutes(settings_.dayMinutes);
@@ -20,9 +20,10 @@ SettingsOwner::SettingsOwner(SettingsWindow& window, TCalculator& calculator, Ta
         window_.keepAbove(true);
     }
     tape_.useSaving(settings_.keepTape);
+    spoken_.setEnabled(settings_.speakResults);
 }
 
-void SettingsOwner::apply(const UserSettings& settings) {
+void SettingsOwner::show(const UserSettings& settings, bool ours) {
     if (settings.dayMinutes != settings_.dayMinutes) {
         calculator_.setDayMinutes(settings.dayMinutes);
     }
@@ -30,17 +31,37 @@ void SettingsOwner::apply(const UserSettings& settings) {
         window_.keepAbove(settings.alwaysOnTop);
     }
     if (settings.keepTape != settings_.keepTape) {
-        tape_.setSaving(settings.keepTape);
+        // Switched by another calculator, which has already kept or
+        // deleted the file: this one only follows.
+        if (ours) {
+            tape_.setSaving(settings.keepTape);
+        } else {
+            tape_.useSaving(settings.keepTape);
+        }
+    }
+    if (settings.speakResults != settings_.speakResults) {
+        spoken_.setEnabled(settings.speakResults);
+    }
+    if (settings.tapePlace && settings.tapePlace != settings_.tapePlace) {
+        window_.useTapePlace(*settings.tapePlace);
     }
     settings_ = settings;
     if (changed) {
         changed();
     }
+}
+
+void SettingsOwner::apply(const UserSettings& settings) {
+    show(settings, true);
     // Settings that cannot be kept stay in force for this run, and the
     // user is told at once.
     if (const FileFault fault = save(); fault != FileFault::none) {
-        throw Error(settingsNotSavedText(path_, fault));
+        throw Error(settingsNotSavedText(file_.path(), fault));
     }
+}
+
+void SettingsOwner::applyChosen(const UserSettings& shown, const UserSettings& chosen) {
+    apply(withSettingsChanged(settings_, shown, chosen));
 }
 
 void SettingsOwner::setAlwaysOnTop(bool on) {
@@ -49,13 +70,24 @@ void SettingsOwner::setAlwaysOnTop(bool on) {
     apply(settings);
 }
 
+void SettingsOwner::refresh() {
+    if (const std::optional<UserSettings> kept = file_.changedSince(settings_)) {
+        show(*kept, false);
+    }
+}
+
 void SettingsOwner::keepTapePlace(const WindowPlace& place) {
     settings_.tapePlace = place;
     save();
 }
 
-FileFault SettingsOwner::save() const {
-    return writeUserSettingsFile(path_, settings_);
+FileFault SettingsOwner::save() {
+    const FileFault fault = file_.save(settings_);
+    // The file as it now stands: with what another calculator changed.
+    if (fault == FileFault::none && file_.known() != settings_) {
+        show(file_.known(), false);
+    }
+    return fault;
 }
 
 std::u16string settingsNotSavedText(const std::string& path, FileFault fault) {

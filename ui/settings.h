@@ -1,14 +1,18 @@
-// The user's settings as they take effect in a window: read once at start,
+// The user's settings as they take effect in a window: read at start,
 // where the ones that show at start are applied (the working-day length,
-// always on top, テープを保存する and the tape window's place); the settings
-// dialog and the context menu change them through apply(), which applies
-// only what changed and keeps them in the file at once. Also the rules of
-// the settings dialog's day-length fields, hours and minutes.
+// always on top, テープを保存する, 結果を読み上げる and the tape window's
+// place); the settings dialog and the context menu change them through
+// apply(), which applies only what changed and keeps the changed ones in
+// the file at once. What another calculator keeps there is taken over when
+// this one becomes active again (refresh()) and whenever this one saves,
+// so the window shows what is kept. Also the rules of the settings
+// dialog's day-length fields, hours and minutes.
 #pragma once
 
 #include "calc/calculator.h"
 #include "store/settings.h"
 #include "store/tapekeeper.h"
+#include "ui/speech.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +27,9 @@ public:
     // Keeps the calculator window above the others, or no longer; nothing
     // where the desktop does not allow it.
     virtual void keepAbove(bool on) = 0;
+    // Opens the tape window at `place` from now on: a place another
+    // calculator kept.
+    virtual void useTapePlace(const WindowPlace& place) = 0;
 
 protected:
     ~SettingsWindow() = default;
@@ -32,19 +39,26 @@ class SettingsOwner {
 public:
     // Reads the settings file at `path` (the user's own: userSettingsPath())
     // and applies what differs from what the window shows at start.
-    SettingsOwner(SettingsWindow& window, TCalculator& calculator, TapeKeeper& tape,
-                  std::string path = userSettingsPath());
+    SettingsOwner(SettingsWindow& window, TCalculator& calculator, SpokenCalculator& spoken,
+                  TapeKeeper& tape, std::string path = userSettingsPath());
 
     SettingsOwner(const SettingsOwner&) = delete;
     SettingsOwner& operator=(const SettingsOwner&) = delete;
 
     const UserSettings& current() const { return settings_; }
-    // Makes `settings` take effect now (only what changed) and keeps them
-    // for the next start. Throws Error naming the file and the reason when
-    // they cannot be kept; they hold all the same until the calculator is
-    // closed.
+    // Makes `settings` take effect now (only what changed) and keeps the
+    // changed ones for the next start. Throws Error naming the file and the
+    // reason when they cannot be kept; they hold all the same until the
+    // calculator is closed.
     void apply(const UserSettings& settings);
+    // What a dialog opened on `shown` chose: only what was changed in it
+    // is applied, since another calculator may have changed the rest while
+    // it was open.
+    void applyChosen(const UserSettings& shown, const UserSettings& chosen);
     void setAlwaysOnTop(bool on);
+    // Takes over what another calculator changed in the file since it was
+    // last read or written.
+    void refresh();
 
     // The tape window's place kept from an earlier run, and keeping a new
     // one: a place that cannot be kept is worth no error box, it is simply
@@ -52,16 +66,21 @@ public:
     const std::optional<WindowPlace>& tapePlace() const { return settings_.tapePlace; }
     void keepTapePlace(const WindowPlace& place);
 
-    // After every apply(), for what shows a setting (the menu's check mark).
+    // After every change, for what shows a setting (the menu's check mark).
     std::function<void()> changed;
 
 private:
-    FileFault save() const;
+    // Makes `settings` take effect, without keeping them: this window's
+    // own (`ours`) or taken over from the file.
+    void show(const UserSettings& settings, bool ours);
+    // What went wrong keeping the settings; FileFault::none when kept.
+    FileFault save();
 
     SettingsWindow& window_;
     TCalculator& calculator_;
+    SpokenCalculator& spoken_;
     TapeKeeper& tape_;
-    std::string path_;
+    SettingsFile file_;
     UserSettings settings_;
 };
 

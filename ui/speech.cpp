@@ -80,26 +80,26 @@ std::u16string spokenAfterKey(char16_t key, const TCalculator& calculator,
 void SpokenCalculator::keyproc(char16_t key) {
     const BeforeKey before{rounding_.modeIndex(), calculator_.sepcounter()};
     calculator_.keyproc(key);
-    if (speaker_ != nullptr) {
+    if (speaking()) {
         say(spokenAfterKey(key, calculator_, before, rounding_.modeIndex()));
     }
 }
 
 void SpokenCalculator::partkey(std::int32_t part) {
     calculator_.partkey(part);
-    if (speaker_ != nullptr) {
+    if (speaking()) {
         say(spokenEntryParts(calculator_, part));
     }
 }
 
 void SpokenCalculator::entryRecalled() {
-    if (speaker_ != nullptr) {
+    if (speaking()) {
         say(spokenEntryValue(calculator_));
     }
 }
 
 void SpokenCalculator::resultReplaced() {
-    if (speaker_ != nullptr) {
+    if (speaking()) {
         say(spokenResult(calculator_));
     }
 }

@@ -50,15 +50,17 @@ std::u16string spokenAfterKey(char16_t key, const TCalculator& calculator,
                               const BeforeKey& before, int modeAfter);
 
 // The calculator as a window drives it, with what each step says handed to
-// a speaker. Without one (the setting is off, or the platform has no way
-// to say it) the keys run exactly as they would without this.
+// a speaker. Without one (the platform has no way to say it) or with the
+// setting off, the keys run exactly as they would without this.
 class SpokenCalculator {
 public:
     SpokenCalculator(TCalculator& calculator, const RoundingSettings& rounding)
         : calculator_(calculator), rounding_(rounding) {}
 
     void setSpeaker(Speaker* speaker) { speaker_ = speaker; }
-    bool speaking() const { return speaker_ != nullptr; }
+    // 結果を読み上げる: off, nothing is said even with a speaker.
+    void setEnabled(bool on) { enabled_ = on; }
+    bool speaking() const { return speaker_ != nullptr && enabled_; }
 
     // keyproc and partkey of the calculator; a key that fails says nothing
     // (its error box is read instead).
@@ -75,6 +77,7 @@ private:
     TCalculator& calculator_;
     const RoundingSettings& rounding_;
     Speaker* speaker_ = nullptr;
+    bool enabled_ = true;
 };
 
 } // namespace movrelta

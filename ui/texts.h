@@ -12,6 +12,10 @@ inline constexpr std::string_view appTitle = "Movrelta";
 
 // --- The calculator window, its context menu and its dialogs
 
+// The buttons that close a dialog (設定, 結果の計算).
+inline constexpr std::string_view dialogOk = "OK";
+inline constexpr std::string_view dialogCancel = "キャンセル";
+
 // The calculator window's caption: the title and our publisher credit.
 inline constexpr std::string_view formCaption = "Movrelta - Movrelta 開発チーム";
 // The mode mark when the window was started with the RPN switch.
@@ -83,10 +87,6 @@ inline constexpr std::string_view scaleDivideLabel = "割る:";
 inline constexpr std::string_view scaleFactorHint = "空欄は 1。小数は 4 桁まで、10% も可";
 inline constexpr std::string_view scaleUnitLabel = "丸めの単位（分）:";
 inline constexpr std::string_view scaleRoundingLabel = "丸め:";
-// The result the dialog works on: "結果: 1日2時30分".
-inline constexpr std::string_view scaleResultLabel = "結果: ";
-inline constexpr std::string_view scaleOk = "OK";
-inline constexpr std::string_view scaleCancel = "キャンセル";
 
 // --- The settings dialog
 
@@ -104,8 +104,10 @@ inline constexpr std::string_view settingsAlwaysOnTopName = "常に手前に表�
 inline constexpr std::string_view settingsKeepTape = "テープを保存する(&S)";
 inline constexpr std::string_view settingsKeepTapeName = "テープを保存する";
 inline constexpr std::string_view settingsKeepTapeTip = "テープを次に起動したときにも表示します";
-inline constexpr std::string_view settingsOk = "OK";
-inline constexpr std::string_view settingsCancel = "キャンセル";
+inline constexpr std::string_view settingsSpeakResults = "結果を読み上げる(&R)";
+inline constexpr std::string_view settingsSpeakResultsName = "結果を読み上げる";
+inline constexpr std::string_view settingsSpeakResultsTip =
+    "計算の結果をスクリーンリーダーに伝えます";
 
 // --- The tape window
 

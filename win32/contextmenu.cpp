@@ -23,12 +23,16 @@ void append(HMENU menu, UINT id, const wchar_t* text) {
 } // namespace
 
 TContextMenu::TContextMenu(TForm1& form)
-    : form_(form), settings_(*this, *form.calculator(), form.tape().keeper()) {
+    : form_(form), settings_(*this, *form.calculator(), form.spoken(), form.tape().keeper()) {
     TTape& tape = form_.tape();
     tape.keptPlace = settings_.tapePlace();
     tape.keepPlace = [this](const WindowPlace& place) {
         settings_.keepTapePlace(place);
     };
+}
+
+void TContextMenu::useTapePlace(const WindowPlace& place) {
+    form_.tape().keptPlace = place;
 }
 
 void TContextMenu::keepAbove(bool on) {
@@ -129,8 +133,9 @@ void TContextMenu::setAlwaysOnTop(bool on) {
 }
 
 void TContextMenu::showSettings() {
-    if (const std::optional<UserSettings> chosen = askSettings(form_.handle(), settings())) {
-        settings_.apply(*chosen);
+    const UserSettings shown = settings();
+    if (const std::optional<UserSettings> chosen = askSettings(form_.handle(), shown)) {
+        settings_.applyChosen(shown, *chosen);
     }
 }
 

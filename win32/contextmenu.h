@@ -3,7 +3,9 @@
 // key), the Ctrl shortcuts and F1, and what only this window can do for
 // them (the clipboard, always on top, the settings dialog, the tape window,
 // the key list and the version box), and the user's settings behind them
-// (ui/settings.h: %APPDATA%\Movrelta\movrelta.ini), read once at start.
+// (ui/settings.h: Movrelta\movrelta.ini in the roaming application data
+// folder), read at start; what another calculator keeps there is taken over
+// when this one becomes active again and whenever it saves.
 // The menu and the windows are made on first use. Its commands are called
 // by the main window's message handling, inside the one error handler: a
 // failure (an unreadable paste) shows the error box and changes nothing.
@@ -42,6 +44,8 @@ public:
     void entryPasted() override;
 
     const UserSettings& settings() const { return settings_.current(); }
+    // Takes over what another calculator changed in the settings file.
+    void refresh() { settings_.refresh(); }
 
 private:
     // ui::CommandHost
@@ -53,6 +57,7 @@ private:
 
     // SettingsWindow
     void keepAbove(bool on) override;
+    void useTapePlace(const WindowPlace& place) override;
 
     void buildMenu();
 

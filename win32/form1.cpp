@@ -152,6 +152,13 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
         }
         return 0;
+    case WM_ACTIVATEAPP:
+        // Back from another program, perhaps another calculator that
+        // changed the settings.
+        if (wParam != FALSE && contextMenu_) {
+            contextMenu_->refresh();
+        }
+        break;
     case WM_SETFOCUS:
         if (lastFocus_ != nullptr && IsWindow(lastFocus_)) {
             SetFocus(lastFocus_);

@@ -4,6 +4,7 @@
 #include "ui/texts.h"
 #include "win32/application.h"
 #include "win32/controls.h"
+#include "win32/dialogbox.h"
 #include "win32/fonts.h"
 #include "win32/handles.h"
 #include "win32/wide.h"
@@ -77,13 +78,13 @@ std::array<Item, 14> items() {
         {idLiveLine, WC_STATICW, L"", child | WS_GROUP | SS_NOPREFIX, 0, {12, 154, 336, 32}},
         {IDOK,
          WC_BUTTONW,
-         text(texts::scaleOk),
+         text(texts::dialogOk),
          child | WS_TABSTOP | BS_DEFPUSHBUTTON,
          0,
          {192, 196, 75, 24}},
         {IDCANCEL,
          WC_BUTTONW,
-         text(texts::scaleCancel),
+         text(texts::dialogCancel),
          child | WS_TABSTOP | BS_PUSHBUTTON,
          0,
          {273, 196, 75, 24}},
@@ -139,17 +140,7 @@ void initialise(HWND dialog, Dialog& state) {
     state.building = false;
     update(dialog, state);
 
-    // The client area at this DPI, centred on the owner.
-    const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE));
-    const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE));
-    RECT outer{0, 0, scale(dialogWidth, dpi), scale(dialogHeight, dpi)};
-    AdjustWindowRectExForDpi(&outer, style, FALSE, exStyle, dpi);
-    const int width = outer.right - outer.left;
-    const int height = outer.bottom - outer.top;
-    RECT owner{};
-    GetWindowRect(GetWindow(dialog, GW_OWNER), &owner);
-    SetWindowPos(dialog, nullptr, (owner.left + owner.right - width) / 2,
-                 (owner.top + owner.bottom - height) / 2, width, height, SWP_NOZORDER);
+    centreOnOwner(dialog, dialogWidth, dialogHeight, dpi);
     SetFocus(GetDlgItem(dialog, idTimes));
 }
 
@@ -198,20 +189,9 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 } // namespace
 
 bool runScaleDialog(HWND owner, TCalculator& calculator, UserSettings& settings) {
-    // An empty template: the controls are made in WM_INITDIALOG, in pixels.
-    struct alignas(4) Template {
-        DLGTEMPLATE header;
-        WORD menu;
-        WORD windowClass;
-        WORD title;
-    } empty{};
-    empty.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    empty.header.dwExtendedStyle = WS_EX_DLGMODALFRAME;
     Dialog state{ScaleDialogModel(calculator.cvalue().value, calculator.dayMinutes(), settings),
                  calculator, settings, nullptr};
-    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE));
-    return DialogBoxIndirectParamW(instance, &empty.header, owner, dialogProc,
-                                   reinterpret_cast<LPARAM>(&state)) == IDOK;
+    return runPixelDialog(owner, dialogProc, &state) == IDOK;
 }
 
 } // namespace movrelta::win32

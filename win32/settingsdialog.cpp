@@ -4,6 +4,7 @@
 #include "ui/texts.h"
 #include "win32/application.h"
 #include "win32/controls.h"
+#include "win32/dialogbox.h"
 #include "win32/fonts.h"
 #include "win32/handles.h"
 #include "win32/wide.h"
@@ -24,6 +25,7 @@ enum : int {
     idCopyForm,
     idAlwaysOnTop,
     idKeepTape,
+    idSpeakResults,
 };
 
 // The dialog's controls in tab order, in 96-DPI client pixels.
@@ -40,9 +42,9 @@ constexpr DWORD child = WS_CHILD | WS_VISIBLE;
 constexpr DWORD spinStyle =
     child | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS;
 constexpr int dialogWidth = 330;
-constexpr int dialogHeight = 172;
+constexpr int dialogHeight = 196;
 
-const std::array<Item, 14> items{{
+const std::array<Item, 15> items{{
     {-1, WC_STATICW, texts::settingsDayLabel, child, 0, {12, 15, 118, 16}},
     {idDayHours,
      WC_EDITW,
@@ -79,18 +81,24 @@ const std::array<Item, 14> items{{
      child | WS_TABSTOP | BS_AUTOCHECKBOX,
      0,
      {12, 102, 300, 18}},
+    {idSpeakResults,
+     WC_BUTTONW,
+     texts::settingsSpeakResults,
+     child | WS_TABSTOP | BS_AUTOCHECKBOX,
+     0,
+     {12, 126, 300, 18}},
     {IDOK,
      WC_BUTTONW,
-     texts::settingsOk,
+     texts::dialogOk,
      child | WS_TABSTOP | BS_DEFPUSHBUTTON,
      0,
-     {162, 136, 75, 24}},
+     {162, 160, 75, 24}},
     {IDCANCEL,
      WC_BUTTONW,
-     texts::settingsCancel,
+     texts::dialogCancel,
      child | WS_TABSTOP | BS_PUSHBUTTON,
      0,
-     {243, 136, 75, 24}},
+     {243, 160, 75, 24}},
     {-1, nullptr, "", 0, 0, {0, 0, 0, 0}},
 }};
 
@@ -157,18 +165,9 @@ void initialise(HWND dialog, Dialog& state) {
                         static_cast<WPARAM>(selected - allAmountForms.begin()), 0);
     CheckDlgButton(dialog, idAlwaysOnTop, current.alwaysOnTop ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, idKeepTape, current.keepTape ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, idSpeakResults, current.speakResults ? BST_CHECKED : BST_UNCHECKED);
 
-    // The client area at this DPI, centred on the owner.
-    const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE));
-    const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE));
-    RECT outer{0, 0, scale(dialogWidth, dpi), scale(dialogHeight, dpi)};
-    AdjustWindowRectExForDpi(&outer, style, FALSE, exStyle, dpi);
-    const int width = outer.right - outer.left;
-    const int height = outer.bottom - outer.top;
-    RECT owner{};
-    GetWindowRect(GetWindow(dialog, GW_OWNER), &owner);
-    SetWindowPos(dialog, nullptr, (owner.left + owner.right - width) / 2,
-                 (owner.top + owner.bottom - height) / 2, width, height, SWP_NOZORDER);
+    centreOnOwner(dialog, dialogWidth, dialogHeight, dpi);
     SetFocus(GetDlgItem(dialog, idDayHours));
 }
 
@@ -184,6 +183,7 @@ UserSettings chosen(HWND dialog, const UserSettings& current) {
     }
     settings.alwaysOnTop = IsDlgButtonChecked(dialog, idAlwaysOnTop) == BST_CHECKED;
     settings.keepTape = IsDlgButtonChecked(dialog, idKeepTape) == BST_CHECKED;
+    settings.speakResults = IsDlgButtonChecked(dialog, idSpeakResults) == BST_CHECKED;
     return settings;
 }
 
@@ -226,20 +226,8 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 } // namespace
 
 std::optional<UserSettings> askSettings(HWND owner, const UserSettings& current) {
-    // An empty template: the controls are made in WM_INITDIALOG, in pixels.
-    struct alignas(4) Template {
-        DLGTEMPLATE header;
-        WORD menu;
-        WORD windowClass;
-        WORD title;
-    } empty{};
-    empty.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    empty.header.dwExtendedStyle = WS_EX_DLGMODALFRAME;
     Dialog state{current, nullptr};
-    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE));
-    const INT_PTR result = DialogBoxIndirectParamW(instance, &empty.header, owner, dialogProc,
-                                                   reinterpret_cast<LPARAM>(&state));
-    if (result != IDOK) {
+    if (runPixelDialog(owner, dialogProc, &state) != IDOK) {
         return std::nullopt;
     }
     return state.settings;

@@ -1,6 +1,7 @@
 #include "window/contextmenu.h"
 
 #include "ui/texts.h"
+#include "window/qtext.h"
 #include "window/application.h"
 #include "window/form1.h"
 #include "window/frame.h"
@@ -32,10 +33,6 @@ namespace movrelta {
 namespace {
 
 const QKeySequence menuKey(Qt::SHIFT | Qt::Key_F10);
-
-QString qtext(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // A command's key as Qt knows it, read from the label the menu shows.
 QKeySequence sequenceOf(ui::KeyBinding binding) {
@@ -237,9 +234,9 @@ void TContextMenu::showSettings() {
     }
     auto* dialog = new TSettingsDialog(settings(), &form_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+    connect(dialog, &QDialog::accepted, this, [this, dialog, shown = settings()] {
         const UserSettings chosen = dialog->settings();
-        TApplication::handle([this, &chosen] { form_.settings().apply(chosen); });
+        TApplication::handle([this, &shown, &chosen] { form_.settings().applyChosen(shown, chosen); });
     });
     settingsDialog_ = dialog;
     dialog->open();

@@ -2,6 +2,7 @@
 
 #include "calc/switches.h"
 #include "ui/texts.h"
+#include "window/qtext.h"
 #include "window/application.h"
 #include "window/contextmenu.h"
 #include "window/fonts.h"
@@ -29,10 +30,6 @@ constexpr Qt::WindowFlags formWindowFlags =
 
 QString text(const std::u16string& s) {
     return QString::fromStdU16String(s);
-}
-
-QString qtext(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 QRect rectOf(const ui::Rect96& r) {
@@ -141,13 +138,21 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     tape_->setCalculator(calculator_.get());
     RadioGroup1->focusSelected(Qt::OtherFocusReason);
     settings_ = std::make_unique<SettingsOwner>(static_cast<SettingsWindow&>(*this), *calculator_,
-                                                tape_->keeper());
+                                                *spoken_, tape_->keeper());
     if (const std::optional<WindowPlace>& place = settings_->tapePlace()) {
         tape_->setKeptPlace(QRect(place->x, place->y, place->width, place->height));
     }
     tape_->keepPlace = [this](const QRect& place) {
         settings_->keepTapePlace({place.x(), place.y(), place.width(), place.height()});
     };
+    // Back from another program, perhaps another calculator that changed
+    // the settings.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive) {
+                    settings_->refresh();
+                }
+            });
     contextMenu_ = std::make_unique<TContextMenu>(*this);
 }
 
@@ -159,6 +164,10 @@ TForm1::~TForm1() {
     if (Form1 == this) {
         Form1 = nullptr;
     }
+}
+
+void TForm1::useTapePlace(const WindowPlace& place) {
+    tape_->setKeptPlace(QRect(place.x, place.y, place.width, place.height));
 }
 
 void TForm1::keepAbove(bool on) {

@@ -91,6 +91,7 @@ protected:
 private:
     // SettingsWindow
     void keepAbove(bool on) override;
+    void useTapePlace(const WindowPlace& place) override;
 
     void createControls();
     void centreOnDesktop();

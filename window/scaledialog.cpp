@@ -1,6 +1,7 @@
 #include "window/scaledialog.h"
 
 #include "ui/texts.h"
+#include "window/qtext.h"
 #include "worktime/scale.h"
 
 #include <QButtonGroup>
@@ -14,18 +15,6 @@
 #include <QVBoxLayout>
 
 namespace movrelta {
-
-namespace {
-
-QString qtext(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-QString qtext(std::u16string_view text) {
-    return QString::fromStdU16String(std::u16string(text));
-}
-
-} // namespace
 
 TScaleDialog::TScaleDialog(ScaleDialogModel model, QWidget* parent)
     : QDialog(parent), model_(std::move(model)) {
@@ -71,8 +60,8 @@ TScaleDialog::TScaleDialog(ScaleDialogModel model, QWidget* parent)
     liveLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(qtext(texts::scaleOk));
-    buttons->button(QDialogButtonBox::Cancel)->setText(qtext(texts::scaleCancel));
+    buttons->button(QDialogButtonBox::Ok)->setText(qtext(texts::dialogOk));
+    buttons->button(QDialogButtonBox::Cancel)->setText(qtext(texts::dialogCancel));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

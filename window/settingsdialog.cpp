@@ -72,9 +72,15 @@ TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
     keepTape->setToolTip(qtext(texts::settingsKeepTapeTip));
     keepTape->setChecked(current.keepTape);
 
+    speakResults = new QCheckBox(qtext(texts::settingsSpeakResults), this);
+    speakResults->setObjectName(QStringLiteral("speakResults"));
+    speakResults->setAccessibleName(qtext(texts::settingsSpeakResultsName));
+    speakResults->setToolTip(qtext(texts::settingsSpeakResultsTip));
+    speakResults->setChecked(current.speakResults);
+
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(qtext(texts::settingsOk));
-    buttons->button(QDialogButtonBox::Cancel)->setText(qtext(texts::settingsCancel));
+    buttons->button(QDialogButtonBox::Ok)->setText(qtext(texts::dialogOk));
+    buttons->button(QDialogButtonBox::Cancel)->setText(qtext(texts::dialogCancel));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -88,11 +94,13 @@ TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
     layout->addRow(formLabel, copyForm);
     layout->addRow(alwaysOnTop);
     layout->addRow(keepTape);
+    layout->addRow(speakResults);
     layout->addRow(buttons);
     setTabOrder(dayHours, dayMinutes);
     setTabOrder(dayMinutes, copyForm);
     setTabOrder(copyForm, alwaysOnTop);
     setTabOrder(alwaysOnTop, keepTape);
+    setTabOrder(keepTape, speakResults);
 }
 
 void TSettingsDialog::keepDayInRange() {
@@ -108,6 +116,7 @@ UserSettings TSettingsDialog::settings() const {
         settings.alwaysOnTop = alwaysOnTop->isChecked();
     }
     settings.keepTape = keepTape->isChecked();
+    settings.speakResults = speakResults->isChecked();
     return settings;
 }
 

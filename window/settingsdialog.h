@@ -32,6 +32,7 @@ public:
     QComboBox* copyForm = nullptr;
     QCheckBox* alwaysOnTop = nullptr;
     QCheckBox* keepTape = nullptr;
+    QCheckBox* speakResults = nullptr;
     QDialogButtonBox* buttons = nullptr;
 
 private:

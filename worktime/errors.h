@@ -20,9 +20,11 @@ private:
     std::u16string message_;
 };
 
-// A text that is not an integer: "'<text>' は整数ではありません". Any text a
-// user could mean is quoted whole; a longer one (a huge number from a script)
-// by its start and "…".
+// A text that is not an integer: "'<text>' は整数ではありません". A number
+// (digits, with blanks, a sign or a hexadecimal prefix before them) of up to
+// wholeIntegerText characters is quoted whole, so a user sees which digits
+// overflowed; a longer one (a huge number from a script), and any other text
+// of more than quoteLength characters, by its start and "…".
 class ConvertError : public Error {
 public:
     static constexpr std::size_t wholeIntegerText = 256;

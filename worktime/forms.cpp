@@ -66,17 +66,7 @@ bool isBlank(char16_t c) {
 // Pasted text with full-width ASCII (U+FF01 ... U+FF5E) and the minus sign
 // U+2212 in their ASCII forms, and the blanks around it removed.
 std::u16string normalised(std::u16string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (const char16_t c : text) {
-        if (c >= 0xFF01 && c <= 0xFF5E) {
-            out.push_back(static_cast<char16_t>(c - 0xFEE0));
-        } else if (c == 0x2212) {
-            out.push_back(u'-');
-        } else {
-            out.push_back(c);
-        }
-    }
+    std::u16string out = asciiForms(text);
     std::size_t begin = 0;
     std::size_t end = out.size();
     while (begin < end && isBlank(out[begin])) {

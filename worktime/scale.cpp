@@ -25,22 +25,6 @@ bool isDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
 }
 
-// Full-width ASCII in its ASCII form and U+2212 as "-"; × and ÷ stay.
-std::u16string normalised(std::u16string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (const char16_t c : text) {
-        if (c >= 0xFF01 && c <= 0xFF5E) {
-            out.push_back(static_cast<char16_t>(c - 0xFEE0));
-        } else if (c == 0x2212) {
-            out.push_back(u'-');
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
 std::u16string_view trimmed(std::u16string_view s) {
     while (!s.empty() && isBlank(s.front())) {
         s.remove_prefix(1);
@@ -92,7 +76,7 @@ Factor readFactor(std::u16string_view text) {
     if (text.size() > maxFactorText) {
         throw unreadable();
     }
-    const std::u16string clean = normalised(text);
+    const std::u16string clean = asciiForms(text);
     std::u16string_view s = trimmed(clean);
     if (s.empty()) {
         return Factor{};
@@ -169,7 +153,7 @@ std::int32_t readScaleUnit(std::u16string_view text) {
     if (text.size() > maxFactorText) {
         throw ScaleUnitError(text);
     }
-    const std::u16string clean = normalised(text);
+    const std::u16string clean = asciiForms(text);
     const std::u16string_view s = trimmed(clean);
     if (s.empty()) {
         return 1;
@@ -333,7 +317,7 @@ Scaling readScaling(std::u16string_view text) {
     if (text.size() > maxScalingText) {
         throw ScalingTextError(text);
     }
-    const std::u16string clean = normalised(text);
+    const std::u16string clean = asciiForms(text);
     const std::u16string_view s = clean;
     Scaling scaling;
     bool timesSeen = false;

@@ -205,4 +205,19 @@ std::u16string field4(std::int64_t n) {
     return out;
 }
 
+std::u16string asciiForms(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (const char16_t c : text) {
+        if (c >= 0xFF01 && c <= 0xFF5E) {
+            out.push_back(static_cast<char16_t>(c - 0xFEE0));
+        } else if (c == 0x2212) {
+            out.push_back(u'-');
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
 } // namespace movrelta

@@ -84,4 +84,8 @@ std::string quotedText(std::string_view bytes, std::size_t whole = quoteLength);
 // part of the display and for the magnitude of any 32-bit amount.
 std::u16string field4(std::int64_t n);
 
+// What a user types or pastes, with full-width ASCII (U+FF01 ... U+FF5E)
+// and the minus sign U+2212 in their ASCII forms; everything else as it is.
+std::u16string asciiForms(std::u16string_view text);
+
 } // namespace movrelta

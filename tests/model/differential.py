@@ -198,8 +198,9 @@ def command(program, case, output):
                                   ["--day-minutes=%d" % case["day_minutes"]]]))
     if output in ("trace", "tape"):
         opts.append(["--" + output])
-        if spell.random() < 0.2:
-            # the form of the result lines changes neither the trace nor the tape
+        if output == "trace" and spell.random() < 0.2:
+            # the form of the result lines does not change the trace (with the
+            # tape it is a usage error)
             opts.append(["--format", spell.choice(model.FORMS)])
     elif output != "dhm" or spell.random() < 0.2:
         opts.append(spell.choice([["--format", output], ["--format=" + output]]))

@@ -98,7 +98,9 @@ TEST(KeyPreview, EveryRule) {
     for (const Case& c : cases) {
         const KeyAction got = previewKey(c.message);
         EXPECT_EQ(static_cast<int>(got.kind), static_cast<int>(c.wanted.kind)) << c.name;
-        EXPECT_TRUE(got == c.wanted) << c.name;
+        EXPECT_TRUE(got == c.wanted) << c.name << ": step " << got.step << ", typed "
+                                     << static_cast<int>(got.typed) << ", command "
+                                     << got.command;
     }
 }
 

@@ -2,6 +2,7 @@
 // day-length fields, whatever draws them: run on Linux and, in the Windows
 // build, under Wine.
 #include "store/files.h"
+#include "tests/support/tempdir.h"
 #include "ui/settings.h"
 #include "worktime/errors.h"
 #include "worktime/text.h"
@@ -18,25 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        std::random_device random;
-        path_ = fs::temp_directory_path() / ("movrelta-ui-" + std::to_string(random()));
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string path(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
+using movrelta::test_support::TempDir;
 
 class BlankView final : public CalcView {
 public:
@@ -53,7 +36,15 @@ public:
 class FakeWindow final : public SettingsWindow {
 public:
     void keepAbove(bool on) override { above.push_back(on); }
+    void useTapePlace(const WindowPlace& place) override { places.push_back(place); }
     std::vector<bool> above;
+    std::vector<WindowPlace> places;
+};
+
+class Recorder final : public Speaker {
+public:
+    void say(const std::u16string& sentence) override { said.push_back(sentence); }
+    std::vector<std::u16string> said;
 };
 
 // A window's calculator and tape, and its settings kept in a folder of
@@ -62,8 +53,15 @@ struct Fixture {
     TempDir dir;
     BlankView view;
     TCalculator calculator{view, false};
+    SpokenCalculator spoken{calculator, view};
+    Recorder speaker;
     TapeKeeper tape{dir.path("tape")};
     FakeWindow window;
+
+    Fixture() { spoken.setSpeaker(&speaker); }
+    SettingsOwner owner(const std::string& path) {
+        return SettingsOwner(window, calculator, spoken, tape, path);
+    }
 
     std::string settingsPath() const { return dir.path("movrelta.ini"); }
     void writeSettings(const std::string& text) const {
@@ -74,7 +72,7 @@ struct Fixture {
 TEST(SettingsOwner, AtStartAppliesWhatDiffersFromTheWindowsDefaults) {
     {
         Fixture f;
-        SettingsOwner owner(f.window, f.calculator, f.tape, f.settingsPath());
+        SettingsOwner owner = f.owner(f.settingsPath());
         EXPECT_EQ(owner.current(), UserSettings{});
         EXPECT_TRUE(f.window.above.empty());
         EXPECT_EQ(f.calculator.dayMinutes(), TWorkTime::minutesPerDay);
@@ -83,7 +81,7 @@ TEST(SettingsOwner, AtStartAppliesWhatDiffersFromTheWindowsDefaults) {
     Fixture f;
     f.writeSettings("[General]\ndayMinutes=480\nalwaysOnTop=true\nkeepTape=false\n"
                     "tapeX=10\ntapeY=20\ntapeWidth=300\ntapeHeight=200\n");
-    SettingsOwner owner(f.window, f.calculator, f.tape, f.settingsPath());
+    SettingsOwner owner = f.owner(f.settingsPath());
     EXPECT_EQ(f.window.above, std::vector<bool>{true});
     EXPECT_EQ(f.calculator.dayMinutes(), 480);
     EXPECT_FALSE(f.tape.saving());
@@ -94,7 +92,7 @@ TEST(SettingsOwner, AtStartAppliesWhatDiffersFromTheWindowsDefaults) {
 // the file at once; whoever shows a setting hears of it.
 TEST(SettingsOwner, AppliesOnlyWhatChangedAndKeepsIt) {
     Fixture f;
-    SettingsOwner owner(f.window, f.calculator, f.tape, f.settingsPath());
+    SettingsOwner owner = f.owner(f.settingsPath());
     int told = 0;
     owner.changed = [&] {
         ++told;
@@ -129,7 +127,7 @@ TEST(SettingsOwner, ASettingThatCannotBeKeptHoldsAndIsReported) {
     const std::string folder = f.dir.path("config");
     std::ofstream(folder) << "a file where the folder should be";
     const std::string path = folder + pathSeparator() + "movrelta.ini";
-    SettingsOwner owner(f.window, f.calculator, f.tape, path);
+    SettingsOwner owner = f.owner(path);
     try {
         owner.setAlwaysOnTop(true);
         ADD_FAILURE() << "no error";
@@ -142,6 +140,54 @@ TEST(SettingsOwner, ASettingThatCannotBeKeptHoldsAndIsReported) {
     EXPECT_EQ(f.window.above, std::vector<bool>{true});
     owner.keepTapePlace({1, 2, 300, 200});
     EXPECT_EQ(owner.tapePlace(), (WindowPlace{1, 2, 300, 200}));
+}
+
+// 結果を読み上げる off: a step says nothing; on again, it does.
+TEST(SettingsOwner, SpeakingFollowsTheSetting) {
+    Fixture f;
+    f.writeSettings("[General]\nspeakResults=false\n");
+    SettingsOwner owner = f.owner(f.settingsPath());
+    f.spoken.keyproc(u'1');
+    f.spoken.keyproc(u'.');
+    f.spoken.keyproc(u'+');
+    EXPECT_TRUE(f.speaker.said.empty());
+    UserSettings settings = owner.current();
+    settings.speakResults = true;
+    owner.apply(settings);
+    f.spoken.keyproc(u'=');
+    EXPECT_EQ(f.speaker.said, std::vector<std::u16string>{u"結果 1日 0時間 0分"});
+    EXPECT_EQ(readUserSettingsFile(f.settingsPath()).speakResults, true);
+}
+
+// Two windows on one file: what one keeps, the other takes over when it
+// saves or becomes active again, and a dialog applies only what was
+// changed in it.
+TEST(SettingsOwner, TakesOverWhatAnotherWindowKept) {
+    Fixture a;
+    Fixture b;
+    SettingsOwner ownerA = a.owner(a.settingsPath());
+    SettingsOwner ownerB = b.owner(a.settingsPath());
+    const UserSettings shownInB = ownerB.current();
+
+    UserSettings settings = ownerA.current();
+    settings.dayMinutes = 540;
+    ownerA.apply(settings);
+    ownerB.keepTapePlace({5, 6, 300, 200});
+    EXPECT_EQ(b.calculator.dayMinutes(), 540);
+    EXPECT_EQ(ownerB.current().dayMinutes, 540);
+
+    ownerA.refresh();
+    EXPECT_EQ(a.window.places, std::vector<WindowPlace>{(WindowPlace{5, 6, 300, 200})});
+    ownerA.refresh();
+    EXPECT_EQ(a.window.places.size(), 1u);
+
+    UserSettings chosen = shownInB;
+    chosen.copyForm = AmountForm::minutes;
+    ownerB.applyChosen(shownInB, chosen);
+    const UserSettings kept = readUserSettingsFile(a.settingsPath());
+    EXPECT_EQ(kept.dayMinutes, 540);
+    EXPECT_EQ(kept.copyForm, AmountForm::minutes);
+    EXPECT_EQ(kept.tapePlace, (WindowPlace{5, 6, 300, 200}));
 }
 
 struct DayCase {

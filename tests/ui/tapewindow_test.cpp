@@ -3,6 +3,7 @@
 #include "store/files.h"
 #include "store/tapestore.h"
 #include "store/tapetext.h"
+#include "tests/support/tempdir.h"
 #include "ui/tapewindow.h"
 #include "worktime/errors.h"
 #include "worktime/scale.h"
@@ -23,28 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A folder of its own under the system's temporary folder, removed after.
-class TempDir {
-public:
-    TempDir() {
-        std::random_device random;
-        path_ = fs::temp_directory_path() / ("movrelta-ui-" + std::to_string(random()));
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string path(const std::string& name = {}) const {
-        return name.empty() ? path_.string() : (path_ / name).string();
-    }
-
-private:
-    fs::path path_;
-};
+using movrelta::test_support::TempDir;
 
 TapeRow row(std::int32_t result) {
     TapeRow r;

@@ -626,6 +626,26 @@ def speech(wine, inspector, exe):
         time.sleep(0.5)
         check(inspector.ask("events") == [], "digits and BS raised no event")
         ok("digits and BS: no event")
+
+        # 結果を読み上げる switched off in the settings dialog (Alt+R, then
+        # Enter for OK): no more events, and the setting is kept.
+        w.key("ctrl+comma")
+        wait_for("the settings dialog", lambda: [
+            found for found in w.own_windows("#32770") if found["title"] == "設定"])
+        w.session.xdotool("windowfocus", "--sync",
+                          wait_for("its X window", lambda: w.x_window("^設定$")))
+        w.key("alt+r")
+        w.key("Return")
+        wait_for("the settings dialog to close", lambda: not w.own_windows("#32770"))
+        w.session.xdotool("windowfocus", "--sync", w.xid)
+        ini = wine.user_folder("AppData", "Roaming", "Movrelta", "movrelta.ini")
+        wait_for("the setting to be kept", lambda: "speakResults=false" in
+                 open(ini, encoding="utf-8", errors="replace").read())
+        inspector.ask("events")
+        w.type("1.2.+")
+        time.sleep(0.5)
+        check(inspector.ask("events") == [], "with 結果を読み上げる off an event was raised")
+        ok("結果を読み上げる off: no event after a separator and +")
         w.close()
     finally:
         inspector.ask("screen-reader", "0")

@@ -17,6 +17,7 @@ import re
 import shutil
 import sys
 import threading
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import xsession  # noqa: E402
@@ -143,6 +144,23 @@ def main():
         app.type("+")
         said = orca.wait("the next result", lambda said: "notification" in said)
         assert "結果 " in said, f"after digits and BS Orca said {said!r} before the result"
+
+        # 結果を読み上げる switched off in the settings dialog (Alt+R, then
+        # Enter for OK): the calculator says nothing more, and it is kept.
+        app.key("ctrl+comma")
+        orca.expect("設定 dialog")
+        app.key("alt+r")
+        orca.expect("結果を読み上げる")
+        app.key("Return")
+        settings = os.path.join(data, "config", "movrelta", "movrelta.ini")
+        wait_for("the setting to be kept", lambda: os.path.exists(settings) and
+                 "speakResults=false" in open(settings, encoding="utf-8").read())
+        heard = len(orca.said())
+        app.type("1.2.+")
+        time.sleep(3)
+        notes = [said for said in orca.said()[heard:] if "notification" in said]
+        assert not notes, f"with the setting off Orca said {notes!r}"
+        print("ok - with 結果を読み上げる off nothing was said after a separator and +")
     print("speech end to end: all passed")
 
 

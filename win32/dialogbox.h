@@ -1,0 +1,18 @@
+// What the window's modal dialogs (設定, 結果の計算) share: each makes its
+// controls itself in WM_INITDIALOG, in 96-DPI pixels scaled to the
+// dialog's DPI, over an empty template.
+#pragma once
+
+#include <windows.h>
+
+namespace movrelta::win32 {
+
+// Runs a modal dialog with a caption and no controls of its own; `state`
+// reaches `procedure` as WM_INITDIALOG's lParam. The dialog's result.
+INT_PTR runPixelDialog(HWND owner, DLGPROC procedure, void* state);
+
+// Gives the dialog a client area of `width` × `height` 96-DPI pixels at
+// `dpi`, centred on its owner.
+void centreOnOwner(HWND dialog, int width, int height, UINT dpi);
+
+} // namespace movrelta::win32
