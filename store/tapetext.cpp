@@ -102,7 +102,7 @@ std::u16string tapeLineText(const TapeRecord& record) {
     const std::u16string mark = row->corrected() ? u"※" : u"";
     if (row->scaling) {
         // "× 31 ÷ 38.75 四捨五入  = 16日0時0分  124.00時間"
-        return (row->time ? clockText(*row->time) + u' ' : u"") + mark +
+        return (row->time ? clockText(tapeTimeHere(*row->time)) + u' ' : u"") + mark +
                scalingText(*row->scaling) + u"  = " + tapeAmountText(row->result, row->dayMinutes) +
                u"  " + tapeHoursText(*row) + u"時間";
     }
@@ -126,7 +126,7 @@ std::u16string tapeAccessibleText(const TapeRecord& record) {
                               tapeAmountText(row->result, row->dayMinutes) + u"、" +
                               tapeHoursText(*row) + u"時間";
         if (row->time) {
-            text += u"、時刻 " + clockText(*row->time);
+            text += u"、時刻 " + clockText(tapeTimeHere(*row->time));
         }
         return text;
     }

@@ -455,6 +455,10 @@ TEST(TapeText, TheDateOnTheFirstRowOfADayInTheZoneOfNow) {
     }
     const TimeZone zone("UTC0");
     EXPECT_EQ(tapeLineText(row(60)), u"05:03 + 1時0分  = 1時0分  1.00時間");
+    const TapeRow scaled = std::get<TapeRow>(*decodeTapeRecord(
+        "row * 60 120 1 halfup 120 465 by=2:1 at=2026-12-15T14:03:00+09:00"));
+    EXPECT_EQ(tapeLineText(scaled), u"05:03 × 2 四捨五入  = 2時0分  2.00時間");
+    EXPECT_TRUE(tapeAccessibleText(scaled).ends_with(u"、時刻 05:03"));
     // What is kept and exported keeps the offset the row was made with.
     EXPECT_EQ(tapeCsvRow(row(60), TapeColumns::withTime).substr(0, 25),
               "2026-12-15T14:03:00+09:00");
