@@ -578,7 +578,7 @@ def show_states(wine, inspector, exe):
     ok("started minimised or maximised, it opens so")
 
 
-def speech(wine, inspector, exe):
+def speech(wine, inspector, exe, shots):
     """With the system's screen-reader flag set (as a reader sets it), each
     step's sentence goes to the focused control as the MSAA description
     change that readers following the focus listen to. Wine's oleacc keeps
@@ -632,8 +632,10 @@ def speech(wine, inspector, exe):
         w.key("ctrl+comma")
         wait_for("the settings dialog", lambda: [
             found for found in w.own_windows("#32770") if found["title"] == "設定"])
-        w.session.xdotool("windowfocus", "--sync",
-                          wait_for("its X window", lambda: w.x_window("^設定$")))
+        dialog = wait_for("its X window", lambda: w.x_window("^設定$"))
+        if shots:
+            screenshot(w.session, dialog, os.path.join(shots, "windows-settings.png"))
+        w.session.xdotool("windowfocus", "--sync", dialog)
         w.key("alt+r")
         w.key("Return")
         wait_for("the settings dialog to close", lambda: not w.own_windows("#32770"))
@@ -1310,7 +1312,7 @@ def main():
             w = settings(wine, inspector, exe, w)
             w.close()
             rpn(wine, inspector, exe)
-            speech(wine, inspector, exe)
+            speech(wine, inspector, exe, shots)
             show_states(wine, inspector, exe)
             high_dpi(wine, inspector, exe)
             tape(wine, inspector, exe, shots)
