@@ -135,6 +135,7 @@ std::vector<TapeRow> work(const std::vector<TapeRow>& rows, std::size_t index, C
                 continue;
             }
             if (k == index && change == Change::rescale) {
+                row.originalScaling = row.originalScaling.value_or(*row.scaling);
                 row.scaling = scaling;
             }
             replay(row, state);

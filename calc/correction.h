@@ -74,8 +74,9 @@ std::vector<TapeRow> recomputeCalculation(const std::vector<TapeRow>& rows, std:
                                           std::optional<std::int32_t> entry,
                                           const TapeLead& lead = {});
 
-// The same with the scaling's row `index` given other factors or rounding;
-// CorrectionKindError for any other row.
+// The same with the scaling's row `index` given other factors or rounding,
+// its first scaling kept in `originalScaling`; CorrectionKindError for any
+// other row.
 std::vector<TapeRow> rescaleCalculation(const std::vector<TapeRow>& rows, std::size_t index,
                                         const Scaling& scaling, const TapeLead& lead = {});
 

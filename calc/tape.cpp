@@ -177,6 +177,31 @@ std::optional<Scaling> decodeFactors(std::string_view text, std::int32_t unit, i
     return scaling;
 }
 
+// A whole scaling in one word, "31:7:60:halfup": the factors as above, the
+// unit and the mode's name.
+std::string scalingWord(const Scaling& scaling) {
+    return toUtf8(factorText(scaling.times)) + ':' + toUtf8(factorText(scaling.divide)) + ':' +
+           std::to_string(scaling.unit) + ':' + std::string(tapeModeName(tapeModeOf(scaling.mode)));
+}
+
+std::optional<Scaling> decodeScaling(std::string_view text) {
+    const std::size_t modeAt = text.rfind(':');
+    if (modeAt == std::string_view::npos || modeAt == 0) {
+        return std::nullopt;
+    }
+    const std::size_t unitAt = text.rfind(':', modeAt - 1);
+    if (unitAt == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto unit = readTapeNumber(text.substr(unitAt + 1, modeAt - unitAt - 1));
+    const auto mode = modeFromName(text.substr(modeAt + 1));
+    // A scaling always rounds.
+    if (!unit || !mode || *mode == rounding::none) {
+        return std::nullopt;
+    }
+    return decodeFactors(text.substr(0, unitAt), *unit, *mode);
+}
+
 } // namespace
 
 std::optional<std::int32_t> readTapeNumber(std::string_view s) {
@@ -263,14 +288,16 @@ std::string tapeTsvRow(const TapeRow& row, TapeColumns columns) {
 
 // One record per line, words separated by one blank:
 //   row <key> <entry> <rounded> <unit> <mode> <result> <day minutes> [how=..] [was=..] [at=..]
-//   row * <before> <result> <unit> <mode> <result> <day minutes> by=<times>:<divide> [at=..]
+//   row * <before> <result> <unit> <mode> <result> <day minutes> by=.. [was=..] [at=..]
 //   divider
 // with the amounts in minutes and the mode as "down", "up" or "none" (a
 // scaling's row: "down", "halfup" or "up"). The words after the day length
 // are optional, in this order:
-//   by=<the factors as written, "31", "38.75", "10%">, a scaling's row only
+//   by=<times>:<divide>, the factors as written ("31", "38.75", "10%"), a
+//      scaling's row only
 //   how=<alg|rpn>:<follow|chose>:<keep|enter|clear|clear+enter>:<minute>
-//   was=<the entry as first recorded, on a corrected row>
+//   was=<the entry as first recorded, on a corrected row; on a corrected
+//       scaling's row its scaling as first recorded, <times>:<divide>:<unit>:<mode>>
 //   at=<ISO 8601 local time with its UTC offset>
 //   calc=<the calculation's identity, 16 hexadecimal digits, not all 0>
 std::string encodeTapeRecord(const TapeRecord& record) {
@@ -296,7 +323,9 @@ std::string encodeTapeRecord(const TapeRecord& record) {
                 std::string(entryWords[(in.cleared ? 2u : 0u) + (in.entered ? 1u : 0u)]) + ':' +
                 std::to_string(in.minute);
     }
-    if (row.original) {
+    if (row.scaling && row.originalScaling) {
+        line += " was=" + scalingWord(*row.originalScaling);
+    } else if (!row.scaling && row.original) {
         line += " was=" + std::to_string(*row.original);
     }
     if (row.time && keepableTapeTime(*row.time)) {
@@ -377,8 +406,12 @@ std::optional<TapeRecord> decodeTapeRecord(std::string_view line) {
         }
     }
     if (const auto was = take("was=")) {
-        row.original = readTapeNumber(*was);
-        if (!row.original) {
+        if (scaled) {
+            row.originalScaling = decodeScaling(*was);
+        } else {
+            row.original = readTapeNumber(*was);
+        }
+        if (!row.originalScaling && !row.original) {
             return std::nullopt;
         }
     }

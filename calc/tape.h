@@ -85,8 +85,14 @@ struct TapeRow {
     // On a scaling's row only: the scaling, whose unit and rounding are also
     // in `unit` and `mode`. Made by scaleTapeRow, which keeps them together.
     std::optional<Scaling> scaling;
+    // The scaling as first recorded, on a scaling's row the user corrected
+    // (whose `original` stays empty: its entry is no amount the user typed).
+    std::optional<Scaling> originalScaling;
 
     bool isScaling() const { return scaling.has_value(); }
+    // Whether the user corrected the row: its entry, or a scaling's factors
+    // or rounding. Such a row is marked "※" wherever it is shown.
+    bool corrected() const { return original.has_value() || originalScaling.has_value(); }
     // Which calculation the row belongs to, the same on each of its rows
     // and on no other's, so that rows two windows wrote in turn can be
     // told apart; 0 on rows kept by an older version, whose calculation is

@@ -63,6 +63,10 @@ std::u16string tapeTimeText(const std::deque<TapeRecord>& records, std::size_t l
 }
 
 std::u16string tapeCorrectionText(const TapeRow& row) {
+    if (row.scaling && row.originalScaling) {
+        // A scaling's entry is its factors and rounding.
+        return u"訂正済み、元の入力 " + scalingText(*row.originalScaling);
+    }
     return row.original ? u"訂正済み、元の入力 " + tapeAmountText(*row.original, row.dayMinutes)
                         : std::u16string();
 }
@@ -94,15 +98,15 @@ std::u16string tapeLineText(const TapeRecord& record) {
     if (row == nullptr) {
         return u"――――――――";
     }
+    // A corrected entry is marked "※".
+    const std::u16string mark = row->corrected() ? u"※" : u"";
     if (row->scaling) {
         // "× 31 ÷ 38.75 四捨五入  = 16日0時0分  124.00時間"
-        return (row->time ? clockText(*row->time) + u' ' : u"") + scalingText(*row->scaling) +
-               u"  = " + tapeAmountText(row->result, row->dayMinutes) + u"  " +
-               tapeHoursText(*row) + u"時間";
+        return (row->time ? clockText(tapeTimeHere(*row->time)) + u' ' : u"") + mark +
+               scalingText(*row->scaling) + u"  = " + tapeAmountText(row->result, row->dayMinutes) +
+               u"  " + tapeHoursText(*row) + u"時間";
     }
-    // A corrected entry is marked "※".
-    std::u16string entry =
-        (row->original ? u"※" : u"") + tapeAmountText(row->entry, row->dayMinutes);
+    std::u16string entry = mark + tapeAmountText(row->entry, row->dayMinutes);
     if (row->rounded != row->entry) {
         entry += u" → " + tapeAmountText(row->rounded, row->dayMinutes);
     }
@@ -122,7 +126,7 @@ std::u16string tapeAccessibleText(const TapeRecord& record) {
                               tapeAmountText(row->result, row->dayMinutes) + u"、" +
                               tapeHoursText(*row) + u"時間";
         if (row->time) {
-            text += u"、時刻 " + clockText(*row->time);
+            text += u"、時刻 " + clockText(tapeTimeHere(*row->time));
         }
         return text;
     }

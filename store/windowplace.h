@@ -28,4 +28,12 @@ WindowPlace fitWindowPlace(const WindowPlace& place, const WindowPlace& area,
                            const WindowPlace& minimum, std::int32_t frameWidth = 0,
                            std::int32_t frameHeight = 0);
 
+// Where a window whose frame is `width` by `height` first opens beside
+// `owner` (another window's frame): to its right, else to its left, below
+// or above it, `gap` pixels apart, each moved onto `area` (the available
+// part of the owner's screen) where it would stand off it; of these the
+// first that covers the least of the owner. The result is the new frame.
+WindowPlace placeBeside(const WindowPlace& owner, std::int32_t width, std::int32_t height,
+                        const WindowPlace& area, std::int32_t gap);
+
 } // namespace movrelta

@@ -22,6 +22,12 @@ std::string shown(std::int32_t minutes) {
     return toUtf8(movrelta::formatAmount(minutes, movrelta::AmountForm::dhm, 465));
 }
 
+// A scaling's row as corrected from `first`.
+TapeRow rescaledFrom(TapeRow row, const movrelta::Scaling& first) {
+    row.originalScaling = first;
+    return row;
+}
+
 std::string lines(const std::vector<TapeRow>& rows) {
     std::string text;
     for (const TapeRow& row : rows) {
@@ -122,6 +128,12 @@ TEST(ScaleTapeRow, IsWrittenInEveryForm) {
          "row * -30 -60 60 halfup -60 480 by=1:1"},
         {movrelta::scaleTapeRow(90, movrelta::readScaling(u"×-1 ÷ 0.0001 切り上げ"), -900000, 465),
          "row * 90 -900000 1 up -900000 465 by=-1:0.0001"},
+        {rescaledFrom(movrelta::scaleTapeRow(2400, movrelta::readScaling(u"× 30 ÷ 7"), 10286, 465),
+                      movrelta::readScaling(u"× 10% ÷ 0.5 60分単位で切り上げ")),
+         "row * 2400 10286 1 halfup 10286 465 by=30:7 was=10%:0.5:60:up"},
+        {rescaledFrom(movrelta::scaleTapeRow(2400, movrelta::readScaling(u"切り捨て"), 2400, 465),
+                      movrelta::readScaling(u"÷ -2")),
+         "row * 2400 2400 1 down 2400 465 by=1:1 was=1:-2:1:halfup"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(movrelta::encodeTapeRecord(c.row), c.line);
@@ -150,6 +162,17 @@ TEST(ScaleTapeRow, RefusesMalformedLines) {
              "row * 2400 10628 1 halfup 10629 465 by=31:7",    // rounded is the result
              "row * 2400 10629 1 halfup 10629 465 by=31:7 how=alg:follow:enter:0",
              "row * 2400 10629 1 halfup 10629 465 by=1.23456:7",
+             // the scaling first recorded: all four parts, as written
+             "row * 2400 10629 1 halfup 10629 465 by=31:7 was=2400",
+             "row * 2400 10629 1 halfup 10629 465 by=31:7 was=31:7",
+             "row * 2400 10629 1 halfup 10629 465 by=31:7 was=31:7:1",
+             "row * 2400 10629 1 halfup 10629 465 by=31:7 was=31:7:1:none",
+             "row * 2400 10629 1 halfup 10629 465 by=31:7 was=31:7:0:halfup",
+             "row * 2400 10629 1 halfup 10629 465 by=31:7 was=31:7:01:halfup",
+             "row * 2400 10629 1 halfup 10629 465 by=31:7 was=31:0:1:halfup",
+             "row * 2400 10629 1 halfup 10629 465 by=31:7 was=:1:halfup",
+             "row * 2400 10629 1 halfup 10629 465 by=31:7 was=31:7:1:halfup:1",
+             "row + 157 150 15 down 150 465 was=31:7:1:halfup",
          }) {
         EXPECT_FALSE(movrelta::decodeTapeRecord(line)) << line;
     }
@@ -186,6 +209,8 @@ TEST(ScaleCorrection, GivesTheTapeOfTheCorrectedKeys) {
         } else if (rows[c.row].isScaling()) {
             corrected = movrelta::rescaleCalculation(
                 rows, c.row, movrelta::readScaling(movrelta::fromUtf8(c.correction)));
+            EXPECT_EQ(corrected[c.row].originalScaling, rows[c.row].scaling);
+            corrected[c.row].originalScaling.reset();
         } else {
             corrected = movrelta::recomputeCalculation(
                 rows, c.row, movrelta::readAmount(movrelta::fromUtf8(c.correction), 465));

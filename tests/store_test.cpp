@@ -456,6 +456,10 @@ TEST(TapeText, TheDateOnTheFirstRowOfADayInTheZoneOfNow) {
     }
     const TimeZone zone("UTC0");
     EXPECT_EQ(tapeLineText(row(60)), u"05:03 + 1時0分  = 1時0分  1.00時間");
+    const TapeRow scaled = std::get<TapeRow>(*decodeTapeRecord(
+        "row * 60 120 1 halfup 120 465 by=2:1 at=2026-12-15T14:03:00+09:00"));
+    EXPECT_EQ(tapeLineText(scaled), u"05:03 × 2 四捨五入  = 2時0分  2.00時間");
+    EXPECT_TRUE(tapeAccessibleText(scaled).ends_with(u"、時刻 05:03"));
     // What is kept and exported keeps the offset the row was made with.
     EXPECT_EQ(tapeCsvRow(row(60), TapeColumns::withTime).substr(0, 25),
               "2026-12-15T14:03:00+09:00");
@@ -1158,6 +1162,45 @@ TEST(TapeKeeper, CorrectsAScalingsFactorsAndDeletesIt) {
     EXPECT_EQ(view.result, u"  22日   6時  39分  ");
 }
 
+// A scaling's row corrected with F2 is marked "※" as any corrected row,
+// tells the scaling it had first however often it is corrected, and the
+// kept file holds both; the scaling after it only follows, unmarked.
+TEST(TapeKeeper, ACorrectedScalingIsMarkedWithTheScalingItHadFirst) {
+    TempDir dir;
+    StateView view;
+    TCalculator calc(view, false);
+    TapeKeeper keeper(dir.path());
+    keeper.setCalculator(&calc);
+    calc.setTapeObserver(&keeper.list());
+    view.mode = rounding::none;
+    calc.keyproc(u'4');
+    calc.keyproc(u'0');
+    calc.partkey(1);
+    calc.keyproc(u'=');
+    calc.scale(readScaling(u"×31÷7 四捨五入"));
+    calc.scale(readScaling(u"×2"));
+    const auto row = [&keeper](std::size_t line) {
+        return std::get<TapeRow>(keeper.list().records()[line]);
+    };
+    EXPECT_FALSE(row(1).corrected());
+    EXPECT_EQ(tapeCorrectionText(row(1)), u"");
+
+    keeper.correct(1, u"× 30 ÷ 7");
+    keeper.correct(1, u"× 29 ÷ 7 切り上げ");
+    EXPECT_TRUE(row(1).corrected());
+    EXPECT_EQ(tapeLineText(TapeRecord{row(1)}).substr(6),
+              u"※× 29 ÷ 7 切り上げ  = 21日2時58分  165.72時間");
+    EXPECT_EQ(tapeCorrectionText(row(1)), u"訂正済み、元の入力 × 31 ÷ 7 四捨五入");
+    EXPECT_FALSE(row(2).corrected());
+    EXPECT_EQ(view.result, u"  42日   5時  56分  ");
+
+    const auto kept = TapeStore(dir.path()).load();
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->size(), 3u);
+    EXPECT_EQ(std::get<TapeRow>((*kept)[1]), row(1));
+    EXPECT_EQ(std::get<TapeRow>((*kept)[2]), row(2));
+}
+
 // ---- the file seam ----
 
 TEST(Files, ReadsRegularFilesUpToTheLimit) {
@@ -1552,5 +1595,30 @@ TEST(FitWindowPlace, AnAreaSmallerThanTheMinimum) {
         fitWindowPlace({50, 50, 800, 600}, {10, 20, 150, 100}, {0, 0, 200, 120}, 10, 30);
     EXPECT_EQ(fit, (WindowPlace{10, 20, 140, 70}));
 }
+
+struct BesideCase {
+    const char* name;
+    WindowPlace owner;
+    WindowPlace wanted;
+};
+
+class PlaceBeside : public testing::TestWithParam<BesideCase> {};
+
+// A 300 x 400 frame beside the owner on a 1920 x 1040 area, 8 apart: to
+// the right, else to the left, below or above; where none has room, the
+// place covering the least of the owner.
+TEST_P(PlaceBeside, TakesTheFirstPlaceWithRoom) {
+    EXPECT_EQ(placeBeside(GetParam().owner, 300, 400, {0, 0, 1920, 1040}, 8), GetParam().wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlaceBeside,
+    testing::Values(BesideCase{"right", {100, 100, 400, 300}, {508, 100, 300, 400}},
+                    BesideCase{"left", {1500, 100, 400, 300}, {1192, 100, 300, 400}},
+                    BesideCase{"below", {0, 100, 1920, 300}, {0, 408, 300, 400}},
+                    BesideCase{"above", {0, 600, 1920, 300}, {0, 192, 300, 400}},
+                    BesideCase{"onTheArea", {1700, 900, 200, 100}, {1392, 640, 300, 400}},
+                    BesideCase{"noRoom", {0, 0, 1920, 1040}, {1620, 0, 300, 400}}),
+    [](const testing::TestParamInfo<BesideCase>& param) { return std::string(param.param.name); });
 
 } // namespace

@@ -72,7 +72,10 @@ TapeWindowModel::~TapeWindowModel() {
 }
 
 TapeLine TapeWindowModel::line(std::size_t line) const {
-    const auto& records = list().records();
+    return tapeLineAt(list().records(), line);
+}
+
+TapeLine tapeLineAt(const std::deque<TapeRecord>& records, std::size_t line) {
     TapeLine shown;
     if (line >= records.size()) {
         return shown;
@@ -91,7 +94,7 @@ TapeLine TapeWindowModel::line(std::size_t line) const {
     }
     shown.result = tapeAmountText(row->result, row->dayMinutes);
     shown.hours = tapeHoursText(*row);
-    shown.corrected = row->original.has_value();
+    shown.corrected = row->corrected();
     shown.correction = tapeCorrectionText(*row);
     return shown;
 }

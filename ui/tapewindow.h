@@ -52,6 +52,10 @@ struct TapeLine {
     std::u16string hoursCell() const;
 };
 
+// Line `line` of `records` as the tape window shows it; a line past the end
+// is a divider.
+TapeLine tapeLineAt(const std::deque<TapeRecord>& records, std::size_t line);
+
 // The commands on a row of the tape, in the row menu's order.
 enum class TapeCommand { correct, remove, undo, recall, copy };
 

@@ -87,8 +87,6 @@ inline constexpr std::string_view scaleDivideLabel = "割る:";
 inline constexpr std::string_view scaleFactorHint = "空欄は 1。小数は 4 桁まで、10% も可";
 inline constexpr std::string_view scaleUnitLabel = "丸めの単位（分）:";
 inline constexpr std::string_view scaleRoundingLabel = "丸め:";
-// The result the dialog works on: "結果: 1日2時30分".
-inline constexpr std::string_view scaleResultLabel = "結果: ";
 
 // --- The settings dialog
 

@@ -37,7 +37,7 @@ struct Item {
 constexpr DWORD child = WS_CHILD | WS_VISIBLE;
 constexpr DWORD editStyle = child | WS_TABSTOP | ES_AUTOHSCROLL;
 constexpr int dialogWidth = 360;
-constexpr int dialogHeight = 214;
+constexpr int dialogHeight = 230;
 
 std::wstring text(std::string_view utf8) {
     return wide(fromUtf8(utf8));
@@ -73,19 +73,21 @@ std::array<Item, 14> items() {
          child | BS_AUTORADIOBUTTON,
          0,
          {282, 124, 70, 18}},
-        {idLiveLine, WC_STATICW, L"", child | WS_GROUP | SS_NOPREFIX, 0, {12, 154, 336, 16}},
+        // Two lines: a long value or message wraps at a blank (before "→",
+        // inside the range message) rather than being cut at the edge.
+        {idLiveLine, WC_STATICW, L"", child | WS_GROUP | SS_NOPREFIX, 0, {12, 154, 336, 32}},
         {IDOK,
          WC_BUTTONW,
          text(texts::dialogOk),
          child | WS_TABSTOP | BS_DEFPUSHBUTTON,
          0,
-         {192, 180, 75, 24}},
+         {192, 196, 75, 24}},
         {IDCANCEL,
          WC_BUTTONW,
          text(texts::dialogCancel),
          child | WS_TABSTOP | BS_PUSHBUTTON,
          0,
-         {273, 180, 75, 24}},
+         {273, 196, 75, 24}},
     }};
 }
 

@@ -193,8 +193,7 @@ void TTape::layout() {
 }
 
 // Where the user left it, while that is on a screen still; else beside the
-// calculator: to its right, else to its left, below or above it, wherever
-// the screen has room.
+// calculator (store/windowplace.h).
 void TTape::place() {
     RECT frame{};
     GetWindowRect(handle_, &frame);
@@ -229,34 +228,12 @@ void TTape::place() {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(form_, MONITOR_DEFAULTTONEAREST), &monitor);
-    const RECT screen = monitor.rcWork;
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    const int gap = scaled(8);
-    const std::array<POINT, 4> places{{
-        {form.right + gap, form.top},
-        {form.left - gap - width, form.top},
-        {form.left, form.bottom + gap},
-        {form.left, form.top - gap - height},
-    }};
-    POINT best{};
-    long long least = -1;
-    for (const POINT& p : places) {
-        const int x =
-            std::clamp<int>(p.x, screen.left, std::max<int>(screen.left, screen.right - width));
-        const int y =
-            std::clamp<int>(p.y, screen.top, std::max<int>(screen.top, screen.bottom - height));
-        const RECT at{x, y, x + width, y + height};
-        RECT covered{};
-        const long long area = IntersectRect(&covered, &at, &form) != 0
-                                   ? static_cast<long long>(covered.right - covered.left) *
-                                         (covered.bottom - covered.top)
-                                   : 0;
-        if (least < 0 || area < least) {
-            least = area;
-            best = {x, y};
-        }
-    }
+    const RECT& screen = monitor.rcWork;
+    const WindowPlace best = placeBeside(
+        {form.left, form.top, form.right - form.left, form.bottom - form.top},
+        frame.right - frame.left, frame.bottom - frame.top,
+        {screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top},
+        scaled(8));
     SetWindowPos(handle_, nullptr, best.x, best.y, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

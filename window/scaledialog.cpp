@@ -48,9 +48,11 @@ TScaleDialog::TScaleDialog(ScaleDialogModel model, QWidget* parent)
     }
     connect(modeGroup_, &QButtonGroup::idToggled, this, [this](int, bool on) {
         if (on) {
+            updateTabStop();
             update();
         }
     });
+    updateTabStop();
     form->addRow(qtext(texts::scaleRoundingLabel), modeRow);
 
     liveLine = new QLabel(this);
@@ -68,6 +70,17 @@ TScaleDialog::TScaleDialog(ScaleDialogModel model, QWidget* parent)
     layout->addWidget(liveLine);
     layout->addWidget(buttons);
     update();
+}
+
+void TScaleDialog::updateTabStop() {
+    // Tab reaches the selected rounding only, as in the window's own
+    // rounding group, and the arrow keys move the selection from there. A
+    // radio button left to itself takes Tab whether selected or not: Tab
+    // would land on 切り捨て whatever is selected, and an arrow key from an
+    // item not selected moves only the focus.
+    for (QRadioButton* item : modes) {
+        item->setFocusPolicy(item->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    }
 }
 
 void TScaleDialog::update() {

@@ -31,6 +31,7 @@ public:
 
 private:
     void update();
+    void updateTabStop();
 
     ScaleDialogModel model_;
     QButtonGroup* modeGroup_ = nullptr;

@@ -121,33 +121,15 @@ void TTape::placeWindow() {
             }
         }
     }
-    // Beside the calculator: to its right, else to its left, below or
-    // above it, wherever the screen has room; where none has, on the screen
-    // covering the least of the calculator. The tape's frame is not known
-    // before it is shown: taken as thick as the calculator's.
+    // Beside the calculator (store/windowplace.h). The tape's frame is not
+    // known before it is shown: taken as thick as the calculator's.
     const QRect frame = form_.frameGeometry();
     const QSize size = window_->size() + (frame.size() - form_.size());
     const QRect screen = form_.screen() != nullptr ? form_.screen()->availableGeometry() : frame;
-    const QPoint places[] = {{frame.right() + 8, frame.top()},
-                             {frame.left() - 8 - size.width(), frame.top()},
-                             {frame.left(), frame.bottom() + 8},
-                             {frame.left(), frame.top() - 8 - size.height()}};
-    QPoint best;
-    qint64 least = -1;
-    for (const QPoint& place : places) {
-        const QRect at(std::clamp(place.x(), screen.left(),
-                                  std::max(screen.left(), screen.right() + 1 - size.width())),
-                       std::clamp(place.y(), screen.top(),
-                                  std::max(screen.top(), screen.bottom() + 1 - size.height())),
-                       size.width(), size.height());
-        const QRect covered = at.intersected(frame);
-        const qint64 area = qint64{covered.width()} * covered.height();
-        if (least < 0 || area < least) {
-            least = area;
-            best = at.topLeft();
-        }
-    }
-    window_->move(best);
+    const WindowPlace beside =
+        placeBeside({frame.x(), frame.y(), frame.width(), frame.height()}, size.width(),
+                    size.height(), {screen.x(), screen.y(), screen.width(), screen.height()}, 8);
+    window_->move(beside.x, beside.y);
 }
 
 void TTape::savePlace() {

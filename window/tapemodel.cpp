@@ -1,6 +1,7 @@
 #include "window/tapemodel.h"
 
 #include "store/tapetext.h"
+#include "ui/tapewindow.h"
 
 #include <algorithm>
 
@@ -37,29 +38,26 @@ QVariant TTapeModel::data(const QModelIndex& index, int role) const {
     if (row == nullptr) {
         return {};
     }
+    const TapeLine line = tapeLineAt(list_.records(), static_cast<std::size_t>(index.row()));
     switch (role) {
     case KeyRole:
-        return QString::fromStdU16String(tapeKeyText(*row));
+        return QString::fromStdU16String(line.key);
     case EntryRole:
-        return QString::fromStdU16String(tapeEntryText(*row));
+        return QString::fromStdU16String(line.entry);
     case RoundedRole:
-        return row->rounded == row->entry || row->scaling
-                   ? QString()
-                   : QString::fromStdU16String(tapeAmountText(row->rounded, row->dayMinutes));
+        return QString::fromStdU16String(line.rounded);
     case ResultRole:
-        return QString::fromStdU16String(tapeAmountText(row->result, row->dayMinutes));
+        return QString::fromStdU16String(line.result);
     case HoursRole:
-        return QString::fromStdU16String(tapeHoursText(*row));
+        return QString::fromStdU16String(line.hours);
     case TimeRole:
-        return QString::fromStdU16String(
-            tapeTimeText(list_.records(), static_cast<std::size_t>(index.row())));
+        return QString::fromStdU16String(line.time);
     case CorrectedRole:
-        return row->original.has_value();
+        return line.corrected;
     case Qt::ToolTipRole:
-        return row->original ? QVariant(QString::fromStdU16String(tapeCorrectionText(*row)))
-                             : QVariant();
+        return line.corrected ? QVariant(QString::fromStdU16String(line.correction)) : QVariant();
     case Qt::AccessibleDescriptionRole:
-        return QString::fromStdU16String(tapeCorrectionText(*row));
+        return QString::fromStdU16String(line.correction);
     default:
         return {};
     }

@@ -6,6 +6,7 @@
 #include "tests/support/tempdir.h"
 #include "ui/tapewindow.h"
 #include "worktime/errors.h"
+#include "worktime/scale.h"
 #include "worktime/text.h"
 
 #include <chrono>
@@ -144,6 +145,13 @@ TapeRow corrected(std::int32_t entry, std::int32_t was) {
     return r;
 }
 
+// 40 h × 31 ÷ 7 corrected to × 30 ÷ 7.
+TapeRow rescaled() {
+    TapeRow r = scaleTapeRow(2400, readScaling(u"× 30 ÷ 7"), 10286, 465);
+    r.originalScaling = readScaling(u"× 31 ÷ 7");
+    return r;
+}
+
 struct LineCase {
     const char* name;
     TapeRecord record;
@@ -160,6 +168,7 @@ TEST(TapeWindowModel, ALinesCells) {
         {"plain", row(120), u"2時0分", u"= 2時0分", u"2.00時間"},
         {"rounded", rounded(127, 135, 135), u"2時7分 → 2時15分", u"= 2時15分", u"2.25時間"},
         {"corrected", corrected(90, 60), u"※1時30分", u"= 1時30分", u"1.50時間"},
+        {"corrected scaling", rescaled(), u"※× 30 ÷ 7 四捨五入", u"= 22日0時56分", u"171.43時間"},
         {"negative", row(-30), u"-0時30分", u"= -0時30分", u"-0.50時間"},
         {"divider", TapeDivider{}, u"", u"", u""},
     };
@@ -173,6 +182,7 @@ TEST(TapeWindowModel, ALinesCells) {
     }
     Tape tape({corrected(90, 60)});
     EXPECT_EQ(tape.model.line(0).correction, u"訂正済み、元の入力 1時0分");
+    EXPECT_EQ(Tape({rescaled()}).model.line(0).correction, u"訂正済み、元の入力 × 31 ÷ 7 四捨五入");
     // The time as the tape's texts give it (in the zone the clock is in now).
     EXPECT_EQ(tape.model.line(0).time, tapeTimeText(tape.model.list().records(), 0));
     EXPECT_FALSE(tape.model.line(0).time.empty());

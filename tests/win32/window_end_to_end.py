@@ -20,9 +20,11 @@ case; started minimised or maximised; 144 DPI; the tape window, すべてコピ�
 the exported CSV's bytes and the tape after a restart; a row corrected in
 place (F2) with the later rows and the result display following, the error
 box for an unreadable entry, Delete, Ctrl+Z, Enter and a double click into
-the entry, Ctrl+C, the row menu and a corrected row's tooltip; rows held
-back by another process's lock on the tape, written by the window's retry
-and at close.
+the entry, Ctrl+C, the row menu and a corrected row's tooltip; 結果の計算…
+by Ctrl+K and by the menu, its rounding chosen by the keys and by a click,
+OK and Escape, its rows on the tape and F2 on one; rows held back by
+another process's lock on the tape, written by the window's retry and at
+close.
 """
 
 import argparse
@@ -576,7 +578,7 @@ def show_states(wine, inspector, exe):
     ok("started minimised or maximised, it opens so")
 
 
-def speech(wine, inspector, exe):
+def speech(wine, inspector, exe, shots):
     """With the system's screen-reader flag set (as a reader sets it), each
     step's sentence goes to the focused control as the MSAA description
     change that readers following the focus listen to. Wine's oleacc keeps
@@ -630,8 +632,10 @@ def speech(wine, inspector, exe):
         w.key("ctrl+comma")
         wait_for("the settings dialog", lambda: [
             found for found in w.own_windows("#32770") if found["title"] == "設定"])
-        w.session.xdotool("windowfocus", "--sync",
-                          wait_for("its X window", lambda: w.x_window("^設定$")))
+        dialog = wait_for("its X window", lambda: w.x_window("^設定$"))
+        if shots:
+            screenshot(w.session, dialog, os.path.join(shots, "windows-settings.png"))
+        w.session.xdotool("windowfocus", "--sync", dialog)
         w.key("alt+r")
         w.key("Return")
         wait_for("the settings dialog to close", lambda: not w.own_windows("#32770"))
@@ -1089,6 +1093,146 @@ def tape_corrections(wine, inspector, exe, shots):
     w.close()
 
 
+def scale(wine, inspector, exe, shots):
+    """結果の計算…: the dialog by Ctrl+K and by the context menu's item, its
+    fields typed, its rounding chosen by the arrow keys and by a click, its
+    live line, OK and Escape; the result display, the rounding kept in the
+    settings file, the tape's rows of it and F2 on one, which the rows after
+    it follow and which is marked ※ once corrected."""
+    shutil.rmtree(wine.user_folder("AppData", "Local", "Movrelta"), ignore_errors=True)
+    ini = wine.user_folder("AppData", "Roaming", "Movrelta", "movrelta.ini")
+    w = Window(wine, inspector, exe)
+    result = lambda: w.text("Edit1")
+    w.type("0.40.=")
+    w.expect("40 hours", result, "   5日   1時  15分  ")
+
+    # The dialog's controls by their IDs (win32/scaledialog.cpp).
+    times, divide, unit, down, half_up, up, live_line = range(501, 508)
+    hwnd = None
+
+    def dialog():
+        found = [d for d in w.own_windows("#32770") if d["title"] == "結果の計算"]
+        return found[0] if found else None
+
+    def control(ident):
+        found = [c for c in inspector.ask("dump-hwnd", hwnd)["controls"] if c["id"] == ident]
+        check(found, f"no control {ident} in the dialog")
+        return found[0]
+
+    def line():
+        return control(live_line)["text"]
+
+    def rounding():
+        return [control(ident)["checked"] for ident in (down, half_up, up)]
+
+    def open_dialog(how):
+        nonlocal hwnd
+        if how == "Ctrl+K":
+            w.key("ctrl+k")
+        else:
+            w.open_menu("shift+F10")
+            w.key(*["Down"] * 7, "Return")
+        hwnd = wait_for(f"the dialog by {how}", dialog)["hwnd"]
+        check(not w.state()["enabled"], "the window is enabled behind the dialog")
+        w.session.xdotool("windowfocus", "--sync",
+                          wait_for("its X window", lambda: w.x_window("^結果の計算$")))
+        # Shown a moment before the 掛ける field has the keyboard.
+        wait_for("the 掛ける field with the keyboard", lambda: control(times)["focused"])
+
+    def close_dialog(key, what):
+        w.key(key)
+        wait_for(what, lambda: dialog() is None)
+        check(w.state()["enabled"], "the window stays disabled")
+        w.session.xdotool("windowfocus", "--sync", w.xid)
+
+    # Ctrl+K: × 31 ÷ 7, rounded half up to the minute (the defaults).
+    open_dialog("Ctrl+K")
+    w.expect("the rounding at first", rounding, [False, True, False])
+    w.type("31")
+    w.key("Tab")
+    w.type("7")
+    w.expect("the live line", line, "177時間8分34.29秒 → 177時間9分（22日6時39分）")
+    if shots:
+        screenshot(w.session, w.x_window("^結果の計算$"), os.path.join(shots, "windows-scale.png"))
+    close_dialog("Return", "OK to close the dialog")
+    w.expect("× 31 ÷ 7 applied", result, "  22日   6時  39分  ")
+
+    # The menu's item: the unit 60, and 切り上げ by Tab (to the rounding
+    # selected) and Right.
+    open_dialog("the menu")
+    w.key("Tab", "Tab", "ctrl+a")
+    w.type("60")
+    w.expect("the live line to the hour", line, "177時間9分 → 177時間0分（22日6時30分）")
+    w.key("Tab", "Right")
+    w.expect("Right to 切り上げ", rounding, [False, False, True])
+    w.expect("the live line rounded up", line, "177時間9分 → 178時間0分（22日7時30分）")
+    close_dialog("Return", "OK to close the dialog")
+    w.expect("rounded up to the hour", result, "  22日   7時  30分  ")
+    kept = lambda: open(ini, encoding="utf-8").read() if os.path.exists(ini) else ""
+    wait_for("the rounding kept", lambda: "scaleRounding=up" in kept() and
+             "scaleUnit=60" in kept())
+    ok("60分単位で切り上げ kept in the settings file")
+
+    # Again with that rounding: ÷ 7, then a click on 切り捨て; Escape
+    # changes nothing.
+    open_dialog("Ctrl+K")
+    w.expect("the rounding kept", rounding, [False, False, True])
+    w.expect("the unit kept", lambda: control(unit)["text"], "60")
+    w.key("Tab")
+    w.type("7")
+    w.expect("÷ 7 rounded up", line, "25時間25分42.86秒 → 26時間0分（3日2時45分）")
+    x, y, width, height = control(down)["rect"]
+    ox, oy = inspector.ask("dump-hwnd", hwnd)["origin"]
+    w.session.xdotool("mousemove", str(ox + x + width // 2), str(oy + y + height // 2),
+                      "click", "1")
+    w.expect("a click on 切り捨て", line, "25時間25分42.86秒 → 25時間0分（3日1時45分）")
+    close_dialog("Escape", "Escape to close the dialog")
+    w.expect("Escape changed no result", result, "  22日   7時  30分  ")
+    check("scaleRounding=up" in kept(), f"Escape changed the settings: {kept()!r}")
+
+    # The tape: the scalings' factors and rounding in place of an entry.
+    w.key("ctrl+t")
+    tape_hwnd = wait_for("the tape window", lambda: next(
+        (found["hwnd"] for found in w.own_windows("MovreltaTape")), None))
+    tape_x = wait_for("the tape's X window", lambda: w.x_window("^テープ$"))
+    tape = inspector.ask("dump-hwnd", tape_hwnd)
+    list_view = [c for c in tape["controls"] if c["class"] == "SysListView32"][0]
+
+    def rows():
+        return [row[1:] for row in inspector.ask("list", list_view["hwnd"])["rows"]]
+
+    def field():
+        found = [c for c in inspector.ask("dump-hwnd", tape_hwnd)["controls"] if c["id"] == 506]
+        return found[0] if found else None
+
+    forty = ["=", "5日1時15分", "= 5日1時15分", "40.00時間"]
+    w.expect("the tape's rows", rows, [
+        forty,
+        ["", "× 31 ÷ 7 四捨五入", "= 22日6時39分", "177.15時間"],
+        ["", "× 1 60分単位で切り上げ", "= 22日7時30分", "178.00時間"]])
+
+    # F2 on the first scaling: × 30 ÷ 7; the second works on its new result.
+    w.session.xdotool("windowfocus", "--sync", tape_x)
+    lx, ly, _, _ = list_view["rect"]
+    w.session.xdotool("mousemove", str(tape["origin"][0] + lx + 60),
+                      str(tape["origin"][1] + ly + 8), "click", "1")
+    w.key("Down", "F2")
+    wait_for("the correction field with the keyboard", lambda: (field() or {}).get("focused"))
+    w.expect("F2 starts from the scaling", lambda: field()["text"], "× 31 ÷ 7 四捨五入")
+    w.key("ctrl+a")
+    w.type("*30/7")
+    w.key("Return")
+    wait_for("the correction field to close", lambda: field() is None)
+    w.expect("the corrected row, marked, and the row after it", rows, [
+        forty,
+        ["", "※× 30 ÷ 7 四捨五入", "= 22日0時56分", "171.43時間"],
+        ["", "× 1 60分単位で切り上げ", "= 22日1時30分", "172.00時間"]])
+    w.expect("the result display follows", result, "  22日   1時  30分  ")
+    if shots:
+        screenshot(w.session, tape_x, os.path.join(shots, "windows-tape-scale.png"))
+    w.close()
+
+
 def tape_lock(wine, inspector, exe):
     """Rows held back while another process holds the tape's lock: written
     by the window's own retry without another key once the lock is let
@@ -1168,11 +1312,12 @@ def main():
             w = settings(wine, inspector, exe, w)
             w.close()
             rpn(wine, inspector, exe)
-            speech(wine, inspector, exe)
+            speech(wine, inspector, exe, shots)
             show_states(wine, inspector, exe)
             high_dpi(wine, inspector, exe)
             tape(wine, inspector, exe, shots)
             tape_corrections(wine, inspector, exe, shots)
+            scale(wine, inspector, exe, shots)
             tape_lock(wine, inspector, exe)
         finally:
             wine.stop()

@@ -8,6 +8,7 @@
 #include "window/contextmenu.h"
 #include "window/form1.h"
 #include "window/pasteguard.h"
+#include "window/scaledialog.h"
 #include "window/settingsdialog.h"
 
 #include <QAccessible>
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -164,6 +166,8 @@ private Q_SLOTS:
     void aboutBox();
     void keypadTooltips_data();
     void keypadTooltips();
+    void scaleDialogTabReachesTheSelectedRounding_data();
+    void scaleDialogTabReachesTheSelectedRounding();
 };
 
 void ContextMenuTest::init() {
@@ -939,6 +943,50 @@ void ContextMenuTest::keypadTooltips() {
 
     Window w;
     QCOMPARE(w.form.findChild<QPushButton*>(button)->toolTip(), tooltip);
+}
+
+void ContextMenuTest::scaleDialogTabReachesTheSelectedRounding_data() {
+    // The roundings by their place in the dialog: 切り捨て, 四捨五入, 切り上げ.
+    QTest::addColumn<int>("kept");
+    QTest::addColumn<int>("arrow");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QString>("line");
+
+    // 60:29 to the hour.
+    QTest::newRow("四捨五入, Left to 切り捨て")
+        << 1 << int(Qt::Key_Left) << 0 << u"60時間29分 → 60時間0分（7日5時45分）"_s;
+    QTest::newRow("四捨五入, Right to 切り上げ")
+        << 1 << int(Qt::Key_Right) << 2 << u"60時間29分 → 61時間0分（7日6時45分）"_s;
+    QTest::newRow("切り上げ, Left to 四捨五入")
+        << 2 << int(Qt::Key_Left) << 1 << u"60時間29分 → 60時間0分（7日5時45分）"_s;
+}
+
+// Tab from the unit field reaches the rounding the dialog opened with, as
+// in the window's own group, and an arrow key selects the next one.
+void ContextMenuTest::scaleDialogTabReachesTheSelectedRounding() {
+    QFETCH(int, kept);
+    QFETCH(int, arrow);
+    QFETCH(int, chosen);
+    QFETCH(QString, line);
+
+    UserSettings settings;
+    settings.scaleRounding = movrelta::ScaleDialogModel::modes[std::size_t(kept)];
+    settings.scaleUnit = 60;
+    movrelta::TScaleDialog dialog(movrelta::ScaleDialogModel(3629, 465, settings), nullptr);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.unit->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dialog.modes[std::size_t(kept)]);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(arrow));
+    QCOMPARE(QApplication::focusWidget(), dialog.modes[std::size_t(chosen)]);
+    QVERIFY(dialog.modes[std::size_t(chosen)]->isChecked());
+    QVERIFY(dialog.model().mode == movrelta::ScaleDialogModel::modes[std::size_t(chosen)]);
+    QCOMPARE(dialog.liveLine->text(), line);
+    // And once more, to the rounding now selected.
+    dialog.unit->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dialog.modes[std::size_t(chosen)]);
 }
 
 int main(int argc, char** argv) {
