@@ -118,15 +118,11 @@ std::optional<int> modeFromName(std::string_view name) {
 constexpr std::array<std::string_view, 4> entryWords{"keep", "enter", "clear", "clear+enter"};
 
 std::optional<TapeInput> decodeInput(std::string_view text) {
-    std::array<std::string_view, 4> parts;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const std::size_t colon = text.find(':');
-        if ((colon == std::string_view::npos) != (i + 1 == parts.size())) {
-            return std::nullopt;
-        }
-        parts[i] = text.substr(0, colon);
-        text.remove_prefix(colon == std::string_view::npos ? text.size() : colon + 1);
+    const auto split = tapeWordParts<4>(text);
+    if (!split) {
+        return std::nullopt;
     }
+    const auto& parts = *split;
     TapeInput in;
     if (parts[0] != "alg" && parts[0] != "rpn") {
         return std::nullopt;

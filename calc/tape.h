@@ -7,6 +7,8 @@
 
 #include "worktime/scale.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -165,5 +167,21 @@ std::optional<TapeRecord> decodeTapeRecord(std::string_view line);
 // only (no sign on 0, no leading zeros, no "+"), anything else nullopt,
 // so that every line read encodes back to the same text.
 std::optional<std::int32_t> readTapeNumber(std::string_view text);
+
+// The `N` parts of a word's value written "a:b:…"; nullopt for any other
+// number of parts.
+template <std::size_t N>
+std::optional<std::array<std::string_view, N>> tapeWordParts(std::string_view text) {
+    std::array<std::string_view, N> parts;
+    for (std::size_t i = 0; i < N; ++i) {
+        const std::size_t colon = text.find(':');
+        if ((colon == std::string_view::npos) != (i + 1 == N)) {
+            return std::nullopt;
+        }
+        parts[i] = text.substr(0, colon);
+        text.remove_prefix(colon == std::string_view::npos ? text.size() : colon + 1);
+    }
+    return parts;
+}
 
 } // namespace movrelta

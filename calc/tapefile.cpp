@@ -65,15 +65,11 @@ std::string encodeLead(const TapeLead& lead) {
 
 // The word's text after "lead=", exactly as encodeLead writes it.
 std::optional<TapeLead> decodeLead(std::string_view text) {
-    std::array<std::string_view, 6> parts;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        const std::size_t colon = text.find(':');
-        if ((colon == std::string_view::npos) != (i + 1 == parts.size())) {
-            return std::nullopt;
-        }
-        parts[i] = text.substr(0, colon);
-        text.remove_prefix(colon == std::string_view::npos ? text.size() : colon + 1);
+    const auto split = tapeWordParts<6>(text);
+    if (!split) {
+        return std::nullopt;
     }
+    const auto& parts = *split;
     const auto result = readTapeNumber(parts[0]);
     const auto entry = readTapeNumber(parts[4]);
     const auto minute = readTapeNumber(parts[5]);

@@ -280,30 +280,19 @@ std::optional<std::string> settingsTextChanged(std::string_view text, const User
 
 UserSettings withSettingsChanged(UserSettings settings, const UserSettings& from,
                                  const UserSettings& to) {
-    if (from.dayMinutes != to.dayMinutes) {
-        settings.dayMinutes = to.dayMinutes;
-    }
-    if (from.copyForm != to.copyForm) {
-        settings.copyForm = to.copyForm;
-    }
-    if (from.alwaysOnTop != to.alwaysOnTop) {
-        settings.alwaysOnTop = to.alwaysOnTop;
-    }
-    if (from.keepTape != to.keepTape) {
-        settings.keepTape = to.keepTape;
-    }
-    if (from.tapePlace != to.tapePlace) {
-        settings.tapePlace = to.tapePlace;
-    }
-    if (from.scaleUnit != to.scaleUnit) {
-        settings.scaleUnit = to.scaleUnit;
-    }
-    if (from.scaleRounding != to.scaleRounding) {
-        settings.scaleRounding = to.scaleRounding;
-    }
-    if (from.speakResults != to.speakResults) {
-        settings.speakResults = to.speakResults;
-    }
+    const auto take = [&](auto UserSettings::*setting) {
+        if (from.*setting != to.*setting) {
+            settings.*setting = to.*setting;
+        }
+    };
+    take(&UserSettings::dayMinutes);
+    take(&UserSettings::copyForm);
+    take(&UserSettings::alwaysOnTop);
+    take(&UserSettings::keepTape);
+    take(&UserSettings::tapePlace);
+    take(&UserSettings::scaleUnit);
+    take(&UserSettings::scaleRounding);
+    take(&UserSettings::speakResults);
     return settings;
 }
 

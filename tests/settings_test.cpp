@@ -5,14 +5,12 @@
 #include "store/files.h"
 #include "store/ini.h"
 #include "store/settings.h"
+#include "tests/support/tempdir.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,36 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SettingsDir {
-public:
-    SettingsDir() {
-        std::random_device random;
-        path_ = fs::temp_directory_path() / ("movrelta-settings-" + std::to_string(random()));
-        fs::create_directories(path_);
-    }
-    ~SettingsDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    SettingsDir(const SettingsDir&) = delete;
-    SettingsDir& operator=(const SettingsDir&) = delete;
-
-    std::string path(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
-
-std::string readAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void writeAll(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using movrelta::test_support::readAll;
+using movrelta::test_support::TempDir;
+using movrelta::test_support::writeAll;
 
 std::string caseName(std::string name) {
     for (char& c : name) {
@@ -171,7 +142,7 @@ TEST(SettingsText, ChangedInPlaceAsWrittenWhole) {
 // changed, so neither takes back the other's settings, and what is not
 // ours stays.
 TEST(SettingsFile, TwoWindowsKeepEachOthersChanges) {
-    SettingsDir dir;
+    TempDir dir;
     const std::string path = dir.path("movrelta.ini");
     writeAll(path, annotated);
     SettingsFile a(path);
@@ -206,7 +177,7 @@ TEST(SettingsFile, TwoWindowsKeepEachOthersChanges) {
 }
 
 TEST(SettingsFile, AFileNotOursOrMissingIsWrittenWhole) {
-    SettingsDir dir;
+    TempDir dir;
     UserSettings wanted;
     wanted.copyForm = AmountForm::minutes;
     for (const std::string& text : {std::string("[General]\ncopyForm=@Variant(x)\nfoo=1\n"),
@@ -229,7 +200,7 @@ TEST(SettingsFile, AFileNotOursOrMissingIsWrittenWhole) {
 
 // A change that could not be kept is tried again with the next one.
 TEST(SettingsFile, AChangeNotKeptIsWrittenWithTheNext) {
-    SettingsDir dir;
+    TempDir dir;
     const std::string path = dir.path("movrelta.ini");
     writeAll(path, "[General]\nfoo=1\n");
     SettingsFile file(path);

@@ -42,17 +42,8 @@ namespace {
 
 using movrelta::test_support::TempDir;
 
-std::string readAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void writeAll(const std::string& path, const std::string& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << bytes;
-}
+using movrelta::test_support::readAll;
+using movrelta::test_support::writeAll;
 
 // The time the rows of these tests were made at.
 const TapeTime at{2026, 12, 15, 14, 3, 0, 540};

@@ -1,10 +1,12 @@
 // A folder of its own under the system's temporary folder, for a test that
 // keeps files; removed afterwards, even where the test took its
-// permissions away.
+// permissions away. And a file's bytes read or written whole.
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -35,5 +37,17 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The file's bytes; empty for a file that cannot be read.
+inline std::string readAll(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+inline void writeAll(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 } // namespace movrelta::test_support
