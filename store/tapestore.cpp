@@ -38,6 +38,12 @@ std::string TapeStore::filePath() const {
 }
 
 bool TapeStore::ensureDirectory() {
+    // Where the system names no folder for the user's files there is none
+    // to make, nor to name in the message.
+    if (directory_.empty()) {
+        error_ = "テープを保存できません: " + faultText(FileFault::noFolder);
+        return false;
+    }
     if (makeDirectories(directory_) == FileFault::none) {
         return true;
     }
@@ -74,7 +80,7 @@ std::optional<std::vector<TapeRecord>> TapeStore::load() {
     error_.clear();
     busy_ = false;
     lead_.reset();
-    if (!pathExists(filePath())) {
+    if (directory_.empty() || !pathExists(filePath())) {
         fileRows_ = 0;
         return std::vector<TapeRecord>{};
     }
@@ -242,7 +248,7 @@ bool TapeStore::changeCalculation(const std::vector<TapeRow>& copy,
 bool TapeStore::remove() {
     error_.clear();
     busy_ = false;
-    if (!pathExists(filePath())) {
+    if (directory_.empty() || !pathExists(filePath())) {
         fileRows_ = 0;
         return true;
     }

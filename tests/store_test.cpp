@@ -495,6 +495,16 @@ TEST(TapeStore, CompactsTheFileOnceItIsFull) {
     EXPECT_EQ(std::get<TapeRow>(after.records.back()).result, full + 1);
 }
 
+// Without a folder from the system nothing is written anywhere, and the
+// message says why rather than naming an empty folder.
+TEST(TapeStore, WithoutAFolderKeepsNothing) {
+    TapeStore store("");
+    EXPECT_EQ(store.load(), std::vector<TapeRecord>{});
+    EXPECT_TRUE(store.remove());
+    EXPECT_FALSE(store.append(row(1)));
+    EXPECT_EQ(store.error(), "テープを保存できません: 保存先のフォルダーがシステムから得られません");
+}
+
 TEST(TapeStore, RemoveAndRewrite) {
     TempDir dir;
     TapeStore store(dir.path("sub"));
