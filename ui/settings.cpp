@@ -91,7 +91,9 @@ FileFault SettingsOwner::save() {
 }
 
 std::u16string settingsNotSavedText(const std::string& path, FileFault fault) {
-    return u"設定を保存できません: " + fromUtf8(path) + u" (" + fromUtf8(faultText(fault)) +
+    // Where the system names no folder there is no file to name.
+    const std::u16string file = path.empty() ? u"" : u": " + fromUtf8(path);
+    return u"設定を保存できません" + file + u" (" + fromUtf8(faultText(fault)) +
            u")。この設定は電卓を閉じるまで有効です";
 }
 

@@ -138,6 +138,10 @@ TEST(SettingsOwner, ASettingThatCannotBeKeptHoldsAndIsReported) {
     }
     EXPECT_TRUE(owner.current().alwaysOnTop);
     EXPECT_EQ(f.window.above, std::vector<bool>{true});
+    // Without a folder from the system there is no file to name.
+    EXPECT_EQ(settingsNotSavedText("", FileFault::noFolder),
+              u"設定を保存できません (保存先のフォルダーがシステムから得られません)。"
+              u"この設定は電卓を閉じるまで有効です");
     owner.keepTapePlace({1, 2, 300, 200});
     EXPECT_EQ(owner.tapePlace(), (WindowPlace{1, 2, 300, 200}));
 }
