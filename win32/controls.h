@@ -22,23 +22,25 @@ using ui::Rect96;
 inline constexpr wchar_t keyListClassName[] = L"MovreltaKeyList";
 inline constexpr wchar_t tapeClassName[] = L"MovreltaTape";
 
-// The tape window's controls.
+// The tape window's controls; their captions are texts::tapeCopyAll,
+// tapeExport and tapeClear, the status line the model's statusText().
 enum TapeControlId : int {
     idTapeList = 501,       // SysListView32, a virtual report list, one line a record
-    idTapeCopyAll = 502,    // すべてコピー
-    idTapeExport = 503,     // CSV に書き出す…
-    idTapeClear = 504,      // クリア
-    idTapeStatus = 505,     // STATIC: "N 行" and any notice about keeping the tape
-    idTapeCorrection = 506, // EDIT over a row's entry while it is corrected (F2)
+    idTapeCopyAll = 502,    // BUTTON
+    idTapeExport = 503,     // BUTTON
+    idTapeClear = 504,      // BUTTON
+    idTapeStatus = 505,     // STATIC
+    idTapeCorrection = 506, // EDIT over a row's entry while it is corrected
 };
 
-// The tape rows' context menu (WM_COMMAND to the tape window).
+// The tape rows' context menu (WM_COMMAND to the tape window), one for each
+// TapeCommand; texts and keys are the shared table's (ui/tapewindow.h).
 enum TapeCommandId : int {
-    cmdTapeCorrect = 601, // 訂正… F2
-    cmdTapeDelete = 602,  // 削除 Delete
-    cmdTapeUndo = 603,    // 元に戻す Ctrl+Z
-    cmdTapeRecall = 604,  // 計算機の入力へ Enter, double click
-    cmdTapeCopy = 605,    // コピー Ctrl+C
+    cmdTapeCorrect = 601,
+    cmdTapeDelete = 602,
+    cmdTapeUndo = 603,
+    cmdTapeRecall = 604,
+    cmdTapeCopy = 605,
 };
 
 } // namespace movrelta::win32

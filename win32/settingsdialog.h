@@ -1,6 +1,7 @@
-// The settings dialog (設定…, Ctrl+,): the working day's length in hours
-// and minutes, the default copy form, always on top and テープを保存する.
-// Modal, owned by the main window.
+// The settings dialog: one field for each setting a user chooses (the
+// working day's length in hours and minutes by the shared DayLengthFields,
+// ui/settings.h), its texts from ui/texts.h. Modal, owned by the main
+// window.
 #pragma once
 
 #include "store/settings.h"

@@ -180,7 +180,7 @@ void TTape::layout() {
     const int buttonTop = statusTop - scaled(margin + buttonHeight);
     MoveWindow(list_.handle(), scaled(margin), scaled(margin), width - 2 * scaled(margin),
                buttonTop - 2 * scaled(margin), TRUE);
-    // すべてコピー and CSV に書き出す… at the left, クリア at the right.
+    // The copy and export buttons at the left, the clear button at the right.
     int left = scaled(margin);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const int w = scaled(buttons[i].width);

@@ -1,16 +1,13 @@
 // TTape: the tape for the Windows window. The list the calculator feeds
-// and its store on disk, through the tape window's model (ui/tapewindow.h,
-// %LOCALAPPDATA%\Movrelta\tape), and the tape window (テープ, Ctrl+T),
-// made on first open: a tool window beside the calculator with the list of
-// the records (win32/tapelistview.h), すべてコピー (tab-separated), CSV に
-// 書き出す… (the common Save dialog), クリア and the status line.
-// The rows' commands are the model's, done by TapeKeeper: F2 (訂正…)
-// opens an EDIT over the current row's entry (Enter corrects, Escape or
-// leaving it cancels), Delete (削除) takes the row out, Ctrl+Z (元に戻す)
-// undoes, Enter or a double click puts the row's result into the
-// calculator's entry, Ctrl+C copies the selected rows; the row menu comes
-// by a right click, Shift+F10 or the menu key. A corrected row's tooltip
-// tells its original entry.
+// and its store on disk, through the tape window's model (ui/tapewindow.h),
+// and the tape window, made on first open: a tool window beside the
+// calculator with the list of the records (win32/tapelistview.h), its
+// buttons (copying as tab-separated text, the CSV file through the common
+// Save dialog, clearing) and the status line. The rows' commands, their
+// texts and keys are the model's, done by TapeKeeper; a correction is typed
+// in an EDIT over the current row's entry (Enter corrects, Escape or
+// leaving it cancels), and the row menu comes by a right click, Shift+F10
+// or the menu key. A corrected row's tooltip tells its original entry.
 #pragma once
 
 #include "calc/calculator.h"
@@ -46,7 +43,8 @@ public:
     // stays with the calculator.
     void show();
 
-    // テープを保存する, as the user settings say at start (on until told).
+    // Whether the tape is kept (UserSettings::keepTape), as the settings
+    // say at start (on until told).
     void useSaving(bool on) { keeper().useSaving(on); }
     // The user changes it: on writes the tape as it is now, off deletes it.
     void setSaving(bool on) { keeper().setSaving(on); }

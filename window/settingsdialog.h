@@ -1,7 +1,8 @@
-// TSettingsDialog (設定): the working-day length as hours and minutes, the
-// default copy form, always-on-top and テープを保存する (keep the tape
-// between runs). It only edits a UserSettings; what the dialog holds is
-// applied when the user presses OK.
+// TSettingsDialog: the settings dialog, one field for each setting a user
+// chooses (the working-day length as hours and minutes by the shared
+// DayLengthFields, ui/settings.h), its texts from ui/texts.h. It only edits
+// a UserSettings; what the dialog holds is applied when the user presses
+// OK.
 #pragma once
 
 #include "store/settings.h"

@@ -38,7 +38,8 @@ public:
     // Opens the tape window beside the form, or raises it.
     void show();
 
-    // テープを保存する, as the user settings say at start (on until told).
+    // Whether the tape is kept (UserSettings::keepTape), as the settings
+    // say at start (on until told).
     void useSaving(bool on) { keeper().useSaving(on); }
     bool saving() const { return keeper().saving(); }
     // The user changes it: switching it on writes the tape as it is now,

@@ -1,14 +1,8 @@
 // The tape window: a tool window beside the calculator that lists the tape,
-// one line per row (time, key, entry as typed and, where rounding changed
-// it, "→" and the rounded entry, the result, the result in hours) and a
-// rule at every all clear. Rows are selected with the mouse or the
-// keyboard; Ctrl+C and すべてコピー copy them as tab-separated text, CSV に
-// 書き出す… writes them to a file, クリア empties the tape. F2 (訂正…)
-// corrects the entry of a row in place, Delete (削除) removes a row,
-// Ctrl+Z undoes either; Enter or a double click puts a row's result into
-// the calculator's entry. What the window shows and when a command can be
-// used is the tape window's model's (ui/tapewindow.h); this draws it and
-// reads Qt's events.
+// one line per row and a rule at every all clear, with its buttons, its
+// status line and the rows' commands. What each line shows, the texts, the
+// commands with their keys and when each can be used are the tape window's
+// model's (ui/tapewindow.h); this draws it and reads Qt's events.
 #pragma once
 
 #include "ui/tapewindow.h"
@@ -47,11 +41,11 @@ public:
     // The status line anew (the notice about keeping the tape changed).
     void updateStatus();
 
-    // F2, 訂正…: an editor over the current row's entry; Enter corrects
-    // the row, Escape (or leaving it) closes it unchanged.
+    // An editor over the current row's entry; Enter corrects the row,
+    // Escape (or leaving it) closes it unchanged.
     void startCorrection();
     QLineEdit* editor() const { return editor_; }
-    // Delete, 削除; Enter or a double click.
+    // The row commands TapeCommand::remove and TapeCommand::recall.
     void deleteCurrent();
     void recallCurrent();
     void undo();
