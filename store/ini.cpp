@@ -387,8 +387,10 @@ std::optional<std::string> withIniChanges(std::string_view text,
         }
         inserted += entry;
     }
+    // Lines added after a line go in ahead of that line's own edits at the
+    // same offset (a last value without a line end), so they stay after it.
     for (auto& [at, inserted] : insertions) {
-        edits.push_back({at, at, std::move(inserted)});
+        edits.insert(edits.begin(), {at, at, std::move(inserted)});
     }
     if (!block.empty()) {
         std::string section = "[General]" + std::string(lineBreak) + block;

@@ -54,7 +54,11 @@ const std::string annotated = "; written by hand\n"
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniChanges,
-    testing::Values(IniCase{"in place, comments and blanks kept",
+    testing::Values(IniCase{"a last value without a line end, and a key after it",
+                            "[General]\ndayMinutes=",
+                            {{"dayMinutes", "540"}, {"zzz", "2"}},
+                            "[General]\ndayMinutes=540\nzzz=2\n"},
+                    IniCase{"in place, comments and blanks kept",
                             annotated,
                             {{"dayMinutes", "540"}},
                             "; written by hand\n[General]\n; a long day\ndayMinutes = 540 ; 7:45\n"
