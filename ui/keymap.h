@@ -3,8 +3,9 @@
 // action: the commands' keys (ui/commands.h) after the calculator has seen
 // the key's character, Enter on a button, the arrow keys, Tab and Space.
 // The Windows window hands it every key message and carries the actions
-// out; the Linux window (window/form1.cpp) applies the same rules to Qt's
-// key events and finds the commands' keys in the same table.
+// out. The Linux window hands it Qt's key presses for Enter, Tab, Space and
+// the arrow keys; Qt gives the characters with each press, and the context
+// menu finds the commands' keys in the same command table.
 #pragma once
 
 #include "ui/commands.h"

@@ -1,6 +1,5 @@
 #include "win32/form1.h"
 
-#include "calc/switches.h"
 #include "ui/texts.h"
 #include "win32/application.h"
 #include "win32/contextmenu.h"
@@ -39,7 +38,7 @@ using ui::radioItems;
 
 } // namespace
 
-TForm1::TForm1(std::vector<std::u16string> arguments) : arguments_(std::move(arguments)) {}
+TForm1::TForm1(std::vector<std::u16string> arguments) : FormHandlers(std::move(arguments)) {}
 
 TForm1::~TForm1() {
     if (handle_ != nullptr) {
@@ -91,9 +90,13 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         setIcons();
         centreOnDesktop();
         FormCreate();
+        accessibility_ = systemAccessibilityCalls();
+        speaker_ = std::make_unique<TWindowsSpeaker>(
+            *accessibility_, reinterpret_cast<AccessibilityCalls::Window>(handle_));
+        spoken().setSpeaker(speaker_.get());
         tape_ = std::make_unique<TTape>(handle_);
-        calculator_->setTapeObserver(&tape_->list());
-        tape_->setCalculator(calculator_.get());
+        calculator()->setTapeObserver(&tape_->list());
+        tape_->setCalculator(calculator());
         contextMenu_ = std::make_unique<TContextMenu>(*this);
         // The focus goes to the selected rounding item when the window is
         // first activated (WM_ACTIVATE): setting it here, on a window not yet
@@ -104,8 +107,8 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             DestroyWindow(keyTips_);
             keyTips_ = nullptr;
         }
-        if (calculator_) {
-            calculator_->setTapeObserver(nullptr);
+        if (calculator() != nullptr) {
+            calculator()->setTapeObserver(nullptr);
         }
         if (tape_) {
             tape_->setCalculator(nullptr);
@@ -392,57 +395,17 @@ void TForm1::shown() {
     PostMessageW(handle_, loadTapeMessage, 0, 0);
 }
 
-void TForm1::FormCreate() {
-    rpnmode = false;
-    setLabelCaption(idLabel3, {});
-    for (const std::u16string& argument : arguments_) {
-        if (isRpnSwitch(argument)) {
-            rpnmode = true;
-            setLabelCaption(idLabel3, fromUtf8(texts::rpnMode));
-        }
-    }
-    // The calculator creates and shows both registers, which read the unit.
-    SetWindowTextW(control(idEdit3), std::to_wstring(15).c_str());
-    calculator_ = std::make_unique<TCalculator>(*this, rpnmode);
-    accessibility_ = systemAccessibilityCalls();
-    speaker_ = std::make_unique<TWindowsSpeaker>(*accessibility_,
-                                                 reinterpret_cast<AccessibilityCalls::Window>(handle_));
-    spoken_ = std::make_unique<SpokenCalculator>(*calculator_, *this);
-    spoken_->setSpeaker(speaker_.get());
+void TForm1::setRpnMark(const std::u16string& caption) {
+    setLabelCaption(idLabel3, caption);
 }
-
-void TForm1::FormDestroy() {
-    spoken_.reset();
-    calculator_.reset();
+void TForm1::setUnitText(const std::u16string& text) {
+    SetWindowTextW(control(idEdit3), wide(text).c_str());
 }
-
-void TForm1::FormKeyPress(char16_t& key) {
-    if (GetFocus() == control(idEdit3)) {
-        return;
-    }
+bool TForm1::unitFieldHasFocus() const {
+    return GetFocus() == control(idEdit3);
+}
+void TForm1::focusSelectedRounding() {
     focusSelected();
-    spoken_->keyproc(key);
-    key = key::none;
-}
-
-void TForm1::btn0Click(HWND Sender) {
-    spoken_->keyproc(static_cast<char16_t>(windowText(Sender).front()));
-}
-
-void TForm1::btnmClick(HWND Sender) {
-    spoken_->partkey(static_cast<std::int32_t>(GetWindowLongPtrW(Sender, GWLP_USERDATA)) - 1000);
-}
-
-void TForm1::Button2Click(HWND Sender) {
-    auto c = static_cast<char16_t>(windowText(Sender).front());
-    if (c >= u'A' && c <= u'Z') {
-        c = static_cast<char16_t>(c - u'A' + u'a');
-    }
-    spoken_->keyproc(c);
-}
-
-void TForm1::Button3Click(HWND /*Sender*/) {
-    spoken_->keyproc(key::backspace);
 }
 
 void TForm1::click(HWND button) {
@@ -455,22 +418,8 @@ void TForm1::click(HWND button) {
     if (key == nullptr) {
         return;
     }
-    switch (key->onClick) {
-    case ui::ClickHandler::none:
-        break;
-    case ui::ClickHandler::btn0Click:
-        btn0Click(button);
-        break;
-    case ui::ClickHandler::btnmClick:
-        btnmClick(button);
-        break;
-    case ui::ClickHandler::Button2Click:
-        Button2Click(button);
-        break;
-    case ui::ClickHandler::Button3Click:
-        Button3Click(button);
-        break;
-    }
+    FormHandlers::click(key->onClick, narrow16(windowText(button)),
+                        static_cast<std::int32_t>(GetWindowLongPtrW(button, GWLP_USERDATA)));
 }
 
 void TForm1::setResultText(const std::u16string& text) {

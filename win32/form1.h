@@ -1,12 +1,11 @@
-// TForm1: the calculator window on Windows, an adapter over the engine. It
-// builds its controls from the form's table (ui/layout.h), owns the calculator and shows what it
-// writes through CalcView, and turns every button click and every typed character that is not meant
-// for the unit field into one key code for TCalculator::keyproc. The rounding settings live here:
-// the unit is Edit3's text, the mode the checked item of RadioGroup1. Key preview: the message loop
+// TForm1: the calculator window on Windows. It builds its controls from the form's table
+// (ui/layout.h), shows what the calculator writes through CalcView and hands every button click and
+// every typed character to the form's handlers (ui/form.h). The rounding settings live here: the
+// unit is Edit3's text, the mode the checked item of RadioGroup1. Key preview: the message loop
 // hands each key message to previewMessage before the focused control sees it.
 #pragma once
 
-#include "calc/calculator.h"
+#include "ui/form.h"
 #include "ui/keymap.h"
 #include "win32/speaker.h"
 #include "win32/controls.h"
@@ -25,7 +24,7 @@ using ui::Focus;
 using ui::KeyAction;
 using ui::KeyMessage;
 
-class TForm1 final : public CalcView {
+class TForm1 final : public FormHandlers {
 public:
     // The words after the program's name on the command line.
     explicit TForm1(std::vector<std::u16string> arguments);
@@ -43,15 +42,6 @@ public:
     // Returns true when the message is used up here.
     bool previewMessage(MSG& message);
 
-    // Event handlers.
-    void FormCreate();
-    void FormDestroy();
-    void FormKeyPress(char16_t& key);
-    void btn0Click(HWND Sender);
-    void btnmClick(HWND Sender);
-    void Button2Click(HWND Sender);
-    void Button3Click(HWND Sender);
-
     // CalcView
     void setResultText(const std::u16string& text) override;
     void setEntryText(const std::u16string& text) override;
@@ -60,12 +50,6 @@ public:
     void setModeIndex(int index) override;
     std::u16string unitText() const override;
     int modeIndex() const override;
-
-    bool rpnmode = false;
-    TCalculator* calculator() const { return calculator_.get(); }
-    // The calculator as the keys drive it, saying each step to a screen
-    // reader.
-    SpokenCalculator& spoken() const { return *spoken_; }
 
     // The context menu, the shortcuts beyond the calculator's keys and
     // their commands.
@@ -79,6 +63,12 @@ public:
     HWND control(ControlId id) const { return GetDlgItem(handle_, id); }
 
 private:
+    // FormHandlers
+    void setRpnMark(const std::u16string& caption) override;
+    void setUnitText(const std::u16string& text) override;
+    bool unitFieldHasFocus() const override;
+    void focusSelectedRounding() override;
+
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -106,11 +96,8 @@ private:
     static bool isPushButton(HWND window);
     static bool isEdit(HWND window);
 
-    std::vector<std::u16string> arguments_;
-    std::unique_ptr<TCalculator> calculator_;
     std::unique_ptr<AccessibilityCalls> accessibility_;
     std::unique_ptr<Speaker> speaker_;
-    std::unique_ptr<SpokenCalculator> spoken_;
     std::unique_ptr<TTape> tape_;
     std::unique_ptr<TContextMenu> contextMenu_;
     HWND handle_ = nullptr;

@@ -1,6 +1,6 @@
 #include "window/form1.h"
 
-#include "calc/switches.h"
+#include "ui/keymap.h"
 #include "ui/texts.h"
 #include "window/qtext.h"
 #include "window/application.h"
@@ -17,6 +17,7 @@
 #include <QWindow>
 #include <QtMath>
 #include <algorithm>
+#include <vector>
 
 namespace movrelta {
 
@@ -30,6 +31,15 @@ constexpr Qt::WindowFlags formWindowFlags =
 
 QString text(const std::u16string& s) {
     return QString::fromStdU16String(s);
+}
+
+std::vector<std::u16string> words(const QStringList& arguments) {
+    std::vector<std::u16string> words;
+    words.reserve(static_cast<std::size_t>(arguments.size()));
+    for (const QString& argument : arguments) {
+        words.push_back(argument.toStdU16String());
+    }
+    return words;
 }
 
 QRect rectOf(const ui::Rect96& r) {
@@ -108,10 +118,51 @@ QString typedCharacters(const QKeyEvent& event) {
     return typed;
 }
 
+// A key press as the shared key preview knows it. The keys it has no rule
+// for here come as code 0: the commands' keys are the context menu's
+// shortcuts, and the characters are typedCharacters.
+ui::KeyMessage keyMessage(const QKeyEvent& event, ui::Focus focus) {
+    unsigned code = 0;
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        code = ui::vk::enter;
+        break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        code = ui::vk::tab;
+        break;
+    case Qt::Key_Space:
+        code = ui::vk::space;
+        break;
+    case Qt::Key_Left:
+        code = ui::vk::left;
+        break;
+    case Qt::Key_Up:
+        code = ui::vk::up;
+        break;
+    case Qt::Key_Right:
+        code = ui::vk::right;
+        break;
+    case Qt::Key_Down:
+        code = ui::vk::down;
+        break;
+    default:
+        break;
+    }
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    return {ui::KeyMessage::Kind::keyDown,
+            code,
+            mods.testFlag(Qt::ShiftModifier),
+            mods.testFlag(Qt::ControlModifier),
+            mods.testFlag(Qt::AltModifier),
+            focus};
+}
+
 } // namespace
 
 TForm1::TForm1(const QStringList& arguments, QWidget* parent)
-    : QWidget(parent, formWindowFlags), arguments_(arguments) {
+    : QWidget(parent, formWindowFlags), FormHandlers(words(arguments)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(caption());
     setFont(fonts::form());
@@ -133,12 +184,14 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     // The global reference exists before the creation handler runs.
     Form1 = this;
     FormCreate();
+    speaker_ = std::make_unique<TScreenReaderSpeaker>(*this);
+    spoken().setSpeaker(speaker_.get());
     tape_ = std::make_unique<TTape>(*this);
-    calculator_->setTapeObserver(&tape_->list());
-    tape_->setCalculator(calculator_.get());
+    calculator()->setTapeObserver(&tape_->list());
+    tape_->setCalculator(calculator());
     RadioGroup1->focusSelected(Qt::OtherFocusReason);
-    settings_ = std::make_unique<SettingsOwner>(static_cast<SettingsWindow&>(*this), *calculator_,
-                                                *spoken_, tape_->keeper());
+    settings_ = std::make_unique<SettingsOwner>(static_cast<SettingsWindow&>(*this), *calculator(),
+                                                spoken(), tape_->keeper());
     if (const std::optional<WindowPlace>& place = settings_->tapePlace()) {
         tape_->setKeptPlace(QRect(place->x, place->y, place->width, place->height));
     }
@@ -157,8 +210,8 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
 }
 
 TForm1::~TForm1() {
-    if (calculator_) {
-        calculator_->setTapeObserver(nullptr);
+    if (calculator() != nullptr) {
+        calculator()->setTapeObserver(nullptr);
     }
     FormDestroy();
     if (Form1 == this) {
@@ -263,7 +316,10 @@ void TForm1::createControls() {
             button->setFocusPolicy(Qt::ClickFocus);
             button->setAutoDefault(false);
             connect(button, &QPushButton::clicked, this, [this, button, onClick = item.onClick] {
-                TApplication::handle([&] { click(onClick, button); });
+                TApplication::handle([&] {
+                    click(onClick, button->text().toStdU16String(),
+                          button->property("tag").toInt());
+                });
             });
             control = button;
             break;
@@ -313,25 +369,6 @@ QList<QWidget*> TForm1::taborder() const {
     return order;
 }
 
-void TForm1::click(ui::ClickHandler handler, QPushButton* button) {
-    switch (handler) {
-    case ui::ClickHandler::btn0Click:
-        btn0Click(button);
-        break;
-    case ui::ClickHandler::btnmClick:
-        btnmClick(button);
-        break;
-    case ui::ClickHandler::Button2Click:
-        Button2Click(button);
-        break;
-    case ui::ClickHandler::Button3Click:
-        Button3Click(button);
-        break;
-    case ui::ClickHandler::none:
-        break;
-    }
-}
-
 void TForm1::centreOnDesktop() {
     // The whole window, frame included, on the whole desktop (every screen
     // together). The frame is known before the window is first shown, so it
@@ -348,51 +385,17 @@ void TForm1::centreOnDesktop() {
     }
 }
 
-void TForm1::FormCreate() {
-    rpnmode = false;
-    setCaption(Label3, {});
-    for (const QString& argument : arguments_) {
-        if (isRpnSwitch(argument.toStdU16String())) {
-            rpnmode = true;
-            setCaption(Label3, qtext(texts::rpnMode));
-        }
-    }
-    // The calculator creates and shows both registers, which read the unit.
-    Edit3->setText(QString::number(15));
-    calculator_ = std::make_unique<TCalculator>(*this, rpnmode);
-    speaker_ = std::make_unique<TScreenReaderSpeaker>(*this);
-    spoken_ = std::make_unique<SpokenCalculator>(*calculator_, *this);
-    spoken_->setSpeaker(speaker_.get());
+void TForm1::setRpnMark(const std::u16string& caption) {
+    setCaption(Label3, text(caption));
 }
-
-void TForm1::FormDestroy() {
-    spoken_.reset();
-    calculator_.reset();
+void TForm1::setUnitText(const std::u16string& s) {
+    Edit3->setText(text(s));
 }
-
-void TForm1::FormKeyPress(char16_t& key) {
-    if (Edit3->hasFocus()) {
-        return;
-    }
+bool TForm1::unitFieldHasFocus() const {
+    return Edit3->hasFocus();
+}
+void TForm1::focusSelectedRounding() {
     RadioGroup1->focusSelected(Qt::OtherFocusReason);
-    spoken_->keyproc(key);
-    key = key::none;
-}
-
-void TForm1::btn0Click(QPushButton* Sender) {
-    spoken_->keyproc(Sender->text().front().unicode());
-}
-
-void TForm1::btnmClick(QPushButton* Sender) {
-    spoken_->partkey(Sender->property("tag").toInt() - 1000);
-}
-
-void TForm1::Button2Click(QPushButton* Sender) {
-    spoken_->keyproc(Sender->text().front().toLower().unicode());
-}
-
-void TForm1::Button3Click(QPushButton* /*Sender*/) {
-    spoken_->keyproc(key::backspace);
 }
 
 void TForm1::setResultText(const std::u16string& s) {
@@ -457,21 +460,26 @@ bool TForm1::keyPress(QKeyEvent* event) {
 }
 
 // Sees every key press before the focused control does. Returns true when
-// the press is used up here.
+// the press is used up here. The keys' rules are the shared key preview's;
+// the commands' keys are the context menu's shortcuts (keyPress).
 bool TForm1::previewKey(QKeyEvent* event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const bool plain =
-        !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
-    if (enter && plain) {
-        // Enter on a focused push button clicks it instead of typing a code.
-        auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
-        if (button != nullptr && isAncestorOf(button)) {
-            button->click();
+    QWidget* focus = QApplication::focusWidget();
+    const ui::KeyAction action = ui::previewKey(keyMessage(*event, focusKind(focus)));
+    switch (action.kind) {
+    case ui::KeyAction::Kind::click:
+        static_cast<QPushButton*>(focus)->click();
+        return true;
+    case ui::KeyAction::Kind::focusSelected:
+        RadioGroup1->focusSelected(event->key() == Qt::Key_Backtab ? Qt::BacktabFocusReason
+                                                                   : Qt::TabFocusReason);
+        return true;
+    case ui::KeyAction::Kind::moveFocus:
+        if (moveFocusByArrow(focus, action.step)) {
             return true;
         }
-    }
-    if (moveFocusByArrow(event)) {
-        return true;
+        break;
+    default:
+        break;
     }
 
     // A character that fails in the calculator is used up all the same.
@@ -492,32 +500,29 @@ bool TForm1::previewKey(QKeyEvent* event) {
         // any modifiers (Alt+A would type "a").
         return typesNonDigit(*event);
     }
-    // Space never clicks a focused button, whatever the modifiers: typed, it
-    // went to the calculator above as a blank; with Alt it is nothing.
-    return event->key() == Qt::Key_Space &&
-           qobject_cast<QPushButton*>(QApplication::focusWidget()) != nullptr;
+    return action.kind == ui::KeyAction::Kind::typeOnly;
 }
 
-// The arrow keys move the caret in an edit box; on any other control they
-// move the focus along the tab order, tab stop or not, wrapping round.
-bool TForm1::moveFocusByArrow(QKeyEvent* event) {
-    int step = 0;
-    switch (event->key()) {
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        step = 1;
-        break;
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        step = -1;
-        break;
-    default:
-        return false;
+ui::Focus TForm1::focusKind(QWidget* focus) const {
+    if (focus == nullptr || focus == this || !isAncestorOf(focus)) {
+        return ui::Focus::none;
     }
-    QWidget* focus = QApplication::focusWidget();
-    if (focus == nullptr || !isAncestorOf(focus) || qobject_cast<QLineEdit*>(focus) != nullptr) {
-        return false;
+    if (focus == Edit3) {
+        return ui::Focus::unitField;
     }
+    if (qobject_cast<QLineEdit*>(focus) != nullptr) {
+        return ui::Focus::display;
+    }
+    if (qobject_cast<QPushButton*>(focus) != nullptr) {
+        return ui::Focus::pushButton;
+    }
+    if (qobject_cast<QRadioButton*>(focus) != nullptr) {
+        return ui::Focus::radio;
+    }
+    return ui::Focus::other;
+}
+
+bool TForm1::moveFocusByArrow(QWidget* focus, int step) {
     const ui::ControlId id = ui::nextInTabOrder(ui::ControlId(controls_.key(focus, 0)), step);
     if (id == ui::noControl) {
         return false;

@@ -1,12 +1,12 @@
 // TForm1: the calculator window. It builds its controls from the form's
-// table (ui/layout.h), owns the calculator and shows what it writes through
-// CalcView, and turns every button click and every typed character that is
-// not meant for the unit field into one key code for TCalculator::keyproc.
-// The rounding settings live here: the unit is Edit3's text, the mode
-// RadioGroup1's selected index.
+// table (ui/layout.h), shows what the calculator writes through CalcView and
+// hands every button click and every typed character to the form's handlers
+// (ui/form.h). The rounding settings live here: the unit is Edit3's text,
+// the mode RadioGroup1's selected index.
 #pragma once
 
-#include "calc/calculator.h"
+#include "ui/form.h"
+#include "ui/keymap.h"
 #include "ui/speech.h"
 #include "ui/layout.h"
 #include "ui/settings.h"
@@ -26,7 +26,7 @@ namespace movrelta {
 
 class TContextMenu;
 
-class TForm1 : public QWidget, public CalcView, private SettingsWindow {
+class TForm1 : public QWidget, public FormHandlers, private SettingsWindow {
 public:
     // The words after the program's name on the command line.
     explicit TForm1(const QStringList& arguments, QWidget* parent = nullptr);
@@ -38,15 +38,6 @@ public:
     // The window's caption: the title and our publisher credit.
     static QString caption();
 
-    // Event handlers.
-    void FormCreate();
-    void FormDestroy();
-    void FormKeyPress(char16_t& key);
-    void btn0Click(QPushButton* Sender);
-    void btnmClick(QPushButton* Sender);
-    void Button2Click(QPushButton* Sender);
-    void Button3Click(QPushButton* Sender);
-
     // CalcView
     void setResultText(const std::u16string& text) override;
     void setEntryText(const std::u16string& text) override;
@@ -56,11 +47,6 @@ public:
     std::u16string unitText() const override;
     int modeIndex() const override;
 
-    bool rpnmode = false;
-    TCalculator* calculator() const { return calculator_.get(); }
-    // The calculator as the keys drive it, saying each step to a screen
-    // reader.
-    SpokenCalculator& spoken() const { return *spoken_; }
     // The context menu and the shortcuts beyond the calculator's keys.
     TContextMenu& contextMenu() const { return *contextMenu_; }
     // The user's settings, applied at start.
@@ -89,6 +75,12 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // FormHandlers
+    void setRpnMark(const std::u16string& caption) override;
+    void setUnitText(const std::u16string& text) override;
+    bool unitFieldHasFocus() const override;
+    void focusSelectedRounding() override;
+
     // SettingsWindow
     void keepAbove(bool on) override;
     void useTapePlace(const WindowPlace& place) override;
@@ -97,14 +89,11 @@ private:
     void centreOnDesktop();
     bool keyPress(QKeyEvent* event);
     bool previewKey(QKeyEvent* event);
-    bool moveFocusByArrow(QKeyEvent* event);
-    void click(ui::ClickHandler handler, QPushButton* button);
+    ui::Focus focusKind(QWidget* focus) const;
+    bool moveFocusByArrow(QWidget* focus, int step);
 
-    QStringList arguments_;
     QHash<int, QWidget*> controls_;
-    std::unique_ptr<TCalculator> calculator_;
     std::unique_ptr<Speaker> speaker_;
-    std::unique_ptr<SpokenCalculator> spoken_;
     std::unique_ptr<SettingsOwner> settings_;
     std::unique_ptr<TContextMenu> contextMenu_;
     std::unique_ptr<TTape> tape_;

@@ -125,6 +125,7 @@ private Q_SLOTS:
     void arrowKeys_data();
     void arrowKeys();
     void tabReachesSelectedItemOnly();
+    void spaceSelectsNoRoundingItem();
     void unitFieldTakesDigitsAndPastes();
     void unitFieldKeys_data();
     void unitFieldKeys();
@@ -571,6 +572,18 @@ void FormTest::tabReachesSelectedItemOnly() {
     QCOMPARE(w.form.RadioGroup1->itemIndex(), 1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), w.form.RadioGroup1->item(1));
+}
+
+// An item the arrow keys reached is selected by a click only: Space types
+// a blank, with Alt nothing.
+void FormTest::spaceSelectsNoRoundingItem() {
+    Window w;
+    QRadioButton* roundUp = w.form.RadioGroup1->item(1);
+    for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::AltModifier}) {
+        roundUp->setFocus();
+        QTest::keyClick(roundUp, Qt::Key_Space, modifiers);
+        QCOMPARE(w.form.RadioGroup1->itemIndex(), 0);
+    }
 }
 
 void FormTest::unitFieldTakesDigitsAndPastes() {

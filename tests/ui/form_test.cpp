@@ -1,0 +1,123 @@
+// The calculator window's handlers, over a window that only records what
+// it is asked to show and where the focus goes.
+#include "ui/form.h"
+#include "worktime/text.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using movrelta::FormHandlers;
+using movrelta::fromUtf8;
+namespace ui = movrelta::ui;
+
+class FakeForm final : public FormHandlers {
+public:
+    explicit FakeForm(std::vector<std::u16string> arguments = {})
+        : FormHandlers(std::move(arguments)) {
+        FormCreate();
+    }
+    ~FakeForm() override { FormDestroy(); }
+
+    FakeForm(const FakeForm&) = delete;
+    FakeForm& operator=(const FakeForm&) = delete;
+
+    // Clicks the buttons named (as in the form's table), one after another.
+    void press(const std::string& names) {
+        std::istringstream words(names);
+        for (std::string name; words >> name;) {
+            const ui::Control* button = nullptr;
+            for (const ui::Control& item : ui::formControls) {
+                if (item.name == name) {
+                    button = &item;
+                }
+            }
+            ASSERT_NE(button, nullptr) << name;
+            click(button->onClick, fromUtf8(button->caption), button->tag);
+        }
+    }
+
+    std::u16string result, entry, memory, op, rpnMark, unit;
+    int mode = 0;
+    bool unitFocused = false;
+    int focusMoves = 0;
+
+private:
+    void setResultText(const std::u16string& text) override { result = text; }
+    void setEntryText(const std::u16string& text) override { entry = text; }
+    void setMemoryMark(const std::u16string& text) override { memory = text; }
+    void setOperatorMark(const std::u16string& text) override { op = text; }
+    void setModeIndex(int index) override { mode = index; }
+    std::u16string unitText() const override { return unit; }
+    int modeIndex() const override { return mode; }
+    void setRpnMark(const std::u16string& caption) override { rpnMark = caption; }
+    void setUnitText(const std::u16string& text) override { unit = text; }
+    bool unitFieldHasFocus() const override { return unitFocused; }
+    void focusSelectedRounding() override {
+        ++focusMoves;
+        unitFocused = false;
+    }
+};
+
+const std::u16string zero = u"   0日   0時   0分  ";
+
+TEST(FormHandlers, ButtonsReachTheCalculatorThroughTheirHandlers) {
+    struct Case {
+        const char* buttons;
+        std::u16string result, entry, memory, op;
+    };
+    const std::vector<Case> cases{
+        {"btn1 btn2 Button3", zero, u"   0日   0時   0分    1", u"", u""},
+        {"btn3 btnd", zero, u"   3日   0時   0分", u"", u""},
+        {"btn3 btnh", zero, u"   0日   3時   0分", u"", u""},
+        {"btn3 btnm", zero, u"   0日   0時   3分", u"", u""},
+        {"btn2 btnh btn3 btn7 btnm btnplus btn5 btnh btn1 btn0 btnm btnent",
+         u"   1日   0時   0分  ", zero, u"", u""},
+        {"btn1 btnd btnplus Button1 btnac Button2", zero, u"   1日   0時   0分  ", u"M", u""},
+        {"btn1 btnd btnplus btn2 btnh btnc", u"   1日   0時   0分  ", zero, u"", u"+"},
+    };
+    for (const Case& c : cases) {
+        FakeForm form;
+        form.press(c.buttons);
+        EXPECT_EQ(form.result, c.result) << c.buttons;
+        EXPECT_EQ(form.entry, c.entry) << c.buttons;
+        EXPECT_EQ(form.memory, c.memory) << c.buttons;
+        EXPECT_EQ(form.op, c.op) << c.buttons;
+    }
+}
+
+TEST(FormHandlers, TypedCharactersGoToTheCalculatorUnlessTheUnitFieldHasTheFocus) {
+    FakeForm form;
+    form.unitFocused = true;
+    char16_t digit = u'3';
+    form.FormKeyPress(digit);
+    EXPECT_EQ(digit, u'3') << "left for the unit field";
+    EXPECT_EQ(form.focusMoves, 0);
+    EXPECT_EQ(form.entry, zero);
+
+    form.unitFocused = false;
+    for (const char16_t typed : {u'7', u'x', u' '}) {
+        char16_t key = typed;
+        form.FormKeyPress(key);
+        EXPECT_EQ(key, 0) << "used up, meaningful or not";
+    }
+    EXPECT_EQ(form.focusMoves, 3) << "each one moves the focus to the rounding group";
+    EXPECT_EQ(form.entry, u"   0日   0時   0分    7");
+}
+
+TEST(FormHandlers, CommandLineChoosesTheMode) {
+    const FakeForm algebraic({u"rpn", u"--rpn"});
+    EXPECT_FALSE(algebraic.rpnmode);
+    EXPECT_EQ(algebraic.rpnMark, u"");
+    EXPECT_EQ(algebraic.unit, u"15");
+
+    const FakeForm rpn({u"x", u"-RPN"});
+    EXPECT_TRUE(rpn.rpnmode);
+    EXPECT_TRUE(rpn.calculator()->rpnmode());
+    EXPECT_EQ(rpn.rpnMark, u"RPN MODE");
+}
+
+} // namespace

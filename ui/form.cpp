@@ -1,0 +1,88 @@
+#include "ui/form.h"
+
+#include "calc/switches.h"
+#include "ui/texts.h"
+#include "worktime/text.h"
+
+#include <utility>
+
+namespace movrelta {
+
+FormHandlers::FormHandlers(std::vector<std::u16string> arguments)
+    : arguments_(std::move(arguments)) {}
+
+FormHandlers::~FormHandlers() = default;
+
+void FormHandlers::FormCreate() {
+    rpnmode = false;
+    setRpnMark({});
+    for (const std::u16string& argument : arguments_) {
+        if (isRpnSwitch(argument)) {
+            rpnmode = true;
+            setRpnMark(fromUtf8(texts::rpnMode));
+        }
+    }
+    // The calculator creates and shows both registers, which read the unit.
+    setUnitText(u"15");
+    calculator_ = std::make_unique<TCalculator>(*this, rpnmode);
+    spoken_ = std::make_unique<SpokenCalculator>(*calculator_, *this);
+}
+
+void FormHandlers::FormDestroy() {
+    spoken_.reset();
+    calculator_.reset();
+}
+
+// The unit field takes its own characters; every other one goes to the
+// calculator, used up whether it means anything there or not.
+void FormHandlers::FormKeyPress(char16_t& key) {
+    if (unitFieldHasFocus()) {
+        return;
+    }
+    focusSelectedRounding();
+    spoken_->keyproc(key);
+    key = key::none;
+}
+
+void FormHandlers::btn0Click(std::u16string_view caption) {
+    spoken_->keyproc(caption.front());
+}
+
+void FormHandlers::btnmClick(std::int32_t tag) {
+    spoken_->partkey(tag - 1000);
+}
+
+// The caption's letter in lower case: "C" clears the entry, "AC" all.
+void FormHandlers::Button2Click(std::u16string_view caption) {
+    char16_t c = caption.front();
+    if (c >= u'A' && c <= u'Z') {
+        c = static_cast<char16_t>(c - u'A' + u'a');
+    }
+    spoken_->keyproc(c);
+}
+
+void FormHandlers::Button3Click() {
+    spoken_->keyproc(key::backspace);
+}
+
+void FormHandlers::click(ui::ClickHandler handler, std::u16string_view caption,
+                         std::int32_t tag) {
+    switch (handler) {
+    case ui::ClickHandler::btn0Click:
+        btn0Click(caption);
+        break;
+    case ui::ClickHandler::btnmClick:
+        btnmClick(tag);
+        break;
+    case ui::ClickHandler::Button2Click:
+        Button2Click(caption);
+        break;
+    case ui::ClickHandler::Button3Click:
+        Button3Click();
+        break;
+    case ui::ClickHandler::none:
+        break;
+    }
+}
+
+} // namespace movrelta

@@ -1,0 +1,63 @@
+// The calculator window's handlers, whatever draws it: the creation
+// handler that reads the command line, the key-press handler that sends
+// every typed character not meant for the unit field to the calculator,
+// and the keypad buttons' click handlers. A window derives from it, shows
+// what the calculator writes (CalcView) and does the few things only it
+// can (FormWindow's hooks): the RPN mark, the unit field's text and focus,
+// the focus on the selected rounding item.
+#pragma once
+
+#include "calc/calculator.h"
+#include "ui/layout.h"
+#include "ui/speech.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace movrelta {
+
+class FormHandlers : public CalcView {
+public:
+    // The words after the program's name on the command line.
+    explicit FormHandlers(std::vector<std::u16string> arguments);
+    ~FormHandlers() override;
+
+    FormHandlers(const FormHandlers&) = delete;
+    FormHandlers& operator=(const FormHandlers&) = delete;
+
+    // Event handlers. A button's handler gets what it reads of the button
+    // that was clicked: its caption or its tag.
+    void FormCreate();
+    void FormDestroy();
+    void FormKeyPress(char16_t& key);
+    void btn0Click(std::u16string_view caption);
+    void btnmClick(std::int32_t tag);
+    void Button2Click(std::u16string_view caption);
+    void Button3Click();
+    // A keypad button was clicked: runs the handler the form's table gives it.
+    void click(ui::ClickHandler handler, std::u16string_view caption, std::int32_t tag);
+
+    bool rpnmode = false;
+    TCalculator* calculator() const { return calculator_.get(); }
+    // The calculator as the keys drive it, saying each step to a screen
+    // reader once the window has given it a speaker.
+    SpokenCalculator& spoken() const { return *spoken_; }
+
+protected:
+    // What only the window does.
+    virtual void setRpnMark(const std::u16string& caption) = 0; // Label3's caption
+    virtual void setUnitText(const std::u16string& text) = 0;   // Edit3's text
+    virtual bool unitFieldHasFocus() const = 0;
+    // The keyboard focus to the selected item of the rounding group.
+    virtual void focusSelectedRounding() = 0;
+
+private:
+    std::vector<std::u16string> arguments_;
+    std::unique_ptr<TCalculator> calculator_;
+    std::unique_ptr<SpokenCalculator> spoken_;
+};
+
+} // namespace movrelta
