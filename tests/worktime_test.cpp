@@ -235,6 +235,15 @@ TEST(ErrorBoxText, AddsAFullStopAfterCharactersAboveIt) {
     }
 }
 
+TEST(ErrorBoxText, NamesWhatAHandlerThrew) {
+    const auto boxText = [](auto thrown) {
+        return utf8(movrelta::errorBoxText(std::make_exception_ptr(thrown)));
+    };
+    EXPECT_EQ(boxText(movrelta::ConvertError(u"x")), "'x' は整数ではありません.");
+    EXPECT_EQ(boxText(std::runtime_error("ファイルがありません")), "ファイルがありません.");
+    EXPECT_EQ(boxText(42), "");
+}
+
 TEST_F(WorkTime, AnotherDayLengthComposesSplitsAndShowsWithIt) {
     const struct {
         std::int32_t day;

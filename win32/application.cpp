@@ -9,17 +9,7 @@
 namespace movrelta::win32 {
 
 std::wstring TApplication::errorText(std::exception_ptr error) {
-    std::u16string message;
-    try {
-        std::rethrow_exception(error);
-    } catch (const Error& e) {
-        message = e.message();
-    } catch (const std::exception& e) {
-        message = fromUtf8(e.what());
-    } catch (...) {
-        message.clear();
-    }
-    return wide(errorBoxText(message));
+    return wide(errorBoxText(error));
 }
 
 void TApplication::showError(HWND owner, std::exception_ptr error) noexcept {

@@ -77,17 +77,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 QString TApplication::errorText(std::exception_ptr error) {
-    std::u16string message;
-    try {
-        std::rethrow_exception(error);
-    } catch (const Error& e) {
-        message = e.message();
-    } catch (const std::exception& e) {
-        message = QString::fromUtf8(e.what()).toStdU16String();
-    } catch (...) {
-        message.clear();
-    }
-    return QString::fromStdU16String(errorBoxText(message));
+    return QString::fromStdU16String(errorBoxText(error));
 }
 
 void TApplication::showError(std::exception_ptr error) noexcept {

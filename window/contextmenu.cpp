@@ -32,7 +32,7 @@ namespace movrelta {
 
 namespace {
 
-const QKeySequence menuKey(Qt::SHIFT | Qt::Key_F10);
+const QKeySequence menuShortcut(Qt::SHIFT | Qt::Key_F10);
 
 // A command's key as Qt knows it, read from the label the menu shows.
 QKeySequence sequenceOf(ui::KeyBinding binding) {
@@ -73,24 +73,14 @@ QMessageBox* TContextMenu::aboutBox() const {
     return about_;
 }
 
-bool TContextMenu::shortcut(const QKeyEvent& event, bool inUnitField) {
+bool TContextMenu::menuKey(const QKeyEvent& event, bool inUnitField) {
     if (inUnitField && event.matches(QKeySequence::Paste)) {
         // The field pastes by itself (Ctrl+V, Shift+Insert); a clipboard
         // that would hold it for seconds, or has nothing, leaves the field as
         // it is.
         return pasteWouldWait(QClipboard::Clipboard);
     }
-    for (const ui::MenuCommand& item : ui::menuCommands) {
-        if (item.key.key == ui::Key::none || !isKey(event, sequenceOf(item.key))) {
-            continue;
-        }
-        if (inUnitField && item.fieldKeepsKey) {
-            return false; // the field copies by itself
-        }
-        run(item.command);
-        return true;
-    }
-    if (isKey(event, menuKey) || event.key() == Qt::Key_Menu) {
+    if (isKey(event, menuShortcut) || event.key() == Qt::Key_Menu) {
         // An edit box keeps its own menu, as it does for a right click.
         QWidget* focus = QApplication::focusWidget();
         if (qobject_cast<QLineEdit*>(focus) != nullptr) {
@@ -108,12 +98,19 @@ bool TContextMenu::shortcut(const QKeyEvent& event, bool inUnitField) {
     return false;
 }
 
-void TContextMenu::run(void (TContextMenu::*command)()) {
-    TApplication::handle([this, command] { (this->*command)(); });
+void TContextMenu::command(int id) {
+    AmountForm form = AmountForm::dhm;
+    if (const ui::MenuCommand* item = ui::commandById(id, &form)) {
+        run(item->command, form);
+    }
 }
 
-void TContextMenu::run(ui::Command command, AmountForm form) {
-    TApplication::handle([this, command, form] { ui::runCommand(command, *this, form); });
+void TContextMenu::run(void (TContextMenu::*handler)()) {
+    TApplication::handle([this, handler] { (this->*handler)(); });
+}
+
+void TContextMenu::run(ui::Command chosen, AmountForm form) {
+    TApplication::handle([this, chosen, form] { ui::runCommand(chosen, *this, form); });
 }
 
 QMenu* TContextMenu::menu() {
@@ -165,7 +162,7 @@ void TContextMenu::buildMenu() {
     }
 
     // The shortcuts are shown in the menu; the window itself handles them
-    // (shortcut()), after the calculator has seen the typed character.
+    // (its key preview), after the calculator has seen the typed character.
     for (QAction* action : menu_->actions()) {
         action->setShortcutContext(Qt::WidgetShortcut);
     }

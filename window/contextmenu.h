@@ -35,10 +35,13 @@ public:
     explicit TContextMenu(TForm1& form);
     ~TContextMenu() override;
 
-    // A key press the window has previewed; `inUnitField` when the unit
-    // field had the focus, where Ctrl+C and Ctrl+V keep their usual
-    // meaning. True when the press was one of ours and is used up.
-    bool shortcut(const QKeyEvent& event, bool inUnitField);
+    // A key press the window has previewed: the menu's own keys (Shift+F10,
+    // the Menu key), and a paste into the unit field (`inUnitField`) that
+    // would wait for a silent clipboard. True when the press is used up.
+    bool menuKey(const QKeyEvent& event, bool inUnitField);
+    // Runs the command a Windows command ID stands for (ui/commands.h), as
+    // the key preview finds it for a key.
+    void command(int id);
 
     // Shows the menu at a global position; the copy items are brought up
     // to date first.
@@ -71,8 +74,8 @@ private:
     std::u16string clipboardText() override;
 
     void buildMenu();
-    void run(ui::Command command, AmountForm form = AmountForm::dhm);
-    void run(void (TContextMenu::*command)());
+    void run(ui::Command chosen, AmountForm form = AmountForm::dhm);
+    void run(void (TContextMenu::*handler)());
     const UserSettings& settings() const;
 
     TForm1& form_;

@@ -118,10 +118,10 @@ QString typedCharacters(const QKeyEvent& event) {
     return typed;
 }
 
-// A key press as the shared key preview knows it. The keys it has no rule
-// for here come as code 0: the commands' keys are the context menu's
-// shortcuts, and the characters are typedCharacters.
+// A key press as the shared key preview knows it, by its Windows key code;
+// the characters it types are typedCharacters.
 ui::KeyMessage keyMessage(const QKeyEvent& event, ui::Focus focus) {
+    const Qt::KeyboardModifiers mods = event.modifiers();
     unsigned code = 0;
     switch (event.key()) {
     case Qt::Key_Return:
@@ -147,10 +147,21 @@ ui::KeyMessage keyMessage(const QKeyEvent& event, ui::Focus focus) {
     case Qt::Key_Down:
         code = ui::vk::down;
         break;
+    case Qt::Key_Comma:
+        code = ui::vk::comma;
+        break;
+    case Qt::Key_F1:
+        code = ui::vk::f1;
+        break;
     default:
+        // Letters have the same codes; a letter with the Windows (Meta) key
+        // is the desktop's.
+        if (event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z &&
+            !mods.testFlag(Qt::MetaModifier)) {
+            code = static_cast<unsigned>(event.key());
+        }
         break;
     }
-    const Qt::KeyboardModifiers mods = event.modifiers();
     return {ui::KeyMessage::Kind::keyDown,
             code,
             mods.testFlag(Qt::ShiftModifier),
@@ -451,17 +462,18 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }
 
-// The calculator sees the press first, exactly as it would without the
-// context menu; the menu's shortcuts act on top of that.
+// The keys that paste into the unit field or ask for the menu are the
+// context menu's, after the calculator has seen the press.
 bool TForm1::keyPress(QKeyEvent* event) {
     const bool inUnitField = Edit3->hasFocus();
     const bool used = previewKey(event);
-    return contextMenu_->shortcut(*event, inUnitField) || used;
+    return contextMenu_->menuKey(*event, inUnitField) || used;
 }
 
 // Sees every key press before the focused control does. Returns true when
-// the press is used up here. The keys' rules are the shared key preview's;
-// the commands' keys are the context menu's shortcuts (keyPress).
+// the press is used up here. The keys' rules are the shared key preview's:
+// a command's key runs the command after the calculator has seen the
+// key's character, exactly as it would without the command.
 bool TForm1::previewKey(QKeyEvent* event) {
     QWidget* focus = QApplication::focusWidget();
     const ui::KeyAction action = ui::previewKey(keyMessage(*event, focusKind(focus)));
@@ -491,6 +503,10 @@ bool TForm1::previewKey(QKeyEvent* event) {
             FormKeyPress(code);
             passOn = code != key::none;
         });
+    }
+    if (action.kind == ui::KeyAction::Kind::command) {
+        contextMenu_->command(action.command);
+        return true;
     }
     if (!passOn) {
         return true;

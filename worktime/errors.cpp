@@ -58,4 +58,18 @@ std::u16string errorBoxText(std::u16string_view message) {
     return text;
 }
 
+std::u16string errorBoxText(std::exception_ptr error) {
+    std::u16string message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const Error& e) {
+        message = e.message();
+    } catch (const std::exception& e) {
+        message = fromUtf8(e.what());
+    } catch (...) {
+        message.clear();
+    }
+    return errorBoxText(message);
+}
+
 } // namespace movrelta

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -46,5 +47,8 @@ public:
 // The text of the error box for a message: a full stop is added when the
 // message is not empty and its last 16-bit code is above that of ".".
 std::u16string errorBoxText(std::u16string_view message);
+// The error box's text for what a handler threw: an Error's message, another
+// exception's what(), or nothing.
+std::u16string errorBoxText(std::exception_ptr error);
 
 } // namespace movrelta
