@@ -58,6 +58,11 @@ TScaleDialog::TScaleDialog(ScaleDialogModel model, QWidget* parent)
     liveLine = new QLabel(this);
     liveLine->setObjectName(QStringLiteral("liveLine"));
     liveLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long message wraps within the dialog, on the second of the two
+    // lines kept for it: the dialog keeps its size while the user types.
+    liveLine->setWordWrap(true);
+    liveLine->setMinimumHeight(2 * liveLine->fontMetrics().lineSpacing());
+    liveLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(qtext(texts::dialogOk));

@@ -168,6 +168,7 @@ private Q_SLOTS:
     void keypadTooltips();
     void scaleDialogTabReachesTheSelectedRounding_data();
     void scaleDialogTabReachesTheSelectedRounding();
+    void scaleDialogKeepsItsSizeForALongLine();
 };
 
 void ContextMenuTest::init() {
@@ -987,6 +988,22 @@ void ContextMenuTest::scaleDialogTabReachesTheSelectedRounding() {
     dialog.unit->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), dialog.modes[std::size_t(chosen)]);
+}
+
+// A long message in the live line wraps inside the dialog: the dialog
+// neither widens while the user types nor stays wide afterwards.
+void ContextMenuTest::scaleDialogKeepsItsSizeForALongLine() {
+    movrelta::TScaleDialog dialog(movrelta::ScaleDialogModel(3629, 465, UserSettings{}), nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QSize size = dialog.size();
+    dialog.times->setText(QString(60, u'9'));
+    QCoreApplication::processEvents();
+    QCOMPARE(dialog.size().width(), size.width());
+    QVERIFY(dialog.liveLine->heightForWidth(dialog.liveLine->width()) <= dialog.liveLine->height());
+    dialog.times->setText(QStringLiteral("2"));
+    QCoreApplication::processEvents();
+    QCOMPARE(dialog.size(), size);
 }
 
 int main(int argc, char** argv) {
