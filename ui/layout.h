@@ -53,7 +53,8 @@ struct Rect96 {
 
 enum class ControlKind { label, display, unitField, groupBox, radio, button };
 
-// What a keypad button does when clicked, as the window's handlers.
+// What a keypad button does when clicked: the form handler it runs
+// (FormHandlers::click in ui/form.h).
 enum class ClickHandler { none, btn0Click, btnmClick, Button2Click, Button3Click };
 
 // The fonts the form asks for. A caption written in Japanese alone is drawn
