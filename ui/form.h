@@ -3,8 +3,8 @@
 // every typed character not meant for the unit field to the calculator,
 // and the keypad buttons' click handlers. A window derives from it, shows
 // what the calculator writes (CalcView) and does the few things only it
-// can (FormWindow's hooks): the RPN mark, the unit field's text and focus,
-// the focus on the selected rounding item.
+// can (the hooks below): the RPN mark, the unit field's text and focus, the
+// focus on the selected rounding item.
 #pragma once
 
 #include "calc/calculator.h"
