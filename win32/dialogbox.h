@@ -11,6 +11,16 @@ namespace movrelta::win32 {
 // reaches `procedure` as WM_INITDIALOG's lParam. The dialog's result.
 INT_PTR runPixelDialog(HWND owner, DLGPROC procedure, void* state);
 
+// In the dialog procedure: the state runPixelDialog was given, kept with the
+// dialog from WM_INITDIALOG on; null for the messages before it.
+template <class State>
+State* dialogState(HWND dialog, UINT message, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+    }
+    return reinterpret_cast<State*>(GetWindowLongPtrW(dialog, DWLP_USER));
+}
+
 // Gives the dialog a client area of `width` × `height` 96-DPI pixels at
 // `dpi`, centred on its owner.
 void centreOnOwner(HWND dialog, int width, int height, UINT dpi);

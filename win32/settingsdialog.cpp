@@ -188,10 +188,7 @@ UserSettings chosen(HWND dialog, const UserSettings& current) {
 }
 
 INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-    }
-    auto* state = reinterpret_cast<Dialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    auto* state = dialogState<Dialog>(dialog, message, lParam);
     if (state == nullptr) {
         return FALSE;
     }
