@@ -446,7 +446,11 @@ class WaylandApp(App):
         self.layout = MAIN_LAYOUT
         env = dict(session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
                    **(env or {}))
-        self.proc = session.spawn(list(argv), env=env, stderr=subprocess.PIPE, text=True)
+        # Standard error to a file: a pipe read only at the end could fill
+        # and stop the program, and the file is there to show on a failure.
+        self.errors = os.path.join(session.workdir, "program-errors.txt")
+        with open(self.errors, "w") as errors:
+            self.proc = session.spawn(list(argv), env=env, stderr=errors)
         self._accessible = None
         wait_for("the window", lambda: self.accessible.childCount > 0)
 
@@ -477,11 +481,17 @@ class WaylandApp(App):
             # of the same button meanwhile would be lost.
             time.sleep(0.15)
 
+    def written(self):
+        """What the program has written to standard error so far."""
+        with open(self.errors, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
     def stop(self):
         """Ends the program; returns what it wrote to standard error."""
         self.proc.terminate()
         try:
-            return self.proc.communicate(timeout=10)[1]
+            self.proc.wait(timeout=10)
         except subprocess.TimeoutExpired:
             self.proc.kill()
-            return self.proc.communicate()[1]
+            self.proc.wait()
+        return self.written()

@@ -49,7 +49,6 @@ def sensitive(accessible):
 
 
 def scenario(session, program):
-    import pyatspi
     config = os.path.join(session.workdir, "config")
     os.makedirs(os.path.join(config, "movrelta"))
     settings = os.path.join(config, "movrelta", "movrelta.ini")
@@ -57,6 +56,18 @@ def scenario(session, program):
         f.write(SETTINGS)
     w = WaylandApp(session, [program], env={
         "XDG_CONFIG_HOME": config, "XDG_DATA_HOME": os.path.join(session.workdir, "data")})
+    try:
+        checks(w, settings)
+    except BaseException:
+        # Whether the program ended, and what it said, for the failure.
+        status = w.proc.poll()
+        print(f"the program {'is running' if status is None else f'ended with status {status}'}; "
+              f"it wrote to standard error:\n{w.written()}", file=sys.stderr)
+        raise
+
+
+def checks(w, settings):
+    import pyatspi
     result = lambda: w.text_of("計算結果")
     entry = lambda: w.text_of("入力")
 
