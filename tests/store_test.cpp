@@ -1127,17 +1127,12 @@ TEST(TapeKeeper, UndoingTheDeletionOfAnOnlyRowReworksTheRowsTypedSince) {
 
 TEST(TapeKeeper, CorrectsAScalingsFactorsAndDeletesIt) {
     TempDir dir;
-    StateView view;
-    TCalculator calc(view, false);
-    TapeKeeper keeper(dir.path());
-    keeper.setCalculator(&calc);
-    calc.setTapeObserver(&keeper.list());
+    Window w(dir.path());
+    StateView& view = w.view;
+    TapeKeeper& keeper = w.keeper;
     view.mode = rounding::none;
-    calc.keyproc(u'4');
-    calc.keyproc(u'0');
-    calc.partkey(1);
-    calc.keyproc(u'=');
-    calc.scale(readScaling(u"×31÷7 四捨五入"));
+    w.type(u"40時=");
+    w.calc.scale(readScaling(u"×31÷7 四捨五入"));
     const auto& row = std::get<TapeRow>(keeper.list().records()[1]);
     EXPECT_EQ(tapeEntryText(row), u"× 31 ÷ 7 四捨五入");
     EXPECT_EQ(tapeKeyText(row), u"");
@@ -1168,18 +1163,13 @@ TEST(TapeKeeper, CorrectsAScalingsFactorsAndDeletesIt) {
 // kept file holds both; the scaling after it only follows, unmarked.
 TEST(TapeKeeper, ACorrectedScalingIsMarkedWithTheScalingItHadFirst) {
     TempDir dir;
-    StateView view;
-    TCalculator calc(view, false);
-    TapeKeeper keeper(dir.path());
-    keeper.setCalculator(&calc);
-    calc.setTapeObserver(&keeper.list());
+    Window w(dir.path());
+    StateView& view = w.view;
+    TapeKeeper& keeper = w.keeper;
     view.mode = rounding::none;
-    calc.keyproc(u'4');
-    calc.keyproc(u'0');
-    calc.partkey(1);
-    calc.keyproc(u'=');
-    calc.scale(readScaling(u"×31÷7 四捨五入"));
-    calc.scale(readScaling(u"×2"));
+    w.type(u"40時=");
+    w.calc.scale(readScaling(u"×31÷7 四捨五入"));
+    w.calc.scale(readScaling(u"×2"));
     const auto row = [&keeper](std::size_t line) {
         return std::get<TapeRow>(keeper.list().records()[line]);
     };

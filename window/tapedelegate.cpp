@@ -39,7 +39,8 @@ void TTapeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const QRect area = option.rect.adjusted(4, 0, -4, 0);
     const bool selected = option.state.testFlag(QStyle::State_Selected);
     const QColor ink = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
-    if (index.data(TTapeModel::RecordRole).toBool()) {
+    const TapeLine line = model_.line(index.row());
+    if (line.divider) {
         painter->setPen(
             QPen(selected ? ink : option.palette.color(QPalette::Mid), 1, Qt::DashLine));
         const int y = area.center().y();
@@ -53,27 +54,27 @@ void TTapeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     QRect cell(area.left(), area.top(), c.time, area.height());
     painter->setPen(selected ? ink : option.palette.color(QPalette::PlaceholderText));
     painter->drawText(cell.adjusted(0, 0, -option.fontMetrics.horizontalAdvance(u' ') * 2, 0),
-                      flags | Qt::AlignRight, index.data(TTapeModel::TimeRole).toString());
+                      flags | Qt::AlignRight, qtext(line.time));
 
     cell = QRect(cell.right() + 1, area.top(), c.key, area.height());
     painter->setPen(ink);
-    painter->drawText(cell, flags, index.data(TTapeModel::KeyRole).toString());
+    painter->drawText(cell, flags, qtext(line.key));
 
     cell = QRect(cell.right() + 1, area.top(), c.entry, area.height());
-    QString entry = index.data(TTapeModel::EntryRole).toString();
-    if (index.data(TTapeModel::CorrectedRole).toBool()) {
+    QString entry = qtext(line.entry);
+    if (line.corrected) {
         // The mark of a corrected entry.
         const QString mark = qtext(texts::tapeCorrectedMark);
         painter->setPen(accent);
         painter->drawText(cell, flags, mark);
         painter->setPen(ink);
-        entry = mark + entry;
         painter->drawText(cell.adjusted(option.fontMetrics.horizontalAdvance(mark), 0, 0, 0), flags,
-                          index.data(TTapeModel::EntryRole).toString());
+                          entry);
+        entry = mark + entry;
     } else {
         painter->drawText(cell, flags, entry);
     }
-    const QString rounded = index.data(TTapeModel::RoundedRole).toString();
+    const QString rounded = qtext(line.rounded);
     if (!rounded.isEmpty()) {
         const int at = option.fontMetrics.horizontalAdvance(entry);
         QFont bold = option.font;
@@ -88,10 +89,10 @@ void TTapeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 
     cell = QRect(cell.right() + 1, area.top(), c.result, area.height());
     painter->drawText(cell, flags,
-                      qtext(texts::tapeResultMark) + index.data(TTapeModel::ResultRole).toString());
+                      qtext(texts::tapeResultMark) + qtext(line.result));
     cell = QRect(cell.right() + 1, area.top(), area.right() - cell.right(), area.height());
     painter->drawText(cell, flags | Qt::AlignRight,
-                      index.data(TTapeModel::HoursRole).toString() + qtext(texts::tapeHoursUnit));
+                      qtext(line.hours) + qtext(texts::tapeHoursUnit));
     painter->restore();
 }
 

@@ -11,9 +11,13 @@
 
 namespace movrelta {
 
+class TTapeModel;
+
 class TTapeDelegate final : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    // Paints the lines of `model`.
+    TTapeDelegate(const TTapeModel& model, QObject* parent)
+        : QStyledItemDelegate(parent), model_(model) {}
 
     struct Columns {
         int time;
@@ -31,6 +35,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+
+private:
+    const TTapeModel& model_;
 };
 
 } // namespace movrelta

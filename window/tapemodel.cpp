@@ -1,7 +1,6 @@
 #include "window/tapemodel.h"
 
 #include "store/tapetext.h"
-#include "ui/tapewindow.h"
 
 #include <algorithm>
 
@@ -32,13 +31,24 @@ QVariant TTapeModel::data(const QModelIndex& index, int role) const {
         return QString::fromStdU16String(tapeAccessibleText(record));
     case RecordRole:
         return row == nullptr;
-    default:
+    case KeyRole:
+    case EntryRole:
+    case RoundedRole:
+    case ResultRole:
+    case HoursRole:
+    case TimeRole:
+    case CorrectedRole:
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
         break;
+    default:
+        // The view asks for every role it knows: no line is made for those.
+        return {};
     }
     if (row == nullptr) {
         return {};
     }
-    const TapeLine line = tapeLineAt(list_.records(), static_cast<std::size_t>(index.row()));
+    const TapeLine line = this->line(index.row());
     switch (role) {
     case KeyRole:
         return QString::fromStdU16String(line.key);
@@ -61,6 +71,10 @@ QVariant TTapeModel::data(const QModelIndex& index, int role) const {
     default:
         return {};
     }
+}
+
+TapeLine TTapeModel::line(int row) const {
+    return tapeLineAt(list_.records(), static_cast<std::size_t>(row));
 }
 
 void TTapeModel::inserting(std::size_t first, std::size_t last) {

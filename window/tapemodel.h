@@ -4,6 +4,7 @@
 #pragma once
 
 #include "store/tapelist.h"
+#include "ui/tapewindow.h"
 
 #include <QAbstractListModel>
 #include <QString>
@@ -32,6 +33,8 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // Line `row` as the tape window shows it, all its parts at once.
+    TapeLine line(int row) const;
 
     TapeList& list() { return list_; }
     const std::deque<TapeRecord>& records() const { return list_.records(); }

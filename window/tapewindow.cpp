@@ -65,7 +65,7 @@ TTapeWindow::TTapeWindow(TTapeModel& model, TapeWindowModel& tape, QWidget* pare
     list_->setObjectName(QStringLiteral("TapeList"));
     list_->setAccessibleName(qtext(texts::tapeTitle));
     list_->setModel(&model_);
-    list_->setItemDelegate(new TTapeDelegate(list_));
+    list_->setItemDelegate(new TTapeDelegate(model_, list_));
     list_->setUniformItemSizes(true);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
