@@ -262,7 +262,8 @@ def main():
             # interface (/qb) in a box that names the reason.
             status, log = installer.msiexec("/i", msis["first"])
             check(status == ERROR_INSTALL_FAILURE,
-                  f"installing {versions['first']} over {versions['higher']}: status {status}")
+                  f"installing {versions['first']} over {versions['higher']}: status {status}\n"
+                  f"{log[-3000:]}")
             check(re.search(r"MOVRELTA_NEWER = \{[0-9A-F-]+\}", log),
                   f"the refused downgrade's log does not show the newer product:\n{log[-3000:]}")
             check(refused_box(wine, inspector, msis["first"]) == DOWNGRADE_MESSAGE,
