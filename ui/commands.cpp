@@ -9,66 +9,27 @@ namespace movrelta::ui {
 
 // clang-format off
 const std::array<MenuCommand, 9> menuCommands{{
-    {Command::copy, 300, texts::copy, {true, Key::c}, texts::copyHelp, true, false},
-    {Command::copyAs, 310, texts::copyAs, {}, {}, false, false},
-    {Command::paste, 320, texts::paste, {true, Key::v}, texts::pasteHelp, true, true},
-    {Command::alwaysOnTop, 321, texts::alwaysOnTop, {}, {}, false, false},
-    {Command::settings, 322, texts::settings, {true, Key::comma}, texts::settingsHelp, false, true},
-    {Command::tape, 323, texts::tape, {true, Key::t}, texts::tapeHelp, false, false},
+    {Command::copy, texts::copy, {true, Key::c}, texts::copyHelp, true, false},
+    {Command::copyAs, texts::copyAs, {}, {}, false, false},
+    {Command::paste, texts::paste, {true, Key::v}, texts::pasteHelp, true, true},
+    {Command::alwaysOnTop, texts::alwaysOnTop, {}, {}, false, false},
+    {Command::settings, texts::settings, {true, Key::comma}, texts::settingsHelp, false, true},
+    {Command::tape, texts::tape, {true, Key::t}, texts::tapeHelp, false, false},
     // Ctrl+K (keisan): not Ctrl+H or Ctrl+M, whose characters are keys.
-    {Command::scale, 326, texts::scaleCommand, {true, Key::k}, texts::scaleKeyHelp, false, true},
-    {Command::keyList, 324, texts::keyList, {false, Key::f1}, texts::keyListHelp, false, false},
-    {Command::about, 325, texts::about, {}, {}, false, false},
+    {Command::scale, texts::scaleCommand, {true, Key::k}, texts::scaleKeyHelp, false, true},
+    {Command::keyList, texts::keyList, {false, Key::f1}, texts::keyListHelp, false, false},
+    {Command::about, texts::about, {}, {}, false, false},
 }};
 // clang-format on
 
 std::string shortcutLabel(KeyBinding binding) {
-    std::string key;
-    switch (binding.key) {
-    case Key::none:
-        return {};
-    case Key::c:
-        key = "C";
-        break;
-    case Key::v:
-        key = "V";
-        break;
-    case Key::t:
-        key = "T";
-        break;
-    case Key::k:
-        key = "K";
-        break;
-    case Key::comma:
-        key = ",";
-        break;
-    case Key::f1:
-        key = "F1";
-        break;
-    }
-    return binding.ctrl ? "Ctrl+" + key : key;
+    const std::string key = keyName(binding.key);
+    return binding.ctrl && !key.empty() ? "Ctrl+" + key : key;
 }
 
 const MenuCommand& menuCommand(Command command) {
     return *std::find_if(menuCommands.begin(), menuCommands.end(),
                          [command](const MenuCommand& item) { return item.command == command; });
-}
-
-const MenuCommand* commandById(int id, AmountForm* form) {
-    for (const MenuCommand& item : menuCommands) {
-        if (item.command == Command::copyAs) {
-            const int place = id - item.id;
-            if (place >= 0 && place < static_cast<int>(allAmountForms.size())) {
-                if (form != nullptr) {
-                    *form = allAmountForms[static_cast<std::size_t>(place)];
-                }
-                return &item;
-            }
-        } else if (item.id == id) {
-            return &item;
-        }
-    }
-    return nullptr;
 }
 
 const MenuCommand* commandForKey(KeyBinding key) {

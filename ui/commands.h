@@ -7,6 +7,7 @@
 // command is one row of `menuCommands` and its case in `runCommand`.
 #pragma once
 
+#include "ui/keys.h"
 #include "worktime/forms.h"
 
 #include <array>
@@ -19,9 +20,6 @@ class TCalculator;
 }
 
 namespace movrelta::ui {
-
-// The keys a command can be bound to, whatever the toolkit calls them.
-enum class Key { none, c, v, t, k, comma, f1 };
 
 struct KeyBinding {
     bool ctrl = false;
@@ -38,9 +36,6 @@ enum class Command { copy, copyAs, paste, alwaysOnTop, settings, tape, scale, ke
 
 struct MenuCommand {
     Command command;
-    // The Windows window's command ID (WM_COMMAND); copyAs gives one item
-    // per amount form, `id` + the form's place in allAmountForms.
-    int id;
     std::string_view text;
     KeyBinding key;
     // What the key list says the key does.
@@ -55,9 +50,6 @@ struct MenuCommand {
 extern const std::array<MenuCommand, 9> menuCommands;
 
 const MenuCommand& menuCommand(Command command);
-// The item a Windows command ID stands for, with the amount form of a
-// copyAs item; null for none of ours.
-const MenuCommand* commandById(int id, AmountForm* form = nullptr);
 // The command a key gives; null for none.
 const MenuCommand* commandForKey(KeyBinding key);
 

@@ -20,6 +20,14 @@ void append(HMENU menu, UINT id, const wchar_t* text) {
     AppendMenuW(menu, MF_STRING, id, text);
 }
 
+// The menu's item IDs, which TrackPopupMenuEx returns: an item's place in
+// the command table from 1, and for the copy forms their place from 100.
+constexpr UINT copyAsFirstId = 100;
+
+UINT itemId(std::size_t place) {
+    return static_cast<UINT>(place + 1);
+}
+
 } // namespace
 
 TContextMenu::TContextMenu(TForm1& form)
@@ -43,7 +51,8 @@ void TContextMenu::keepAbove(bool on) {
 void TContextMenu::buildMenu() {
     menu_.reset(CreatePopupMenu());
     HMENU menu = menu_.get();
-    for (const ui::MenuCommand& item : ui::menuCommands) {
+    for (std::size_t place = 0; place < ui::menuCommands.size(); ++place) {
+        const ui::MenuCommand& item = ui::menuCommands[place];
         std::wstring text = wide(item.text);
         if (const std::string label = ui::shortcutLabel(item.key); !label.empty()) {
             text += L'\t' + wide(label);
@@ -52,10 +61,10 @@ void TContextMenu::buildMenu() {
             copyAsMenu_ = CreatePopupMenu();
             AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(copyAsMenu_), text.c_str());
             for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
-                append(copyAsMenu_, static_cast<UINT>(item.id + static_cast<int>(i)), L"");
+                append(copyAsMenu_, copyAsFirstId + static_cast<UINT>(i), L"");
             }
         } else {
-            append(menu, static_cast<UINT>(item.id), text.c_str());
+            append(menu, itemId(place), text.c_str());
         }
         if (item.separatorAfter) {
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
@@ -68,19 +77,19 @@ void TContextMenu::popup(POINT screen) {
         buildMenu();
     }
     // The copy items show the result as each form writes it.
-    const int copyAs = ui::menuCommand(ui::Command::copyAs).id;
     for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
-        const auto id = static_cast<UINT>(copyAs + static_cast<int>(i));
+        const UINT id = copyAsFirstId + static_cast<UINT>(i);
         const std::wstring text = wide(ui::resultText(*form_.calculator(), allAmountForms[i]));
         ModifyMenuW(copyAsMenu_, id, MF_BYCOMMAND | MF_STRING, id, text.c_str());
     }
     const ui::WindowState window = windowState();
-    for (const ui::MenuCommand& item : ui::menuCommands) {
+    for (std::size_t place = 0; place < ui::menuCommands.size(); ++place) {
+        const ui::MenuCommand& item = ui::menuCommands[place];
         if (item.command == ui::Command::copyAs) {
             continue; // a submenu, always there
         }
         const ui::CommandState state = ui::commandState(item.command, window);
-        const auto id = static_cast<UINT>(item.id);
+        const UINT id = itemId(place);
         if (item.command == ui::Command::alwaysOnTop) {
             CheckMenuItem(
                 menu_.get(), id,
@@ -90,22 +99,18 @@ void TContextMenu::popup(POINT screen) {
             EnableMenuItem(menu_.get(), id, MF_BYCOMMAND | MF_GRAYED);
         }
     }
-    const int chosen = static_cast<int>(TrackPopupMenuEx(
+    const auto chosen = static_cast<UINT>(TrackPopupMenuEx(
         menu_.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, screen.x,
         screen.y, form_.handle(), nullptr));
-    if (chosen != 0) {
-        command(chosen);
+    if (chosen >= copyAsFirstId && chosen < copyAsFirstId + allAmountForms.size()) {
+        run(ui::Command::copyAs, allAmountForms[chosen - copyAsFirstId]);
+    } else if (chosen >= itemId(0) && chosen <= itemId(ui::menuCommands.size() - 1)) {
+        run(ui::menuCommands[chosen - itemId(0)].command);
     }
 }
 
-bool TContextMenu::command(int id) {
-    AmountForm form = AmountForm::dhm;
-    const ui::MenuCommand* item = ui::commandById(id, &form);
-    if (item == nullptr) {
-        return false;
-    }
-    ui::runCommand(item->command, *this, form);
-    return true;
+void TContextMenu::run(ui::Command command, AmountForm form) {
+    ui::runCommand(command, *this, form);
 }
 
 TCalculator& TContextMenu::calculator() {

@@ -31,8 +31,8 @@ public:
 
     // Shows the menu at a screen position and runs the command chosen.
     void popup(POINT screen);
-    // Runs a menu command; false when `id` is none of ours.
-    bool command(int id);
+    // Runs a command (copyAs in `form`), as a key or the menu gives it.
+    void run(ui::Command command, AmountForm form = AmountForm::dhm);
 
     // The commands only this window can carry out.
     void setAlwaysOnTop(bool on) override;

@@ -7,10 +7,11 @@
 
 #include "ui/form.h"
 #include "ui/keymap.h"
-#include "win32/speaker.h"
 #include "win32/controls.h"
 #include "win32/handles.h"
+#include "win32/speaker.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,10 +22,8 @@ namespace movrelta::win32 {
 class TContextMenu;
 class TTape;
 using ui::Focus;
-using ui::KeyAction;
-using ui::KeyMessage;
 
-class TForm1 final : public FormHandlers {
+class TForm1 final : public FormHandlers, private ui::KeyHost {
 public:
     // The words after the program's name on the command line.
     explicit TForm1(std::vector<std::u16string> arguments);
@@ -63,6 +62,10 @@ public:
     HWND control(ControlId id) const { return GetDlgItem(handle_, id); }
 
 private:
+    // ui::KeyHost
+    void handle(const std::function<void()>& handler) override;
+    void run(ui::Command command) override;
+
     // FormHandlers
     void setRpnMark(const std::u16string& caption) override;
     void setUnitText(const std::u16string& text) override;

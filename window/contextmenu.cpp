@@ -1,22 +1,18 @@
 #include "window/contextmenu.h"
 
 #include "ui/texts.h"
-#include "window/qtext.h"
 #include "window/application.h"
 #include "window/form1.h"
 #include "window/frame.h"
-#include "window/pasteguard.h"
+#include "window/qtext.h"
 #include "window/scaledialog.h"
 #include "window/settingsdialog.h"
 #include "window/version.h"
 
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -32,16 +28,10 @@ namespace movrelta {
 
 namespace {
 
-const QKeySequence menuShortcut(Qt::SHIFT | Qt::Key_F10);
-
 // A command's key as Qt knows it, read from the label the menu shows.
 QKeySequence sequenceOf(ui::KeyBinding binding) {
     return QKeySequence::fromString(QString::fromStdString(ui::shortcutLabel(binding)),
                                     QKeySequence::PortableText);
-}
-
-bool isKey(const QKeyEvent& event, const QKeySequence& key) {
-    return QKeySequence(event.keyCombination()) == key;
 }
 
 } // namespace
@@ -73,40 +63,8 @@ QMessageBox* TContextMenu::aboutBox() const {
     return about_;
 }
 
-bool TContextMenu::menuKey(const QKeyEvent& event, bool inUnitField) {
-    if (inUnitField && event.matches(QKeySequence::Paste)) {
-        // The field pastes by itself (Ctrl+V, Shift+Insert); a clipboard
-        // that would hold it for seconds, or has nothing, leaves the field as
-        // it is.
-        return pasteWouldWait(QClipboard::Clipboard);
-    }
-    if (isKey(event, menuShortcut) || event.key() == Qt::Key_Menu) {
-        // An edit box keeps its own menu, as it does for a right click.
-        QWidget* focus = QApplication::focusWidget();
-        if (qobject_cast<QLineEdit*>(focus) != nullptr) {
-            if (event.key() != Qt::Key_Menu) {
-                const QPoint centre = focus->rect().center();
-                QContextMenuEvent request(QContextMenuEvent::Keyboard, centre,
-                                          focus->mapToGlobal(centre));
-                QApplication::sendEvent(focus, &request);
-            }
-            return event.key() != Qt::Key_Menu;
-        }
-        run(&TContextMenu::popupForKeyboard);
-        return true;
-    }
-    return false;
-}
-
-void TContextMenu::command(int id) {
-    AmountForm form = AmountForm::dhm;
-    if (const ui::MenuCommand* item = ui::commandById(id, &form)) {
-        run(item->command, form);
-    }
-}
-
-void TContextMenu::run(void (TContextMenu::*handler)()) {
-    TApplication::handle([this, handler] { (this->*handler)(); });
+void TContextMenu::command(ui::Command chosen) {
+    run(chosen);
 }
 
 void TContextMenu::run(ui::Command chosen, AmountForm form) {
@@ -233,7 +191,8 @@ void TContextMenu::showSettings() {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog, shown = settings()] {
         const UserSettings chosen = dialog->settings();
-        TApplication::handle([this, &shown, &chosen] { form_.settings().applyChosen(shown, chosen); });
+        TApplication::handle(
+            [this, &shown, &chosen] { form_.settings().applyChosen(shown, chosen); });
     });
     settingsDialog_ = dialog;
     dialog->open();

@@ -7,9 +7,9 @@
 
 #include "ui/form.h"
 #include "ui/keymap.h"
-#include "ui/speech.h"
 #include "ui/layout.h"
 #include "ui/settings.h"
+#include "ui/speech.h"
 #include "window/radiogroup.h"
 #include "window/tape.h"
 
@@ -26,7 +26,7 @@ namespace movrelta {
 
 class TContextMenu;
 
-class TForm1 : public QWidget, public FormHandlers, private SettingsWindow {
+class TForm1 : public QWidget, public FormHandlers, private SettingsWindow, private ui::KeyHost {
 public:
     // The words after the program's name on the command line.
     explicit TForm1(const QStringList& arguments, QWidget* parent = nullptr);
@@ -88,7 +88,9 @@ private:
     void createControls();
     void centreOnDesktop();
     bool keyPress(QKeyEvent* event);
-    bool previewKey(QKeyEvent* event);
+    // ui::KeyHost
+    void handle(const std::function<void()>& handler) override;
+    void run(ui::Command command) override;
     ui::Focus focusKind(QWidget* focus) const;
     bool moveFocusByArrow(QWidget* focus, int step);
 

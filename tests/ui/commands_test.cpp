@@ -59,27 +59,12 @@ TEST(Commands, ShortcutLabelsComeFromTheKeyBindings) {
                                                 "Ctrl+K", "F1", ""}));
 }
 
-TEST(Commands, KeysAndIdsFindTheirItems) {
+TEST(Commands, KeysFindTheirItems) {
     EXPECT_EQ(ui::commandForKey({true, ui::Key::c})->command, ui::Command::copy);
     EXPECT_EQ(ui::commandForKey({false, ui::Key::f1})->command, ui::Command::keyList);
     EXPECT_EQ(ui::commandForKey({false, ui::Key::c}), nullptr);
     EXPECT_EQ(ui::commandForKey({true, ui::Key::f1}), nullptr);
     EXPECT_EQ(ui::commandForKey({}), nullptr);
-
-    // copyAs answers for one ID per amount form, in their order.
-    const int first = ui::menuCommand(ui::Command::copyAs).id;
-    for (std::size_t i = 0; i < movrelta::allAmountForms.size(); ++i) {
-        AmountForm form = AmountForm::dhm;
-        const ui::MenuCommand* item = ui::commandById(first + static_cast<int>(i), &form);
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->command, ui::Command::copyAs);
-        EXPECT_EQ(form, movrelta::allAmountForms[i]);
-    }
-    EXPECT_EQ(ui::commandById(first + static_cast<int>(movrelta::allAmountForms.size())), nullptr);
-    for (const ui::MenuCommand& item : ui::menuCommands) {
-        EXPECT_EQ(ui::commandById(item.id), &item);
-    }
-    EXPECT_EQ(ui::commandById(0), nullptr);
 }
 
 TEST(Commands, KeepingAboveIsCheckedOnlyWhereTheDesktopAllowsIt) {
