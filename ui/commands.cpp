@@ -1,7 +1,10 @@
 #include "ui/commands.h"
 
 #include "calc/calculator.h"
+#include "ui/settings.h"
+#include "ui/speech.h"
 #include "ui/texts.h"
+#include "worktime/text.h"
 
 #include <algorithm>
 
@@ -51,6 +54,39 @@ CommandState commandState(Command command, const WindowState& window) {
     return {};
 }
 
+WindowState windowState(CommandHost& host) {
+    return {host.settings().current().alwaysOnTop, host.canKeepAbove()};
+}
+
+std::vector<MenuItem> menuItems(CommandHost& host) {
+    const WindowState window = windowState(host);
+    std::vector<MenuItem> items;
+    for (const MenuCommand& command : menuCommands) {
+        const CommandState state = commandState(command.command, window);
+        MenuItem item;
+        item.command = command.command;
+        item.text = fromUtf8(command.text);
+        item.shortcut = shortcutLabel(command.key);
+        item.enabled = state.enabled;
+        item.checkable = command.command == Command::alwaysOnTop;
+        item.checked = state.checked;
+        item.tooltip = fromUtf8(state.tooltip);
+        item.separatorAfter = command.separatorAfter;
+        if (command.command == Command::copyAs) {
+            for (const AmountForm form : allAmountForms) {
+                MenuItem copy;
+                copy.command = Command::copyAs;
+                copy.form = form;
+                copy.text = resultText(host.calculator(), form);
+                copy.tooltip = amountFormTitle(form);
+                item.items.push_back(std::move(copy));
+            }
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
 std::u16string resultText(const TCalculator& calculator, AmountForm form) {
     return formatAmount(calculator.cvalue().value, form, calculator.dayMinutes());
 }
@@ -58,7 +94,7 @@ std::u16string resultText(const TCalculator& calculator, AmountForm form) {
 void runCommand(Command command, CommandHost& host, AmountForm form) {
     switch (command) {
     case Command::copy:
-        host.setClipboardText(resultText(host.calculator(), host.copyForm()));
+        host.setClipboardText(resultText(host.calculator(), host.settings().current().copyForm));
         return;
     case Command::copyAs:
         host.setClipboardText(resultText(host.calculator(), form));
@@ -66,11 +102,11 @@ void runCommand(Command command, CommandHost& host, AmountForm form) {
     case Command::paste: {
         TCalculator& calculator = host.calculator();
         calculator.recall(readPastedAmount(host.clipboardText(), calculator.dayMinutes()));
-        host.entryPasted();
+        host.spoken().entryRecalled();
         return;
     }
     case Command::alwaysOnTop:
-        host.setAlwaysOnTop(!host.windowState().alwaysOnTop);
+        host.settings().setAlwaysOnTop(!host.settings().current().alwaysOnTop);
         return;
     case Command::settings:
         host.showSettings();

@@ -16,8 +16,10 @@
 #include <vector>
 
 namespace movrelta {
+class SettingsOwner;
+class SpokenCalculator;
 class TCalculator;
-}
+} // namespace movrelta
 
 namespace movrelta::ui {
 
@@ -69,36 +71,67 @@ struct WindowState {
 
 CommandState commandState(Command command, const WindowState& window);
 
-// What only a window can do for the commands.
+// What only a window can do for the commands, and the session's pieces
+// they work on.
 class CommandHost {
 public:
     virtual TCalculator& calculator() = 0;
-    // The form Ctrl+C copies in (a setting).
-    virtual AmountForm copyForm() const = 0;
-    virtual WindowState windowState() const = 0;
+    // The settings: the form Ctrl+C copies in, keeping above.
+    virtual SettingsOwner& settings() = 0;
+    // The calculator as a screen reader hears it: a paste says the entry.
+    virtual SpokenCalculator& spoken() = 0;
+    // Whether this desktop lets a window keep itself above the others.
+    virtual bool canKeepAbove() const { return true; }
     virtual void setClipboardText(const std::u16string& text) = 0;
     // The clipboard's text; empty when it holds none. Throws a
     // ClipboardError when its owner does not answer.
     virtual std::u16string clipboardText() = 0;
-    virtual void setAlwaysOnTop(bool on) = 0;
     virtual void showSettings() = 0;
     virtual void showTape() = 0;
     // 結果の計算…: the dialog over the result (ui/scaledialog.h).
     virtual void showScale() = 0;
     virtual void showKeyList() = 0;
     virtual void showAbout() = 0;
-    // After a paste filled the entry: a screen reader is told the entry.
-    virtual void entryPasted() {}
 
 protected:
     ~CommandHost() = default;
 };
 
+// The state the menu shows: the setting and what the desktop allows.
+WindowState windowState(CommandHost& host);
+
+// One item of the context menu as it should look now.
+struct MenuItem {
+    Command command = Command::copy;
+    // copyAs: the form the item copies in.
+    AmountForm form = AmountForm::dhm;
+    std::u16string text;
+    // The key's label ("Ctrl+C"); empty for none.
+    std::string shortcut;
+    bool enabled = true;
+    bool checkable = false;
+    bool checked = false;
+    // Why it is disabled, or what a copy form is called; empty for none.
+    std::u16string tooltip;
+    // A separator follows the item.
+    bool separatorAfter = false;
+    // A submenu's items (copyAs: one per amount form, showing the result
+    // as that form writes it).
+    std::vector<MenuItem> items;
+
+    friend bool operator==(const MenuItem&, const MenuItem&) = default;
+};
+
+// The context menu, top to bottom, for the session as it is now. Its
+// shape never changes; the copy forms' texts and the states do.
+std::vector<MenuItem> menuItems(CommandHost& host);
+
 // The result as a copy item shows it and Ctrl+C copies it.
 std::u16string resultText(const TCalculator& calculator, AmountForm form);
 
-// Runs `command` (copyAs in `form`). Failures (an unreadable paste) are
-// thrown and change nothing.
+// Runs `command` (copyAs in `form`), all of it: 常に手前に表示 changes the
+// setting, a paste is said to a screen reader. Failures (an unreadable
+// paste) are thrown and change nothing.
 void runCommand(Command command, CommandHost& host, AmountForm form = AmountForm::dhm);
 
 // The key list (F1): every key of the window, the calculator's own first,

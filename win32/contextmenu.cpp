@@ -11,19 +11,14 @@
 #include "worktime/errors.h"
 
 #include <string>
+#include <vector>
 
 namespace movrelta::win32 {
 
 namespace {
 
-void append(HMENU menu, UINT id, const wchar_t* text) {
-    AppendMenuW(menu, MF_STRING, id, text);
-}
-
-// The menu's item IDs, which TrackPopupMenuEx returns: an item's place in
-// the command table from 1, and for the copy forms their place from 100.
-constexpr UINT copyAsFirstId = 100;
-
+// The menu's item IDs, which TrackPopupMenuEx returns: each item's place
+// from 1, an item followed by its submenu's items.
 UINT itemId(std::size_t place) {
     return static_cast<UINT>(place + 1);
 }
@@ -50,24 +45,24 @@ void TContextMenu::keepAbove(bool on) {
 
 void TContextMenu::buildMenu() {
     menu_.reset(CreatePopupMenu());
-    HMENU menu = menu_.get();
-    for (std::size_t place = 0; place < ui::menuCommands.size(); ++place) {
-        const ui::MenuCommand& item = ui::menuCommands[place];
+    std::size_t place = 0;
+    for (const ui::MenuItem& item : ui::menuItems(*this)) {
         std::wstring text = wide(item.text);
-        if (const std::string label = ui::shortcutLabel(item.key); !label.empty()) {
-            text += L'\t' + wide(label);
+        if (!item.shortcut.empty()) {
+            text += L'\t' + wide(item.shortcut);
         }
-        if (item.command == ui::Command::copyAs) {
-            copyAsMenu_ = CreatePopupMenu();
-            AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(copyAsMenu_), text.c_str());
-            for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
-                append(copyAsMenu_, copyAsFirstId + static_cast<UINT>(i), L"");
+        if (!item.items.empty()) {
+            HMENU submenu = CreatePopupMenu(); // owned by menu_
+            AppendMenuW(menu_.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(submenu), text.c_str());
+            ++place;
+            for (std::size_t i = 0; i < item.items.size(); ++i) {
+                AppendMenuW(submenu, MF_STRING, itemId(place++), L"");
             }
         } else {
-            append(menu, itemId(place), text.c_str());
+            AppendMenuW(menu_.get(), MF_STRING, itemId(place++), text.c_str());
         }
         if (item.separatorAfter) {
-            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            AppendMenuW(menu_.get(), MF_SEPARATOR, 0, nullptr);
         }
     }
 }
@@ -76,36 +71,37 @@ void TContextMenu::popup(POINT screen) {
     if (!menu_) {
         buildMenu();
     }
-    // The copy items show the result as each form writes it.
-    for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
-        const UINT id = copyAsFirstId + static_cast<UINT>(i);
-        const std::wstring text = wide(ui::resultText(*form_.calculator(), allAmountForms[i]));
-        ModifyMenuW(copyAsMenu_, id, MF_BYCOMMAND | MF_STRING, id, text.c_str());
-    }
-    const ui::WindowState window = windowState();
-    for (std::size_t place = 0; place < ui::menuCommands.size(); ++place) {
-        const ui::MenuCommand& item = ui::menuCommands[place];
-        if (item.command == ui::Command::copyAs) {
-            continue; // a submenu, always there
+    // The items as they are now: the copy forms show the result as each
+    // writes it. Menus have no tooltips here.
+    HMENU menu = menu_.get();
+    std::vector<const ui::MenuItem*> targets; // by place
+    const std::vector<ui::MenuItem> items = ui::menuItems(*this);
+    const auto show = [&](const ui::MenuItem& item, bool inSubmenu) {
+        const UINT id = itemId(targets.size());
+        targets.push_back(&item);
+        if (inSubmenu) {
+            ModifyMenuW(menu, id, MF_BYCOMMAND | MF_STRING, id, wide(item.text).c_str());
         }
-        const ui::CommandState state = ui::commandState(item.command, window);
-        const UINT id = itemId(place);
-        if (item.command == ui::Command::alwaysOnTop) {
+        if (item.checkable) {
             CheckMenuItem(
-                menu_.get(), id,
-                static_cast<UINT>(MF_BYCOMMAND | (state.checked ? MF_CHECKED : MF_UNCHECKED)));
+                menu, id,
+                static_cast<UINT>(MF_BYCOMMAND | (item.checked ? MF_CHECKED : MF_UNCHECKED)));
         }
-        if (!state.enabled) {
-            EnableMenuItem(menu_.get(), id, MF_BYCOMMAND | MF_GRAYED);
+        EnableMenuItem(menu, id,
+                       static_cast<UINT>(MF_BYCOMMAND | (item.enabled ? MF_ENABLED : MF_GRAYED)));
+    };
+    for (const ui::MenuItem& item : items) {
+        show(item, false);
+        for (const ui::MenuItem& sub : item.items) {
+            show(sub, true);
         }
     }
-    const auto chosen = static_cast<UINT>(TrackPopupMenuEx(
-        menu_.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, screen.x,
-        screen.y, form_.handle(), nullptr));
-    if (chosen >= copyAsFirstId && chosen < copyAsFirstId + allAmountForms.size()) {
-        run(ui::Command::copyAs, allAmountForms[chosen - copyAsFirstId]);
-    } else if (chosen >= itemId(0) && chosen <= itemId(ui::menuCommands.size() - 1)) {
-        run(ui::menuCommands[chosen - itemId(0)].command);
+    const auto chosen = static_cast<UINT>(
+        TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN,
+                         screen.x, screen.y, form_.handle(), nullptr));
+    if (chosen >= itemId(0) && chosen < itemId(targets.size())) {
+        const ui::MenuItem& item = *targets[chosen - itemId(0)];
+        run(item.command, item.form);
     }
 }
 
@@ -117,12 +113,12 @@ TCalculator& TContextMenu::calculator() {
     return *form_.calculator();
 }
 
-AmountForm TContextMenu::copyForm() const {
-    return settings().copyForm;
+SettingsOwner& TContextMenu::settings() {
+    return settings_;
 }
 
-ui::WindowState TContextMenu::windowState() const {
-    return {settings().alwaysOnTop, true};
+SpokenCalculator& TContextMenu::spoken() {
+    return form_.spoken();
 }
 
 void TContextMenu::setClipboardText(const std::u16string& text) {
@@ -133,19 +129,15 @@ std::u16string TContextMenu::clipboardText() {
     return win32::clipboardText(form_.handle());
 }
 
-void TContextMenu::setAlwaysOnTop(bool on) {
-    settings_.setAlwaysOnTop(on);
-}
-
 void TContextMenu::showSettings() {
-    const UserSettings shown = settings();
+    const UserSettings shown = settings_.current();
     if (const std::optional<UserSettings> chosen = askSettings(form_.handle(), shown)) {
         settings_.applyChosen(shown, *chosen);
     }
 }
 
 void TContextMenu::showScale() {
-    UserSettings changed = settings();
+    UserSettings changed = settings_.current();
     if (runScaleDialog(form_.handle(), *form_.calculator(), changed)) {
         form_.spoken().resultReplaced();
         settings_.apply(changed);
@@ -158,10 +150,6 @@ void TContextMenu::showTape() {
 
 void TContextMenu::showKeyList() {
     keyList_.show(form_.handle());
-}
-
-void TContextMenu::entryPasted() {
-    form_.spoken().entryRecalled();
 }
 
 void TContextMenu::showAbout() {

@@ -35,23 +35,20 @@ public:
     void run(ui::Command command, AmountForm form = AmountForm::dhm);
 
     // The commands only this window can carry out.
-    void setAlwaysOnTop(bool on) override;
     void showSettings() override;
     void showTape() override;
     void showScale() override;
     void showKeyList() override;
     void showAbout() override;
-    void entryPasted() override;
 
-    const UserSettings& settings() const { return settings_.current(); }
     // Takes over what another calculator changed in the settings file.
     void refresh() { settings_.refresh(); }
 
 private:
     // ui::CommandHost
     TCalculator& calculator() override;
-    AmountForm copyForm() const override;
-    ui::WindowState windowState() const override;
+    SettingsOwner& settings() override;
+    SpokenCalculator& spoken() override;
     void setClipboardText(const std::u16string& text) override;
     std::u16string clipboardText() override;
 
@@ -63,7 +60,6 @@ private:
 
     TForm1& form_;
     MenuHandle menu_;
-    HMENU copyAsMenu_ = nullptr; // owned by menu_
     SettingsOwner settings_;
     TKeyList keyList_;
 };

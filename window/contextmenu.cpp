@@ -29,18 +29,17 @@ namespace movrelta {
 namespace {
 
 // A command's key as Qt knows it, read from the label the menu shows.
-QKeySequence sequenceOf(ui::KeyBinding binding) {
-    return QKeySequence::fromString(QString::fromStdString(ui::shortcutLabel(binding)),
-                                    QKeySequence::PortableText);
+QKeySequence sequenceOf(const std::string& label) {
+    return QKeySequence::fromString(QString::fromStdString(label), QKeySequence::PortableText);
 }
 
 } // namespace
 
 TContextMenu::TContextMenu(TForm1& form) : form_(form) {
+    // The check mark follows the setting, changed from anywhere.
     form_.settings().changed = [this] {
-        if (alwaysOnTopAction_ != nullptr) {
-            alwaysOnTopAction_->setChecked(
-                ui::commandState(ui::Command::alwaysOnTop, windowState()).checked);
+        if (menu_ != nullptr) {
+            refreshMenu();
         }
     };
 }
@@ -49,7 +48,7 @@ TContextMenu::~TContextMenu() {
     form_.settings().changed = nullptr;
 }
 
-const UserSettings& TContextMenu::settings() const {
+const UserSettings& TContextMenu::current() const {
     return form_.settings().current();
 }
 
@@ -84,35 +83,25 @@ void TContextMenu::buildMenu() {
     menu_->setToolTipsVisible(true);
     // An item pressed by an assistive tool closes the menu as a click does.
     connect(menu_, &QMenu::triggered, menu_, &QWidget::hide);
-    const ui::WindowState window = windowState();
-    for (const ui::MenuCommand& item : ui::menuCommands) {
-        const ui::CommandState state = ui::commandState(item.command, window);
-        if (item.command == ui::Command::copyAs) {
-            // One item per form, showing the result as that form writes it.
-            QMenu* copyAsMenu = menu_->addMenu(qtext(item.text));
-            copyAsMenu->setObjectName(QStringLiteral("copyAsMenu"));
-            copyAsMenu->setToolTipsVisible(true);
-            for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
-                const AmountForm form = allAmountForms[i];
-                QAction* action = copyAsMenu->addAction(QString());
-                action->setToolTip(formTitle(form));
+    for (const ui::MenuItem& item : ui::menuItems(*this)) {
+        if (!item.items.empty()) {
+            QMenu* submenu = menu_->addMenu(qtext(item.text));
+            submenu->setObjectName(QStringLiteral("copyAsMenu"));
+            submenu->setToolTipsVisible(true);
+            actions_.push_back(submenu->menuAction());
+            for (const ui::MenuItem& sub : item.items) {
+                QAction* action = submenu->addAction(QString());
                 connect(action, &QAction::triggered, this,
-                        [this, form] { run(ui::Command::copyAs, form); });
-                copyAsActions_[i] = action;
+                        [this, command = sub.command, form = sub.form] { run(command, form); });
+                actions_.push_back(action);
             }
         } else {
             QAction* action = menu_->addAction(qtext(item.text));
-            action->setShortcut(sequenceOf(item.key));
-            if (item.command == ui::Command::alwaysOnTop) {
-                action->setCheckable(true);
-                alwaysOnTopAction_ = action;
-            }
-            if (!state.enabled) {
-                action->setEnabled(false);
-                action->setToolTip(qtext(state.tooltip));
-            }
+            action->setShortcut(sequenceOf(item.shortcut));
+            action->setCheckable(item.checkable);
             connect(action, &QAction::triggered, this,
                     [this, command = item.command] { run(command); });
+            actions_.push_back(action);
         }
         if (item.separatorAfter) {
             menu_->addSeparator();
@@ -120,9 +109,27 @@ void TContextMenu::buildMenu() {
     }
 
     // The shortcuts are shown in the menu; the window itself handles them
-    // (its key preview), after the calculator has seen the typed character.
+    // (its key dispatch), after the calculator has seen the typed character.
     for (QAction* action : menu_->actions()) {
         action->setShortcutContext(Qt::WidgetShortcut);
+    }
+    refreshMenu();
+}
+
+void TContextMenu::refreshMenu() {
+    auto action = actions_.begin();
+    const auto show = [&action](const ui::MenuItem& item) {
+        QAction* a = *action++;
+        a->setText(qtext(item.text));
+        a->setEnabled(item.enabled);
+        a->setChecked(item.checked);
+        a->setToolTip(qtext(item.tooltip));
+    };
+    for (const ui::MenuItem& item : ui::menuItems(*this)) {
+        show(item);
+        for (const ui::MenuItem& sub : item.items) {
+            show(sub);
+        }
     }
 }
 
@@ -130,22 +137,21 @@ TCalculator& TContextMenu::calculator() {
     return *form_.calculator();
 }
 
-AmountForm TContextMenu::copyForm() const {
-    return settings().copyForm;
+SettingsOwner& TContextMenu::settings() {
+    return form_.settings();
 }
 
-ui::WindowState TContextMenu::windowState() const {
-    return {settings().alwaysOnTop, canKeepAbove()};
+SpokenCalculator& TContextMenu::spoken() {
+    return form_.spoken();
+}
+
+bool TContextMenu::canKeepAbove() const {
+    return movrelta::canKeepAbove();
 }
 
 void TContextMenu::popup(const QPoint& globalPos) {
     QMenu* m = menu();
-    for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
-        copyAsActions_[i]->setText(
-            QString::fromStdU16String(ui::resultText(*form_.calculator(), allAmountForms[i])));
-    }
-    alwaysOnTopAction_->setChecked(
-        ui::commandState(ui::Command::alwaysOnTop, windowState()).checked);
+    refreshMenu();
     m->popup(globalPos);
 }
 
@@ -177,9 +183,7 @@ std::u16string TContextMenu::clipboardText() {
 }
 
 void TContextMenu::setAlwaysOnTop(bool on) {
-    UserSettings changed = settings();
-    changed.alwaysOnTop = on;
-    form_.settings().apply(changed);
+    form_.settings().setAlwaysOnTop(on);
 }
 
 void TContextMenu::showSettings() {
@@ -187,9 +191,9 @@ void TContextMenu::showSettings() {
         settingsDialog_->activateWindow();
         return;
     }
-    auto* dialog = new TSettingsDialog(settings(), &form_);
+    auto* dialog = new TSettingsDialog(current(), &form_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, dialog, shown = settings()] {
+    connect(dialog, &QDialog::accepted, this, [this, dialog, shown = current()] {
         const UserSettings chosen = dialog->settings();
         TApplication::handle(
             [this, &shown, &chosen] { form_.settings().applyChosen(shown, chosen); });
@@ -209,14 +213,14 @@ void TContextMenu::showScale() {
     }
     const TCalculator& calc = *form_.calculator();
     auto* dialog = new TScaleDialog(
-        ScaleDialogModel(calc.cvalue().value, calc.dayMinutes(), settings()), &form_);
+        ScaleDialogModel(calc.cvalue().value, calc.dayMinutes(), current()), &form_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // OK closes the dialog only once the scaling is applied; a refusal
     // shows the error box and leaves the dialog open.
     disconnect(dialog->buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     connect(dialog->buttons, &QDialogButtonBox::accepted, this, [this, dialog] {
         TApplication::handle([this, dialog] {
-            UserSettings changed = settings();
+            UserSettings changed = current();
             dialog->model().apply(*form_.calculator(), changed);
             dialog->accept();
             form_.spoken().resultReplaced();
@@ -273,10 +277,6 @@ void TContextMenu::showKeyList() {
     dialog->resize(std::max(520, tableWidth + margins.left() + margins.right()), 460);
     keyList_ = dialog;
     dialog->show();
-}
-
-void TContextMenu::entryPasted() {
-    form_.spoken().entryRecalled();
 }
 
 void TContextMenu::showAbout() {

@@ -15,7 +15,7 @@
 
 #include <QObject>
 #include <QPointer>
-#include <array>
+#include <vector>
 
 class QAction;
 class QDialog;
@@ -45,14 +45,15 @@ public:
     void popupForKeyboard();
     QMenu* menu();
 
+    // 常に手前に表示 on or off, as its item does.
+    void setAlwaysOnTop(bool on);
+
     // The commands only this window can carry out.
-    void setAlwaysOnTop(bool on) override;
     void showSettings() override;
     void showTape() override;
     void showScale() override;
     void showKeyList() override;
     void showAbout() override;
-    void entryPasted() override;
 
     // The dialogs while they are open, null otherwise.
     TSettingsDialog* settingsDialog() const;
@@ -63,19 +64,22 @@ public:
 private:
     // ui::CommandHost
     TCalculator& calculator() override;
-    AmountForm copyForm() const override;
-    ui::WindowState windowState() const override;
+    SettingsOwner& settings() override;
+    SpokenCalculator& spoken() override;
+    bool canKeepAbove() const override;
     void setClipboardText(const std::u16string& text) override;
     std::u16string clipboardText() override;
 
     void buildMenu();
+    // Brings the built menu's texts and states up to date.
+    void refreshMenu();
     void run(ui::Command chosen, AmountForm form = AmountForm::dhm);
-    const UserSettings& settings() const;
+    const UserSettings& current() const;
 
     TForm1& form_;
     QMenu* menu_ = nullptr; // owned by the window, like every dialog
-    std::array<QAction*, allAmountForms.size()> copyAsActions_{};
-    QAction* alwaysOnTopAction_ = nullptr;
+    // The menu's actions, each item followed by its submenu's.
+    std::vector<QAction*> actions_;
     QPointer<TSettingsDialog> settingsDialog_;
     QPointer<TScaleDialog> scaleDialog_;
     QPointer<QDialog> keyList_;

@@ -1,6 +1,10 @@
 #include "calc/calculator.h"
+#include "tests/support/tempdir.h"
 #include "ui/commands.h"
+#include "ui/settings.h"
+#include "ui/speech.h"
 #include "ui/texts.h"
+#include "worktime/text.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -24,26 +28,45 @@ struct View : movrelta::CalcView {
     int mode = 0;
 };
 
-// A window that only records what the commands ask of it.
-struct Host final : ui::CommandHost {
+// A window that only records what the commands ask of it, with the
+// session's pieces the commands work on: its settings kept in a folder of
+// their own and a screen reader that records what it hears.
+struct Host final : ui::CommandHost, movrelta::SettingsWindow, movrelta::Speaker {
+    Host() { spokenCalc.setSpeaker(this); }
+
     movrelta::TCalculator& calculator() override { return calc; }
-    AmountForm copyForm() const override { return form; }
-    ui::WindowState windowState() const override { return {above, true}; }
+    movrelta::SettingsOwner& settings() override { return owner; }
+    movrelta::SpokenCalculator& spoken() override { return spokenCalc; }
+    bool canKeepAbove() const override { return desktopKeepsAbove; }
     void setClipboardText(const std::u16string& text) override { clipboard = text; }
     std::u16string clipboardText() override { return clipboard; }
-    void setAlwaysOnTop(bool on) override { above = on; }
     void showSettings() override { shown.push_back("settings"); }
     void showTape() override { shown.push_back("tape"); }
     void showScale() override { shown.push_back("scale"); }
     void showKeyList() override { shown.push_back("keyList"); }
     void showAbout() override { shown.push_back("about"); }
 
+    void keepAbove(bool on) override { above = on; }
+    void useTapePlace(const movrelta::WindowPlace&) override {}
+    void say(const std::u16string& sentence) override { said.push_back(sentence); }
+
+    void setCopyForm(AmountForm form) {
+        movrelta::UserSettings changed = owner.current();
+        changed.copyForm = form;
+        owner.apply(changed);
+    }
+
+    movrelta::test_support::TempDir dir;
     View view;
     movrelta::TCalculator calc{view, false};
-    AmountForm form = AmountForm::dhm;
+    movrelta::SpokenCalculator spokenCalc{calc, view};
+    movrelta::TapeKeeper tape{dir.path("tape")};
+    movrelta::SettingsOwner owner{*this, calc, spokenCalc, tape, dir.path("movrelta.ini")};
+    bool desktopKeepsAbove = true;
     std::u16string clipboard;
     bool above = false;
     std::vector<std::string> shown;
+    std::vector<std::u16string> said;
 };
 
 } // namespace
@@ -92,13 +115,13 @@ TEST(Commands, KeyListEndsWithTheCommandsKeys) {
     EXPECT_EQ(lines[std::size(movrelta::texts::calculatorKeys)].meaning, movrelta::texts::copyHelp);
 }
 
-TEST(Commands, CopyPasteAndKeepingAbove) {
+TEST(Commands, CopyPasteAndKeepingAboveDoAllOfIt) {
     Host host;
     host.calc.recall(465); // one working day in the entry
     host.calc.keyproc(u'=');
     ui::runCommand(ui::Command::copy, host);
     EXPECT_EQ(host.clipboard, u"   1日   0時   0分  ");
-    host.form = AmountForm::minutes;
+    host.setCopyForm(AmountForm::minutes);
     ui::runCommand(ui::Command::copy, host);
     EXPECT_EQ(host.clipboard, movrelta::formatAmount(465, AmountForm::minutes, 465));
     ui::runCommand(ui::Command::copyAs, host, AmountForm::compact);
@@ -107,6 +130,8 @@ TEST(Commands, CopyPasteAndKeepingAbove) {
     host.clipboard = u"2時30分";
     ui::runCommand(ui::Command::paste, host);
     EXPECT_EQ(host.view.entry, u"   0日   2時  30分  ");
+    // A paste is said once, as the entry it made.
+    EXPECT_EQ(host.said, (std::vector<std::u16string>{u"入力 2時間 30分"}));
     // An empty clipboard says so, whichever window pastes.
     host.clipboard.clear();
     try {
@@ -119,12 +144,59 @@ TEST(Commands, CopyPasteAndKeepingAbove) {
 
     ui::runCommand(ui::Command::alwaysOnTop, host);
     EXPECT_TRUE(host.above);
+    EXPECT_TRUE(host.owner.current().alwaysOnTop);
     ui::runCommand(ui::Command::alwaysOnTop, host);
     EXPECT_FALSE(host.above);
+    EXPECT_FALSE(host.owner.current().alwaysOnTop);
     for (const ui::Command command : {ui::Command::settings, ui::Command::tape, ui::Command::scale,
                                       ui::Command::keyList, ui::Command::about}) {
         ui::runCommand(command, host);
     }
     EXPECT_EQ(host.shown,
               (std::vector<std::string>{"settings", "tape", "scale", "keyList", "about"}));
+}
+
+// The menu as both windows build it: its shape, the copy forms showing the
+// result as each writes it, and 常に手前に表示's check mark and refusal.
+TEST(Commands, MenuItemsForTheSessionAsItIs) {
+    Host host;
+    host.calc.recall(465 + 90);
+    host.calc.keyproc(u'=');
+    std::vector<std::string> shape;
+    for (const ui::MenuItem& item : ui::menuItems(host)) {
+        shape.push_back(movrelta::toUtf8(item.text) + "|" + item.shortcut +
+                        (item.checkable ? "|check" : "") +
+                        (item.items.empty() ? "" : "|" + std::to_string(item.items.size())) +
+                        (item.separatorAfter ? " -" : ""));
+    }
+    EXPECT_EQ(shape, (std::vector<std::string>{
+                         "コピー|Ctrl+C", "形式を指定してコピー||5", "貼り付け|Ctrl+V -",
+                         "常に手前に表示||check", "設定…|Ctrl+, -", "テープ|Ctrl+T",
+                         "結果の計算…|Ctrl+K -", "キー操作一覧|F1", "バージョン情報|"}));
+
+    const ui::MenuItem copyAs = ui::menuItems(host)[1];
+    for (std::size_t i = 0; i < movrelta::allAmountForms.size(); ++i) {
+        const AmountForm form = movrelta::allAmountForms[i];
+        EXPECT_EQ(copyAs.items[i].command, ui::Command::copyAs);
+        EXPECT_EQ(copyAs.items[i].form, form);
+        EXPECT_EQ(copyAs.items[i].text, movrelta::formatAmount(555, form, 465));
+        EXPECT_EQ(copyAs.items[i].tooltip, movrelta::amountFormTitle(form));
+    }
+    EXPECT_EQ(copyAs.items[1].text, u"1日1時30分");
+
+    const auto onTop = [&host] {
+        return ui::menuItems(host)[3];
+    };
+    EXPECT_FALSE(onTop().checked);
+    ui::runCommand(ui::Command::alwaysOnTop, host);
+    EXPECT_TRUE(onTop().checked);
+    EXPECT_TRUE(onTop().enabled);
+    EXPECT_TRUE(onTop().tooltip.empty());
+    // Where the desktop refuses it, the item is off, unchecked, and says why.
+    host.desktopKeepsAbove = false;
+    EXPECT_FALSE(onTop().enabled);
+    EXPECT_FALSE(onTop().checked);
+    EXPECT_EQ(
+        onTop().tooltip,
+        u"このデスクトップ（Wayland）では、ウィンドウを常に手前に表示することが許可されていません");
 }
