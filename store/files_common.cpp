@@ -31,7 +31,7 @@ std::string faultText(FileFault fault) {
     case FileFault::unended:
         return "最後の行が改行で終わっていません";
     case FileFault::locked:
-        return "ほかのプログラムがファイルを使っていて、待っても空きません";
+        return "ほかのプログラムが使用中で、待っても書き込めません";
     case FileFault::writeFailed:
         break;
     }

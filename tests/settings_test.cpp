@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <system_error>
 #include <vector>
 
 using namespace movrelta;
@@ -244,19 +245,25 @@ TEST(SettingsFile, ALockNotLetGoKeepsTheFileAndSaysSo) {
     EXPECT_EQ(readAll(path), "[General]\ndayMinutes=540\n");
 }
 
-#if !defined(_WIN32)
 // A settings file that is a link (to a folder of dotfiles, say) is written
 // where it leads, and the link stays: never a file of its own beside it.
 TEST(SettingsFile, ALinkedFileIsWrittenWhereItLeads) {
     TempDir dir;
     fs::create_directories(dir.path("dotfiles"));
     fs::create_directories(dir.path("config"));
-    const std::string target = dir.path("dotfiles") + "/movrelta.ini";
+    const std::string sep(1, pathSeparator());
+    const std::string target = dir.path("dotfiles") + sep + "movrelta.ini";
     writeAll(target, "[General]\ndayMinutes=480\n; mine\n");
     // Through a link to a link too.
-    fs::create_symlink(target, dir.path("dotfiles") + "/current.ini");
-    const std::string path = dir.path("config") + "/movrelta.ini";
-    fs::create_symlink(dir.path("dotfiles") + "/current.ini", path);
+    const std::string path = dir.path("config") + sep + "movrelta.ini";
+    std::error_code error;
+    fs::create_symlink(target, dir.path("dotfiles") + sep + "current.ini", error);
+    if (!error) {
+        fs::create_symlink(dir.path("dotfiles") + sep + "current.ini", path, error);
+    }
+    if (error) {
+        GTEST_SKIP() << "no symbolic links here";
+    }
 
     SettingsFile file(path);
     UserSettings wanted = file.load();
@@ -281,7 +288,6 @@ TEST(SettingsFile, ALinkedFileIsWrittenWhereItLeads) {
     EXPECT_EQ(names, (std::vector<std::string>{"current.ini", "movrelta.ini", "movrelta.ini",
                                                "movrelta.ini.lock"}));
 }
-#endif
 
 #if defined(_WIN32)
 // The folders come from the shell, whatever the environment says; a path

@@ -1455,7 +1455,14 @@ INSTANTIATE_TEST_SUITE_P(
                     UnendedCase{"OnlyARowWithoutItsLineEnd", encodeTapeRecord(row(1)), 1, false}),
     [](const testing::TestParamInfo<UnendedCase>& param) { return std::string(param.param.name); });
 
-#if !defined(_WIN32)
+// A symbolic link at `link` to `target`; false where none can be made
+// (Windows without the right to make one).
+bool makeLink(const std::string& target, const std::string& link) {
+    std::error_code error;
+    fs::create_symlink(target, link, error);
+    return !error;
+}
+
 // A tape that is a link is written where it leads, by appends and
 // rewrites alike, and the link stays: never two tapes, one of them stale.
 // A link to what is no tape is set aside itself, and what it leads to is
@@ -1464,10 +1471,12 @@ TEST(LinkedTape, IsWrittenWhereItLeadsAndNeverSplit) {
     TempDir dir;
     fs::create_directories(dir.path("data"));
     fs::create_directories(dir.path("synced"));
-    const std::string target = dir.path("synced") + "/tape";
+    const std::string target = dir.path("synced") + pathSeparator() + "tape";
     writeAll(target, tapeFileText(rowsUpTo(2)) + tornLine());
     TapeStore store(dir.path("data"));
-    fs::create_symlink(target, store.filePath());
+    if (!makeLink(target, store.filePath())) {
+        GTEST_SKIP() << "no symbolic links here";
+    }
 
     EXPECT_EQ(store.load(), rowsUpTo(2));
     EXPECT_EQ(readAll(target), tapeFileText(rowsUpTo(2)));
@@ -1499,7 +1508,7 @@ TEST(LinkedTape, IsWrittenWhereItLeadsAndNeverSplit) {
     // Notes behind the link, no line end: set aside, not cut.
     writeAll(dir.path("notes"), "my notes");
     fs::remove(store.filePath());
-    fs::create_symlink(dir.path("notes"), store.filePath());
+    ASSERT_TRUE(makeLink(dir.path("notes"), store.filePath()));
     TapeKeeper keeper(dir.path("data"));
     keeper.ensureLoaded();
     keeper.list().tapeRow(row(1));
@@ -1509,7 +1518,6 @@ TEST(LinkedTape, IsWrittenWhereItLeadsAndNeverSplit) {
     expectWholeTape(store, rowsUpTo(1));
     EXPECT_TRUE(setAsideOnce(dir.path("data"), "my notes"));
 }
-#endif
 
 // The new file of a rewrite whose window was killed before renaming it is
 // removed at the next start, once its process no longer runs; the tape's
