@@ -285,6 +285,11 @@ bool TapeStore::remove() {
     if (!begin(lock)) {
         return false;
     }
+    // A link stays, and goes on leading to the same file, now empty: the
+    // rows are gone, and keeping switched on again writes there.
+    if (target_ != filePath()) {
+        return writeWhole({}, std::nullopt);
+    }
     if (removeFile(filePath()) != FileFault::none) {
         error_ = "テープのファイル " + filePath() + " を消せません";
         return false;

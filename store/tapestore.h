@@ -93,7 +93,7 @@ public:
     // before the first calculation of `records`, when it lost its first
     // rows.
     bool adopt(const std::vector<TapeRecord>& records, const std::optional<TapeLead>& lead = {});
-    // Deletes the file.
+    // Deletes the file; where it is a link, empties the file it leads to.
     bool remove();
 
     // The last call failed only because another window holds the lock.

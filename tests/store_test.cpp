@@ -1499,6 +1499,11 @@ TEST(LinkedTape, IsWrittenWhereItLeadsAndNeverSplit) {
     EXPECT_TRUE(store.rewrite({}));
     EXPECT_TRUE(fs::is_symlink(store.filePath()));
     EXPECT_EQ(readAll(target), "");
+    // Keeping switched off: the rows are gone, the link stays.
+    EXPECT_TRUE(store.append(row(7)));
+    EXPECT_TRUE(store.remove());
+    EXPECT_TRUE(fs::is_symlink(store.filePath()));
+    EXPECT_EQ(readAll(target), "");
     std::size_t beside = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path("synced"))) {
         ++beside;
