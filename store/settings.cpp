@@ -324,8 +324,8 @@ SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {}
 const UserSettings& SettingsFile::load() {
     if (!path_.empty()) {
         // New files of saves that were never renamed: their windows were
-        // killed while writing. Only while no other window saves.
-        // The lock file is there once a save has been.
+        // killed while writing. Only while no other window saves, and only
+        // where a save has been (and made the lock file).
         FileLock lock(path_ + ".lock");
         if (pathExists(path_ + ".lock") && lock.tryLock()) {
             removeLeftoverCopies(path_);
