@@ -25,23 +25,7 @@ UINT itemId(std::size_t place) {
 
 } // namespace
 
-TContextMenu::TContextMenu(TForm1& form)
-    : form_(form), settings_(*this, *form.calculator(), form.spoken(), form.tape().keeper()) {
-    TTape& tape = form_.tape();
-    tape.keptPlace = settings_.tapePlace();
-    tape.keepPlace = [this](const WindowPlace& place) {
-        settings_.keepTapePlace(place);
-    };
-}
-
-void TContextMenu::useTapePlace(const WindowPlace& place) {
-    form_.tape().keptPlace = place;
-}
-
-void TContextMenu::keepAbove(bool on) {
-    SetWindowPos(form_.handle(), on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
+TContextMenu::TContextMenu(TForm1& form) : form_(form) {}
 
 void TContextMenu::buildMenu() {
     menu_.reset(CreatePopupMenu());
@@ -114,7 +98,7 @@ TCalculator& TContextMenu::calculator() {
 }
 
 SettingsOwner& TContextMenu::settings() {
-    return settings_;
+    return form_.settings();
 }
 
 SpokenCalculator& TContextMenu::spoken() {
@@ -130,17 +114,17 @@ std::u16string TContextMenu::clipboardText() {
 }
 
 void TContextMenu::showSettings() {
-    const UserSettings shown = settings_.current();
+    const UserSettings shown = form_.settings().current();
     if (const std::optional<UserSettings> chosen = askSettings(form_.handle(), shown)) {
-        settings_.applyChosen(shown, *chosen);
+        form_.settings().applyChosen(shown, *chosen);
     }
 }
 
 void TContextMenu::showScale() {
-    UserSettings changed = settings_.current();
+    UserSettings changed = form_.settings().current();
     if (runScaleDialog(form_.handle(), *form_.calculator(), changed)) {
         form_.spoken().resultReplaced();
-        settings_.apply(changed);
+        form_.settings().apply(changed);
     }
 }
 

@@ -107,14 +107,17 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         createControls();
         setIcons();
         centreOnDesktop();
-        FormCreate();
         accessibility_ = systemAccessibilityCalls();
-        speaker_ = std::make_unique<TWindowsSpeaker>(
-            *accessibility_, reinterpret_cast<AccessibilityCalls::Window>(handle_));
-        spoken().setSpeaker(speaker_.get());
         tape_ = std::make_unique<TTape>(handle_);
-        calculator()->setTapeObserver(&tape_->list());
-        tape_->setCalculator(calculator());
+        session_ = std::make_unique<ui::Session>(
+            *this,
+            std::make_unique<TWindowsSpeaker>(
+                *accessibility_, reinterpret_cast<AccessibilityCalls::Window>(handle_)),
+            tape_->keeper(), static_cast<SettingsWindow&>(*this));
+        tape_->keptPlace = session_->settings().tapePlace();
+        tape_->keepPlace = [this](const WindowPlace& place) {
+            session_->settings().keepTapePlace(place);
+        };
         contextMenu_ = std::make_unique<TContextMenu>(*this);
         // The focus goes to the selected rounding item when the window is
         // first activated (WM_ACTIVATE): setting it here, on a window not yet
@@ -125,15 +128,14 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             DestroyWindow(keyTips_);
             keyTips_ = nullptr;
         }
-        if (calculator() != nullptr) {
-            calculator()->setTapeObserver(nullptr);
-        }
-        if (tape_) {
-            tape_->setCalculator(nullptr);
+        // The tape lets go of the calculator before the destruction handler
+        // frees it, and keeps its window's place in the settings as it goes.
+        if (session_) {
+            session_->closing();
         }
         tape_.reset();
         contextMenu_.reset();
-        FormDestroy();
+        session_.reset();
         SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
         handle_ = nullptr;
         PostQuitMessage(0);
@@ -150,7 +152,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case loadTapeMessage:
         makeKeyTips();
-        tape_->ensureLoaded();
+        session_->shown();
         return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
@@ -167,8 +169,8 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATEAPP:
         // Back from another program, perhaps another calculator that
         // changed the settings.
-        if (wParam != FALSE && contextMenu_) {
-            contextMenu_->refresh();
+        if (wParam != FALSE && session_) {
+            session_->activated();
         }
         break;
     case WM_SETFOCUS:
@@ -398,6 +400,15 @@ void TForm1::onDpiChanged(UINT dpi, const RECT& suggested) {
     const SIZE size = windowSize();
     SetWindowPos(handle_, nullptr, suggested.left, suggested.top, size.cx, size.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm1::keepAbove(bool on) {
+    SetWindowPos(handle_, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TForm1::useTapePlace(const WindowPlace& place) {
+    tape_->keptPlace = place;
 }
 
 void TForm1::shown() {

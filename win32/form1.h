@@ -7,6 +7,7 @@
 
 #include "ui/form.h"
 #include "ui/keymap.h"
+#include "ui/session.h"
 #include "win32/controls.h"
 #include "win32/handles.h"
 #include "win32/speaker.h"
@@ -23,7 +24,7 @@ class TContextMenu;
 class TTape;
 using ui::Focus;
 
-class TForm1 final : public FormHandlers, private ui::KeyHost {
+class TForm1 final : public FormHandlers, private SettingsWindow, private ui::KeyHost {
 public:
     // The words after the program's name on the command line.
     explicit TForm1(std::vector<std::u16string> arguments);
@@ -55,6 +56,9 @@ public:
     TContextMenu& contextMenu() const { return *contextMenu_; }
     // The tape the calculator writes, and its window (テープ, Ctrl+T).
     TTape& tape() const { return *tape_; }
+    // The user's settings (ui/settings.h: Movrelta\movrelta.ini in the
+    // roaming application data folder), read at start.
+    SettingsOwner& settings() const { return session_->settings(); }
 
     // The window is on the screen: what can wait until then is done next.
     void shown();
@@ -62,6 +66,10 @@ public:
     HWND control(ControlId id) const { return GetDlgItem(handle_, id); }
 
 private:
+    // SettingsWindow
+    void keepAbove(bool on) override;
+    void useTapePlace(const WindowPlace& place) override;
+
     // ui::KeyHost
     void handle(const std::function<void()>& handler) override;
     void run(ui::Command command) override;
@@ -100,8 +108,8 @@ private:
     static bool isEdit(HWND window);
 
     std::unique_ptr<AccessibilityCalls> accessibility_;
-    std::unique_ptr<Speaker> speaker_;
     std::unique_ptr<TTape> tape_;
+    std::unique_ptr<ui::Session> session_;
     std::unique_ptr<TContextMenu> contextMenu_;
     HWND handle_ = nullptr;
     UINT dpi_ = 96;

@@ -129,37 +129,32 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
 
     // The global reference exists before the creation handler runs.
     Form1 = this;
-    FormCreate();
-    speaker_ = std::make_unique<TScreenReaderSpeaker>(*this);
-    spoken().setSpeaker(speaker_.get());
     tape_ = std::make_unique<TTape>(*this);
-    calculator()->setTapeObserver(&tape_->list());
-    tape_->setCalculator(calculator());
+    session_ = std::make_unique<ui::Session>(*this, std::make_unique<TScreenReaderSpeaker>(*this),
+                                             tape_->keeper(), static_cast<SettingsWindow&>(*this));
     RadioGroup1->focusSelected(Qt::OtherFocusReason);
-    settings_ = std::make_unique<SettingsOwner>(static_cast<SettingsWindow&>(*this), *calculator(),
-                                                spoken(), tape_->keeper());
-    if (const std::optional<WindowPlace>& place = settings_->tapePlace()) {
+    if (const std::optional<WindowPlace>& place = settings().tapePlace()) {
         tape_->setKeptPlace(QRect(place->x, place->y, place->width, place->height));
     }
     tape_->keepPlace = [this](const QRect& place) {
-        settings_->keepTapePlace({place.x(), place.y(), place.width(), place.height()});
+        settings().keepTapePlace({place.x(), place.y(), place.width(), place.height()});
     };
     // Back from another program, perhaps another calculator that changed
     // the settings.
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
                 if (state == Qt::ApplicationActive) {
-                    settings_->refresh();
+                    session_->activated();
                 }
             });
     contextMenu_ = std::make_unique<TContextMenu>(*this);
 }
 
 TForm1::~TForm1() {
-    if (calculator() != nullptr) {
-        calculator()->setTapeObserver(nullptr);
-    }
-    FormDestroy();
+    // The menu lets go of the settings first; the tape lets go of the
+    // calculator before the destruction handler frees it.
+    contextMenu_.reset();
+    session_->closing();
     if (Form1 == this) {
         Form1 = nullptr;
     }

@@ -8,6 +8,7 @@
 #include "ui/form.h"
 #include "ui/keymap.h"
 #include "ui/layout.h"
+#include "ui/session.h"
 #include "ui/settings.h"
 #include "ui/speech.h"
 #include "window/radiogroup.h"
@@ -50,7 +51,7 @@ public:
     // The context menu and the shortcuts beyond the calculator's keys.
     TContextMenu& contextMenu() const { return *contextMenu_; }
     // The user's settings, applied at start.
-    SettingsOwner& settings() const { return *settings_; }
+    SettingsOwner& settings() const { return session_->settings(); }
     // The tape the calculator writes, and its window (テープ, Ctrl+T).
     TTape& tape() const { return *tape_; }
 
@@ -95,10 +96,12 @@ private:
     bool moveFocusByArrow(QWidget* focus, int step);
 
     QHash<int, QWidget*> controls_;
-    std::unique_ptr<Speaker> speaker_;
-    std::unique_ptr<SettingsOwner> settings_;
-    std::unique_ptr<TContextMenu> contextMenu_;
+    // Made after the tape it holds on to, but let go of the tape (closing)
+    // and outlives it: the tape keeps its window's place in the settings
+    // as it goes.
+    std::unique_ptr<ui::Session> session_;
     std::unique_ptr<TTape> tape_;
+    std::unique_ptr<TContextMenu> contextMenu_;
 };
 
 // The main window, set before its creation handler runs.
