@@ -91,6 +91,20 @@ std::u16string resultText(const TCalculator& calculator, AmountForm form) {
     return formatAmount(calculator.cvalue().value, form, calculator.dayMinutes());
 }
 
+void CommandHost::askClipboardText() {
+    pasteText(*this, clipboardText());
+}
+
+std::u16string CommandHost::clipboardText() {
+    throw ClipboardError(ClipboardError::Reason::unavailable);
+}
+
+void pasteText(CommandHost& host, std::u16string_view text) {
+    TCalculator& calculator = host.calculator();
+    calculator.recall(readPastedAmount(text, calculator.dayMinutes()));
+    host.spoken().entryRecalled();
+}
+
 void runCommand(Command command, CommandHost& host, AmountForm form) {
     switch (command) {
     case Command::copy:
@@ -99,12 +113,9 @@ void runCommand(Command command, CommandHost& host, AmountForm form) {
     case Command::copyAs:
         host.setClipboardText(resultText(host.calculator(), form));
         return;
-    case Command::paste: {
-        TCalculator& calculator = host.calculator();
-        calculator.recall(readPastedAmount(host.clipboardText(), calculator.dayMinutes()));
-        host.spoken().entryRecalled();
+    case Command::paste:
+        host.askClipboardText();
         return;
-    }
     case Command::alwaysOnTop:
         host.settings().setAlwaysOnTop(!host.settings().current().alwaysOnTop);
         return;

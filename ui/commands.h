@@ -83,9 +83,15 @@ public:
     // Whether this desktop lets a window keep itself above the others.
     virtual bool canKeepAbove() const { return true; }
     virtual void setClipboardText(const std::u16string& text) = 0;
-    // The clipboard's text; empty when it holds none. Throws a
-    // ClipboardError when its owner does not answer.
-    virtual std::u16string clipboardText() = 0;
+    // A paste asks for the clipboard's text, which goes to pasteText() when
+    // the front end has it: at once here, from clipboardText(); a front end
+    // whose clipboard answers later (a browser's) overrides this and hands
+    // the text over then, through its error handler.
+    virtual void askClipboardText();
+    // The clipboard's text, read at once; empty when it holds none. Throws
+    // a ClipboardError when its owner does not answer; the default, for a
+    // front end that cannot read at once, says so.
+    virtual std::u16string clipboardText();
     virtual void showSettings() = 0;
     virtual void showTape() = 0;
     // 結果の計算…: the dialog over the result (ui/scaledialog.h).
@@ -128,6 +134,11 @@ std::vector<MenuItem> menuItems(CommandHost& host);
 
 // The result as a copy item shows it and Ctrl+C copies it.
 std::u16string resultText(const TCalculator& calculator, AmountForm form);
+
+// The second step of a paste: `text`, the clipboard's, into the entry,
+// said to a screen reader. Throws, changing nothing, when it holds no
+// amount.
+void pasteText(CommandHost& host, std::u16string_view text);
 
 // Runs `command` (copyAs in `form`), all of it: 常に手前に表示 changes the
 // setting, a paste is said to a screen reader. Failures (an unreadable

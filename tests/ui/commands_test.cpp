@@ -39,7 +39,18 @@ struct Host final : ui::CommandHost, movrelta::SettingsWindow, movrelta::Speaker
     movrelta::SpokenCalculator& spoken() override { return spokenCalc; }
     bool canKeepAbove() const override { return desktopKeepsAbove; }
     void setClipboardText(const std::u16string& text) override { clipboard = text; }
-    std::u16string clipboardText() override { return clipboard; }
+    std::u16string clipboardText() override {
+        ++reads;
+        return clipboard;
+    }
+    // A clipboard that answers later, as a browser's does.
+    void askClipboardText() override {
+        if (answersLater) {
+            ++asked;
+        } else {
+            ui::CommandHost::askClipboardText();
+        }
+    }
     void showSettings() override { shown.push_back("settings"); }
     void showTape() override { shown.push_back("tape"); }
     void showScale() override { shown.push_back("scale"); }
@@ -63,6 +74,9 @@ struct Host final : ui::CommandHost, movrelta::SettingsWindow, movrelta::Speaker
     movrelta::TapeKeeper tape{dir.path("tape")};
     movrelta::SettingsOwner owner{*this, calc, spokenCalc, tape, dir.path("movrelta.ini")};
     bool desktopKeepsAbove = true;
+    bool answersLater = false;
+    int reads = 0;
+    int asked = 0;
     std::u16string clipboard;
     bool above = false;
     std::vector<std::string> shown;
@@ -199,4 +213,24 @@ TEST(Commands, MenuItemsForTheSessionAsItIs) {
     EXPECT_EQ(
         onTop().tooltip,
         u"このデスクトップ（Wayland）では、ウィンドウを常に手前に表示することが許可されていません");
+}
+
+// Where the clipboard answers later, a paste asks and waits: nothing is
+// read at once, and the text handed over then is pasted and said once.
+TEST(Commands, APasteWaitsForAClipboardThatAnswersLater) {
+    Host host;
+    host.answersLater = true;
+    host.clipboard = u"1時";
+    ui::runCommand(ui::Command::paste, host);
+    EXPECT_EQ(host.asked, 1);
+    EXPECT_EQ(host.reads, 0);
+    EXPECT_EQ(host.view.entry, u"   0日   0時   0分  ");
+    EXPECT_TRUE(host.said.empty());
+
+    ui::pasteText(host, u"3時15分");
+    EXPECT_EQ(host.view.entry, u"   0日   3時  15分  ");
+    EXPECT_EQ(host.said, (std::vector<std::u16string>{u"入力 3時間 15分"}));
+    // What holds no amount changes nothing.
+    EXPECT_THROW(ui::pasteText(host, u"abc"), movrelta::Error);
+    EXPECT_EQ(host.view.entry, u"   0日   3時  15分  ");
 }
