@@ -4,6 +4,7 @@
 #include "ui/settings.h"
 #include "ui/speech.h"
 #include "ui/texts.h"
+#include "ui/version.h"
 #include "worktime/text.h"
 
 #include <algorithm>
@@ -149,6 +150,14 @@ std::vector<KeyListLine> keyListLines() {
     }
     lines.push_back({std::string(texts::menuKeys.keys), texts::menuKeys.meaning});
     return lines;
+}
+
+std::u16string aboutHeading() {
+    return fromUtf8(texts::aboutHeading) + fromUtf8(version::product);
+}
+
+std::u16string aboutDetails() {
+    return fromUtf8(texts::aboutDetails);
 }
 
 } // namespace movrelta::ui

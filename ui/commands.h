@@ -152,5 +152,14 @@ struct KeyListLine {
     std::string_view meaning;
 };
 std::vector<KeyListLine> keyListLines();
+// The key list's first size, in 96-DPI pixels: no smaller, and wider
+// where a window measures its longest line wider.
+inline constexpr int keyListWidth = 520;
+inline constexpr int keyListHeight = 460;
+
+// The version box (バージョン情報): its heading with the product's version,
+// "Movrelta バージョン 1.0.0.0", and the lines under it.
+std::u16string aboutHeading();
+std::u16string aboutDetails();
 
 } // namespace movrelta::ui

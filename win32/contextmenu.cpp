@@ -137,8 +137,7 @@ void TContextMenu::showKeyList() {
 }
 
 void TContextMenu::showAbout() {
-    const std::wstring text =
-        wide(texts::aboutHeading) + MOVRELTA_PRODUCT_VERSION_W L"\n\n" + wide(texts::aboutDetails);
+    const std::wstring text = wide(ui::aboutHeading()) + L"\n\n" + wide(ui::aboutDetails());
     const std::wstring caption = wide(texts::about);
     MSGBOXPARAMSW box{};
     box.cbSize = sizeof box;

@@ -7,7 +7,6 @@
 #include "window/qtext.h"
 #include "window/scaledialog.h"
 #include "window/settingsdialog.h"
-#include "window/version.h"
 
 #include <QClipboard>
 #include <QDialog>
@@ -274,7 +273,8 @@ void TContextMenu::showKeyList() {
     const QMargins margins = layout->contentsMargins();
     const int tableWidth = table->horizontalHeader()->length() + 2 * table->frameWidth() +
                            table->verticalScrollBar()->sizeHint().width();
-    dialog->resize(std::max(520, tableWidth + margins.left() + margins.right()), 460);
+    dialog->resize(std::max(ui::keyListWidth, tableWidth + margins.left() + margins.right()),
+                   ui::keyListHeight);
     keyList_ = dialog;
     dialog->show();
 }
@@ -291,8 +291,8 @@ void TContextMenu::showAbout() {
     box->setWindowTitle(qtext(texts::about));
     box->setTextFormat(Qt::PlainText);
     box->setIconPixmap(applicationIcon().pixmap(64, 64));
-    box->setText(qtext(texts::aboutHeading) + QLatin1String(version::product));
-    box->setInformativeText(qtext(texts::aboutDetails));
+    box->setText(qtext(ui::aboutHeading()));
+    box->setInformativeText(qtext(ui::aboutDetails()));
     box->setStandardButtons(QMessageBox::Ok);
     about_ = box;
     box->show();

@@ -234,3 +234,9 @@ TEST(Commands, APasteWaitsForAClipboardThatAnswersLater) {
     EXPECT_THROW(ui::pasteText(host, u"abc"), movrelta::Error);
     EXPECT_EQ(host.view.entry, u"   0日   3時  15分  ");
 }
+
+// The version box says the product's version, the same on every front end.
+TEST(Commands, AboutNamesTheProductVersion) {
+    EXPECT_EQ(ui::aboutHeading(), u"Movrelta バージョン 1.0.0.0");
+    EXPECT_EQ(ui::aboutDetails(), u"勤務時間の計算機\nライセンス: MIT\nMovrelta 開発チーム");
+}
