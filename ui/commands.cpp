@@ -31,11 +31,6 @@ std::string shortcutLabel(KeyBinding binding) {
     return binding.ctrl && !key.empty() ? "Ctrl+" + key : key;
 }
 
-const MenuCommand& menuCommand(Command command) {
-    return *std::find_if(menuCommands.begin(), menuCommands.end(),
-                         [command](const MenuCommand& item) { return item.command == command; });
-}
-
 const MenuCommand* commandForKey(KeyBinding key) {
     if (key.key == Key::none) {
         return nullptr;

@@ -51,7 +51,6 @@ struct MenuCommand {
 // The context menu, top to bottom.
 extern const std::array<MenuCommand, 9> menuCommands;
 
-const MenuCommand& menuCommand(Command command);
 // The command a key gives; null for none.
 const MenuCommand* commandForKey(KeyBinding key);
 

@@ -30,10 +30,6 @@ constexpr Qt::WindowFlags formWindowFlags =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 
-QString text(const std::u16string& s) {
-    return QString::fromStdU16String(s);
-}
-
 std::vector<std::u16string> words(const QStringList& arguments) {
     std::vector<std::u16string> words;
     words.reserve(static_cast<std::size_t>(arguments.size()));
@@ -327,10 +323,10 @@ void TForm1::centreOnDesktop() {
 }
 
 void TForm1::setRpnMark(const std::u16string& caption) {
-    setCaption(Label3, text(caption));
+    setCaption(Label3, qtext(caption));
 }
 void TForm1::setUnitText(const std::u16string& s) {
-    Edit3->setText(text(s));
+    Edit3->setText(qtext(s));
 }
 bool TForm1::unitFieldHasFocus() const {
     return Edit3->hasFocus();
@@ -340,16 +336,16 @@ void TForm1::focusSelectedRounding() {
 }
 
 void TForm1::setResultText(const std::u16string& s) {
-    Edit1->setText(text(s));
+    Edit1->setText(qtext(s));
 }
 void TForm1::setEntryText(const std::u16string& s) {
-    Edit2->setText(text(s));
+    Edit2->setText(qtext(s));
 }
 void TForm1::setMemoryMark(const std::u16string& s) {
-    setCaption(Label1, text(s));
+    setCaption(Label1, qtext(s));
 }
 void TForm1::setOperatorMark(const std::u16string& s) {
-    setCaption(Label2, text(s));
+    setCaption(Label2, qtext(s));
 }
 void TForm1::setModeIndex(int index) {
     RadioGroup1->setItemIndex(index);
