@@ -1240,6 +1240,8 @@ def scale(wine, inspector, exe, shots):
     kept_rows = rows()
     # A click on the calculator's free space gives it the keyboard back.
     w.click_at(60, 150)
+    wait_for("the calculator with the keyboard", w.focused)
+    w.session.xdotool("windowfocus", "--sync", w.xid)
     open_dialog("Ctrl+K")
     check(not tape_enabled(), "the tape window is enabled behind the dialog")
     w.type("2")
