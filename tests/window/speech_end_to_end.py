@@ -92,6 +92,25 @@ class Orca:
     def expect(self, sentence, timeout=30):
         return self.wait(repr(sentence), lambda said: sentence in said, timeout)
 
+    def releases(self):
+        return self.log().count("Dequeued mouse:button:1r")
+
+    def expect_after_click(self, sentence, releases, timeout=30):
+        """Waits until Orca has said SENTENCE and taken the click's release
+        (it had seen RELEASES before the click), then checks that nothing
+        came after the sentence: Orca stops any speech when it handles a
+        press, and speaking anything else cuts the sentence off, so a result
+        followed by either is never heard."""
+        self.expect(sentence, timeout)
+        wait_for("Orca to take the release", lambda: self.releases() > releases)
+        log = self.log()
+        start = log.rfind(sentence)
+        after = log[start:]
+        cut = re.search(r"Interrupting presentation|SPEECH OUTPUT: '(?!" + re.escape(sentence) + ")",
+                        after)
+        assert cut is None, f"after {sentence!r} Orca went on: {after[cut.start():][:300]!r}"
+        print(f"ok - nothing cut {sentence!r} short")
+
 
 def main():
     if len(sys.argv) != 2:
@@ -136,6 +155,14 @@ def main():
         orca.expect("結果 7日 3時間 0分")
         app.type("8.=")
         orca.expect("結果 マイナス 4時間 45分")
+
+        # Typed keys leave the focus in the rounding group; = clicked then
+        # moves it to the button, and the result must still be heard.
+        app.type("2.")
+        orca.expect("入力 2日")
+        releases = orca.releases()
+        app.click("btnent")
+        orca.expect_after_click("結果 2日 0時間 0分", releases)
 
         # Digits and BS are left to the reader's own echo: nothing of the
         # calculator's is said until the next +.
