@@ -1,6 +1,7 @@
 // What the window's modal dialogs (設定, 結果の計算) share: each makes its
 // controls itself in WM_INITDIALOG, in 96-DPI pixels scaled to the
-// dialog's DPI, over an empty template.
+// dialog's DPI, over an empty template; the title bar shows the program's
+// icon.
 #pragma once
 
 #include <windows.h>
