@@ -97,17 +97,22 @@ class Orca:
 
     def expect_after_click(self, sentence, releases, timeout=30):
         """Waits until Orca has said SENTENCE and taken the click's release
-        (it had seen RELEASES before the click), then checks that nothing
+        (it had seen RELEASES before the click; if it sees the click at
+        all), then checks that nothing
         came after the sentence: Orca stops any speech when it handles a
         press, and speaking anything else cuts the sentence off, so a result
         followed by either is never heard."""
         self.expect(sentence, timeout)
-        wait_for("Orca to take the release", lambda: self.releases() > releases)
+        # The registry looks at the pointer now and then: a click between two
+        # looks reaches Orca not at all, and then nothing of it can cut in.
+        deadline = time.monotonic() + 5
+        while self.releases() <= releases and time.monotonic() < deadline:
+            time.sleep(0.05)
         log = self.log()
-        start = log.rfind(sentence)
-        after = log[start:]
-        cut = re.search(r"Interrupting presentation|SPEECH OUTPUT: '(?!" + re.escape(sentence) + ")",
-                        after)
+        spoken = [m for m in SPEECH.finditer(log) if sentence in m.group(1)]
+        after = log[spoken[-1].end():]
+        cut = re.search(r"Interrupting presentation|SPEECH OUTPUT: '(?![^']*" +
+                        re.escape(sentence) + ")", after)
         assert cut is None, f"after {sentence!r} Orca went on: {after[cut.start():][:300]!r}"
         print(f"ok - nothing cut {sentence!r} short")
 
