@@ -213,14 +213,18 @@ TEST(SettingsFile, WritesOnlyWhatDiffersFromTheDefaults) {
         std::string written;
     };
     const Case cases[] = {
-        {"tape window moved", [](UserSettings& s) { s.tapePlace = WindowPlace{5, 6, 300, 200}; },
+        {"tape window moved",
+         [](UserSettings& s) {
+             s.tapePlace = WindowPlace{5, 6, 300, 200};
+         },
          "[General]\ntapeHeight=200\ntapeWidth=300\ntapeX=5\ntapeY=6\n"},
         {"day length", [](UserSettings& s) { s.dayMinutes = 480; }, "[General]\ndayMinutes=480\n"},
         {"copy form", [](UserSettings& s) { s.copyForm = AmountForm::hours; },
          "[General]\ncopyForm=hours\n"},
         {"always on top", [](UserSettings& s) { s.alwaysOnTop = true; },
          "[General]\nalwaysOnTop=true\n"},
-        {"tape not kept", [](UserSettings& s) { s.keepTape = false; }, "[General]\nkeepTape=false\n"},
+        {"tape not kept", [](UserSettings& s) { s.keepTape = false; },
+         "[General]\nkeepTape=false\n"},
         {"nothing", [](UserSettings&) {}, "[General]\n"},
     };
     for (const Case& c : cases) {

@@ -10,8 +10,8 @@ namespace movrelta {
 
 SettingsOwner::SettingsOwner(SettingsWindow& window, SpokenCalculator& spoken, TapeKeeper& tape,
                              std::string path)
-    : window_(window), spoken_(spoken), tape_(tape),
-      file_(std::move(path)), settings_(file_.load()) {
+    : window_(window), spoken_(spoken), tape_(tape), file_(std::move(path)),
+      settings_(file_.load()) {
     // The defaults are what the window already shows; only changes cost.
     if (settings_.dayMinutes != TWorkTime::minutesPerDay) {
         spoken_.setDayMinutes(settings_.dayMinutes);

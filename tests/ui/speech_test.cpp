@@ -144,18 +144,23 @@ TEST(SpokenCalculator, SaysEveryChangeOfTheDisplaysWhateverMadeIt) {
         Said said;
     };
     const Case cases[] = {
-        {"paste", [](SpokenCalculator& s, TapeKeeper&) { s.calculator().recall(100); },
+        {"paste",
+         [](SpokenCalculator& s, TapeKeeper&) { s.calculator().recall(100); },
          {u"入力 1時間 40分"}},
         {"scaling",
          [](SpokenCalculator& s, TapeKeeper&) {
-             s.calculator().scale(Scaling{{3 * Factor::one}, {2 * Factor::one}, 1, ScaleRounding::down});
+             s.calculator().scale(
+                 Scaling{{3 * Factor::one}, {2 * Factor::one}, 1, ScaleRounding::down});
          },
          {u"結果 3日 0時間 0分"}},
-        {"tape correction", [](SpokenCalculator&, TapeKeeper& t) { t.correct(0, u"1時"); },
+        {"tape correction",
+         [](SpokenCalculator&, TapeKeeper& t) { t.correct(0, u"1時"); },
          {u"結果 1時間 0分"}},
-        {"tape deletion", [](SpokenCalculator&, TapeKeeper& t) { t.removeRow(1); },
+        {"tape deletion",
+         [](SpokenCalculator&, TapeKeeper& t) { t.removeRow(1); },
          {u"結果 2日 0時間 0分"}},
-        {"tape recall", [](SpokenCalculator&, TapeKeeper& t) { t.recall(0); },
+        {"tape recall",
+         [](SpokenCalculator&, TapeKeeper& t) { t.recall(0); },
          {u"入力 2日 0時間 0分"}},
         {"day length", [](SpokenCalculator& s, TapeKeeper&) { s.setDayMinutes(480); }, {}},
     };
