@@ -2,7 +2,6 @@
 
 #include "calc/calculator.h"
 #include "ui/settings.h"
-#include "ui/speech.h"
 #include "ui/texts.h"
 #include "ui/version.h"
 #include "worktime/text.h"
@@ -98,7 +97,6 @@ std::u16string CommandHost::clipboardText() {
 void pasteText(CommandHost& host, std::u16string_view text) {
     TCalculator& calculator = host.calculator();
     calculator.recall(readPastedAmount(text, calculator.dayMinutes()));
-    host.spoken().entryRecalled();
 }
 
 void runCommand(Command command, CommandHost& host, AmountForm form) {

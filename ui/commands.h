@@ -17,7 +17,6 @@
 
 namespace movrelta {
 class SettingsOwner;
-class SpokenCalculator;
 class TCalculator;
 } // namespace movrelta
 
@@ -77,8 +76,6 @@ public:
     virtual TCalculator& calculator() = 0;
     // The settings: the form Ctrl+C copies in, keeping above.
     virtual SettingsOwner& settings() = 0;
-    // The calculator as a screen reader hears it: a paste says the entry.
-    virtual SpokenCalculator& spoken() = 0;
     // Whether this desktop lets a window keep itself above the others.
     virtual bool canKeepAbove() const { return true; }
     virtual void setClipboardText(const std::u16string& text) = 0;
@@ -134,14 +131,12 @@ std::vector<MenuItem> menuItems(CommandHost& host);
 // The result as a copy item shows it and Ctrl+C copies it.
 std::u16string resultText(const TCalculator& calculator, AmountForm form);
 
-// The second step of a paste: `text`, the clipboard's, into the entry,
-// said to a screen reader. Throws, changing nothing, when it holds no
-// amount.
+// The second step of a paste: `text`, the clipboard's, into the entry.
+// Throws, changing nothing, when it holds no amount.
 void pasteText(CommandHost& host, std::u16string_view text);
 
 // Runs `command` (copyAs in `form`), all of it: 常に手前に表示 changes the
-// setting, a paste is said to a screen reader. Failures (an unreadable
-// paste) are thrown and change nothing.
+// setting. Failures (an unreadable paste) are thrown and change nothing.
 void runCommand(Command command, CommandHost& host, AmountForm form = AmountForm::dhm);
 
 // The key list (F1): every key of the window, the calculator's own first,

@@ -13,8 +13,8 @@ Session::Session(FormHandlers& form, std::unique_ptr<Speaker> speaker, TapeKeepe
     form_.spoken().setSpeaker(speaker_.get());
     form_.calculator()->setTapeObserver(&tape_.list());
     tape_.setCalculator(form_.calculator());
-    settings_ = std::make_unique<SettingsOwner>(window, *form_.calculator(), form_.spoken(), tape_,
-                                                std::move(settingsPath));
+    settings_ =
+        std::make_unique<SettingsOwner>(window, form_.spoken(), tape_, std::move(settingsPath));
 }
 
 Session::~Session() {

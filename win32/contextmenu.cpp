@@ -102,10 +102,6 @@ SettingsOwner& TContextMenu::settings() {
     return form_.settings();
 }
 
-SpokenCalculator& TContextMenu::spoken() {
-    return form_.spoken();
-}
-
 void TContextMenu::setClipboardText(const std::u16string& text) {
     win32::setClipboardText(form_.handle(), text);
 }
@@ -123,8 +119,10 @@ void TContextMenu::showSettings() {
 
 void TContextMenu::showScale() {
     UserSettings changed = form_.settings().current();
-    if (runScaleDialog(form_.handle(), *form_.calculator(), changed)) {
-        form_.spoken().resultReplaced();
+    bool chosen = false;
+    form_.spoken().holdWhile(
+        [&] { chosen = runScaleDialog(form_.handle(), *form_.calculator(), changed); });
+    if (chosen) {
         form_.settings().apply(changed);
     }
 }

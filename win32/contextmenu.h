@@ -41,7 +41,6 @@ private:
     // ui::CommandHost
     TCalculator& calculator() override;
     SettingsOwner& settings() override;
-    SpokenCalculator& spoken() override;
     void setClipboardText(const std::u16string& text) override;
     std::u16string clipboardText() override;
 

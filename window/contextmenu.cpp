@@ -140,10 +140,6 @@ SettingsOwner& TContextMenu::settings() {
     return form_.settings();
 }
 
-SpokenCalculator& TContextMenu::spoken() {
-    return form_.spoken();
-}
-
 bool TContextMenu::canKeepAbove() const {
     return movrelta::canKeepAbove();
 }
@@ -220,9 +216,10 @@ void TContextMenu::showScale() {
     connect(dialog->buttons, &QDialogButtonBox::accepted, this, [this, dialog] {
         TApplication::handle([this, dialog] {
             UserSettings changed = current();
-            dialog->model().apply(*form_.calculator(), changed);
-            dialog->accept();
-            form_.spoken().resultReplaced();
+            form_.spoken().holdWhile([&] {
+                dialog->model().apply(*form_.calculator(), changed);
+                dialog->accept();
+            });
             form_.settings().apply(changed);
         });
     });

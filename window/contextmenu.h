@@ -65,7 +65,6 @@ private:
     // ui::CommandHost
     TCalculator& calculator() override;
     SettingsOwner& settings() override;
-    SpokenCalculator& spoken() override;
     bool canKeepAbove() const override;
     void setClipboardText(const std::u16string& text) override;
     std::u16string clipboardText() override;

@@ -36,7 +36,6 @@ struct Host final : ui::CommandHost, movrelta::SettingsWindow, movrelta::Speaker
 
     movrelta::TCalculator& calculator() override { return calc; }
     movrelta::SettingsOwner& settings() override { return owner; }
-    movrelta::SpokenCalculator& spoken() override { return spokenCalc; }
     bool canKeepAbove() const override { return desktopKeepsAbove; }
     void setClipboardText(const std::u16string& text) override { clipboard = text; }
     std::u16string clipboardText() override {
@@ -69,10 +68,11 @@ struct Host final : ui::CommandHost, movrelta::SettingsWindow, movrelta::Speaker
 
     movrelta::test_support::TempDir dir;
     View view;
-    movrelta::TCalculator calc{view, false};
-    movrelta::SpokenCalculator spokenCalc{calc, view};
+    // The calculator shows its displays through what a screen reader hears.
+    movrelta::SpokenCalculator spokenCalc{view, false};
+    movrelta::TCalculator& calc = spokenCalc.calculator();
     movrelta::TapeKeeper tape{dir.path("tape")};
-    movrelta::SettingsOwner owner{*this, calc, spokenCalc, tape, dir.path("movrelta.ini")};
+    movrelta::SettingsOwner owner{*this, spokenCalc, tape, dir.path("movrelta.ini")};
     bool desktopKeepsAbove = true;
     bool answersLater = false;
     int reads = 0;
@@ -142,6 +142,7 @@ TEST(Commands, CopyPasteAndKeepingAboveDoAllOfIt) {
     EXPECT_EQ(host.clipboard, u"1日0時0分");
 
     host.clipboard = u"2時30分";
+    host.said.clear();
     ui::runCommand(ui::Command::paste, host);
     EXPECT_EQ(host.view.entry, u"   0日   2時  30分  ");
     // A paste is said once, as the entry it made.

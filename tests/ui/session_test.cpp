@@ -116,8 +116,7 @@ TEST(Session, ActivationTakesOverWhatAnotherCalculatorKept) {
     TapeKeeper otherTape(f.dir.path("tape"));
     Form otherForm;
     otherForm.FormCreate();
-    SettingsOwner other(otherWindow, *otherForm.calculator(), otherForm.spoken(), otherTape,
-                        f.settingsPath());
+    SettingsOwner other(otherWindow, otherForm.spoken(), otherTape, f.settingsPath());
     UserSettings changed = other.current();
     changed.dayMinutes = 450;
     other.apply(changed);
