@@ -1,8 +1,10 @@
 // TForm1: the calculator window on Windows. It builds its controls from the form's table
 // (ui/layout.h), shows what the calculator writes through CalcView and hands every button click and
-// every typed character to the form's handlers (ui/form.h). The rounding settings live here: the
-// unit is Edit3's text, the mode the checked item of RadioGroup1. Key preview: the message loop
-// hands each key message to previewMessage before the focused control sees it.
+// every typed character to the form's handlers (ui/form.h), and holds the session (ui/session.h:
+// the calculator's screen reader, tape and settings). The rounding settings live here: the unit is
+// Edit3's text, the mode the checked item of RadioGroup1. Key preview: the message loop hands each
+// key message to previewMessage, which hands it to the shared key dispatch (ui/keymap.h) before
+// the focused control sees it.
 #pragma once
 
 #include "ui/form.h"

@@ -1,8 +1,10 @@
 // TForm1: the calculator window. It builds its controls from the form's
 // table (ui/layout.h), shows what the calculator writes through CalcView and
 // hands every button click and every typed character to the form's handlers
-// (ui/form.h). The rounding settings live here: the unit is Edit3's text,
-// the mode RadioGroup1's selected index.
+// (ui/form.h) through the shared key dispatch (ui/keymap.h). It holds the
+// session (ui/session.h: the calculator's screen reader, tape and settings).
+// The rounding settings live here: the unit is Edit3's text, the mode
+// RadioGroup1's selected index.
 #pragma once
 
 #include "ui/form.h"
