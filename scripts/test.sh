@@ -38,6 +38,7 @@ fuzz tape_fuzz "$each" 128 fuzz/tape_corpus
 fuzz tapefile_fuzz "$each" 4096 fuzz/tapefile_corpus
 fuzz ini_fuzz "$each" 4096 fuzz/ini_corpus
 fuzz settings_fuzz "$each" 4096 fuzz/settings_corpus
+fuzz query_fuzz "$each" 512
 # The Windows front end's console text conversions.
 fuzz wide_fuzz "$each" 256
 

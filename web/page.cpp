@@ -1,0 +1,297 @@
+// The calculator window as a web page: the form's handlers (ui/form.h) over
+// controls the page's script draws. Everything the script does comes
+// through the few calls below: it creates the controls this side lists,
+// shows the texts this side sets and hands over every click and key with
+// the name of the control that has the focus. Every call from the page is
+// one event; what it throws is shown in the error box and the page goes on.
+#include "ui/form.h"
+#include "ui/keymap.h"
+#include "ui/layout.h"
+#include "ui/query.h"
+#include "ui/speech.h"
+#include "ui/texts.h"
+#include "worktime/errors.h"
+#include "worktime/text.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// What the page's script does (web/page.js, the object `Module.page`).
+// clang-format off
+EM_JS(void, page_addControl, (const char* name, int kind, int left, int top, int width,
+                              int height, const char* caption, int font, const char* tooltip,
+                              const char* accessibleName), {
+    Module.page.addControl(UTF8ToString(name), kind, left, top, width, height,
+                           UTF8ToString(caption), font, UTF8ToString(tooltip),
+                           UTF8ToString(accessibleName));
+});
+EM_JS(void, page_setText, (const char* name, const char* text), {
+    Module.page.setText(UTF8ToString(name), UTF8ToString(text));
+});
+EM_JS(char*, page_text, (const char* name), {
+    const text = Module.page.text(UTF8ToString(name));
+    const size = lengthBytesUTF8(text) + 1;
+    const copy = _malloc(size);
+    stringToUTF8(text, copy, size);
+    return copy;
+});
+EM_JS(int, page_checkedItem, (), { return Module.page.checkedItem(); });
+EM_JS(void, page_check, (int index), { Module.page.check(index); });
+EM_JS(void, page_focus, (const char* name), { Module.page.focus(UTF8ToString(name)); });
+EM_JS(void, page_say, (const char* sentence), { Module.page.say(UTF8ToString(sentence)); });
+EM_JS(void, page_showError, (const char* caption, const char* message, const char* ok), {
+    Module.page.showError(UTF8ToString(caption), UTF8ToString(message), UTF8ToString(ok));
+});
+EM_JS(void, page_setTitle, (const char* title), { Module.page.setTitle(UTF8ToString(title)); });
+// clang-format on
+
+namespace movrelta {
+
+namespace {
+
+std::string text(std::string_view s) {
+    return std::string(s);
+}
+
+class PageSpeaker : public Speaker {
+public:
+    void say(const std::u16string& sentence) override { page_say(toUtf8(sentence).c_str()); }
+};
+
+class TWebForm : public FormHandlers {
+public:
+    explicit TWebForm(std::vector<std::u16string> arguments)
+        : FormHandlers(std::move(arguments)) {}
+
+    void create() {
+        page_setTitle(text(texts::formCaption).c_str());
+        for (const ui::Control& control : ui::formControls) {
+            page_addControl(text(control.name).c_str(), static_cast<int>(control.kind),
+                            control.rect.left, control.rect.top, control.rect.width,
+                            control.rect.height, text(control.caption).c_str(),
+                            static_cast<int>(control.font), text(control.tooltip).c_str(),
+                            text(control.accessibleName).c_str());
+        }
+        FormCreate();
+        spoken().setSpeaker(&speaker_);
+        focusSelectedRounding();
+    }
+
+    // CalcView
+    void setResultText(const std::u16string& t) override { set("Edit1", t); }
+    void setEntryText(const std::u16string& t) override { set("Edit2", t); }
+    void setMemoryMark(const std::u16string& t) override { set("Label1", t); }
+    void setOperatorMark(const std::u16string& t) override { set("Label2", t); }
+    void setModeIndex(int index) override { page_check(index); }
+    std::u16string unitText() const override {
+        char* copy = page_text("Edit3");
+        std::u16string t = fromUtf8(copy);
+        std::free(copy);
+        return t;
+    }
+    int modeIndex() const override { return page_checkedItem(); }
+
+    // A click on a control of the form (the keypad's buttons do something).
+    void clicked(std::string_view name) {
+        if (const ui::Control* control = byName(name)) {
+            click(control->onClick, fromUtf8(control->caption), control->tag);
+        }
+    }
+
+    // A key pressed (or, with `up`, released) in the page: `code` is the
+    // key's code as Windows numbers it (the browser's keyCode), `character`
+    // what it types (0 for none), `focus` the focused control's name. True
+    // when the page is to do nothing more with it.
+    bool key(bool up, unsigned code, char32_t character, bool shift, bool ctrl, bool alt,
+             std::string_view focus) {
+        focus_ = byName(focus);
+        const ui::Focus kind = focusKind();
+        if (up) {
+            const ui::KeyAction a =
+                ui::previewKey({ui::KeyMessage::Kind::keyUp, code, shift, ctrl, alt, kind});
+            return a.kind == ui::KeyAction::Kind::swallow;
+        }
+        const ui::KeyAction a =
+            ui::previewKey({ui::KeyMessage::Kind::keyDown, code, shift, ctrl, alt, kind});
+        using Kind = ui::KeyAction::Kind;
+        switch (a.kind) {
+        case Kind::pass:
+            break;
+        case Kind::click:
+            clicked(focus);
+            return true;
+        case Kind::focusSelected:
+            focusSelectedRounding();
+            return true;
+        case Kind::moveFocus:
+            moveFocus(a.step);
+            return true;
+        case Kind::typeOnly:
+            // Space: its blank is typed, but no button or item is pressed.
+            typed(U' ', kind, ctrl, alt);
+            return true;
+        case Kind::swallow:
+            return true;
+        case Kind::keyPress:
+        case Kind::command:
+            if (a.typed != 0) {
+                keyPress(a.typed);
+            }
+            return true;
+        }
+        return typed(typedCharacter(code, character, ctrl, alt), kind, ctrl, alt);
+    }
+
+private:
+    void set(const char* name, const std::u16string& t) { page_setText(name, toUtf8(t).c_str()); }
+
+    static const ui::Control* byName(std::string_view name) {
+        for (const ui::Control& control : ui::formControls) {
+            if (control.name == name) {
+                return &control;
+            }
+        }
+        return nullptr;
+    }
+
+    ui::Focus focusKind() const {
+        if (focus_ == nullptr) {
+            return ui::Focus::none;
+        }
+        switch (focus_->kind) {
+        case ui::ControlKind::button:
+            return ui::Focus::pushButton;
+        case ui::ControlKind::radio:
+            return ui::Focus::radio;
+        case ui::ControlKind::unitField:
+            return ui::Focus::unitField;
+        case ui::ControlKind::display:
+            return ui::Focus::display;
+        case ui::ControlKind::label:
+        case ui::ControlKind::groupBox:
+            break;
+        }
+        return ui::Focus::other;
+    }
+
+    // The character Windows makes of the key: Backspace 8, Enter 13,
+    // Escape 27, Ctrl with a letter its control code.
+    static char32_t typedCharacter(unsigned code, char32_t character, bool ctrl, bool alt) {
+        if (alt) {
+            return 0;
+        }
+        if (ctrl) {
+            return code >= 'A' && code <= 'Z' ? code - 'A' + 1 : 0;
+        }
+        switch (code) {
+        case 8:
+            return 8;
+        case 13:
+            return 13;
+        case 27:
+            return 27;
+        default:
+            return character;
+        }
+    }
+
+    // A typed character through the form's key-press handler. The unit
+    // field takes digits and its own editing keys and refuses every other
+    // character. A key with Ctrl or Alt the browser may still use itself.
+    bool typed(char32_t character, ui::Focus kind, bool ctrl, bool alt) {
+        if (character == 0 || character > 0xFFFF) {
+            return false;
+        }
+        if (kind == ui::Focus::unitField) {
+            const bool digit = character >= U'0' && character <= U'9';
+            return !(digit || character < 0x20 || ctrl || alt);
+        }
+        keyPress(static_cast<char16_t>(character));
+        return !(ctrl || alt);
+    }
+
+    void keyPress(char16_t typed) {
+        char16_t k = typed;
+        FormKeyPress(k);
+    }
+
+    void moveFocus(int step) {
+        const ui::ControlId from = focus_ == nullptr                   ? ui::noControl
+                                   : focus_->kind == ui::ControlKind::radio ? ui::idRadioGroup1
+                                                                        : focus_->id;
+        const ui::ControlId to = ui::nextInTabOrder(from, step);
+        if (to == ui::idRadioGroup1) {
+            focusSelectedRounding();
+        } else if (const ui::Control* control = ui::findControl(to)) {
+            page_focus(text(control->name).c_str());
+        }
+    }
+
+    // FormHandlers
+    void setRpnMark(const std::u16string& caption) override { set("Label3", caption); }
+    void setUnitText(const std::u16string& t) override { set("Edit3", t); }
+    bool unitFieldHasFocus() const override {
+        return focus_ != nullptr && focus_->kind == ui::ControlKind::unitField;
+    }
+    void focusSelectedRounding() override {
+        const int index = page_checkedItem();
+        const std::size_t item0 = index < 0 || index > 2 ? 0 : static_cast<std::size_t>(index);
+        const ui::Control* item = ui::findControl(ui::radioItems[item0]);
+        page_focus(text(item->name).c_str());
+        focus_ = item;
+    }
+
+    PageSpeaker speaker_;
+    const ui::Control* focus_ = nullptr;
+};
+
+std::unique_ptr<TWebForm> form;
+
+// The application's one handler of failures: the error box.
+template <class F>
+void event(F&& handler) {
+    try {
+        handler();
+    } catch (...) {
+        page_showError(text(texts::appTitle).c_str(),
+                       toUtf8(errorBoxText(std::current_exception())).c_str(),
+                       text(texts::dialogOk).c_str());
+    }
+}
+
+} // namespace
+
+} // namespace movrelta
+
+using movrelta::form;
+
+extern "C" {
+
+// The page has loaded: `query` is its address's query without the "?".
+EMSCRIPTEN_KEEPALIVE void web_start(const char* query) {
+    movrelta::event([&] {
+        form = std::make_unique<movrelta::TWebForm>(movrelta::ui::queryArguments(query));
+        form->create();
+    });
+}
+
+EMSCRIPTEN_KEEPALIVE void web_click(const char* name) {
+    movrelta::event([&] { form->clicked(name); });
+}
+
+// Returns 1 when the page does nothing more with the key.
+EMSCRIPTEN_KEEPALIVE int web_key(int up, unsigned code, unsigned character, int shift, int ctrl,
+                                 int alt, const char* focus) {
+    bool done = true;
+    movrelta::event([&] {
+        done = form->key(up != 0, code, character, shift != 0, ctrl != 0, alt != 0, focus);
+    });
+    return done ? 1 : 0;
+}
+
+} // extern "C"
