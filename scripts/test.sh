@@ -3,7 +3,8 @@
 # build, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 # a bounded fuzzing run of every input surface (FUZZ_SECONDS for each
 # target, default 20; twice that for the key processor), and the Windows
-# cross build with its tests under Wine.
+# cross build with its tests under Wine, and the web page (movrelta.html)
+# with its tests in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -64,5 +65,10 @@ fi
 cmake/wine-run.sh --stop
 unset WINEPREFIX
 echo "Windows step: $((SECONDS - windows_start)) s"
+
+echo "== web page (Emscripten), tests in headless Chromium"
+cmake --preset web
+cmake --build --preset web
+ctest --preset web
 
 echo "All tests passed."

@@ -42,6 +42,7 @@ EM_JS(char*, page_text, (const char* name), {
 });
 EM_JS(int, page_checkedItem, (), { return Module.page.checkedItem(); });
 EM_JS(void, page_check, (int index), { Module.page.check(index); });
+EM_JS(int, page_radioHasFocus, (), { return Module.page.radioHasFocus(); });
 EM_JS(void, page_focus, (const char* name), { Module.page.focus(UTF8ToString(name)); });
 EM_JS(void, page_say, (const char* sentence), { Module.page.say(UTF8ToString(sentence)); });
 EM_JS(void, page_showError, (const char* caption, const char* message, const char* ok), {
@@ -87,7 +88,13 @@ public:
     void setEntryText(const std::u16string& t) override { set("Edit2", t); }
     void setMemoryMark(const std::u16string& t) override { set("Label1", t); }
     void setOperatorMark(const std::u16string& t) override { set("Label2", t); }
-    void setModeIndex(int index) override { page_check(index); }
+    // The rounding group keeps the focus on its selected item.
+    void setModeIndex(int index) override {
+        page_check(index);
+        if (page_radioHasFocus() != 0) {
+            focusSelectedRounding();
+        }
+    }
     std::u16string unitText() const override {
         char* copy = page_text("Edit3");
         std::u16string t = fromUtf8(copy);

@@ -120,6 +120,9 @@ var Module = (function () {
         radios[index].checked = true;
       }
     },
+    radioHasFocus() {
+      return radios.includes(document.activeElement) ? 1 : 0;
+    },
     focus(name) {
       const el = byName(name);
       if (el) {

@@ -1,0 +1,333 @@
+#!/usr/bin/env python3
+"""End-to-end checks of movrelta.html in headless Chromium, driven through
+chromedriver: real clicks at the controls' places and real typed keys, the
+displays read back from the page.
+
+    page_end_to_end.py PAGE [SCREENSHOT-DIR]
+
+The page is copied alone into an empty folder and opened from file://, so
+that anything it tried to load beside itself would be missing (and seen)."""
+import os
+import shutil
+import sys
+import tempfile
+import traceback
+
+from selenium import webdriver
+from selenium.common.exceptions import TimeoutException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+ZERO = "   0日   0時   0分  "
+CAPTION = "Movrelta - Movrelta 開発チーム"
+
+# Every control's place in the client area (left, top, width, height); the
+# marks grow to the right and down to fit their caption, so only their
+# corner is fixed.
+PLACES = {
+    "Label1": (351, 8, None, None),
+    "Label2": (351, 22, None, None),
+    "Label3": (8, 179, None, None),
+    "Edit1": (132, 8, 213, 27),
+    "Edit2": (132, 41, 273, 27),
+    "RadioGroup1": (24, 8, 81, 97),
+    "Edit3": (64, 6, 25, 21),
+    "Button1": (120, 74, 33, 25),
+    "Button2": (120, 105, 33, 25),
+    "btn7": (176, 74, 33, 25),
+    "btn8": (215, 74, 33, 25),
+    "btn9": (254, 74, 33, 25),
+    "Button3": (293, 74, 33, 25),
+    "btnac": (332, 74, 29, 25),
+    "btnd": (367, 74, 34, 25),
+    "btn4": (176, 105, 33, 25),
+    "btn5": (215, 105, 33, 25),
+    "btn6": (254, 105, 33, 25),
+    "btnc": (332, 105, 29, 25),
+    "btnh": (367, 105, 34, 25),
+    "btn1": (176, 136, 33, 25),
+    "btn2": (215, 136, 33, 25),
+    "btn3": (254, 136, 33, 25),
+    "btnminus": (293, 136, 33, 25),
+    "btnent": (332, 136, 29, 56),
+    "btnm": (367, 136, 34, 25),
+    "btn0": (176, 167, 72, 25),
+    "btndot": (254, 167, 33, 25),
+    "btnplus": (293, 167, 33, 25),
+}
+CAPTIONS = {
+    "Button1": "M", "Button2": "R", "Button3": "BS", "btnac": "AC", "btnc": "C",
+    "btnd": "日", "btnh": "時", "btnm": "分", "btnminus": "-", "btnplus": "+",
+    "btnent": "=", "btndot": ".", **{f"btn{d}": str(d) for d in range(10)},
+}
+ROUNDING = ["切り捨て", "切り上げ", "丸めなし"]
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL:", what, file=sys.stderr)
+
+
+class Page:
+    def __init__(self, folder, shots):
+        self.folder = folder
+        self.shots = shots
+        options = webdriver.ChromeOptions()
+        options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+        self.profile = tempfile.mkdtemp(prefix="movrelta-chromium-")
+        for argument in ["--headless", "--disable-gpu", "--no-first-run",
+                         "--disable-background-networking", "--disable-component-update",
+                         "--disable-sync", "--user-data-dir=" + self.profile,
+                         "--window-size=640,480", "--lang=ja"]:
+            options.add_argument(argument)
+        if os.geteuid() == 0:
+            # Chromium's sandbox refuses to run as root.
+            options.add_argument("--no-sandbox")
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        driver = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+        self.driver = webdriver.Chrome(service=Service(driver), options=options)
+
+    def close(self):
+        self.driver.quit()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def open(self, query=""):
+        self.driver.get("file://" + os.path.join(self.folder, "movrelta.html") + query)
+        self.wait(lambda: self.value("Edit1") == ZERO, "the result display's first text")
+
+    def wait(self, condition, what, timeout=10):
+        try:
+            WebDriverWait(self.driver, timeout, poll_frequency=0.05).until(lambda _: condition())
+            return True
+        except TimeoutException:
+            check(False, "timed out waiting for " + what)
+            return False
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def value(self, name):
+        return self.js("const e = document.getElementById(arguments[0]);"
+                       "return e ? (e.value !== undefined ? e.value : e.textContent) : null;", name)
+
+    def text(self, name):
+        return self.js("return document.getElementById(arguments[0]).textContent;", name)
+
+    def focused(self):
+        return self.js("return document.activeElement.id;")
+
+    def checked(self):
+        return self.js("return [...document.querySelectorAll('#RadioGroup1 input')]"
+                       ".findIndex(r => r.checked);")
+
+    def rect(self, name):
+        return self.js("""
+            const f = document.getElementById('Form1').getBoundingClientRect();
+            const r = document.getElementById(arguments[0]).getBoundingClientRect();
+            return [r.left - f.left, r.top - f.top, r.width, r.height];""", name)
+
+    def click_at(self, name):
+        """A real mouse click at the middle of the control's place."""
+        left, top, width, height = PLACES[name]
+        form = self.driver.find_element("id", "Form1")
+        size = form.size
+        ActionChains(self.driver).move_to_element_with_offset(
+            form, left + width // 2 - size["width"] // 2,
+            top + height // 2 - size["height"] // 2).click().perform()
+
+    def type(self, keys):
+        ActionChains(self.driver).send_keys(keys).perform()
+
+    def shot(self, name):
+        if self.shots:
+            self.driver.save_screenshot(os.path.join(self.shots, name + ".png"))
+
+    def console_errors(self):
+        return [e["message"] for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
+
+
+def layout_and_start(page):
+    page.open()
+    page.shot("page")
+    check(page.driver.title == CAPTION, f"title {page.driver.title!r}")
+    form = page.rect("Form1")
+    check(form[2:] == [413, 196], f"client area {form[2:]}")
+    view = page.js("return [innerWidth, innerHeight];")
+    page_form = page.js("const r = document.getElementById('Form1').getBoundingClientRect();"
+                        "return [r.left + r.width / 2, r.top + r.height / 2];")
+    check(all(abs(page_form[i] - view[i] / 2) <= 1 for i in range(2)),
+          f"the panel's middle {page_form} in a view of {view}")
+    for name, place in PLACES.items():
+        got = page.rect(name)
+        want = [v if v is not None else got[i] for i, v in enumerate(place)]
+        check([round(v) for v in got] == want, f"{name} at {got}, not {want}")
+    for name, caption in CAPTIONS.items():
+        check(page.text(name) == caption, f"{name}'s caption {page.text(name)!r}")
+    items = page.js("""return [...document.querySelectorAll('#RadioGroup1 input[type=radio]')]
+        .map(r => [r.id, r.labels[0].textContent, r.checked]);""")
+    check([i[1:] for i in items] == [[t, k == 0] for k, t in enumerate(ROUNDING)],
+          f"rounding items {items}")
+    check(page.value("Edit1") == ZERO and page.value("Edit2") == ZERO, "the displays at start")
+    check(page.value("Edit3") == "15", f"unit {page.value('Edit3')!r}")
+    for mark in ("Label1", "Label2", "Label3"):
+        check(page.text(mark) == "", f"{mark} at start {page.text(mark)!r}")
+    check(page.js("return document.getElementById('Edit1').readOnly &&"
+                  "document.getElementById('Edit2').readOnly &&"
+                  "!document.getElementById('Edit3').readOnly;"), "which fields are read-only")
+    check(page.focused() == "RadioGroup1.item0", f"initial focus {page.focused()!r}")
+    check(page.js("return performance.getEntriesByType('resource').length;") == 0,
+          "the page made no request")
+    errors = page.console_errors()
+    check(not errors, f"console errors at start: {errors}")
+    # The displays' characters come from the embedded font, whatever the
+    # system has.
+    check(page.js("return document.fonts.check('19px \"Movrelta Gothic\"', '日時分0');"),
+          "the embedded display font")
+    widths = page.js("""
+        const c = document.createElement('canvas').getContext('2d');
+        c.font = '19px "Movrelta Gothic"';
+        return ['0', '日', '時', '分'].map(t => c.measureText(t).width);""")
+    check(all(abs(w - 2 * widths[0]) < 0.01 for w in widths[1:]),
+          f"日時分 twice a digit's width: {widths}")
+
+
+def worked_example_by_mouse(page):
+    page.open()
+    page.type("37")
+    page.click_at("btnm")
+    page.wait(lambda: page.value("Edit2") == "   0日   0時  37分", "37 minutes in the entry")
+    check(page.focused() == "btnm", f"a clicked button has the focus ({page.focused()!r})")
+    page.type("+")
+    page.wait(lambda: page.value("Edit1") == "   0日   0時  30分  ", "the rounded result")
+    check(page.value("Edit2") == ZERO, f"entry after + {page.value('Edit2')!r}")
+    check(page.text("Label2") == "+", f"operator mark {page.text('Label2')!r}")
+    check(page.checked() == 1, f"rounding after + {page.checked()}")
+    check(page.focused() == "RadioGroup1.item1", f"focus after + {page.focused()!r}")
+    page.wait(lambda: page.text("spoken").startswith("結果"), "the spoken result")
+    page.shot("worked-example")
+
+
+def keyboard(page):
+    page.open()
+    # A typed key moves the focus from a button to the selected item.
+    page.click_at("btn2")
+    page.type(".")
+    page.wait(lambda: page.value("Edit2") == "   2日   0時   0分", "2 days in the entry")
+    check(page.focused() == "RadioGroup1.item0", f"focus after a typed key {page.focused()!r}")
+    # Enter after a click repeats the click (+ stays pending); after a typed
+    # key it is = (nothing pending).
+    page.type("a1:")
+    page.click_at("btnplus")
+    page.type("1:")
+    page.click_at("btnplus")
+    page.type(Keys.ENTER)
+    page.wait(lambda: page.value("Edit1") == "   2日   0時   0分  ", "1 day plus 1 day")
+    check(page.text("Label2") == "+", f"Enter after a click on + {page.text('Label2')!r}")
+    page.type("a1:+" + Keys.ENTER)
+    page.wait(lambda: page.text("Label2") == "", "Enter as =")
+    check(page.value("Edit1") == "   1日   0時   0分  ", f"after = {page.value('Edit1')!r}")
+    # Backspace, C and a capital letter.
+    page.type("a12")
+    page.type(Keys.BACKSPACE)
+    page.wait(lambda: page.value("Edit2").endswith("    1"), "Backspace")
+    page.type("A")
+    check(page.value("Edit2").endswith("    1"), "a capital A clears nothing")
+    # Tab and the arrow keys move the focus along the tab order.
+    page.click_at("btn5")
+    page.type(Keys.TAB)
+    page.wait(lambda: page.focused() == "RadioGroup1.item0", "Tab to the selected item")
+    page.type(Keys.ARROW_LEFT)
+    page.wait(lambda: page.focused() == "btnd", "Left from the group to the day button")
+    page.type(Keys.ARROW_RIGHT)
+    page.wait(lambda: page.focused() == "RadioGroup1.item0", "Right back to the group")
+    page.type(Keys.ARROW_DOWN)
+    page.wait(lambda: page.focused() == "Edit3", "Down into the unit field")
+    check(page.checked() == 0, "the arrows select no other rounding item")
+
+
+def unit_field(page):
+    page.open()
+    page.click_at("Edit3")
+    page.type(Keys.END + Keys.BACKSPACE + Keys.BACKSPACE + "3x0")
+    page.wait(lambda: page.value("Edit3") == "30", "the unit field takes digits only")
+    check(page.value("Edit2") == ZERO, "digits for the unit field reach no display")
+    page.click_at("btn4")
+    page.click_at("btn5")
+    page.click_at("btnm")
+    page.type("+")
+    page.wait(lambda: page.value("Edit1") == "   0日   0時  30分  ", "45 minutes rounded to 30")
+
+
+def rpn_from_query(page):
+    for query, rpn in (("?-rpn", True), ("?extra&-RPN", True), ("?%2Drpn", True),
+                       ("?--rpn", False), ("?rpn", False)):
+        page.open(query)
+        check(page.text("Label3") == ("RPN MODE" if rpn else ""),
+              f"{query}: mode mark {page.text('Label3')!r}")
+    page.open("?-rpn")
+    page.type("2.=")
+    page.type("1.+")
+    page.wait(lambda: page.value("Edit1") == "   3日   0時   0分  ", "RPN + adds at once")
+    page.shot("rpn")
+
+
+def error_box(page):
+    page.open()
+    page.click_at("Edit3")
+    page.type(Keys.END + Keys.BACKSPACE + Keys.BACKSPACE)
+    page.click_at("btnplus")
+    box = "document.getElementById('errorBox')"
+    page.wait(lambda: page.js(f"return {box}.open;"), "the error box")
+    check(page.js(f"return {box}.querySelector('.caption').textContent;") == "Movrelta",
+          "the error box's caption")
+    message = page.js(f"return {box}.querySelector('.message').textContent;")
+    check(message == "'' は整数ではありません.", f"the error message {message!r}")
+    check(page.js(f"return {box}.matches(':modal');"), "the error box is modal")
+    page.shot("error-box")
+    # While it is up, no key reaches the calculator.
+    page.type("5")
+    check(page.value("Edit2") == ZERO, "a key under the error box")
+    page.type(Keys.ENTER)
+    page.wait(lambda: not page.js(f"return {box}.open;"), "Enter closing the error box")
+    check(page.value("Edit1") == ZERO and page.text("Label2") == "",
+          "the failed key changed nothing")
+    page.click_at("btn1")
+    check(page.value("Edit2").endswith("    1"), "the page goes on after the error box")
+
+
+def main():
+    source = sys.argv[1]
+    shots = sys.argv[2] if len(sys.argv) > 2 else None
+    if shots:
+        os.makedirs(shots, exist_ok=True)
+    folder = tempfile.mkdtemp(prefix="movrelta-page-")
+    shutil.copy(source, os.path.join(folder, "movrelta.html"))
+    check(os.path.getsize(source) <= 512 * 1024, f"the page is {os.path.getsize(source)} bytes")
+    page = Page(folder, shots)
+    try:
+        for scenario in (layout_and_start, worked_example_by_mouse, keyboard, unit_field,
+                         rpn_from_query, error_box):
+            print("--", scenario.__name__)
+            try:
+                scenario(page)
+            except Exception:  # one broken scenario does not hide the others
+                failures.append(scenario.__name__ + ": " + traceback.format_exc())
+                print(traceback.format_exc(), file=sys.stderr)
+        check(os.listdir(folder) == ["movrelta.html"], f"files beside the page {os.listdir(folder)}")
+    finally:
+        page.close()
+        shutil.rmtree(folder, ignore_errors=True)
+    if failures:
+        print(f"{len(failures)} check(s) failed", file=sys.stderr)
+        return 1
+    print("all page checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
