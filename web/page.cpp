@@ -4,6 +4,7 @@
 // shows the texts this side sets and hands over every click and key with
 // the name of the control that has the focus. Every call from the page is
 // one event; what it throws is shown in the error box and the page goes on.
+#include "ui/commands.h"
 #include "ui/form.h"
 #include "ui/keymap.h"
 #include "ui/layout.h"
@@ -49,6 +50,21 @@ EM_JS(void, page_showError, (const char* caption, const char* message, const cha
     Module.page.showError(UTF8ToString(caption), UTF8ToString(message), UTF8ToString(ok));
 });
 EM_JS(void, page_setTitle, (const char* title), { Module.page.setTitle(UTF8ToString(title)); });
+EM_JS(void, page_menuItem, (int id, const char* text, const char* shortcut, int enabled,
+                            int checked, const char* tooltip, int separatorAfter, int sub), {
+    Module.page.menuItem(id, UTF8ToString(text), UTF8ToString(shortcut), enabled, checked,
+                         UTF8ToString(tooltip), separatorAfter, sub);
+});
+EM_JS(void, page_copyText, (const char* text), { Module.page.copyText(UTF8ToString(text)); });
+EM_JS(void, page_readClipboard, (), { Module.page.readClipboard(); });
+EM_JS(void, page_listLine, (const char* keys, const char* meaning), {
+    Module.page.listLine(UTF8ToString(keys), UTF8ToString(meaning));
+});
+EM_JS(void, page_showList, (const char* caption, const char* heading, const char* keyColumn,
+                            const char* meaningColumn, const char* close), {
+    Module.page.showList(UTF8ToString(caption), UTF8ToString(heading), UTF8ToString(keyColumn),
+                         UTF8ToString(meaningColumn), UTF8ToString(close));
+});
 // clang-format on
 
 namespace movrelta {
@@ -113,9 +129,11 @@ public:
     // A key pressed (or, with `up`, released) in the page: `code` is the
     // key's code as Windows numbers it (the browser's keyCode), `character`
     // what it types (0 for none), `focus` the focused control's name. True
-    // when the page is to do nothing more with it.
+    // when the page is to do nothing more with it; `command` is then the
+    // menu command it gives, if any (copy and paste come as the browser's
+    // own events, so their keys go on to the browser).
     bool key(bool up, unsigned code, char32_t character, bool shift, bool ctrl, bool alt,
-             std::string_view focus) {
+             std::string_view focus, int& command) {
         focus_ = byName(focus);
         const ui::Focus kind = focusKind();
         if (up) {
@@ -145,13 +163,28 @@ public:
         case Kind::swallow:
             return true;
         case Kind::keyPress:
-        case Kind::command:
+            keyPress(a.typed);
+            return true;
+        case Kind::command: {
             if (a.typed != 0) {
                 keyPress(a.typed);
             }
+            const ui::MenuCommand* item = ui::commandById(a.command);
+            if (item != nullptr &&
+                (item->command == ui::Command::copy || item->command == ui::Command::paste)) {
+                return false;
+            }
+            command = a.command;
             return true;
         }
+        }
         return typed(typedCharacter(code, character, ctrl, alt), kind, ctrl, alt);
+    }
+
+    // The unit field copies and pastes its own text.
+    bool keepsClipboard(std::string_view name) const {
+        const ui::Control* control = byName(name);
+        return control != nullptr && control->kind == ui::ControlKind::unitField;
     }
 
 private:
@@ -257,7 +290,97 @@ private:
     const ui::Control* focus_ = nullptr;
 };
 
+// The context menu's and the shortcuts' commands, as far as a page can
+// carry them out. The clipboard is the browser's copy and paste events:
+// a copy hands the page the text to put there, a paste brings its text.
+class TWebCommands final : public ui::CommandHost {
+public:
+    explicit TWebCommands(TWebForm& form) : form_(form) {}
+
+    TCalculator& calculator() override { return *form_.calculator(); }
+    AmountForm copyForm() const override { return AmountForm::dhm; }
+    ui::WindowState windowState() const override {
+        return {false, false, texts::keepAboveInBrowser};
+    }
+    void setClipboardText(const std::u16string& t) override { page_copyText(toUtf8(t).c_str()); }
+    std::u16string clipboardText() override { return pasted_; }
+    void setAlwaysOnTop(bool) override {}
+    void showSettings() override {}
+    void showTape() override {}
+    void showScale() override {}
+    void showKeyList() override {
+        for (const ui::KeyListLine& line : ui::keyListLines()) {
+            page_listLine(line.keys.c_str(), text(line.meaning).c_str());
+        }
+        page_showList(text(texts::keyList).c_str(), "", text(texts::keyColumn).c_str(),
+                      text(texts::meaningColumn).c_str(), text(texts::close).c_str());
+    }
+    void showAbout() override {
+        const std::string heading = text(texts::aboutHeading) + MOVRELTA_PRODUCT_VERSION + "\n\n" +
+                                    text(texts::aboutDetails) + "\n\n" +
+                                    text(texts::pageFontNotice);
+        page_showList(text(texts::about).c_str(), heading.c_str(), "", "",
+                      text(texts::dialogOk).c_str());
+    }
+    void entryPasted() override { form_.spoken().entryRecalled(); }
+
+    // What the menu shows for an item; the dialogs the page does not have
+    // yet are shown disabled.
+    ui::CommandState state(ui::Command command) const {
+        switch (command) {
+        case ui::Command::settings:
+        case ui::Command::tape:
+        case ui::Command::scale:
+            return {false, false, texts::notInPageYet};
+        default:
+            return ui::commandState(command, windowState());
+        }
+    }
+
+    void menu() {
+        for (const ui::MenuCommand& item : ui::menuCommands) {
+            const ui::CommandState s = state(item.command);
+            page_menuItem(item.id, text(item.text).c_str(), ui::shortcutLabel(item.key).c_str(),
+                          s.enabled, s.checked, text(s.tooltip).c_str(), item.separatorAfter, 0);
+            if (item.command == ui::Command::copyAs) {
+                for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
+                    const std::string shown =
+                        toUtf8(ui::resultText(calculator(), allAmountForms[i]));
+                    page_menuItem(item.id + static_cast<int>(i), shown.c_str(), "", 1, 0, "", 0, 1);
+                }
+            }
+        }
+    }
+
+    // A menu item or a shortcut's command.
+    void run(int id) {
+        AmountForm form = AmountForm::dhm;
+        const ui::MenuCommand* item = ui::commandById(id, &form);
+        if (item == nullptr || !state(item->command).enabled) {
+            return;
+        }
+        if (item->command == ui::Command::paste) {
+            // The menu's paste asks the browser for the clipboard; its
+            // answer comes back as a paste, or as pasteRefused.
+            page_readClipboard();
+            return;
+        }
+        ui::runCommand(item->command, *this, form);
+    }
+
+    void copy() { ui::runCommand(ui::Command::copy, *this); }
+    void paste(std::u16string t) {
+        pasted_ = std::move(t);
+        ui::runCommand(ui::Command::paste, *this);
+    }
+
+private:
+    TWebForm& form_;
+    std::u16string pasted_;
+};
+
 std::unique_ptr<TWebForm> form;
+std::unique_ptr<TWebCommands> commands;
 
 // The application's one handler of failures: the error box.
 template <class F>
@@ -275,6 +398,7 @@ void event(F&& handler) {
 
 } // namespace movrelta
 
+using movrelta::commands;
 using movrelta::form;
 
 extern "C" {
@@ -284,6 +408,7 @@ EMSCRIPTEN_KEEPALIVE void web_start(const char* query) {
     movrelta::event([&] {
         form = std::make_unique<movrelta::TWebForm>(movrelta::ui::queryArguments(query));
         form->create();
+        commands = std::make_unique<movrelta::TWebCommands>(*form);
     });
 }
 
@@ -296,9 +421,47 @@ EMSCRIPTEN_KEEPALIVE int web_key(int up, unsigned code, unsigned character, int 
                                  int alt, const char* focus) {
     bool done = true;
     movrelta::event([&] {
-        done = form->key(up != 0, code, character, shift != 0, ctrl != 0, alt != 0, focus);
+        int command = 0;
+        done = form->key(up != 0, code, character, shift != 0, ctrl != 0, alt != 0, focus,
+                         command);
+        if (command != 0) {
+            commands->run(command);
+        }
     });
     return done ? 1 : 0;
+}
+
+// The context menu is to open: the page's Module.page.menuItem gets its items.
+EMSCRIPTEN_KEEPALIVE void web_menu() {
+    movrelta::event([&] { commands->menu(); });
+}
+
+EMSCRIPTEN_KEEPALIVE void web_command(int id) {
+    movrelta::event([&] { commands->run(id); });
+}
+
+// The browser's copy event, `focus` the focused control's name; 1 when the
+// page copied (through Module.page.copyText), 0 when the control copies.
+EMSCRIPTEN_KEEPALIVE int web_copy(const char* focus) {
+    if (form->keepsClipboard(focus)) {
+        return 0;
+    }
+    movrelta::event([&] { commands->copy(); });
+    return 1;
+}
+
+// The browser's paste event with the clipboard's text; as web_copy.
+EMSCRIPTEN_KEEPALIVE int web_paste(const char* text, const char* focus) {
+    if (form->keepsClipboard(focus)) {
+        return 0;
+    }
+    movrelta::event([&] { commands->paste(movrelta::fromUtf8(text)); });
+    return 1;
+}
+
+// The browser did not give the menu's paste the clipboard.
+EMSCRIPTEN_KEEPALIVE void web_pasteRefused() {
+    movrelta::event([] { throw movrelta::Error(movrelta::fromUtf8(movrelta::texts::pasteByKey)); });
 }
 
 } // extern "C"

@@ -10,6 +10,10 @@ var Module = (function () {
   const form = document.getElementById("Form1");
   const status = document.getElementById("spoken");
   const box = document.getElementById("errorBox");
+  const menu = document.getElementById("menu");
+  const listBox = document.getElementById("listBox");
+  let listLines = [];
+  let copying = null;
   let group = null;
   let groupRect = null;
   const radios = [];
@@ -137,28 +141,292 @@ var Module = (function () {
     setTitle(title) {
       document.title = title;
     },
+    menuItem(id, text, shortcut, enabled, checked, tooltip, separatorAfter, sub) {
+      const item = document.createElement("div");
+      item.setAttribute("role", checked ? "menuitemcheckbox" : "menuitem");
+      item.tabIndex = -1;
+      item.dataset.command = String(id);
+      const label = document.createElement("span");
+      label.textContent = text;
+      const keys = document.createElement("span");
+      keys.className = "shortcut";
+      keys.textContent = shortcut;
+      item.append(label, keys);
+      if (!enabled) {
+        item.setAttribute("aria-disabled", "true");
+      }
+      if (checked) {
+        item.setAttribute("aria-checked", "true");
+      }
+      if (tooltip) {
+        item.title = tooltip;
+      }
+      if (sub) {
+        let parent = menu.lastElementChild;
+        if (parent && parent.getAttribute("role") === "separator") {
+          parent = parent.previousElementSibling;
+        }
+        let flyout = parent.querySelector("[role=menu]");
+        if (!flyout) {
+          flyout = document.createElement("div");
+          flyout.setAttribute("role", "menu");
+          flyout.className = "flyout";
+          parent.setAttribute("aria-haspopup", "menu");
+          parent.classList.add("parent");
+          parent.append(flyout);
+        }
+        flyout.append(item);
+        return;
+      }
+      menu.append(item);
+      if (separatorAfter) {
+        const line = document.createElement("div");
+        line.setAttribute("role", "separator");
+        menu.append(line);
+      }
+    },
+    copyText(text) {
+      if (copying) {
+        copying.clipboardData.setData("text/plain", text);
+        return;
+      }
+      // The menu's copy: the browser's own copy, which comes back as an event.
+      copying = { pending: text };
+      document.execCommand("copy");
+      copying = null;
+    },
+    readClipboard() {
+      const refused = () => call("web_pasteRefused", [], []);
+      if (!navigator.clipboard || !navigator.clipboard.readText) {
+        refused();
+        return;
+      }
+      navigator.clipboard.readText().then(
+        (text) => call("web_paste", ["string", "string"], [text, ""]), refused);
+    },
+    listLine(keys, meaning) {
+      listLines.push([keys, meaning]);
+    },
+    showList(caption, heading, keyColumn, meaningColumn, close) {
+      listBox.querySelector(".caption").textContent = caption;
+      listBox.querySelector(".heading").textContent = heading;
+      const table = listBox.querySelector("table");
+      table.replaceChildren();
+      if (keyColumn) {
+        const head = table.createTHead().insertRow();
+        for (const t of [keyColumn, meaningColumn]) {
+          const th = document.createElement("th");
+          th.textContent = t;
+          head.append(th);
+        }
+        const body = table.createTBody();
+        for (const line of listLines) {
+          const row = body.insertRow();
+          for (const t of line) {
+            row.insertCell().textContent = t;
+          }
+        }
+      }
+      listLines = [];
+      const button = listBox.querySelector("button");
+      button.textContent = close;
+      modal(listBox, button);
+    },
     showError(caption, message, ok) {
-      const back = document.activeElement;
       box.querySelector(".caption").textContent = caption;
       box.querySelector(".message").textContent = message;
       const button = box.querySelector("button");
       button.textContent = ok;
-      box.addEventListener("close", () => {
-        if (back && back.focus) {
-          back.focus();
-        }
-      }, { once: true });
-      if (!box.open) {
-        box.showModal();
-      }
-      button.focus();
+      modal(box, button);
     },
   };
 
-  box.querySelector("button").addEventListener("click", () => box.close());
+  // A dialog over the page; the focus goes back where it was when it closes.
+  function modal(dialog, button) {
+    if (dialog.open) {
+      return;
+    }
+    const back = document.activeElement;
+    dialog.addEventListener("close", () => {
+      if (back && back.focus) {
+        back.focus();
+      }
+    }, { once: true });
+    dialog.showModal();
+    button.focus();
+  }
+  for (const dialog of [box, listBox]) {
+    dialog.querySelector(".buttons button").addEventListener("click", () => dialog.close());
+  }
+  function dialogOpen() {
+    return box.open || listBox.open;
+  }
+
+  // The form's background and its marks take no focus, as in a window.
+  form.addEventListener("mousedown", (e) => {
+    if (e.target === form || e.target.matches(".label, fieldset, legend")) {
+      e.preventDefault();
+    }
+  });
+
+  // The context menu: its items come from the calculator's side each time.
+  let menuBack = null;
+  function openMenu(x, y) {
+    menu.replaceChildren();
+    menuBack = document.activeElement;
+    call("web_menu", [], []);
+    menu.hidden = false;
+    const width = menu.offsetWidth;
+    const height = menu.offsetHeight;
+    menu.style.left = Math.max(0, Math.min(x, innerWidth - width)) + "px";
+    menu.style.top = Math.max(0, Math.min(y, innerHeight - height)) + "px";
+    menuItems(menu)[0].focus();
+  }
+  function closeMenu() {
+    if (!menu.hidden) {
+      menu.hidden = true;
+      if (menuBack && menuBack.focus) {
+        menuBack.focus();
+      }
+    }
+  }
+  function menuItems(list) {
+    return [...list.children].filter((e) => e.getAttribute("role") !== "separator");
+  }
+  function choose(item) {
+    if (item.classList.contains("parent")) {
+      const first = menuItems(item.querySelector("[role=menu]"))[0];
+      item.classList.add("open");
+      first.focus();
+      return;
+    }
+    if (item.getAttribute("aria-disabled") === "true") {
+      return;
+    }
+    closeMenu();
+    call("web_command", ["number"], [Number(item.dataset.command)]);
+  }
+  function menuKey(e) {
+    const item = document.activeElement.closest("[role^=menuitem]");
+    const list = item ? item.parentElement : menu;
+    const items = menuItems(list);
+    const at = items.indexOf(item);
+    switch (e.key) {
+      case "ArrowDown":
+      case "ArrowUp": {
+        const step = e.key === "ArrowDown" ? 1 : -1;
+        items[(at + step + items.length) % items.length].focus();
+        break;
+      }
+      case "ArrowRight":
+        if (item && item.classList.contains("parent")) {
+          choose(item);
+        }
+        break;
+      case "ArrowLeft":
+        if (list !== menu) {
+          list.parentElement.classList.remove("open");
+          list.parentElement.focus();
+        }
+        break;
+      case "Enter":
+      case " ":
+        if (item) {
+          choose(item);
+        }
+        break;
+      case "Escape":
+        if (list !== menu) {
+          list.parentElement.classList.remove("open");
+          list.parentElement.focus();
+        } else {
+          closeMenu();
+        }
+        break;
+      case "Tab":
+        break;
+      default:
+        return;
+    }
+    e.preventDefault();
+  }
+  menu.addEventListener("click", (e) => {
+    const item = e.target.closest("[role^=menuitem]");
+    if (item) {
+      choose(item);
+    }
+  });
+  menu.addEventListener("mouseover", (e) => {
+    const item = e.target.closest("[role^=menuitem]");
+    if (item) {
+      for (const open of menu.querySelectorAll(".open")) {
+        if (!open.contains(item)) {
+          open.classList.remove("open");
+        }
+      }
+      if (item.classList.contains("parent")) {
+        item.classList.add("open");
+      }
+      item.focus();
+    }
+  });
+  document.addEventListener("mousedown", (e) => {
+    if (!menu.hidden && !menu.contains(e.target)) {
+      closeMenu();
+    }
+  }, true);
+  document.addEventListener("contextmenu", (e) => {
+    e.preventDefault();
+    if (!started || dialogOpen() || !menu.hidden) {
+      return;
+    }
+    let x = e.clientX;
+    let y = e.clientY;
+    if (e.button !== 2 || (x === 0 && y === 0)) {
+      // From the keyboard: at the focused control.
+      const r = (document.activeElement || form).getBoundingClientRect();
+      x = r.left;
+      y = r.bottom;
+    }
+    openMenu(x, y);
+  });
+
+  // Copy and paste: the browser's events, which need no permission.
+  document.addEventListener("copy", (e) => {
+    if (copying && copying.pending !== undefined) {
+      e.clipboardData.setData("text/plain", copying.pending);
+      e.preventDefault();
+      return;
+    }
+    copying = e;
+    const done = started && call("web_copy", ["string"], [focusedName()]);
+    copying = null;
+    if (done) {
+      e.preventDefault();
+    }
+  });
+  document.addEventListener("paste", (e) => {
+    const text = e.clipboardData.getData("text/plain");
+    if (started && call("web_paste", ["string", "string"], [text, focusedName()])) {
+      e.preventDefault();
+    }
+  });
 
   function key(up, e) {
-    if (!started || box.open || e.isComposing || e.keyCode === 229 || e.metaKey) {
+    if (!menu.hidden) {
+      if (!up) {
+        menuKey(e);
+      }
+      return;
+    }
+    if (!started || dialogOpen() || e.isComposing || e.keyCode === 229 || e.metaKey) {
+      return;
+    }
+    // The menu's own keys: Shift+F10 and the Menu key.
+    if (!up && (e.key === "ContextMenu" || (e.key === "F10" && e.shiftKey))) {
+      e.preventDefault();
+      const r = (document.activeElement || form).getBoundingClientRect();
+      openMenu(r.left, r.bottom);
       return;
     }
     const chars = [...e.key];

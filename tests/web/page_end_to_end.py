@@ -131,6 +131,13 @@ class Page:
             const r = document.getElementById(arguments[0]).getBoundingClientRect();
             return [r.left - f.left, r.top - f.top, r.width, r.height];""", name)
 
+    def context_click_at(self, x, y):
+        """A right click at a place of the client area."""
+        form = self.driver.find_element("id", "Form1")
+        size = form.size
+        ActionChains(self.driver).move_to_element_with_offset(
+            form, x - size["width"] // 2, y - size["height"] // 2).context_click().perform()
+
     def click_at(self, name):
         """A real mouse click at the middle of the control's place."""
         left, top, width, height = PLACES[name]
@@ -142,6 +149,17 @@ class Page:
 
     def type(self, keys):
         ActionChains(self.driver).send_keys(keys).perform()
+
+    def ctrl(self, letter, command=None):
+        """Ctrl with a letter as the browser's window gets it: the key and,
+        for the clipboard's keys, the editing command the browser runs."""
+        key = {"type": "keyDown", "modifiers": 2, "key": letter, "code": "Key" + letter.upper(),
+               "windowsVirtualKeyCode": ord(letter.upper())}
+        if command:
+            key["commands"] = [command]
+        self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", key)
+        self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {**key, "type": "keyUp",
+                                                                "commands": []})
 
     def shot(self, name):
         if self.shots:
@@ -300,6 +318,117 @@ def error_box(page):
     check(page.value("Edit2").endswith("    1"), "the page goes on after the error box")
 
 
+MENU = ["コピー", "形式を指定してコピー", "貼り付け", "常に手前に表示", "設定…", "テープ",
+        "結果の計算…", "キー操作一覧", "バージョン情報"]
+
+
+def menu_items(page):
+    return page.js("""return [...document.querySelectorAll('#menu > [role^=menuitem]')].map(
+        i => [i.firstChild.textContent, i.getAttribute('aria-disabled') === 'true', i.title]);""")
+
+
+def context_menu(page):
+    page.open()
+    page.type("1.+")
+    page.wait(lambda: page.value("Edit1") == "   1日   0時   0分  ", "1 day")
+    page.click_at("btn7")
+    page.context_click_at(60, 150)
+    page.wait(lambda: page.js("return !document.getElementById('menu').hidden;"), "the menu")
+    items = menu_items(page)
+    check([i[0] for i in items] == MENU, f"menu items {[i[0] for i in items]}")
+    on_top = dict((i[0], i) for i in items).get("常に手前に表示")
+    check(on_top and on_top[1] and "ブラウザー" in on_top[2],
+          f"常に手前に表示 disabled with the browser's reason: {on_top}")
+    check(page.focused() == "" and page.js(
+        "return document.activeElement.closest('#menu') !== null;"), "the menu has the focus")
+    # The amount forms of the result, in a flyout.
+    page.type(Keys.ARROW_DOWN + Keys.ARROW_RIGHT)
+    forms = page.js("""return [...document.querySelectorAll('#menu .flyout [role=menuitem]')]
+        .map(i => i.firstChild.textContent);""")
+    check(forms[:1] == ["   1日   0時   0分  "] and len(forms) == 5, f"copy forms {forms}")
+    page.shot("menu")
+    page.type(Keys.ESCAPE + Keys.ESCAPE)
+    page.wait(lambda: page.js("return document.getElementById('menu').hidden;"), "Escape")
+    check(page.focused() == "btn7", f"focus after the menu {page.focused()!r}")
+    check(page.value("Edit1") == "   1日   0時   0分  ", "the menu's keys reach no calculator")
+    # The keyboard opens it too.
+    ActionChains(page.driver).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT).perform()
+    page.wait(lambda: page.js("return !document.getElementById('menu').hidden;"),
+              "Shift+F10 opening the menu")
+    page.type(Keys.ESCAPE)
+
+
+def clipboard(page):
+    page.driver.execute_cdp_cmd("Browser.grantPermissions", {
+        "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    page.open()
+    read = "return await navigator.clipboard.readText();"
+    write = "await navigator.clipboard.writeText(arguments[0]);"
+    page.type("2.3.+")
+    page.wait(lambda: page.value("Edit1") == "   2日   3時   0分  ", "2 days 3 hours")
+    page.ctrl("c", "copy")
+    page.wait(lambda: page.js(read) == "   2日   3時   0分  ", "Ctrl+C copying the result")
+    check(page.focused() == "RadioGroup1.item1", "Ctrl+C moves the focus as a typed key")
+    page.js(write, "1時30分")
+    page.ctrl("v", "paste")
+    page.wait(lambda: page.value("Edit2") == "   0日   1時  30分  ", "Ctrl+V into the entry")
+    page.wait(lambda: page.text("spoken").startswith("入力"), "the pasted entry said")
+    # What the reader refuses shows the error box and changes nothing.
+    page.js(write, "<b>x</b>")
+    page.ctrl("v", "paste")
+    page.wait(lambda: page.js("return document.getElementById('errorBox').open;"),
+              "the error box for a text that is no amount")
+    check(page.js("return document.querySelector('#errorBox .message b') === null;"),
+          "pasted text stays text")
+    page.type(Keys.ENTER)
+    check(page.value("Edit2") == "   0日   1時  30分  ", "a refused paste changed the entry")
+    # The unit field copies and pastes its own text.
+    page.js(write, "45")
+    page.click_at("Edit3")
+    page.type(Keys.END + Keys.BACKSPACE + Keys.BACKSPACE)
+    page.ctrl("v", "paste")
+    page.wait(lambda: page.value("Edit3") == "45", "Ctrl+V in the unit field")
+    check(page.value("Edit2") == "   0日   1時  30分  ", "the unit field's paste left the entry")
+    # The menu's items.
+    page.click_at("btnc")
+    page.context_click_at(60, 150)
+    page.wait(lambda: page.js("return !document.getElementById('menu').hidden;"), "the menu")
+    page.js(write, "")
+    page.driver.find_element("css selector", "#menu > [role^=menuitem]:nth-child(1)").click()
+    page.wait(lambda: page.js(read) == "   2日   3時   0分  ", "the menu's コピー")
+    page.js(write, "15分")
+    page.context_click_at(60, 150)
+    page.wait(lambda: page.js("return !document.getElementById('menu').hidden;"), "the menu")
+    page.driver.find_element("xpath", "//div[@id='menu']/div[span='貼り付け']").click()
+    page.wait(lambda: page.value("Edit2") == "   0日   0時  15分  ", "the menu's 貼り付け")
+
+
+def dialogs(page):
+    page.open()
+    lists = "document.getElementById('listBox')"
+    page.type(Keys.F1)
+    page.wait(lambda: page.js(f"return {lists}.open;"), "F1's key list")
+    rows = page.js(f"return [...{lists}.querySelectorAll('tbody tr')].map(r => r.cells[0].textContent);")
+    check("Ctrl+C" in rows and "F1" in rows and rows[0] == "0 ～ 9", f"key list {rows}")
+    page.shot("key-list")
+    page.type(Keys.ESCAPE)
+    page.wait(lambda: not page.js(f"return {lists}.open;"), "Escape closing the key list")
+    check(page.focused() == "RadioGroup1.item0", f"focus after the key list {page.focused()!r}")
+    page.context_click_at(60, 150)
+    page.wait(lambda: page.js("return !document.getElementById('menu').hidden;"), "the menu")
+    page.driver.find_element("xpath", "//div[@id='menu']/div[span='バージョン情報']").click()
+    page.wait(lambda: page.js(f"return {lists}.open;"), "the version box")
+    about = page.js(f"return {lists}.querySelector('.heading').textContent;")
+    check("IPAフォントライセンス" in about and "1.0.0.0" in about, f"the version box {about!r}")
+    page.shot("about")
+    page.type(Keys.ENTER)
+    page.wait(lambda: not page.js(f"return {lists}.open;"), "Enter closing the version box")
+    # Ctrl+K and the other dialogs the page lacks do nothing but their key.
+    page.type(Keys.CONTROL + "k" + Keys.CONTROL)
+    check(not page.js("return document.querySelector('dialog[open]') !== null;"),
+          "Ctrl+K opened something")
+
+
 def main():
     source = sys.argv[1]
     shots = sys.argv[2] if len(sys.argv) > 2 else None
@@ -311,7 +440,7 @@ def main():
     page = Page(folder, shots)
     try:
         for scenario in (layout_and_start, worked_example_by_mouse, keyboard, unit_field,
-                         rpn_from_query, error_box):
+                         rpn_from_query, error_box, context_menu, clipboard, dialogs):
             print("--", scenario.__name__)
             try:
                 scenario(page)
