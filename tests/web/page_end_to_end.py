@@ -447,6 +447,12 @@ def main():
             except Exception:  # one broken scenario does not hide the others
                 failures.append(scenario.__name__ + ": " + traceback.format_exc())
                 print(traceback.format_exc(), file=sys.stderr)
+        # Nothing the page did on the way was refused (a blocked request, a
+        # script the policy forbids) or failed in its script.
+        check(page.js("return performance.getEntriesByType('resource').length;") == 0,
+              "the page made no request")
+        errors = page.console_errors()
+        check(not errors, f"console errors: {errors}")
         check(os.listdir(folder) == ["movrelta.html"], f"files beside the page {os.listdir(folder)}")
     finally:
         page.close()
