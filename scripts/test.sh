@@ -70,5 +70,9 @@ echo "== web page (Emscripten), tests in headless Chromium"
 cmake --preset web
 cmake --build --preset web
 ctest --preset web
+# The terminal program built with em++ under node prints the same bytes as
+# this system's build.
+bash tests/win32/cli-checks.sh node build/web/cli/movrelta-cli.js build/default/cli/movrelta-cli \
+  </dev/null
 
 echo "All tests passed."
