@@ -404,6 +404,7 @@ using movrelta::form;
 extern "C" {
 
 // The page has loaded: `query` is its address's query without the "?".
+// Until it has run to its end, every other call does nothing.
 EMSCRIPTEN_KEEPALIVE void web_start(const char* query) {
     movrelta::event([&] {
         form = std::make_unique<movrelta::TWebForm>(movrelta::ui::queryArguments(query));
@@ -413,12 +414,18 @@ EMSCRIPTEN_KEEPALIVE void web_start(const char* query) {
 }
 
 EMSCRIPTEN_KEEPALIVE void web_click(const char* name) {
+    if (!commands) {
+        return;
+    }
     movrelta::event([&] { form->clicked(name); });
 }
 
 // Returns 1 when the page does nothing more with the key.
 EMSCRIPTEN_KEEPALIVE int web_key(int up, unsigned code, unsigned character, int shift, int ctrl,
                                  int alt, const char* focus) {
+    if (!commands) {
+        return 0;
+    }
     bool done = true;
     movrelta::event([&] {
         int command = 0;
@@ -433,17 +440,23 @@ EMSCRIPTEN_KEEPALIVE int web_key(int up, unsigned code, unsigned character, int 
 
 // The context menu is to open: the page's Module.page.menuItem gets its items.
 EMSCRIPTEN_KEEPALIVE void web_menu() {
+    if (!commands) {
+        return;
+    }
     movrelta::event([&] { commands->menu(); });
 }
 
 EMSCRIPTEN_KEEPALIVE void web_command(int id) {
+    if (!commands) {
+        return;
+    }
     movrelta::event([&] { commands->run(id); });
 }
 
 // The browser's copy event, `focus` the focused control's name; 1 when the
 // page copied (through Module.page.copyText), 0 when the control copies.
 EMSCRIPTEN_KEEPALIVE int web_copy(const char* focus) {
-    if (form->keepsClipboard(focus)) {
+    if (!commands || form->keepsClipboard(focus)) {
         return 0;
     }
     movrelta::event([&] { commands->copy(); });
@@ -452,7 +465,7 @@ EMSCRIPTEN_KEEPALIVE int web_copy(const char* focus) {
 
 // The browser's paste event with the clipboard's text; as web_copy.
 EMSCRIPTEN_KEEPALIVE int web_paste(const char* text, const char* focus) {
-    if (form->keepsClipboard(focus)) {
+    if (!commands || form->keepsClipboard(focus)) {
         return 0;
     }
     movrelta::event([&] { commands->paste(movrelta::fromUtf8(text)); });

@@ -255,6 +255,13 @@ def keyboard(page):
     page.wait(lambda: page.value("Edit2").endswith("    1"), "Backspace")
     page.type("A")
     check(page.value("Edit2").endswith("    1"), "a capital A clears nothing")
+    # Space on a button types a blank (which the calculator ignores) and
+    # presses nothing.
+    page.type("a")
+    page.click_at("btn5")
+    page.type(" ")
+    page.wait(lambda: page.focused() == "RadioGroup1.item0", "Space moving the focus")
+    check(page.value("Edit2").endswith("    5"), f"Space pressed a button: {page.value('Edit2')!r}")
     # Tab and the arrow keys move the focus along the tab order.
     page.click_at("btn5")
     page.type(Keys.TAB)
