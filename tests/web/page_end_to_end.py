@@ -74,7 +74,7 @@ def check(condition, what):
 
 
 class Page:
-    def __init__(self, folder, shots):
+    def __init__(self, folder, shots, extra_arguments=()):
         self.folder = folder
         self.shots = shots
         options = webdriver.ChromeOptions()
@@ -83,7 +83,7 @@ class Page:
         for argument in ["--headless", "--disable-gpu", "--no-first-run",
                          "--disable-background-networking", "--disable-component-update",
                          "--disable-sync", "--user-data-dir=" + self.profile,
-                         "--window-size=640,480", "--lang=ja"]:
+                         "--window-size=640,480", "--lang=ja", *extra_arguments]:
             options.add_argument(argument)
         if os.geteuid() == 0:
             # Chromium's sandbox refuses to run as root.
