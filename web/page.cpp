@@ -178,7 +178,7 @@ public:
             return true;
         }
         }
-        return typed(typedCharacter(code, character, ctrl, alt), kind, ctrl, alt);
+        return typed(ui::typedCharacter(code, character, ctrl, alt), kind, ctrl, alt);
     }
 
     // The unit field copies and pastes its own text.
@@ -219,37 +219,15 @@ private:
         return ui::Focus::other;
     }
 
-    // The character Windows makes of the key: Backspace 8, Enter 13,
-    // Escape 27, Ctrl with a letter its control code.
-    static char32_t typedCharacter(unsigned code, char32_t character, bool ctrl, bool alt) {
-        if (alt) {
-            return 0;
-        }
-        if (ctrl) {
-            return code >= 'A' && code <= 'Z' ? code - 'A' + 1 : 0;
-        }
-        switch (code) {
-        case 8:
-            return 8;
-        case 13:
-            return 13;
-        case 27:
-            return 27;
-        default:
-            return character;
-        }
-    }
-
-    // A typed character through the form's key-press handler. The unit
-    // field takes digits and its own editing keys and refuses every other
-    // character. A key with Ctrl or Alt the browser may still use itself.
+    // A typed character through the form's key-press handler; in the unit
+    // field the character is the field's or refused. A key with Ctrl or Alt
+    // the browser may still use itself.
     bool typed(char32_t character, ui::Focus kind, bool ctrl, bool alt) {
         if (character == 0 || character > 0xFFFF) {
             return false;
         }
         if (kind == ui::Focus::unitField) {
-            const bool digit = character >= U'0' && character <= U'9';
-            return !(digit || character < 0x20 || ctrl || alt);
+            return !(ui::unitFieldTakes(character) || ctrl || alt);
         }
         keyPress(static_cast<char16_t>(character));
         return !(ctrl || alt);
