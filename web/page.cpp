@@ -455,4 +455,15 @@ EMSCRIPTEN_KEEPALIVE void web_pasteRefused() {
     movrelta::event([] { throw movrelta::Error(movrelta::fromUtf8(movrelta::texts::pasteByKey)); });
 }
 
+// Whether the unit field takes `text` typed into it without a key press
+// the page saw (a phone's keyboard, an input method's composition).
+EMSCRIPTEN_KEEPALIVE int web_unitTakes(const char* text) {
+    for (const char16_t c : movrelta::fromUtf8(text)) {
+        if (c < 0x20 || !movrelta::ui::unitFieldTakes(c)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
 } // extern "C"

@@ -26,6 +26,29 @@ var Module = (function () {
     el.style.height = height + "px";
   }
 
+  // Text typed into the unit field without a key press seen here (a phone's
+  // keyboard, an input method) is refused as a typed key would be; pasted
+  // and dropped text is the field's.
+  function unitInput(el) {
+    let before = null;
+    const takes = (text) => call("web_unitTakes", ["string"], [text]) !== 0;
+    el.addEventListener("beforeinput", (e) => {
+      if (e.inputType === "insertText" && e.data && !e.isComposing && !takes(e.data)) {
+        e.preventDefault();
+      }
+    });
+    el.addEventListener("compositionstart", () => {
+      before = [el.value, el.selectionStart, el.selectionEnd];
+    });
+    el.addEventListener("compositionend", (e) => {
+      if (before && e.data && !takes(e.data)) {
+        el.value = before[0];
+        el.setSelectionRange(before[1], before[2]);
+      }
+      before = null;
+    });
+  }
+
   function byName(name) {
     return document.getElementById(name);
   }
@@ -56,6 +79,7 @@ var Module = (function () {
           el.autocomplete = "off";
           if (!el.readOnly) {
             el.inputMode = "numeric";
+            unitInput(el);
           }
           break;
         case "groupBox": {

@@ -281,6 +281,19 @@ def unit_field(page):
     page.type(Keys.END + Keys.BACKSPACE + Keys.BACKSPACE + "3x0")
     page.wait(lambda: page.value("Edit3") == "30", "the unit field takes digits only")
     check(page.value("Edit2") == ZERO, "digits for the unit field reach no display")
+    # Text typed without a key press (a phone's keyboard) and an input
+    # method's composition: digits only, as typed keys; a full-width digit
+    # is none.
+    cdp = page.driver.execute_cdp_cmd
+    page.type(Keys.END)
+    for text, composed, value in (("x", False, "30"), ("5", False, "305"),
+                                  ("１", True, "305"), ("0", True, "3050")):
+        if composed:
+            cdp("Input.imeSetComposition", {"text": text, "selectionStart": 1, "selectionEnd": 1})
+        cdp("Input.insertText", {"text": text})
+        page.wait(lambda: page.value("Edit3") == value, f"{text!r} typed into the unit field")
+    page.type(Keys.BACKSPACE + Keys.BACKSPACE)
+    page.wait(lambda: page.value("Edit3") == "30", "Backspace in the unit field")
     page.click_at("btn4")
     page.click_at("btn5")
     page.click_at("btnm")
