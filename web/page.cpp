@@ -14,9 +14,8 @@
 #include "worktime/errors.h"
 #include "worktime/text.h"
 
-#include <emscripten.h>
-
 #include <cstdlib>
+#include <emscripten.h>
 #include <exception>
 #include <memory>
 #include <string>
@@ -82,8 +81,7 @@ public:
 
 class TWebForm : public FormHandlers {
 public:
-    explicit TWebForm(std::vector<std::u16string> arguments)
-        : FormHandlers(std::move(arguments)) {}
+    explicit TWebForm(std::vector<std::u16string> arguments) : FormHandlers(std::move(arguments)) {}
 
     void create() {
         page_setTitle(text(texts::formCaption).c_str());
@@ -239,9 +237,9 @@ private:
     }
 
     void moveFocus(int step) {
-        const ui::ControlId from = focus_ == nullptr                   ? ui::noControl
+        const ui::ControlId from = focus_ == nullptr                        ? ui::noControl
                                    : focus_->kind == ui::ControlKind::radio ? ui::idRadioGroup1
-                                                                        : focus_->id;
+                                                                            : focus_->id;
         const ui::ControlId to = ui::nextInTabOrder(from, step);
         if (to == ui::idRadioGroup1) {
             focusSelectedRounding();
@@ -361,8 +359,7 @@ std::unique_ptr<TWebForm> form;
 std::unique_ptr<TWebCommands> commands;
 
 // The application's one handler of failures: the error box.
-template <class F>
-void event(F&& handler) {
+template <class F> void event(F&& handler) {
     try {
         handler();
     } catch (...) {
@@ -407,8 +404,7 @@ EMSCRIPTEN_KEEPALIVE int web_key(int up, unsigned code, unsigned character, int 
     bool done = true;
     movrelta::event([&] {
         int command = 0;
-        done = form->key(up != 0, code, character, shift != 0, ctrl != 0, alt != 0, focus,
-                         command);
+        done = form->key(up != 0, code, character, shift != 0, ctrl != 0, alt != 0, focus, command);
         if (command != 0) {
             commands->run(command);
         }

@@ -1,7 +1,6 @@
 // The web page's query as its command line.
-#include "ui/query.h"
-
 #include "calc/switches.h"
+#include "ui/query.h"
 
 #include <gtest/gtest.h>
 
