@@ -21,7 +21,9 @@ def main():
     if "</script" in script.lower() or "</style" in style.lower():
         sys.exit("assemble.py: a script or the style would end its element early")
     # The licence as a comment: it must not end the comment early.
-    notice = read(licence).replace("--", "- -")
+    notice = read(licence)
+    while "--" in notice:
+        notice = notice.replace("--", "- -")
     csp = "; ".join([
         "default-src 'none'",
         "script-src " + digest(script) + " 'wasm-unsafe-eval'",
