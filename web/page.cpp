@@ -9,6 +9,7 @@
 #include "ui/keymap.h"
 #include "ui/layout.h"
 #include "ui/query.h"
+#include "ui/scaledialog.h"
 #include "ui/speech.h"
 #include "ui/texts.h"
 #include "worktime/errors.h"
@@ -18,6 +19,7 @@
 #include <emscripten.h>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,6 +66,21 @@ EM_JS(void, page_showList, (const char* caption, const char* heading, const char
     Module.page.showList(UTF8ToString(caption), UTF8ToString(heading), UTF8ToString(keyColumn),
                          UTF8ToString(meaningColumn), UTF8ToString(close));
 });
+EM_JS(void, page_showScale, (const char* caption, const char* timesLabel,
+                             const char* divideLabel, const char* hint, const char* unitLabel,
+                             const char* roundingLabel, const char* modes, int mode,
+                             const char* times, const char* divide, const char* unit,
+                             const char* ok, const char* cancel), {
+    Module.page.showScale(UTF8ToString(caption), UTF8ToString(timesLabel),
+                          UTF8ToString(divideLabel), UTF8ToString(hint), UTF8ToString(unitLabel),
+                          UTF8ToString(roundingLabel), UTF8ToString(modes).split("\n"), mode,
+                          UTF8ToString(times), UTF8ToString(divide), UTF8ToString(unit),
+                          UTF8ToString(ok), UTF8ToString(cancel));
+});
+EM_JS(void, page_scaleLine, (const char* line, int applicable), {
+    Module.page.scaleLine(UTF8ToString(line), applicable);
+});
+EM_JS(void, page_closeScale, (), { Module.page.closeScale(); });
 // clang-format on
 
 namespace movrelta {
@@ -283,7 +300,51 @@ public:
     void setAlwaysOnTop(bool) override {}
     void showSettings() override {}
     void showTape() override {}
-    void showScale() override {}
+    // 結果の計算…: the dialog over the result, with the rounding last chosen.
+    void showScale() override {
+        const TCalculator& calc = calculator();
+        scale_.emplace(calc.cvalue().value, calc.dayMinutes(), settings_);
+        std::string modes;
+        int mode = 0;
+        for (std::size_t i = 0; i < ScaleDialogModel::modes.size(); ++i) {
+            modes += (i == 0 ? "" : "\n") + toUtf8(scaleRoundingName(ScaleDialogModel::modes[i]));
+            if (ScaleDialogModel::modes[i] == scale_->mode) {
+                mode = static_cast<int>(i);
+            }
+        }
+        page_showScale(text(texts::scaleTitle).c_str(), text(texts::scaleTimesLabel).c_str(),
+                       text(texts::scaleDivideLabel).c_str(), text(texts::scaleFactorHint).c_str(),
+                       text(texts::scaleUnitLabel).c_str(), text(texts::scaleRoundingLabel).c_str(),
+                       modes.c_str(), mode, toUtf8(scale_->times).c_str(),
+                       toUtf8(scale_->divide).c_str(), toUtf8(scale_->unit).c_str(),
+                       text(texts::dialogOk).c_str(), text(texts::dialogCancel).c_str());
+        showScaleLine();
+    }
+    // The user changed a field.
+    void scaleChanged(std::u16string times, std::u16string divide, std::u16string unit, int mode) {
+        if (!scale_) {
+            return;
+        }
+        scale_->times = std::move(times);
+        scale_->divide = std::move(divide);
+        scale_->unit = std::move(unit);
+        if (mode >= 0 && mode < static_cast<int>(ScaleDialogModel::modes.size())) {
+            scale_->mode = ScaleDialogModel::modes[static_cast<std::size_t>(mode)];
+        }
+        showScaleLine();
+    }
+    // OK: applied, the dialog closed and the new result said; a refusal
+    // shows the error box and leaves the dialog open.
+    void scaleAccepted() {
+        if (!scale_) {
+            return;
+        }
+        scale_->apply(calculator(), settings_);
+        scale_.reset();
+        page_closeScale();
+        form_.spoken().resultReplaced();
+    }
+    void scaleClosed() { scale_.reset(); }
     void showKeyList() override {
         for (const ui::KeyListLine& line : ui::keyListLines()) {
             page_listLine(line.keys.c_str(), text(line.meaning).c_str());
@@ -306,7 +367,6 @@ public:
         switch (command) {
         case ui::Command::settings:
         case ui::Command::tape:
-        case ui::Command::scale:
             return {false, false, texts::notInPageYet};
         default:
             return ui::commandState(command, windowState());
@@ -351,8 +411,16 @@ public:
     }
 
 private:
+    void showScaleLine() {
+        const ScaleDialogModel::Line line = scale_->liveLine();
+        page_scaleLine(toUtf8(line.text).c_str(), line.applicable ? 1 : 0);
+    }
+
     TWebForm& form_;
     std::u16string pasted_;
+    // The settings of this visit (the page keeps none yet).
+    UserSettings settings_;
+    std::optional<ScaleDialogModel> scale_;
 };
 
 std::unique_ptr<TWebForm> form;
@@ -460,6 +528,31 @@ EMSCRIPTEN_KEEPALIVE int web_unitTakes(const char* text) {
         }
     }
     return 1;
+}
+
+// 結果の計算…'s fields as the user has them, its OK and its closing.
+EMSCRIPTEN_KEEPALIVE void web_scaleChanged(const char* times, const char* divide, const char* unit,
+                                           int mode) {
+    if (!commands) {
+        return;
+    }
+    movrelta::event([&] {
+        commands->scaleChanged(movrelta::fromUtf8(times), movrelta::fromUtf8(divide),
+                               movrelta::fromUtf8(unit), mode);
+    });
+}
+
+EMSCRIPTEN_KEEPALIVE void web_scaleOk() {
+    if (!commands) {
+        return;
+    }
+    movrelta::event([] { commands->scaleAccepted(); });
+}
+
+EMSCRIPTEN_KEEPALIVE void web_scaleClosed() {
+    if (commands) {
+        commands->scaleClosed();
+    }
 }
 
 } // extern "C"

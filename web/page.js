@@ -12,6 +12,9 @@ var Module = (function () {
   const box = document.getElementById("errorBox");
   const menu = document.getElementById("menu");
   const listBox = document.getElementById("listBox");
+  const scaleBox = document.getElementById("scaleBox");
+  const scaleFields = ["times", "divide", "unit"].map((id) => document.getElementById(id));
+  const scaleOk = scaleBox.querySelector(".ok");
   let listLines = [];
   let copying = null;
   let group = null;
@@ -256,6 +259,38 @@ var Module = (function () {
       button.textContent = close;
       modal(listBox, button);
     },
+    showScale(caption, timesLabel, divideLabel, hint, unitLabel, roundingLabel, modes, mode,
+      times, divide, unit, ok, cancel) {
+      scaleBox.querySelector(".caption").textContent = caption;
+      const labels = scaleBox.querySelectorAll(".fields label");
+      [timesLabel, divideLabel, unitLabel].forEach((t, i) => { labels[i].textContent = t; });
+      scaleBox.querySelector(".hint").textContent = hint;
+      document.getElementById("scaleRoundingLabel").textContent = roundingLabel;
+      const group = scaleBox.querySelector(".modes");
+      group.replaceChildren();
+      modes.forEach((name, i) => {
+        const input = document.createElement("input");
+        input.type = "radio";
+        input.name = "scaleMode";
+        input.value = String(i);
+        input.checked = i === mode;
+        input.addEventListener("change", scaleChanged);
+        const label = document.createElement("label");
+        label.append(input, document.createTextNode(name));
+        group.append(label);
+      });
+      [times, divide, unit].forEach((t, i) => { scaleFields[i].value = t; });
+      scaleOk.textContent = ok;
+      scaleBox.querySelector(".cancel").textContent = cancel;
+      modal(scaleBox, scaleFields[0]);
+    },
+    scaleLine(line, applicable) {
+      document.getElementById("liveLine").textContent = line;
+      scaleOk.disabled = !applicable;
+    },
+    closeScale() {
+      scaleBox.close();
+    },
     showError(caption, message, ok) {
       box.querySelector(".caption").textContent = caption;
       box.querySelector(".message").textContent = message;
@@ -283,8 +318,31 @@ var Module = (function () {
     dialog.querySelector(".buttons button").addEventListener("click", () => dialog.close());
   }
   function dialogOpen() {
-    return box.open || listBox.open;
+    return box.open || listBox.open || scaleBox.open;
   }
+
+  // 結果の計算…: every change to the calculator's side, which says what OK
+  // would do; Enter is OK where OK can be pressed.
+  function scaleChanged() {
+    const checked = scaleBox.querySelector(".modes input:checked");
+    call("web_scaleChanged", ["string", "string", "string", "number"],
+      [...scaleFields.map((f) => f.value), checked ? Number(checked.value) : -1]);
+  }
+  for (const field of scaleFields) {
+    field.addEventListener("input", scaleChanged);
+  }
+  scaleOk.addEventListener("click", () => call("web_scaleOk", [], []));
+  scaleBox.querySelector(".cancel").addEventListener("click", () => scaleBox.close());
+  scaleBox.addEventListener("close", () => call("web_scaleClosed", [], []));
+  scaleBox.addEventListener("keydown", (e) => {
+    if (e.key === "Enter" && !e.isComposing && !(e.target instanceof HTMLButtonElement) &&
+        !box.open) {
+      e.preventDefault();
+      if (!scaleOk.disabled) {
+        scaleOk.click();
+      }
+    }
+  });
 
   // The form's background and its marks take no focus, as in a window.
   form.addEventListener("mousedown", (e) => {

@@ -443,10 +443,47 @@ def dialogs(page):
     page.shot("about")
     page.type(Keys.ENTER)
     page.wait(lambda: not page.js(f"return {lists}.open;"), "Enter closing the version box")
-    # Ctrl+K and the other dialogs the page lacks do nothing but their key.
-    page.type(Keys.CONTROL + "k" + Keys.CONTROL)
+    # The dialogs the page lacks: their keys do nothing but type their code.
+    page.ctrl("t")
+    page.ctrl("t")
     check(not page.js("return document.querySelector('dialog[open]') !== null;"),
-          "Ctrl+K opened something")
+          "Ctrl+T opened something")
+
+
+def scale(page):
+    page.open()
+    scale_box = "document.getElementById('scaleBox')"
+    live = "return document.getElementById('liveLine').textContent;"
+    ok = f"return !{scale_box}.querySelector('.ok').disabled;"
+    page.type("2:+")
+    page.ctrl("k")
+    page.wait(lambda: page.js(f"return {scale_box}.open;"), "Ctrl+K opening 結果の計算")
+    check(page.focused() == "times", f"focus in 結果の計算 {page.focused()!r}")
+    # What OK would do shows as the fields are typed; a field that cannot be
+    # read says why and OK cannot be pressed.
+    page.type("3")
+    page.wait(lambda: "（6日0時0分）" in page.js(live), "the line under the fields")
+    check(page.js(ok), "OK with 3 in 掛ける")
+    page.type(Keys.TAB + "0")
+    page.wait(lambda: not page.js(ok), "OK with 0 in 割る")
+    check("（" not in page.js(live), f"the line for ÷ 0: {page.js(live)!r}")
+    page.type(Keys.ENTER)
+    check(page.js(f"return {scale_box}.open;"), "Enter with OK disabled closed the dialog")
+    page.type(Keys.BACKSPACE + "2")
+    page.wait(lambda: page.js(ok), "OK with 2 in 割る")
+    page.shot("scale")
+    page.type(Keys.ENTER)
+    page.wait(lambda: not page.js(f"return {scale_box}.open;"), "Enter as OK")
+    check(page.value("Edit1") == "   3日   0時   0分  ", f"the result × 3 ÷ 2 {page.value('Edit1')!r}")
+    check(page.text("Label2") == "+", "結果の計算 left the pending operator")
+    page.wait(lambda: page.text("spoken").startswith("結果"), "the new result said")
+    check(page.focused() == "RadioGroup1.item1", f"focus after 結果の計算 {page.focused()!r}")
+    # Escape closes it and changes nothing.
+    page.ctrl("k")
+    page.wait(lambda: page.js(f"return {scale_box}.open;"), "結果の計算 again")
+    page.type("5" + Keys.ESCAPE)
+    page.wait(lambda: not page.js(f"return {scale_box}.open;"), "Escape closing it")
+    check(page.value("Edit1") == "   3日   0時   0分  ", "Escape changed the result")
 
 
 def main():
@@ -460,7 +497,7 @@ def main():
     page = Page(folder, shots)
     try:
         for scenario in (layout_and_start, worked_example_by_mouse, keyboard, unit_field,
-                         rpn_from_query, error_box, context_menu, clipboard, dialogs):
+                         rpn_from_query, error_box, context_menu, clipboard, dialogs, scale):
             print("--", scenario.__name__)
             try:
                 scenario(page)
