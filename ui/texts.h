@@ -42,6 +42,8 @@ inline constexpr std::string_view keepAboveInBrowser =
 inline constexpr std::string_view pasteByKey =
     "ブラウザーがメニューからの貼り付けを許可していません。Ctrl+V で貼り付けてください";
 inline constexpr std::string_view notInPageYet = "このページではまだ使えません";
+inline constexpr std::string_view storageRefused =
+    "このブラウザーはページに保存することを許可していません。設定はページを閉じるまで有効です";
 // The web page's version box: the displays' font and its licence.
 inline constexpr std::string_view pageFontNotice =
     "表示のフォント: Movrelta Gothic（IPAゴシックの一部、IPAフォントライセンスv1.0）\n"

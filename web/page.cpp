@@ -4,12 +4,15 @@
 // shows the texts this side sets and hands over every click and key with
 // the name of the control that has the focus. Every call from the page is
 // one event; what it throws is shown in the error box and the page goes on.
+#include "store/tapekeeper.h"
+#include "store/tapestore.h"
 #include "ui/commands.h"
 #include "ui/form.h"
 #include "ui/keymap.h"
 #include "ui/layout.h"
 #include "ui/query.h"
 #include "ui/scaledialog.h"
+#include "ui/settings.h"
 #include "ui/speech.h"
 #include "ui/texts.h"
 #include "worktime/errors.h"
@@ -81,6 +84,21 @@ EM_JS(void, page_scaleLine, (const char* line, int applicable), {
     Module.page.scaleLine(UTF8ToString(line), applicable);
 });
 EM_JS(void, page_closeScale, (), { Module.page.closeScale(); });
+EM_JS(void, page_settingsText, (const char* name, const char* text, const char* accessKey,
+                                const char* tooltip), {
+    Module.page.settingsText(UTF8ToString(name), UTF8ToString(text), UTF8ToString(accessKey),
+                             UTF8ToString(tooltip));
+});
+EM_JS(void, page_showSettings, (int hours, int maxHours, int minutes, const char* forms,
+                                int form, int alwaysOnTop, int keepTape, int speakResults), {
+    Module.page.showSettings(hours, maxHours, minutes, UTF8ToString(forms).split("\n"), form,
+                             alwaysOnTop, keepTape, speakResults);
+});
+EM_JS(void, page_dayMinutesRange, (int min, int max), {
+    Module.page.dayMinutesRange(min, max);
+});
+EM_JS(void, page_notice, (const char* text), { Module.page.notice(UTF8ToString(text)); });
+EM_JS(void, page_keepFile, (const char* path), { Module.page.keepFile(UTF8ToString(path)); });
 // clang-format on
 
 namespace movrelta {
@@ -286,24 +304,96 @@ private:
 // The context menu's and the shortcuts' commands, as far as a page can
 // carry them out. The clipboard is the browser's copy and paste events:
 // a copy hands the page the text to put there, a paste brings its text.
-class TWebCommands final : public ui::CommandHost {
+// A label's text without its "&", and the access key that followed it.
+struct AccessKeyText {
+    std::string text;
+    std::string key;
+};
+AccessKeyText accessKeyText(std::string_view label) {
+    AccessKeyText out;
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        if (label[i] == '&' && i + 1 < label.size()) {
+            out.key = std::string(1, label[i + 1]);
+            continue;
+        }
+        out.text.push_back(label[i]);
+    }
+    return out;
+}
+
+class TWebCommands final : public ui::CommandHost, private SettingsWindow {
 public:
-    explicit TWebCommands(TWebForm& form) : form_(form) {}
+    // The settings kept in the page's storage come back as the file the
+    // desktop keeps (the page puts it in place before the start).
+    explicit TWebCommands(TWebForm& form)
+        : form_(form), tape_(TapeStore::defaultDirectory()),
+          settings_(*this, *form.calculator(), form.spoken(), tape_) {}
 
     TCalculator& calculator() override { return *form_.calculator(); }
-    AmountForm copyForm() const override { return AmountForm::dhm; }
+    AmountForm copyForm() const override { return settings_.current().copyForm; }
     ui::WindowState windowState() const override {
         return {false, false, texts::keepAboveInBrowser};
     }
     void setClipboardText(const std::u16string& t) override { page_copyText(toUtf8(t).c_str()); }
     std::u16string clipboardText() override { return pasted_; }
     void setAlwaysOnTop(bool) override {}
-    void showSettings() override {}
+    // 設定…: the day length, the copy form and 結果を読み上げる; keeping
+    // above is refused in a browser and the page has no tape yet.
+    void showSettings() override {
+        const auto label = [](const char* name, std::string_view text, std::string_view tooltip) {
+            const AccessKeyText t = accessKeyText(text);
+            page_settingsText(name, t.text.c_str(), t.key.c_str(), std::string(tooltip).c_str());
+        };
+        label("caption", texts::settingsTitle, {});
+        label("dayLabel", texts::settingsDayLabel, {});
+        label("dayHours", texts::settingsDayHoursName, {});
+        label("hoursUnit", texts::settingsHoursUnit, {});
+        label("dayMinutes", texts::settingsDayMinutesName, {});
+        label("minutesUnit", texts::settingsMinutesUnit, {});
+        label("formLabel", texts::settingsCopyFormLabel, {});
+        label("copyForm", texts::settingsCopyFormName, {});
+        label("alwaysOnTop", texts::settingsAlwaysOnTop, texts::keepAboveInBrowser);
+        label("keepTape", texts::settingsKeepTape, texts::notInPageYet);
+        label("speakResults", texts::settingsSpeakResults, texts::settingsSpeakResultsTip);
+        label("ok", texts::dialogOk, {});
+        label("cancel", texts::dialogCancel, {});
+        shown_ = settings_.current();
+        const DayLengthFields day = DayLengthFields::of(shown_.dayMinutes);
+        std::string forms;
+        int form = 0;
+        for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
+            forms += (i == 0 ? "" : "\n") + toUtf8(amountFormTitle(allAmountForms[i]));
+            if (allAmountForms[i] == shown_.copyForm) {
+                form = static_cast<int>(i);
+            }
+        }
+        dayHoursChanged(day.hours);
+        page_showSettings(day.hours, DayLengthFields::maxHours, day.minutes, forms.c_str(), form, 0,
+                          shown_.keepTape, shown_.speakResults);
+    }
+    // The minutes field's range beside `hours` hours.
+    void dayHoursChanged(int hours) {
+        page_dayMinutesRange(DayLengthFields::minMinutes(hours),
+                             DayLengthFields::maxMinutes(hours));
+    }
+    // Another tab kept its settings in the file: they take effect here.
+    void settingsKeptElsewhere() { settings_.refresh(); }
+    // OK: what was changed in the dialog takes effect and is kept.
+    void settingsChosen(int hours, int minutes, int form, bool speakResults) {
+        UserSettings chosen = shown_;
+        chosen.dayMinutes = DayLengthFields{hours, minutes}.dayMinutes();
+        if (form >= 0 && form < static_cast<int>(allAmountForms.size())) {
+            chosen.copyForm = allAmountForms[static_cast<std::size_t>(form)];
+        }
+        chosen.speakResults = speakResults;
+        settings_.applyChosen(shown_, chosen);
+        page_keepFile(userSettingsPath().c_str());
+    }
     void showTape() override {}
     // 結果の計算…: the dialog over the result, with the rounding last chosen.
     void showScale() override {
         const TCalculator& calc = calculator();
-        scale_.emplace(calc.cvalue().value, calc.dayMinutes(), settings_);
+        scale_.emplace(calc.cvalue().value, calc.dayMinutes(), settings_.current());
         std::string modes;
         int mode = 0;
         for (std::size_t i = 0; i < ScaleDialogModel::modes.size(); ++i) {
@@ -339,10 +429,13 @@ public:
         if (!scale_) {
             return;
         }
-        scale_->apply(calculator(), settings_);
+        UserSettings changed = settings_.current();
+        scale_->apply(calculator(), changed);
         scale_.reset();
         page_closeScale();
         form_.spoken().resultReplaced();
+        settings_.apply(changed);
+        page_keepFile(userSettingsPath().c_str());
     }
     void scaleClosed() { scale_.reset(); }
     void showKeyList() override {
@@ -365,7 +458,6 @@ public:
     // yet are shown disabled.
     ui::CommandState state(ui::Command command) const {
         switch (command) {
-        case ui::Command::settings:
         case ui::Command::tape:
             return {false, false, texts::notInPageYet};
         default:
@@ -416,10 +508,17 @@ private:
         page_scaleLine(toUtf8(line.text).c_str(), line.applicable ? 1 : 0);
     }
 
+    // SettingsWindow: neither can be in a browser.
+    void keepAbove(bool) override {}
+    void useTapePlace(const WindowPlace&) override {}
+
     TWebForm& form_;
     std::u16string pasted_;
-    // The settings of this visit (the page keeps none yet).
-    UserSettings settings_;
+    // The tape the settings switch (the page shows none yet) and the
+    // settings, in the file the page keeps in its storage.
+    TapeKeeper tape_;
+    SettingsOwner settings_;
+    UserSettings shown_;
     std::optional<ScaleDialogModel> scale_;
 };
 
@@ -553,6 +652,39 @@ EMSCRIPTEN_KEEPALIVE void web_scaleClosed() {
     if (commands) {
         commands->scaleClosed();
     }
+}
+
+// The settings dialog: its hours field changed, and its OK.
+EMSCRIPTEN_KEEPALIVE void web_dayHoursChanged(int hours) {
+    if (commands) {
+        commands->dayHoursChanged(hours);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void web_settingsOk(int hours, int minutes, int copyForm, int speakResults) {
+    if (!commands) {
+        return;
+    }
+    movrelta::event([&] { commands->settingsChosen(hours, minutes, copyForm, speakResults != 0); });
+}
+
+// The file the page keeps the settings in, for the page to put back before
+// the start.
+EMSCRIPTEN_KEEPALIVE const char* web_keptFile() {
+    static const std::string path = movrelta::userSettingsPath();
+    return path.c_str();
+}
+
+// The browser refuses the page its storage: said once, under the panel.
+EMSCRIPTEN_KEEPALIVE void web_storageRefused() {
+    page_notice(std::string(movrelta::texts::storageRefused).c_str());
+}
+
+EMSCRIPTEN_KEEPALIVE void web_settingsKeptElsewhere() {
+    if (!commands) {
+        return;
+    }
+    movrelta::event([] { commands->settingsKeptElsewhere(); });
 }
 
 } // extern "C"

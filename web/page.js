@@ -15,6 +15,8 @@ var Module = (function () {
   const scaleBox = document.getElementById("scaleBox");
   const scaleFields = ["times", "divide", "unit"].map((id) => document.getElementById(id));
   const scaleOk = scaleBox.querySelector(".ok");
+  const settingsBox = document.getElementById("settingsBox");
+  const setting = (id) => document.getElementById(id);
   let listLines = [];
   let copying = null;
   let group = null;
@@ -291,6 +293,55 @@ var Module = (function () {
     closeScale() {
       scaleBox.close();
     },
+    settingsText(name, text, key, tooltip) {
+      const el = settingsBox.querySelector(`[data-name="${name}"]`);
+      if (el instanceof HTMLInputElement || el instanceof HTMLSelectElement) {
+        el.setAttribute("aria-label", text);
+      } else {
+        el.textContent = text;
+      }
+      const target = el.htmlFor ? setting(el.htmlFor)
+        : el.parentElement.tagName === "LABEL" ? el.parentElement.querySelector("input") : null;
+      if (target && key) {
+        target.accessKey = key.toLowerCase();
+      }
+      if (tooltip) {
+        (el.parentElement.tagName === "LABEL" ? el.parentElement : el).title = tooltip;
+      }
+    },
+    showSettings(hours, maxHours, minutes, forms, form, alwaysOnTop, keepTape, speakResults) {
+      const dayHours = setting("dayHours");
+      dayHours.min = "0";
+      dayHours.max = String(maxHours);
+      dayHours.value = String(hours);
+      setting("dayMinutes").value = String(minutes);
+      const copyForm = setting("copyForm");
+      copyForm.replaceChildren(...forms.map((t) => new Option(t)));
+      copyForm.selectedIndex = form;
+      setting("alwaysOnTop").checked = alwaysOnTop !== 0;
+      setting("alwaysOnTop").disabled = true;
+      setting("keepTape").checked = keepTape !== 0;
+      setting("keepTape").disabled = true;
+      setting("speakResults").checked = speakResults !== 0;
+      modal(settingsBox, dayHours);
+    },
+    dayMinutesRange(min, max) {
+      const minutes = setting("dayMinutes");
+      minutes.min = String(min);
+      minutes.max = String(max);
+      const value = Number(minutes.value);
+      minutes.value = String(Math.min(max, Math.max(min, value)));
+    },
+    keepFile(path) {
+      try {
+        localStorage.setItem("movrelta:" + path, Module.FS.readFile(path, { encoding: "utf8" }));
+      } catch (e) {
+        storageRefused();
+      }
+    },
+    notice(text) {
+      document.getElementById("notice").textContent = text;
+    },
     showError(caption, message, ok) {
       box.querySelector(".caption").textContent = caption;
       box.querySelector(".message").textContent = message;
@@ -318,8 +369,61 @@ var Module = (function () {
     dialog.querySelector(".buttons button").addEventListener("click", () => dialog.close());
   }
   function dialogOpen() {
-    return box.open || listBox.open || scaleBox.open;
+    return box.open || listBox.open || scaleBox.open || settingsBox.open;
   }
+
+  // 設定…: OK hands the fields over; Enter in a field is OK.
+  const number = (id) => parseInt(setting(id).value, 10) || 0;
+  setting("dayHours").addEventListener("input",
+    () => call("web_dayHoursChanged", ["number"], [number("dayHours")]));
+  const settingsOk = () => {
+    settingsBox.close();
+    call("web_settingsOk", ["number", "number", "number", "number"],
+      [number("dayHours"), number("dayMinutes"), setting("copyForm").selectedIndex,
+        setting("speakResults").checked ? 1 : 0]);
+  };
+  settingsBox.querySelector(".ok").addEventListener("click", settingsOk);
+  settingsBox.querySelector(".cancel").addEventListener("click", () => settingsBox.close());
+  settingsBox.addEventListener("keydown", (e) => {
+    if (e.key === "Enter" && !e.isComposing && e.target instanceof HTMLInputElement &&
+        e.target.type === "number") {
+      e.preventDefault();
+      settingsOk();
+    }
+  });
+
+  // The page's storage: the settings file the calculator keeps, put back
+  // before it starts. Where the browser refuses it the page says so once.
+  let refused = false;
+  function storageRefused() {
+    if (!refused) {
+      refused = true;
+      call("web_storageRefused", [], []);
+    }
+  }
+  let keptPath = null;
+  function putBack(kept) {
+    Module.FS.mkdirTree(keptPath.slice(0, keptPath.lastIndexOf("/")));
+    Module.FS.writeFile(keptPath, kept);
+  }
+  function restoreKept() {
+    keptPath = Module.ccall("web_keptFile", "string", [], []);
+    try {
+      const kept = localStorage.getItem("movrelta:" + keptPath);
+      if (kept !== null) {
+        putBack(kept);
+      }
+    } catch (e) {
+      storageRefused();
+    }
+  }
+  // Another tab of the page kept its settings: this one takes them over.
+  window.addEventListener("storage", (e) => {
+    if (started && keptPath && e.key === "movrelta:" + keptPath && e.newValue !== null) {
+      putBack(e.newValue);
+      call("web_settingsKeptElsewhere", [], []);
+    }
+  });
 
   // 結果の計算…: every change to the calculator's side, which says what OK
   // would do; Enter is OK where OK can be pressed.
@@ -527,6 +631,7 @@ var Module = (function () {
   return {
     page,
     onRuntimeInitialized() {
+      restoreKept();
       started = true;
       call("web_start", ["string"], [location.search.replace(/^\?/, "")]);
     },

@@ -486,6 +486,72 @@ def scale(page):
     check(page.value("Edit1") == "   3日   0時   0分  ", "Escape changed the result")
 
 
+def settings(page):
+    """Last: what it keeps stays in the browser's profile."""
+    page.driver.execute_cdp_cmd("Browser.grantPermissions", {
+        "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    page.open()
+    dialog = "document.getElementById('settingsBox')"
+    page.context_click_at(60, 150)
+    page.wait(lambda: page.js("return !document.getElementById('menu').hidden;"), "the menu")
+    page.driver.find_element("xpath", "//div[@id='menu']/div[span='設定…']").click()
+    page.wait(lambda: page.js(f"return {dialog}.open;"), "the settings dialog")
+    fields = page.js("""const v = id => document.getElementById(id);
+        return [v('dayHours').value, v('dayMinutes').value, v('copyForm').options.length,
+                v('alwaysOnTop').disabled, v('keepTape').disabled, v('speakResults').checked,
+                v('dayHours').getAttribute('aria-label'), v('dayHours').accessKey];""")
+    check(fields == ["7", "45", 5, True, True, True, "1日の勤務時間（時間）", "d"],
+          f"the settings dialog's fields {fields}")
+    check(page.focused() == "dayHours", f"focus in the settings {page.focused()!r}")
+    # An 8-hour day, copies in decimal hours, nothing said.
+    page.type(Keys.BACKSPACE * 3 + "8" + Keys.TAB + Keys.BACKSPACE * 3 + "0")
+    check(page.js("return [dayHours.value, dayMinutes.value];") == ["8", "0"],
+          "the day length typed")
+    page.js("const f = document.getElementById('copyForm'); f.selectedIndex = 2;")
+    page.driver.find_element("css selector", "label:has(#speakResults)").click()
+    page.shot("settings")
+    page.driver.find_element("css selector", "#settingsBox .ok").click()
+    page.wait(lambda: not page.js(f"return {dialog}.open;"), "OK closing the settings")
+
+    def eight_hours_make_a_day(when):
+        page.type("0:8:+")
+        page.wait(lambda: page.value("Edit1") == "   1日   0時   0分  ", f"an 8-hour day {when}")
+        page.ctrl("c", "copy")
+        page.wait(lambda: page.js("return await navigator.clipboard.readText();") == "8.00",
+                  f"Ctrl+C in hours {when}")
+        check(page.text("spoken") == "", f"nothing said {when}: {page.text('spoken')!r}")
+    eight_hours_make_a_day("after OK")
+    page.open()
+    eight_hours_make_a_day("after a reload")
+    # A second tab changes the day back: the first takes it over.
+    first = page.driver.current_window_handle
+    page.driver.switch_to.new_window("tab")
+    page.open()
+    page.js("localStorage.setItem(arguments[0], arguments[1]);",
+            *page.js("const k = Object.keys(localStorage).find(k => k.startsWith('movrelta:'));"
+                     "return [k, localStorage.getItem(k).replace(/dayMinutes=480/, 'dayMinutes=465')];"))
+    page.driver.close()
+    page.driver.switch_to.window(first)
+    page.type("a0:8:+")
+    page.wait(lambda: page.value("Edit1") == "   1日   0時  15分  ",
+              "the day length another tab kept")
+    check(page.text("notice") == "", f"a notice with storage {page.text('notice')!r}")
+    page.js("localStorage.clear();")
+    # A browser that refuses the page its storage: said once, and the page
+    # works for the visit.
+    refusal = page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+        "source": "Object.defineProperty(window, 'localStorage', {get() {"
+                  "throw new DOMException('refused', 'SecurityError'); }});"})
+    try:
+        page.open()
+        page.wait(lambda: page.text("notice").startswith("このブラウザーはページに保存"),
+                  "the notice that nothing is kept")
+        page.type("0:8:+")
+        page.wait(lambda: page.value("Edit1") == "   1日   0時  15分  ", "a 7 h 45 min day")
+    finally:
+        page.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", refusal)
+
+
 def main():
     source = sys.argv[1]
     shots = sys.argv[2] if len(sys.argv) > 2 else None
@@ -497,7 +563,8 @@ def main():
     page = Page(folder, shots)
     try:
         for scenario in (layout_and_start, worked_example_by_mouse, keyboard, unit_field,
-                         rpn_from_query, error_box, context_menu, clipboard, dialogs, scale):
+                         rpn_from_query, error_box, context_menu, clipboard, dialogs, scale,
+                         settings):
             print("--", scenario.__name__)
             try:
                 scenario(page)
