@@ -14,6 +14,7 @@
 #include "ui/scaledialog.h"
 #include "ui/settings.h"
 #include "ui/speech.h"
+#include "ui/tapewindow.h"
 #include "ui/texts.h"
 #include "worktime/errors.h"
 #include "worktime/text.h"
@@ -98,6 +99,26 @@ EM_JS(void, page_dayMinutesRange, (int min, int max), {
     Module.page.dayMinutesRange(min, max);
 });
 EM_JS(void, page_notice, (const char* text), { Module.page.notice(UTF8ToString(text)); });
+EM_JS(void, page_retryAfter, (int milliseconds), { Module.page.retryAfter(milliseconds); });
+EM_JS(void, page_tapeTexts, (const char* title, const char* copyAll, const char* exportCsv,
+                             const char* clear, const char* close), {
+    Module.page.tapeTexts(UTF8ToString(title), UTF8ToString(copyAll), UTF8ToString(exportCsv),
+                          UTF8ToString(clear), UTF8ToString(close));
+});
+EM_JS(void, page_tapeLine, (int divider, const char* time, const char* key, const char* entry,
+                            const char* result, const char* hours, const char* correction), {
+    Module.page.tapeLine(divider, UTF8ToString(time), UTF8ToString(key), UTF8ToString(entry),
+                         UTF8ToString(result), UTF8ToString(hours), UTF8ToString(correction));
+});
+EM_JS(void, page_showTape, (const char* status), { Module.page.showTape(UTF8ToString(status)); });
+EM_JS(void, page_ask, (const char* caption, const char* question, const char* yes,
+                       const char* no), {
+    Module.page.ask(UTF8ToString(caption), UTF8ToString(question), UTF8ToString(yes),
+                    UTF8ToString(no));
+});
+EM_JS(void, page_download, (const char* path, const char* name), {
+    Module.page.download(UTF8ToString(path), UTF8ToString(name));
+});
 EM_JS(void, page_keepFile, (const char* path), { Module.page.keepFile(UTF8ToString(path)); });
 // clang-format on
 
@@ -321,13 +342,20 @@ AccessKeyText accessKeyText(std::string_view label) {
     return out;
 }
 
-class TWebCommands final : public ui::CommandHost, private SettingsWindow {
+class TWebCommands final : public ui::CommandHost, private SettingsWindow, private TapeWindowHost {
 public:
-    // The settings kept in the page's storage come back as the file the
-    // desktop keeps (the page puts it in place before the start).
+    // The settings and the tape kept in the page's storage come back as the
+    // files the desktop keeps (the page puts them in place before the start).
     explicit TWebCommands(TWebForm& form)
-        : form_(form), tape_(TapeStore::defaultDirectory()),
-          settings_(*this, *form.calculator(), form.spoken(), tape_) {}
+        : form_(form), tape_(TapeStore::defaultDirectory(), *this),
+          settings_(*this, *form.calculator(), form.spoken(), tape_.keeper()) {
+        form.calculator()->setTapeObserver(&tape_.list());
+        tape_.keeper().setCalculator(form.calculator());
+        tape_.keeper().ensureLoaded();
+    }
+    ~TWebCommands() { form_.calculator()->setTapeObserver(nullptr); }
+    TWebCommands(const TWebCommands&) = delete;
+    TWebCommands& operator=(const TWebCommands&) = delete;
 
     TCalculator& calculator() override { return *form_.calculator(); }
     AmountForm copyForm() const override { return settings_.current().copyForm; }
@@ -353,7 +381,7 @@ public:
         label("formLabel", texts::settingsCopyFormLabel, {});
         label("copyForm", texts::settingsCopyFormName, {});
         label("alwaysOnTop", texts::settingsAlwaysOnTop, texts::keepAboveInBrowser);
-        label("keepTape", texts::settingsKeepTape, texts::notInPageYet);
+        label("keepTape", texts::settingsKeepTape, texts::settingsKeepTapeTip);
         label("speakResults", texts::settingsSpeakResults, texts::settingsSpeakResultsTip);
         label("ok", texts::dialogOk, {});
         label("cancel", texts::dialogCancel, {});
@@ -379,17 +407,53 @@ public:
     // Another tab kept its settings in the file: they take effect here.
     void settingsKeptElsewhere() { settings_.refresh(); }
     // OK: what was changed in the dialog takes effect and is kept.
-    void settingsChosen(int hours, int minutes, int form, bool speakResults) {
+    void settingsChosen(int hours, int minutes, int form, bool keepTape, bool speakResults) {
         UserSettings chosen = shown_;
         chosen.dayMinutes = DayLengthFields{hours, minutes}.dayMinutes();
         if (form >= 0 && form < static_cast<int>(allAmountForms.size())) {
             chosen.copyForm = allAmountForms[static_cast<std::size_t>(form)];
         }
         chosen.speakResults = speakResults;
+        chosen.keepTape = keepTape;
         settings_.applyChosen(shown_, chosen);
-        page_keepFile(userSettingsPath().c_str());
     }
-    void showTape() override {}
+    // テープ: the panel beside the calculator, redrawn after every event
+    // while it is open.
+    void showTape() override {
+        tapeOpen_ = true;
+        page_tapeTexts(text(texts::tapeTitle).c_str(), text(texts::tapeCopyAll).c_str(),
+                       text(texts::tapeExport).c_str(), text(texts::tapeClear).c_str(),
+                       text(texts::close).c_str());
+        drawTape();
+    }
+    void tapeClosed() { tapeOpen_ = false; }
+    // After every event: the panel shows the tape as it is now, and the
+    // page keeps the tape's file.
+    void afterEvent() {
+        if (tapeOpen_) {
+            drawTape();
+        }
+        page_keepFile(userSettingsPath().c_str());
+        page_keepFile(TapeStore(TapeStore::defaultDirectory()).filePath().c_str());
+    }
+    void retry() { tape_.retry(); }
+    void copyTape() { page_copyText(tape_.tsvAll().c_str()); }
+    // クリア asks first when there is more than one row.
+    void clearTape(bool asked) {
+        if (!asked && tape_.clearNeedsAsking()) {
+            page_ask(text(texts::tapeTitle).c_str(), toUtf8(tape_.clearQuestion()).c_str(),
+                     text(texts::tapeClearYes).c_str(), text(texts::tapeClearNo).c_str());
+            return;
+        }
+        tape_.keeper().clear();
+    }
+    // CSV に書き出す…: the file, written where the page picks it up as a
+    // download named as the desktop offers it.
+    void exportTape() {
+        const std::string path = "/tmp/" + std::string(TapeWindowModel::csvFileName);
+        tape_.writeCsv(path);
+        page_download(path.c_str(), std::string(TapeWindowModel::csvFileName).c_str());
+    }
     // 結果の計算…: the dialog over the result, with the rounding last chosen.
     void showScale() override {
         const TCalculator& calc = calculator();
@@ -435,7 +499,6 @@ public:
         page_closeScale();
         form_.spoken().resultReplaced();
         settings_.apply(changed);
-        page_keepFile(userSettingsPath().c_str());
     }
     void scaleClosed() { scale_.reset(); }
     void showKeyList() override {
@@ -458,8 +521,6 @@ public:
     // yet are shown disabled.
     ui::CommandState state(ui::Command command) const {
         switch (command) {
-        case ui::Command::tape:
-            return {false, false, texts::notInPageYet};
         default:
             return ui::commandState(command, windowState());
         }
@@ -511,13 +572,29 @@ private:
     // SettingsWindow: neither can be in a browser.
     void keepAbove(bool) override {}
     void useTapePlace(const WindowPlace&) override {}
+    // TapeWindowHost
+    void retryAfter(std::chrono::milliseconds delay) override {
+        page_retryAfter(static_cast<int>(delay.count()));
+    }
+
+    void drawTape() {
+        for (std::size_t i = 0; i < tape_.lines(); ++i) {
+            const TapeLine line = tape_.line(i);
+            page_tapeLine(line.divider, toUtf8(line.time).c_str(), toUtf8(line.key).c_str(),
+                          toUtf8(line.entryCell()).c_str(), toUtf8(line.resultCell()).c_str(),
+                          toUtf8(line.hoursCell()).c_str(),
+                          line.corrected ? toUtf8(line.correction).c_str() : "");
+        }
+        page_showTape(toUtf8(tape_.statusText()).c_str());
+    }
 
     TWebForm& form_;
     std::u16string pasted_;
     // The tape the settings switch (the page shows none yet) and the
     // settings, in the file the page keeps in its storage.
-    TapeKeeper tape_;
+    TapeWindowModel tape_;
     SettingsOwner settings_;
+    bool tapeOpen_ = false;
     UserSettings shown_;
     std::optional<ScaleDialogModel> scale_;
 };
@@ -529,6 +606,9 @@ std::unique_ptr<TWebCommands> commands;
 template <class F> void event(F&& handler) {
     try {
         handler();
+        if (commands) {
+            commands->afterEvent();
+        }
     } catch (...) {
         page_showError(text(texts::appTitle).c_str(),
                        toUtf8(errorBoxText(std::current_exception())).c_str(),
@@ -661,18 +741,23 @@ EMSCRIPTEN_KEEPALIVE void web_dayHoursChanged(int hours) {
     }
 }
 
-EMSCRIPTEN_KEEPALIVE void web_settingsOk(int hours, int minutes, int copyForm, int speakResults) {
+EMSCRIPTEN_KEEPALIVE void web_settingsOk(int hours, int minutes, int copyForm, int keepTape,
+                                         int speakResults) {
     if (!commands) {
         return;
     }
-    movrelta::event([&] { commands->settingsChosen(hours, minutes, copyForm, speakResults != 0); });
+    movrelta::event([&] {
+        commands->settingsChosen(hours, minutes, copyForm, keepTape != 0, speakResults != 0);
+    });
 }
 
-// The file the page keeps the settings in, for the page to put back before
-// the start.
-EMSCRIPTEN_KEEPALIVE const char* web_keptFile() {
-    static const std::string path = movrelta::userSettingsPath();
-    return path.c_str();
+// The files the page keeps (the settings, the tape), one a line, for the
+// page to put back before the start.
+EMSCRIPTEN_KEEPALIVE const char* web_keptFiles() {
+    static const std::string paths =
+        movrelta::userSettingsPath() + "\n" +
+        movrelta::TapeStore(movrelta::TapeStore::defaultDirectory()).filePath();
+    return paths.c_str();
 }
 
 // The browser refuses the page its storage: said once, under the panel.
@@ -685,6 +770,39 @@ EMSCRIPTEN_KEEPALIVE void web_settingsKeptElsewhere() {
         return;
     }
     movrelta::event([] { commands->settingsKeptElsewhere(); });
+}
+
+// The tape panel: the retry its keeper asked for, its buttons, its
+// closing, and the answer to its clear question.
+EMSCRIPTEN_KEEPALIVE void web_tapeRetry() {
+    if (commands) {
+        movrelta::event([] { commands->retry(); });
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void web_tapeButton(int button) {
+    if (!commands) {
+        return;
+    }
+    movrelta::event([&] {
+        switch (button) {
+        case 0:
+            commands->copyTape();
+            break;
+        case 1:
+            commands->exportTape();
+            break;
+        case 2:
+            commands->clearTape(false);
+            break;
+        case 3:
+            commands->clearTape(true);
+            break;
+        default:
+            commands->tapeClosed();
+            break;
+        }
+    });
 }
 
 } // extern "C"

@@ -17,6 +17,11 @@ var Module = (function () {
   const scaleOk = scaleBox.querySelector(".ok");
   const settingsBox = document.getElementById("settingsBox");
   const setting = (id) => document.getElementById(id);
+  const tape = document.getElementById("tape");
+  const askBox = document.getElementById("askBox");
+  const kept = new Map();
+  let tapeRows = [];
+  let retryTimer = 0;
   let listLines = [];
   let copying = null;
   let group = null;
@@ -321,7 +326,6 @@ var Module = (function () {
       setting("alwaysOnTop").checked = alwaysOnTop !== 0;
       setting("alwaysOnTop").disabled = true;
       setting("keepTape").checked = keepTape !== 0;
-      setting("keepTape").disabled = true;
       setting("speakResults").checked = speakResults !== 0;
       modal(settingsBox, dayHours);
     },
@@ -333,11 +337,76 @@ var Module = (function () {
       minutes.value = String(Math.min(max, Math.max(min, value)));
     },
     keepFile(path) {
+      const text = Module.FS.analyzePath(path).exists
+        ? Module.FS.readFile(path, { encoding: "utf8" }) : null;
+      if (kept.get(path) === text) {
+        return;
+      }
+      kept.set(path, text);
       try {
-        localStorage.setItem("movrelta:" + path, Module.FS.readFile(path, { encoding: "utf8" }));
+        if (text === null) {
+          localStorage.removeItem("movrelta:" + path);
+        } else {
+          localStorage.setItem("movrelta:" + path, text);
+        }
       } catch (e) {
         storageRefused();
       }
+    },
+    retryAfter(milliseconds) {
+      clearTimeout(retryTimer);
+      retryTimer = setTimeout(() => call("web_tapeRetry", [], []), milliseconds);
+    },
+    tapeTexts(title, copyAll, exportCsv, clear, close) {
+      tape.querySelector(".caption").textContent = title;
+      tape.querySelector(".close").setAttribute("aria-label", close);
+      tape.querySelector(".close").title = close;
+      const buttons = tape.querySelectorAll(".buttons button");
+      [copyAll, exportCsv, clear].forEach((t, i) => { buttons[i].textContent = t; });
+      tape.hidden = false;
+    },
+    tapeLine(divider, time, key, entry, result, hours, correction) {
+      const row = document.createElement("div");
+      row.setAttribute("role", "listitem");
+      if (divider) {
+        row.className = "divider";
+      } else {
+        for (const [name, t] of [["time", time], ["key", key], ["entry", entry],
+          ["result", result], ["hours", hours]]) {
+          const cell = document.createElement("span");
+          cell.className = name;
+          cell.textContent = t;
+          row.append(cell);
+        }
+        if (correction) {
+          row.title = correction;
+        }
+      }
+      tapeRows.push(row);
+    },
+    showTape(status) {
+      const list = tape.querySelector(".rows");
+      list.replaceChildren(...tapeRows);
+      tapeRows = [];
+      list.scrollTop = list.scrollHeight;
+      tape.querySelector(".status").textContent = status;
+    },
+    ask(caption, question, yes, no) {
+      askBox.querySelector(".caption").textContent = caption;
+      askBox.querySelector(".message").textContent = question;
+      askBox.querySelector(".yes").textContent = yes;
+      const button = askBox.querySelector(".no");
+      button.textContent = no;
+      modal(askBox, button);
+    },
+    download(path, name) {
+      const data = Module.FS.readFile(path);
+      Module.FS.unlink(path);
+      const link = document.createElement("a");
+      link.href = URL.createObjectURL(new Blob([data], { type: "text/csv" }));
+      link.download = name;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 0);
     },
     notice(text) {
       document.getElementById("notice").textContent = text;
@@ -369,8 +438,23 @@ var Module = (function () {
     dialog.querySelector(".buttons button").addEventListener("click", () => dialog.close());
   }
   function dialogOpen() {
-    return box.open || listBox.open || scaleBox.open || settingsBox.open;
+    return box.open || listBox.open || scaleBox.open || settingsBox.open || askBox.open;
   }
+
+  // The tape panel's buttons: すべてコピー, CSV に書き出す…, クリア, and its
+  // closing; the clear question's answer.
+  tape.querySelectorAll(".buttons button").forEach((button, i) => {
+    button.addEventListener("click", () => call("web_tapeButton", ["number"], [i]));
+  });
+  tape.querySelector(".close").addEventListener("click", () => {
+    tape.hidden = true;
+    call("web_tapeButton", ["number"], [4]);
+  });
+  askBox.querySelector(".yes").addEventListener("click", () => {
+    askBox.close();
+    call("web_tapeButton", ["number"], [3]);
+  });
+  askBox.querySelector(".no").addEventListener("click", () => askBox.close());
 
   // 設定…: OK hands the fields over; Enter in a field is OK.
   const number = (id) => parseInt(setting(id).value, 10) || 0;
@@ -378,9 +462,9 @@ var Module = (function () {
     () => call("web_dayHoursChanged", ["number"], [number("dayHours")]));
   const settingsOk = () => {
     settingsBox.close();
-    call("web_settingsOk", ["number", "number", "number", "number"],
+    call("web_settingsOk", ["number", "number", "number", "number", "number"],
       [number("dayHours"), number("dayMinutes"), setting("copyForm").selectedIndex,
-        setting("speakResults").checked ? 1 : 0]);
+        setting("keepTape").checked ? 1 : 0, setting("speakResults").checked ? 1 : 0]);
   };
   settingsBox.querySelector(".ok").addEventListener("click", settingsOk);
   settingsBox.querySelector(".cancel").addEventListener("click", () => settingsBox.close());
@@ -407,11 +491,16 @@ var Module = (function () {
     Module.FS.writeFile(keptPath, kept);
   }
   function restoreKept() {
-    keptPath = Module.ccall("web_keptFile", "string", [], []);
+    const paths = Module.ccall("web_keptFiles", "string", [], []).split("\n");
+    keptPath = paths[0];
     try {
-      const kept = localStorage.getItem("movrelta:" + keptPath);
-      if (kept !== null) {
-        putBack(kept);
+      for (const path of paths) {
+        const text = localStorage.getItem("movrelta:" + path);
+        if (text !== null) {
+          Module.FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
+          Module.FS.writeFile(path, text);
+        }
+        kept.set(path, text);
       }
     } catch (e) {
       storageRefused();
@@ -605,7 +694,8 @@ var Module = (function () {
       }
       return;
     }
-    if (!started || dialogOpen() || e.isComposing || e.keyCode === 229 || e.metaKey) {
+    if (!started || dialogOpen() || e.isComposing || e.keyCode === 229 || e.metaKey ||
+        tape.contains(document.activeElement)) {
       return;
     }
     // The menu's own keys: Shift+F10 and the Menu key.

@@ -443,11 +443,6 @@ def dialogs(page):
     page.shot("about")
     page.type(Keys.ENTER)
     page.wait(lambda: not page.js(f"return {lists}.open;"), "Enter closing the version box")
-    # The dialogs the page lacks: their keys do nothing but type their code.
-    page.ctrl("t")
-    page.ctrl("t")
-    check(not page.js("return document.querySelector('dialog[open]') !== null;"),
-          "Ctrl+T opened something")
 
 
 def scale(page):
@@ -486,6 +481,63 @@ def scale(page):
     check(page.value("Edit1") == "   3日   0時   0分  ", "Escape changed the result")
 
 
+def tape(page):
+    page.driver.execute_cdp_cmd("Browser.grantPermissions", {
+        "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    downloads = tempfile.mkdtemp(prefix="movrelta-downloads-")
+    page.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                {"behavior": "allow", "downloadPath": downloads})
+    page.open()
+    page.js("localStorage.clear();")
+    page.open()
+    rows = """return [...document.querySelectorAll('#tape [role=listitem]:not(.divider)')]
+        .map(r => [...r.children].map(c => c.textContent));"""
+    page.type("2.+3.=")
+    page.ctrl("t")
+    page.wait(lambda: page.js("return !document.getElementById('tape').hidden;"), "Ctrl+T")
+    page.wait(lambda: len(page.js(rows)) == 2, "two rows on the tape")
+    shown = page.js(rows)
+    check([r[1] for r in shown] == ["+", "="] and "2日" in shown[0][2] and "5日" in shown[1][3],
+          f"the tape's rows {shown}")
+    status = page.js("return document.querySelector('#tape .status').textContent;")
+    check(status.startswith("2 行"), f"the tape's status {status!r}")
+    form, panel = page.rect("Form1"), page.rect("tape")
+    check(panel[1] >= form[1] + form[3] or panel[0] >= form[0] + form[2],
+          f"the tape {panel} beside or below the calculator {form}")
+    page.shot("tape")
+    # New rows show as they come; the calculator keeps its keys.
+    page.click_at("btnac")
+    page.type("1.-")
+    page.wait(lambda: len(page.js(rows)) == 3, "a third row")
+    # The tape is kept over a reload.
+    page.open()
+    page.ctrl("t")
+    page.wait(lambda: len(page.js(rows)) == 3, "the tape after a reload")
+    buttons = "document.querySelectorAll('#tape .buttons button')"
+    page.js(f"{buttons}[0].click();")
+    page.wait(lambda: page.js("return await navigator.clipboard.readText();").count("\t") >= 6,
+              "すべてコピー as tab-separated text")
+    page.js(f"{buttons}[1].click();")
+    csv = os.path.join(downloads, "tape.csv")
+    page.wait(lambda: os.path.exists(csv) and os.path.getsize(csv) > 0, "the CSV download")
+    if os.path.exists(csv):
+        data = open(csv, "rb").read()
+        check(data.startswith(b"\xef\xbb\xbf") and b"\r\n" in data and data.count(b"\r\n") >= 4,
+              f"tape.csv in UTF-8 with a BOM and CRLF lines: {data[:60]!r}")
+    page.js(f"{buttons}[2].click();")
+    ask = "document.getElementById('askBox')"
+    page.wait(lambda: page.js(f"return {ask}.open;"), "the clear question")
+    check(page.focused() == "" and page.js(f"return {ask}.querySelector('.no') === document.activeElement;"),
+          "キャンセル is the clear question's default")
+    page.js(f"{ask}.querySelector('.yes').click();")
+    page.wait(lambda: page.js(rows) == [], "クリア")
+    page.open()
+    page.ctrl("t")
+    page.wait(lambda: page.js("return !document.getElementById('tape').hidden;"), "Ctrl+T")
+    check(page.js(rows) == [], "the cleared tape after a reload")
+    shutil.rmtree(downloads, ignore_errors=True)
+
+
 def settings(page):
     """Last: what it keeps stays in the browser's profile."""
     page.driver.execute_cdp_cmd("Browser.grantPermissions", {
@@ -500,7 +552,7 @@ def settings(page):
         return [v('dayHours').value, v('dayMinutes').value, v('copyForm').options.length,
                 v('alwaysOnTop').disabled, v('keepTape').disabled, v('speakResults').checked,
                 v('dayHours').getAttribute('aria-label'), v('dayHours').accessKey];""")
-    check(fields == ["7", "45", 5, True, True, True, "1日の勤務時間（時間）", "d"],
+    check(fields == ["7", "45", 5, True, False, True, "1日の勤務時間（時間）", "d"],
           f"the settings dialog's fields {fields}")
     check(page.focused() == "dayHours", f"focus in the settings {page.focused()!r}")
     # An 8-hour day, copies in decimal hours, nothing said.
@@ -564,7 +616,7 @@ def main():
     try:
         for scenario in (layout_and_start, worked_example_by_mouse, keyboard, unit_field,
                          rpn_from_query, error_box, context_menu, clipboard, dialogs, scale,
-                         settings):
+                         tape, settings):
             print("--", scenario.__name__)
             try:
                 scenario(page)
