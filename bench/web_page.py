@@ -10,7 +10,9 @@ navigation to its first contentful paint: for the page that is the first
 text drawn, the displays, since its form is empty until its script has run.
 The figure is the median of the per-turn ratios; the goal is at most 1.2.
 Memory: the JavaScript heap once the page has started. Keys: 10,000 keys
-dispatched to the page's key handler, the cost per key.
+dispatched to the page's key handler, the cost per key (last, as they
+leave a long tape in the page's storage; the storage is cleared before the
+start-up turns and after the keys).
 
 Chromium gives the paint times in steps of a few milliseconds, so only a
 difference of a step or more shows.
@@ -68,12 +70,12 @@ def main():
     page = Page(folder, None, ["--enable-precise-memory-info"])
     try:
         page.open()
+        page.js("localStorage.clear();")
+        page.open()
         heap = page.js("return performance.memory ? performance.memory.usedJSHeapSize : null;")
         print(f"JavaScript heap after start-up: {heap} bytes")
         with open(os.path.join(folder, "static.html"), "w", encoding="utf-8") as out:
             out.write(page.js(STATIC))
-        per_key = page.js(KEYS, 10000)
-        print(f"10000 keys through the page's key handler: {per_key * 1000:.1f} µs per key")
 
         def first_paint(name):
             page.driver.get("file://" + os.path.join(folder, name))
@@ -90,6 +92,11 @@ def main():
                   f"static {times['static.html']:.1f} ms")
         print(f"start-up, page against the static page: median ratio "
               f"{statistics.median(ratios):.2f} over {args.turns} turns (goal: at most 1.2)")
+        # Last: the keys leave a long tape in the page's storage.
+        page.open()
+        per_key = page.js(KEYS, 10000)
+        print(f"10000 keys through the page's key handler: {per_key * 1000:.1f} µs per key")
+        page.js("localStorage.clear();")
     finally:
         page.close()
         shutil.rmtree(folder, ignore_errors=True)

@@ -351,8 +351,9 @@ public:
           settings_(*this, *form.calculator(), form.spoken(), tape_.keeper()) {
         form.calculator()->setTapeObserver(&tape_.list());
         tape_.keeper().setCalculator(form.calculator());
-        tape_.keeper().ensureLoaded();
     }
+    // The page has drawn itself: now the kept tape is read, not before.
+    void shown() { tape_.keeper().ensureLoaded(); }
     ~TWebCommands() { form_.calculator()->setTapeObserver(nullptr); }
     TWebCommands(const TWebCommands&) = delete;
     TWebCommands& operator=(const TWebCommands&) = delete;
@@ -803,6 +804,13 @@ EMSCRIPTEN_KEEPALIVE void web_tapeButton(int button) {
             break;
         }
     });
+}
+
+// The page has been drawn for the first time.
+EMSCRIPTEN_KEEPALIVE void web_shown() {
+    if (commands) {
+        movrelta::event([] { commands->shown(); });
+    }
 }
 
 } // extern "C"

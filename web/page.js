@@ -20,6 +20,23 @@ var Module = (function () {
   const tape = document.getElementById("tape");
   const askBox = document.getElementById("askBox");
   const kept = new Map();
+  const stamps = new Map();
+  const pending = new Set();
+  let flushTimer = 0;
+  function flushKept() {
+    clearTimeout(flushTimer);
+    flushTimer = 0;
+    for (const path of pending) {
+      page.keepNow(path);
+    }
+    pending.clear();
+  }
+  window.addEventListener("pagehide", flushKept);
+  document.addEventListener("visibilitychange", () => {
+    if (document.visibilityState === "hidden") {
+      flushKept();
+    }
+  });
   let tapeRows = [];
   let retryTimer = 0;
   let listLines = [];
@@ -337,8 +354,23 @@ var Module = (function () {
       minutes.value = String(Math.min(max, Math.max(min, value)));
     },
     keepFile(path) {
-      const text = Module.FS.analyzePath(path).exists
-        ? Module.FS.readFile(path, { encoding: "utf8" }) : null;
+      // Kept a moment later, and at once when the page goes away: a burst
+      // of keys writes the storage once.
+      pending.add(path);
+      if (!flushTimer) {
+        flushTimer = setTimeout(flushKept, 300);
+      }
+    },
+    keepNow(path) {
+      // Read again only when the file changed (its time or its size).
+      const exists = Module.FS.analyzePath(path).exists;
+      const stat = exists ? Module.FS.stat(path) : null;
+      const stamp = stat ? stat.mtime.getTime() + ":" + stat.size : "";
+      if (stamps.get(path) === stamp) {
+        return;
+      }
+      stamps.set(path, stamp);
+      const text = exists ? Module.FS.readFile(path, { encoding: "utf8" }) : null;
       if (kept.get(path) === text) {
         return;
       }
@@ -724,6 +756,7 @@ var Module = (function () {
       restoreKept();
       started = true;
       call("web_start", ["string"], [location.search.replace(/^\?/, "")]);
+      requestAnimationFrame(() => setTimeout(() => call("web_shown", [], []), 0));
     },
   };
 })();
