@@ -348,7 +348,7 @@ public:
     // files the desktop keeps (the page puts them in place before the start).
     explicit TWebCommands(TWebForm& form)
         : form_(form), tape_(TapeStore::defaultDirectory(), *this),
-          settings_(*this, *form.calculator(), form.spoken(), tape_.keeper()) {
+          settings_(*this, form.spoken(), tape_.keeper()) {
         form.calculator()->setTapeObserver(&tape_.list());
         tape_.keeper().setCalculator(form.calculator());
     }
@@ -488,17 +488,18 @@ public:
         }
         showScaleLine();
     }
-    // OK: applied, the dialog closed and the new result said; a refusal
-    // shows the error box and leaves the dialog open.
+    // OK: applied and the dialog closed, then the new result said; a
+    // refusal shows the error box and leaves the dialog open.
     void scaleAccepted() {
         if (!scale_) {
             return;
         }
         UserSettings changed = settings_.current();
-        scale_->apply(calculator(), changed);
-        scale_.reset();
-        page_closeScale();
-        form_.spoken().resultReplaced();
+        form_.spoken().holdWhile([&] {
+            scale_->apply(calculator(), changed);
+            scale_.reset();
+            page_closeScale();
+        });
         settings_.apply(changed);
     }
     void scaleClosed() { scale_.reset(); }
@@ -516,7 +517,6 @@ public:
         page_showList(text(texts::about).c_str(), heading.c_str(), "", "",
                       text(texts::dialogOk).c_str());
     }
-    void entryPasted() override { form_.spoken().entryRecalled(); }
 
     // What the menu shows for an item; the dialogs the page does not have
     // yet are shown disabled.
