@@ -21,22 +21,7 @@ var Module = (function () {
   const askBox = document.getElementById("askBox");
   const kept = new Map();
   const stamps = new Map();
-  const pending = new Set();
-  let flushTimer = 0;
-  function flushKept() {
-    clearTimeout(flushTimer);
-    flushTimer = 0;
-    for (const path of pending) {
-      page.keepNow(path);
-    }
-    pending.clear();
-  }
-  window.addEventListener("pagehide", flushKept);
-  document.addEventListener("visibilitychange", () => {
-    if (document.visibilityState === "hidden") {
-      flushKept();
-    }
-  });
+
   let tapeRows = [];
   let retryTimer = 0;
   let listLines = [];
@@ -354,15 +339,9 @@ var Module = (function () {
       minutes.value = String(Math.min(max, Math.max(min, value)));
     },
     keepFile(path) {
-      // Kept a moment later, and at once when the page goes away: a burst
-      // of keys writes the storage once.
-      pending.add(path);
-      if (!flushTimer) {
-        flushTimer = setTimeout(flushKept, 300);
-      }
-    },
-    keepNow(path) {
-      // Read again only when the file changed (its time or its size).
+      // At once, so that another tab of the page adds its rows to these
+      // (see the storage event below); read again only when the file
+      // changed (its time or its size).
       const exists = Module.FS.analyzePath(path).exists;
       const stat = exists ? Module.FS.stat(path) : null;
       const stamp = stat ? stat.mtime.getTime() + ":" + stat.size : "";
@@ -517,31 +496,41 @@ var Module = (function () {
       call("web_storageRefused", [], []);
     }
   }
-  let keptPath = null;
-  function putBack(kept) {
-    Module.FS.mkdirTree(keptPath.slice(0, keptPath.lastIndexOf("/")));
-    Module.FS.writeFile(keptPath, kept);
+  // The files the calculator keeps (the settings, the tape), as the page's
+  // storage has them.
+  let keptPaths = [];
+  function putBack(path, text) {
+    if (text === null) {
+      if (Module.FS.analyzePath(path).exists) {
+        Module.FS.unlink(path);
+      }
+    } else {
+      Module.FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
+      Module.FS.writeFile(path, text);
+    }
+    kept.set(path, text);
+    const stat = text === null ? null : Module.FS.stat(path);
+    stamps.set(path, stat ? stat.mtime.getTime() + ":" + stat.size : "");
   }
   function restoreKept() {
-    const paths = Module.ccall("web_keptFiles", "string", [], []).split("\n");
-    keptPath = paths[0];
+    keptPaths = Module.ccall("web_keptFiles", "string", [], []).split("\n");
     try {
-      for (const path of paths) {
-        const text = localStorage.getItem("movrelta:" + path);
-        if (text !== null) {
-          Module.FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
-          Module.FS.writeFile(path, text);
-        }
-        kept.set(path, text);
+      for (const path of keptPaths) {
+        putBack(path, localStorage.getItem("movrelta:" + path));
       }
     } catch (e) {
       storageRefused();
     }
   }
-  // Another tab of the page kept its settings: this one takes them over.
+  // Another tab of the page kept a file: this one goes on from it, its
+  // settings taken over, its tape's next rows added to the other's.
   window.addEventListener("storage", (e) => {
-    if (started && keptPath && e.key === "movrelta:" + keptPath && e.newValue !== null) {
-      putBack(e.newValue);
+    const path = keptPaths.find((p) => e.key === "movrelta:" + p);
+    if (!started || !path) {
+      return;
+    }
+    putBack(path, e.newValue);
+    if (path === keptPaths[0] && e.newValue !== null) {
       call("web_settingsKeptElsewhere", [], []);
     }
   });
