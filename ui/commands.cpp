@@ -42,7 +42,9 @@ const MenuCommand* commandForKey(KeyBinding key) {
 CommandState commandState(Command command, const WindowState& window) {
     if (command == Command::alwaysOnTop) {
         if (!window.canKeepAbove) {
-            return {false, false, texts::keepAboveRefused};
+            return {false, false,
+                    window.keepAboveRefusal.empty() ? texts::keepAboveRefused
+                                                    : window.keepAboveRefusal};
         }
         return {true, window.alwaysOnTop, {}};
     }
@@ -50,7 +52,7 @@ CommandState commandState(Command command, const WindowState& window) {
 }
 
 WindowState windowState(CommandHost& host) {
-    return {host.settings().current().alwaysOnTop, host.canKeepAbove()};
+    return {host.settings().current().alwaysOnTop, host.canKeepAbove(), host.keepAboveRefusal()};
 }
 
 std::vector<MenuItem> menuItems(CommandHost& host) {

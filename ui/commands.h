@@ -65,6 +65,9 @@ struct WindowState {
     bool alwaysOnTop = false;
     // Whether this desktop lets a window keep itself above the others.
     bool canKeepAbove = true;
+    // Why not, where it is not the desktop that refuses (a web page);
+    // empty: the desktop's reason.
+    std::string_view keepAboveRefusal{};
 };
 
 CommandState commandState(Command command, const WindowState& window);
@@ -78,6 +81,9 @@ public:
     virtual SettingsOwner& settings() = 0;
     // Whether this desktop lets a window keep itself above the others.
     virtual bool canKeepAbove() const { return true; }
+    // Why not, where it is not the desktop that refuses (a web page);
+    // empty: the desktop's reason.
+    virtual std::string_view keepAboveRefusal() const { return {}; }
     virtual void setClipboardText(const std::u16string& text) = 0;
     // A paste asks for the clipboard's text, which goes to pasteText() when
     // the front end has it: at once here, from clipboardText(); a front end
