@@ -1,5 +1,9 @@
 #include "ui/speech.h"
 
+#include "store/tapetext.h"
+#include "ui/texts.h"
+#include "worktime/text.h"
+
 
 namespace movrelta {
 
@@ -108,6 +112,10 @@ void SpokenCalculator::say(const std::u16string& sentence) {
     if (!sentence.empty()) {
         speaker_->say(sentence);
     }
+}
+
+std::u16string spokenNewTapeRow(const TapeRecord& record) {
+    return fromUtf8(texts::tapeNewRow) + tapeAccessibleText(record);
 }
 
 } // namespace movrelta

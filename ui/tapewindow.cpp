@@ -2,6 +2,7 @@
 
 #include "store/files.h"
 #include "store/tapetext.h"
+#include "ui/speech.h"
 #include "ui/texts.h"
 #include "worktime/errors.h"
 #include "worktime/text.h"
@@ -54,6 +55,49 @@ std::u16string TapeLine::resultCell() const {
 
 std::u16string TapeLine::hoursCell() const {
     return divider ? std::u16string() : hours + text(texts::tapeHoursUnit);
+}
+
+std::vector<TapeSegment> entrySegments(const TapeLine& line) {
+    std::vector<TapeSegment> segments;
+    if (line.divider) {
+        return segments;
+    }
+    if (line.corrected) {
+        segments.push_back({text(texts::tapeCorrectedMark), TapeInk::accent, false});
+    }
+    segments.push_back({line.entry, TapeInk::plain, false});
+    if (!line.rounded.empty()) {
+        segments.push_back(
+            {text(texts::tapeRoundedArrow) + line.rounded, TapeInk::accent, true});
+    }
+    return segments;
+}
+
+TapeColumnWidths tapeColumnWidths(const std::function<int(std::u16string_view)>& measure, int padding) {
+    const auto width = [&](std::string_view widest) {
+        return measure(text(widest)) + padding;
+    };
+    return {width(texts::tapeWidestTime), width(texts::tapeWidestKey),
+            width(texts::tapeWidestEntry), width(texts::tapeWidestResult),
+            width(texts::tapeWidestHours)};
+}
+
+TapeSize tapeFirstSize(int columnsWidth, int lineHeight) {
+    // The margins, the list's frame and its scroll bar across; the
+    // margins, the buttons and the status line down.
+    return {columnsWidth + 60, lineHeight * 7 + 80};
+}
+
+TapeSaveRequest csvSaveRequest() {
+    return {text(texts::tapeCsvTitle),
+            fromUtf8(TapeWindowModel::csvFileName),
+            {{text(texts::tapeCsvFiles) + u" (*.csv)", u"*.csv"},
+             {text(texts::tapeAllFiles) + u" (*)", u"*"}},
+            u"csv"};
+}
+
+TapeFieldTexts correctionFieldTexts() {
+    return {text(texts::tapeCorrectionName), text(texts::tapeCorrectionHelp)};
 }
 
 TapeWindowModel::TapeWindowModel(std::string directory, TapeWindowHost& host)
@@ -155,6 +199,41 @@ std::string TapeWindowModel::tsvAll() const {
 std::u16string TapeWindowModel::clearQuestion() const {
     return text(texts::tapeClearQuestionBefore) + fromUtf8(std::to_string(list().rows())) +
            text(texts::tapeClearQuestionAfter);
+}
+
+TapeRowsAdded TapeWindowModel::rowsAdded(std::size_t first, std::size_t last,
+                                         bool replacing) const {
+    TapeRowsAdded added;
+    if (replacing || last + 1 != lines() || first > last) {
+        return added; // the kept tape put before this run's rows, or an undo
+    }
+    added.scrollToNewest = true;
+    if (first == last) {
+        added.announcement = spokenNewTapeRow(list().records()[last]);
+    }
+    return added;
+}
+
+std::optional<std::u16string> TapeWindowModel::beginCorrection(std::size_t line) {
+    correcting_.reset();
+    if (!isRow(line)) {
+        return std::nullopt;
+    }
+    correcting_ = line;
+    return this->line(line).entry;
+}
+
+std::optional<std::size_t> TapeWindowModel::endCorrection(CorrectionEnd how,
+                                                          const std::u16string& text) {
+    const std::optional<std::size_t> line = correcting_;
+    correcting_.reset();
+    if (line && how == CorrectionEnd::enter) {
+        keeper_.correct(*line, text);
+    }
+    if (!line || lines() == 0) {
+        return std::nullopt;
+    }
+    return std::min(*line, lines() - 1);
 }
 
 void TapeWindowModel::writeCsv(const std::string& path) const {

@@ -14,6 +14,8 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +57,78 @@ struct TapeLine {
 // Line `line` of `records` as the tape window shows it; a line past the end
 // is a divider.
 TapeLine tapeLineAt(const std::deque<TapeRecord>& records, std::size_t line);
+
+// How a part of a line is drawn: in the text's colour, or in the accent
+// (the mark of a corrected entry; the rounded entry, also in bold).
+enum class TapeInk { plain, accent };
+struct TapeSegment {
+    std::u16string text;
+    TapeInk ink = TapeInk::plain;
+    bool bold = false;
+};
+// The one accent colour, as red, green and blue; a selected line is drawn
+// in the selection's text colour instead.
+inline constexpr std::uint8_t tapeAccent[3] = {0xb0, 0x40, 0x00};
+// The entry cell of `line` in its parts, left to right: "※", the entry,
+// " → " and the rounded entry; none for a divider.
+std::vector<TapeSegment> entrySegments(const TapeLine& line);
+
+// The columns' widths: time, key, entry, result, hours, each as wide as
+// its widest text in the list's font (`measure` gives a text's width)
+// with `padding` added for what the list draws around a cell's text.
+struct TapeColumnWidths {
+    int time = 0;
+    int key = 0;
+    int entry = 0;
+    int result = 0;
+    int hours = 0;
+    int total() const { return time + key + entry + result + hours; }
+};
+TapeColumnWidths tapeColumnWidths(const std::function<int(std::u16string_view)>& measure, int padding = 0);
+
+// The tape window's inside when it first opens: the columns and seven
+// lines of `lineHeight`, with the list's frame and scroll bar, the buttons
+// and the status line, in the units the columns were measured in.
+struct TapeSize {
+    int width = 0;
+    int height = 0;
+};
+TapeSize tapeFirstSize(int columnsWidth, int lineHeight);
+
+// The Save dialog of CSV に書き出す…: its title, the name it offers in the
+// user's home, the kinds of file it lists (their labels show the
+// pattern), and the extension added to a name typed without one.
+struct TapeFileKind {
+    std::u16string label;   // "CSV ファイル (*.csv)"
+    std::u16string pattern; // "*.csv"
+};
+struct TapeSaveRequest {
+    std::u16string title;
+    std::u16string fileName;
+    std::vector<TapeFileKind> kinds;
+    std::u16string extension; // without its dot
+};
+TapeSaveRequest csvSaveRequest();
+
+// What the tape window does after rows were put at lines `first` to
+// `last`: the newest in view, and a single new row told to a screen
+// reader ("新しい行: …"). Rows read from the kept tape before this run's,
+// or put back by an undo or a correction (`replacing`), are no new rows.
+struct TapeRowsAdded {
+    bool scrollToNewest = false;
+    std::u16string announcement; // empty: nothing is said
+};
+
+// How the correction field closes: Enter corrects the row; Escape,
+// leaving the field, scrolling the rows under it or a new scale cancel.
+enum class CorrectionEnd { enter, escape, left, scrolled, rescaled };
+
+// The correction field as a screen reader names and describes it.
+struct TapeFieldTexts {
+    std::u16string name;
+    std::u16string description;
+};
+TapeFieldTexts correctionFieldTexts();
 
 // The commands on a row of the tape, in the row menu's order.
 enum class TapeCommand { correct, remove, undo, recall, copy };
@@ -131,9 +205,24 @@ public:
     // left as it was.
     void writeCsv(const std::string& path) const;
 
+    // Rows were put at lines `first` to `last` of the list.
+    TapeRowsAdded rowsAdded(std::size_t first, std::size_t last, bool replacing) const;
+
+    // The correction field opens over `line` when it is a row: the text it
+    // starts with. Another one open is closed unchanged first.
+    std::optional<std::u16string> beginCorrection(std::size_t line);
+    // The line the field is open over, if it is.
+    std::optional<std::size_t> correcting() const { return correcting_; }
+    // Closes the field, which held `text`; the line to be current again
+    // (none when it was not open). Enter then corrects the row, which
+    // throws Error for text that cannot be read: the field is closed all
+    // the same and the row is unchanged.
+    std::optional<std::size_t> endCorrection(CorrectionEnd how, const std::u16string& text);
+
 private:
     TapeKeeper keeper_;
     TapeWindowHost& host_;
+    std::optional<std::size_t> correcting_;
 };
 
 } // namespace movrelta
