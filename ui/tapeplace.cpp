@@ -145,6 +145,9 @@ WindowPlace placeTape(const TapePlaceRequest& request) {
         width = kept.width;
         height = kept.height;
     }
+    // Never asked for smaller than its smallest size.
+    width = std::max<Wide>(width, pixels(tapeMinimumSize.width, request.pixelsPerUnit));
+    height = std::max<Wide>(height, pixels(tapeMinimumSize.height, request.pixelsPerUnit));
     return beside(request, width + request.frameWidth, height + request.frameHeight);
 }
 

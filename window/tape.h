@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -46,12 +47,14 @@ public:
     // switching it off deletes the kept file.
     void setSaving(bool on) { keeper().setSaving(on); }
 
-    // The tape window's place kept from an earlier run, fitted to the
-    // screen it lands on, and who keeps it when it changes (the user
-    // settings).
-    void setKeptPlace(const QRect& place);
+    // The tape window's place kept from an earlier run at a scale of
+    // `scalePercent` (the one now when not told), used where ui/tapeplace.h
+    // allows, and who keeps it when it changes (the user settings).
+    void setKeptPlace(const QRect& place, std::optional<std::int32_t> scalePercent = std::nullopt);
     const std::optional<QRect>& keptPlace() const { return keptPlace_; }
     std::function<void(const QRect&)> keepPlace;
+    // The screen's scale in percent, as a kept place is told.
+    std::int32_t scalePercent() const;
 
     // The smallest tape window a kept place can ask for.
     static constexpr QSize minimumSize{200, 120};
@@ -70,14 +73,12 @@ private:
     // TapeWindowHost
     void retryAfter(std::chrono::milliseconds delay) override;
 
-    // `place` moved and shrunk onto the available part of the screen it
-    // covers most (the calculator's when it covers none).
-    QRect fitted(const QRect& place) const;
     void placeWindow();
     void savePlace();
 
     QWidget& form_;
     std::optional<QRect> keptPlace_;
+    std::int32_t keptScale_ = 100;
     TapeWindowModel tape_;
     TTapeModel model_;
     TTapeWindow* window_ = nullptr;

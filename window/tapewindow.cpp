@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -139,22 +140,25 @@ TTapeWindow::TTapeWindow(TTapeModel& model, TapeWindowModel& tape, QWidget* pare
     connect(&model_, &QAbstractItemModel::rowsRemoved, this, [this] { updateStatus(); });
     connect(&model_, &QAbstractItemModel::modelReset, this, [this] { updateStatus(); });
 
+    // Scrolling moves the rows away from the correction field: it closes.
+    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { closeEditor(CorrectionEnd::scrolled); });
     const QFontMetrics metrics = list_->fontMetrics();
-    const TTapeDelegate::Columns c = TTapeDelegate::columns(metrics);
-    resize(c.total() + 60, (metrics.height() + 6) * 7 + 80);
+    const TapeSize first =
+        tapeFirstSize(TTapeDelegate::columns(metrics).total(), metrics.height() + 6);
+    resize(first.width, first.height);
     updateStatus();
 }
 
 void TTapeWindow::rowsAdded(int first, int last) {
     updateStatus();
-    if (last != model_.rowCount() - 1 || model_.replacing()) {
-        return; // the kept tape put before this run's rows, or an undo
+    const TapeRowsAdded added = tape_.rowsAdded(static_cast<std::size_t>(first),
+                                                static_cast<std::size_t>(last), model_.replacing());
+    if (added.scrollToNewest) {
+        QTimer::singleShot(0, list_, [list = list_] { list->scrollToBottom(); });
     }
-    // Newest row in view, and told to screen readers.
-    QTimer::singleShot(0, list_, [list = list_] { list->scrollToBottom(); });
-    const QString text = model_.index(last).data(Qt::AccessibleTextRole).toString();
-    if (first == last && !text.isEmpty()) {
-        status_->setAccessibleName(movrelta::qtext(texts::tapeNewRow) + text);
+    if (!added.announcement.empty()) {
+        status_->setAccessibleName(qtext(added.announcement));
         QAccessibleEvent event(status_, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
@@ -173,15 +177,20 @@ void TTapeWindow::startCorrection() {
     if (line < 0) {
         return;
     }
-    closeEditor();
+    closeEditor(CorrectionEnd::escape);
     list_->scrollTo(model_.index(line));
-    editing_ = line;
+    const std::optional<std::u16string> entry =
+        tape_.beginCorrection(static_cast<std::size_t>(line));
+    if (!entry) {
+        return;
+    }
     // A child of the window, not of the list, so screen readers find it.
     editor_ = new QLineEdit(this);
     editor_->setObjectName(QStringLiteral("TapeCorrection"));
-    editor_->setAccessibleName(qtext(texts::tapeCorrectionName));
-    editor_->setAccessibleDescription(qtext(texts::tapeCorrectionHelp));
-    editor_->setText(qtext(tape_.line(static_cast<std::size_t>(line)).entry));
+    const TapeFieldTexts field = correctionFieldTexts();
+    editor_->setAccessibleName(qtext(field.name));
+    editor_->setAccessibleDescription(qtext(field.description));
+    editor_->setText(qtext(*entry));
     editor_->selectAll();
     const QRect line_ = list_->visualRect(model_.index(line));
     const QRect cell = TTapeDelegate::entryCell(line_, list_->fontMetrics())
@@ -193,27 +202,23 @@ void TTapeWindow::startCorrection() {
     editor_->setFocus(Qt::OtherFocusReason);
 }
 
-void TTapeWindow::closeEditor() {
+void TTapeWindow::closeEditor(CorrectionEnd how) {
     if (editor_ == nullptr) {
         return;
     }
     QLineEdit* editor = editor_;
     editor_ = nullptr;
-    editing_ = -1;
+    const std::u16string text = editor->text().toStdU16String();
     editor->removeEventFilter(this);
     editor->hide();
     editor->deleteLater();
     list_->setFocus(Qt::OtherFocusReason);
-}
-
-void TTapeWindow::commitCorrection() {
-    const int line = editing_;
-    const QString text = editor_->text();
-    closeEditor();
-    TApplication::handle(
-        [&] { tape_.keeper().correct(static_cast<std::size_t>(line), text.toStdU16String()); });
     // Back on the row, after an error box too.
-    list_->setCurrentIndex(model_.index(std::min(line, model_.rowCount() - 1)));
+    const std::optional<std::size_t> line = tape_.correcting();
+    TApplication::handle([&] { tape_.endCorrection(how, text); });
+    if (line && *line < tape_.lines()) {
+        list_->setCurrentIndex(model_.index(static_cast<int>(*line)));
+    }
     list_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -222,17 +227,17 @@ bool TTapeWindow::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                commitCorrection();
+                closeEditor(CorrectionEnd::enter);
                 return true;
             }
             if (key == Qt::Key_Escape) {
-                closeEditor();
+                closeEditor(CorrectionEnd::escape);
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut &&
                    static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
             // Leaving the editor cancels, as Escape does.
-            QTimer::singleShot(0, this, [this] { closeEditor(); });
+            QTimer::singleShot(0, this, [this] { closeEditor(CorrectionEnd::left); });
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -299,14 +304,23 @@ void TTapeWindow::copyAll() {
 }
 
 void TTapeWindow::exportCsv() {
-    const QString path =
-        QFileDialog::getSaveFileName(this, qtext(texts::tapeCsvTitle),
-                                     QDir::home().filePath(qtext(TapeWindowModel::csvFileName)),
-                                     qtext(texts::tapeCsvFiles) + QStringLiteral(" (*.csv);;") +
-                                         qtext(texts::tapeAllFiles) + QStringLiteral(" (*)"));
-    if (!path.isEmpty()) {
-        writeCsv(path);
+    const TapeSaveRequest request = csvSaveRequest();
+    QStringList kinds;
+    for (const TapeFileKind& kind : request.kinds) {
+        kinds << qtext(kind.label);
     }
+    QFileDialog dialog(this, qtext(request.title), QDir::home().filePath(qtext(request.fileName)));
+    dialog.setObjectName(QStringLiteral("TapeCsvDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(kinds);
+    // A name typed without an extension gets ".csv", and the question
+    // about replacing a file asks about that name.
+    dialog.setDefaultSuffix(qtext(request.extension));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return;
+    }
+    writeCsv(dialog.selectedFiles().constFirst());
 }
 
 void TTapeWindow::writeCsv(const QString& path) const {

@@ -62,8 +62,7 @@ protected:
 private:
     void rowsAdded(int first, int last);
     int currentRow() const;
-    void closeEditor();
-    void commitCorrection();
+    void closeEditor(CorrectionEnd how);
     void showMenu(const QPoint& at);
 
     TTapeModel& model_;
@@ -74,7 +73,6 @@ private:
     QPushButton* clear_;
     QLabel* status_;
     QLineEdit* editor_ = nullptr;
-    int editing_ = -1;
     // The row commands, by TapeCommand.
     std::array<QAction*, tapeCommands.size()> actions_{};
 };

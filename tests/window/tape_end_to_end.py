@@ -141,8 +141,9 @@ def scenario(session, program, data_home):
     # Every row is on disk already; the next run shows them again.
     with open(os.path.join(data_home, "movrelta", "tape"), encoding="utf-8") as kept:
         assert len(kept.read().splitlines()) == 5
-    # Moved by the user: the next run opens it there.
-    session.xdotool("windowmove", "--sync", tape.wid, "40", "420")
+    # Moved by the user, clear of the calculator: the next run opens it there.
+    mx, my, mw, mh = main_frame
+    session.xdotool("windowmove", "--sync", tape.wid, "40", str(my + mh + 8))
     moved = w.frame(tape.wid)
     time.sleep(1)
     w.proc.terminate()

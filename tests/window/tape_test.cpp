@@ -350,13 +350,17 @@ private Q_SLOTS:
         tape_->keepPlace = [&kept](const QRect& place) {
             kept = place;
         };
-        tape_->window()->move(40, 300);
+        // Clear of the calculator: a place over it is not used again.
+        const int below = form_->frameGeometry().bottom() + 20;
+        tape_->window()->move(40, below);
         tape_->window()->resize(300, 200);
         tape_->window()->hide();
-        QTRY_COMPARE(kept, QRect(40, 300, 300, 200));
+        QTRY_COMPARE(kept, QRect(40, below, 300, 200));
 
         // The next run opens it there, unless that is on no screen now.
         freshTape().setKeptPlace(*kept);
+        form_->setGeometry(0, 100, 413, 196);
+        form_->show();
         tape_->show();
         QCOMPARE(QRect(tape_->window()->pos(), tape_->window()->size()), *kept);
         TTape& next = freshTape();
