@@ -21,12 +21,14 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -428,6 +430,67 @@ private Q_SLOTS:
         tape_->list().clear();
         tape_->window()->writeCsv(path);
         QCOMPARE(readAll(path), QByteArray("\xEF\xBB\xBF") + csvHeader + "\r\n");
+    }
+
+    // CSV に書き出す…: a name typed without an extension is written with
+    // ".csv", and the dialog offers the kinds the Windows one does.
+    void exportAddsTheExtensionToANameTypedWithout() {
+        tape_->list().tapeRow(plus);
+        tape_->show();
+        QTemporaryDir dir;
+        QStringList offered;
+        QString title;
+        // The dialog runs its own event loop: looked for until it is there.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                return;
+            }
+            poll.stop();
+            offered = dialog->nameFilters();
+            title = dialog->windowTitle();
+            // The name typed as a user types it, without an extension.
+            dialog->setDirectory(dir.path());
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name != nullptr);
+            name->clear();
+            QTest::keyClicks(name, QStringLiteral("week"));
+            QMetaObject::invokeMethod(dialog, &QDialog::accept);
+        });
+        poll.start(10);
+        tape_->window()->exportCsv();
+        QCOMPARE(title, QStringLiteral("CSV に書き出す"));
+        QCOMPARE(offered, QStringList({QStringLiteral("CSV ファイル (*.csv)"),
+                                       QStringLiteral("すべてのファイル (*)")}));
+        QVERIFY2(QFile::exists(dir.filePath(QStringLiteral("week.csv"))), qPrintable(QDir(dir.path()).entryList(QDir::Files).join(u',')));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("week"))));
+    }
+
+    // Scrolling moves the rows away from the correction field: it closes,
+    // the row as it was and current again.
+    void scrollingClosesTheCorrectionField() {
+        for (int i = 0; i < 200; ++i) {
+            tape_->list().tapeRow(plus);
+        }
+        tape_->show();
+        TTapeWindow* window = tape_->window();
+        QListView* list = window->list();
+        QTRY_VERIFY(list->verticalScrollBar()->value() > 0);
+        QApplication::setActiveWindow(window);
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(199, 0));
+        const std::vector<TapeRecord> before(tape_->list().records().begin(),
+                                             tape_->list().records().end());
+        QTest::keyClick(list, Qt::Key_F2);
+        QVERIFY(window->editor() != nullptr);
+        typeText(window->editor(), QStringLiteral("9時"));
+        list->verticalScrollBar()->setValue(0);
+        QVERIFY(window->editor() == nullptr);
+        QCOMPARE(std::vector<TapeRecord>(tape_->list().records().begin(),
+                                         tape_->list().records().end()),
+                 before);
+        QCOMPARE(list->currentIndex().row(), 199);
     }
 
     void exportFailureSaysWhyAndKeepsTheOldFile() {
