@@ -1,18 +1,21 @@
 #include "win32/tape.h"
 
 #include "store/tapestore.h"
+#include "ui/tapeplace.h"
 #include "ui/texts.h"
 #include "win32/application.h"
 #include "win32/clipboard.h"
 #include "win32/controls.h"
 #include "win32/fonts.h"
 #include "win32/libraries.h"
+#include "win32/speaker.h"
 #include "win32/wide.h"
 #include "worktime/errors.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <commctrl.h>
 #include <commdlg.h>
 #include <variant>
@@ -23,6 +26,7 @@ namespace movrelta::win32 {
 
 namespace {
 
+// The size the window is made at, before its list is measured (place()).
 constexpr int tapeWidth = 576;
 constexpr int tapeHeight = 250;
 constexpr int margin = 6;
@@ -139,10 +143,17 @@ void TTape::createControls() {
     };
     list_.scrolled = [this] {
         // The rows move away from the correction field: closed unchanged.
-        finishCorrection(false);
+        finishCorrection(CorrectionEnd::scrolled);
     };
     list_.countChanged = [this] {
         updateStatus();
+    };
+    list_.announce = [this](const std::u16string& sentence) {
+        // As the status line's new name, which a screen reader says.
+        if (status_ != nullptr) {
+            describeControl(reinterpret_cast<AccessibilityCalls::Window>(status_), sentence, {},
+                            true);
+        }
     };
     for (const ButtonSpec& button : buttons) {
         HWND control =
@@ -192,50 +203,57 @@ void TTape::layout() {
                TRUE);
 }
 
-// Where the user left it, while that is on a screen still; else beside the
-// calculator (store/windowplace.h).
+namespace {
+
+WindowPlace placeOf(const RECT& r) {
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+BOOL CALLBACK addWorkArea(HMONITOR monitor, HDC /*dc*/, LPRECT /*rect*/, LPARAM areas) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(monitor, &info) != 0) {
+        reinterpret_cast<std::vector<WindowPlace>*>(areas)->push_back(placeOf(info.rcWork));
+    }
+    return TRUE;
+}
+
+} // namespace
+
+std::int32_t TTape::scalePercent() const {
+    return scalePercentOf(static_cast<double>(dpi_) / 96.0);
+}
+
+// Where the tape opens (ui/tapeplace.h), in this window's physical pixels.
 void TTape::place() {
     RECT frame{};
     GetWindowRect(handle_, &frame);
     RECT client{};
     GetClientRect(handle_, &client);
-    const int frameWidth = (frame.right - frame.left) - client.right;
-    const int frameHeight = (frame.bottom - frame.top) - client.bottom;
-    if (keptPlace) {
-        // Where the user left it, fitted to the screen as it is now; beside
-        // the calculator when that is on no screen now (its size is kept).
-        const RECT kept{keptPlace->x, keptPlace->y, keptPlace->x + keptPlace->width,
-                        keptPlace->y + keptPlace->height};
-        const bool onScreen = MonitorFromRect(&kept, MONITOR_DEFAULTTONULL) != nullptr;
-        MONITORINFO monitor{};
-        monitor.cbSize = sizeof monitor;
-        GetMonitorInfoW(onScreen ? MonitorFromRect(&kept, MONITOR_DEFAULTTONEAREST)
-                                 : MonitorFromWindow(form_, MONITOR_DEFAULTTONEAREST),
-                        &monitor);
-        const RECT& work = monitor.rcWork;
-        const WindowPlace fit = fitWindowPlace(
-            *keptPlace, {work.left, work.top, work.right - work.left, work.bottom - work.top},
-            {0, 0, scaled(minimumWidth), scaled(minimumHeight)}, frameWidth, frameHeight);
-        SetWindowPos(handle_, nullptr, fit.x, fit.y, fit.width + frameWidth,
-                     fit.height + frameHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-        if (onScreen) {
-            return;
-        }
-        GetWindowRect(handle_, &frame);
-    }
+    TapePlaceRequest request;
+    EnumDisplayMonitors(nullptr, nullptr, addWorkArea,
+                        reinterpret_cast<LPARAM>(&request.workAreas));
     RECT form{};
     GetWindowRect(form_, &form);
+    request.owner = placeOf(form);
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(form_, MONITOR_DEFAULTTONEAREST), &monitor);
-    const RECT& screen = monitor.rcWork;
-    const WindowPlace best = placeBeside(
-        {form.left, form.top, form.right - form.left, form.bottom - form.top},
-        frame.right - frame.left, frame.bottom - frame.top,
-        {screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top},
-        scaled(8));
-    SetWindowPos(handle_, nullptr, best.x, best.y, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    request.ownerArea = placeOf(monitor.rcWork);
+    request.frameWidth = (frame.right - frame.left) - client.right;
+    request.frameHeight = (frame.bottom - frame.top) - client.bottom;
+    request.pixelsPerUnit = static_cast<double>(dpi_) / 96.0;
+    const TapeSize first = list_.firstSize();
+    request.firstWidth = static_cast<std::int32_t>(std::lround(first.width / request.pixelsPerUnit));
+    request.firstHeight =
+        static_cast<std::int32_t>(std::lround(first.height / request.pixelsPerUnit));
+    request.scalePercent = scalePercent();
+    if (keptPlace) {
+        request.kept = KeptTapePlace{*keptPlace, keptScale};
+    }
+    const WindowPlace at = placeTape(request);
+    SetWindowPos(handle_, nullptr, at.x, at.y, at.width + request.frameWidth,
+                 at.height + request.frameHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TTape::savePlace() {
@@ -246,15 +264,16 @@ void TTape::savePlace() {
         return;
     }
     const WindowPlace place{frame.left, frame.top, client.right, client.bottom};
-    if (place != keptPlace && keepPlace) {
+    if ((place != keptPlace || keptScale != scalePercent()) && keepPlace) {
         keptPlace = place;
+        keptScale = scalePercent();
         keepPlace(place);
     }
 }
 
 void TTape::rescaled() {
     // The rows move and change size under the correction field: closed.
-    finishCorrection(false);
+    finishCorrection(CorrectionEnd::rescaled);
     font_ = fonts::message(dpi_);
     for (HWND control = GetWindow(handle_, GW_CHILD); control != nullptr;
          control = GetWindow(control, GW_HWNDNEXT)) {
@@ -268,7 +287,7 @@ void TTape::destroyed() {
     list_.destroyed();
     lastFocus_ = nullptr;
     editor_ = nullptr;
-    editing_ = -1;
+    tape_.endCorrection(CorrectionEnd::escape, {});
     status_ = nullptr;
     font_.reset();
 }
@@ -318,7 +337,7 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case cancelCorrectionMessage:
         if (editor_ != nullptr && reinterpret_cast<HWND>(wParam) == editor_) {
-            finishCorrection(false);
+            finishCorrection(CorrectionEnd::left);
         }
         return 0;
     case WM_CONTEXTMENU:
@@ -345,7 +364,7 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // Enter: corrects while the correction field is open, on a row
             // puts its result into the calculator, on a button presses it.
             if (editor_ != nullptr) {
-                finishCorrection(true);
+                finishCorrection(CorrectionEnd::enter);
             } else if (HWND focus = GetFocus(); focus == list_.handle()) {
                 recallCurrent();
             } else if (focus != nullptr && GetParent(focus) == handle_ &&
@@ -356,7 +375,7 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case IDCANCEL:
             if (editor_ != nullptr) {
-                finishCorrection(false);
+                finishCorrection(CorrectionEnd::escape);
             } else {
                 SendMessageW(handle_, WM_CLOSE, 0, 0);
             }
@@ -446,11 +465,15 @@ void TTape::startCorrection() {
     if (line < 0) {
         return;
     }
-    finishCorrection(false);
+    finishCorrection(CorrectionEnd::escape);
     const RECT cell = list_.entryCell(line, handle_);
-    const std::wstring entry = wide(tape_.line(static_cast<std::size_t>(line)).entry);
+    const std::optional<std::u16string> start =
+        tape_.beginCorrection(static_cast<std::size_t>(line));
+    if (!start) {
+        return;
+    }
+    const std::wstring entry = wide(*start);
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
-    editing_ = line;
     // A child of the window, not of the list, so the dialog keys reach it.
     editor_ = CreateWindowExW(
         WS_EX_CLIENTEDGE, WC_EDITW, entry.c_str(),
@@ -462,25 +485,28 @@ void TTape::startCorrection() {
     editorFont_ = fonts::display(13, dpi_);
     SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(editorFont_.get()), FALSE);
     SetWindowPos(editor_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    const TapeFieldTexts field = correctionFieldTexts();
+    describeControl(reinterpret_cast<AccessibilityCalls::Window>(editor_), field.name,
+                    field.description);
     SendMessageW(editor_, EM_SETSEL, 0, -1);
     SetFocus(editor_);
 }
 
-void TTape::finishCorrection(bool apply) {
+void TTape::finishCorrection(CorrectionEnd how) {
     if (editor_ == nullptr) {
         return;
     }
     HWND editor = editor_;
     const std::wstring text = windowText(editor);
-    const int line = editing_;
     editor_ = nullptr;
-    editing_ = -1;
     SetFocus(list_.handle());
     DestroyWindow(editor);
-    if (apply && line >= 0) {
-        // Text that cannot be read throws and changes nothing.
-        keeper().correct(static_cast<std::size_t>(line), narrow16(text));
+    // Back on the row; text that cannot be read throws and changes nothing.
+    const std::optional<std::size_t> line = tape_.correcting();
+    if (line) {
+        list_.selectLine(static_cast<int>(*line));
     }
+    tape_.endCorrection(how, narrow16(text));
 }
 
 void TTape::deleteCurrent() {
@@ -525,8 +551,9 @@ void TTape::copyAll() {
 }
 
 void TTape::exportCsv() {
+    const TapeSaveRequest request = csvSaveRequest();
     std::wstring path(MAX_PATH * 4, L'\0');
-    const std::wstring start = wide(TapeWindowModel::csvFileName);
+    const std::wstring start = wide(request.fileName);
     start.copy(path.data(), start.size());
     // The user's home folder, as on Linux.
     std::wstring folder(MAX_PATH * 4, L'\0');
@@ -537,21 +564,21 @@ void TTape::exportCsv() {
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = handle_;
     // Kinds of file, each its name and pattern, ending with an empty name.
-    std::wstring filter = wide(texts::tapeCsvFiles) + L" (*.csv)";
-    filter += L'\0';
-    filter += L"*.csv";
-    filter += L'\0';
-    filter += wide(texts::tapeAllFiles) + L" (*.*)";
-    filter += L'\0';
-    filter += L"*.*";
-    filter += L'\0';
+    std::wstring filter;
+    for (const TapeFileKind& kind : request.kinds) {
+        filter += wide(kind.label);
+        filter += L'\0';
+        filter += wide(kind.pattern);
+        filter += L'\0';
+    }
     dialog.lpstrFilter = filter.c_str();
     dialog.lpstrFile = path.data();
     dialog.nMaxFile = static_cast<DWORD>(path.size());
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    const std::wstring title = wide(texts::tapeCsvTitle);
+    const std::wstring title = wide(request.title);
     dialog.lpstrTitle = title.c_str();
-    dialog.lpstrDefExt = L"csv";
+    const std::wstring extension = wide(request.extension);
+    dialog.lpstrDefExt = extension.c_str();
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
     const auto ask =
         systemFunction<decltype(GetSaveFileNameW)>(L"comdlg32.dll", "GetSaveFileNameW");

@@ -49,15 +49,14 @@ public:
     // The user changes it: on writes the tape as it is now, off deletes it.
     void setSaving(bool on) { keeper().setSaving(on); }
 
-    // The smallest the window is made when a kept place is fitted to a
-    // screen, in 96-DPI pixels.
-    static constexpr int minimumWidth = 200;
-    static constexpr int minimumHeight = 120;
-
     // The window's place kept from an earlier run (its frame's corner and
     // its client size), and who keeps it when it changes (the settings).
     std::optional<WindowPlace> keptPlace;
+    // The scale in percent it was kept at (ui/tapeplace.h).
+    std::int32_t keptScale = 100;
     std::function<void(const WindowPlace&)> keepPlace;
+    // The tape window's scale in percent now.
+    std::int32_t scalePercent() const;
 
     void copySelected();
     void copyAll();
@@ -97,7 +96,7 @@ private:
     void focusBack();
     static LRESULT CALLBACK buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR id, DWORD_PTR self);
-    void finishCorrection(bool apply);
+    void finishCorrection(CorrectionEnd how);
     bool keyDown(unsigned key);
 
     HWND form_;
@@ -107,7 +106,6 @@ private:
     HWND status_ = nullptr;
     HWND editor_ = nullptr;
     FontHandle editorFont_;
-    int editing_ = -1;
     HWND lastFocus_ = nullptr;
 };
 

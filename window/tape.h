@@ -3,6 +3,7 @@
 // over the list, and the tape window, built on first open.
 #pragma once
 
+#include "ui/tapeplace.h"
 #include "ui/tapewindow.h"
 #include "window/tapemodel.h"
 #include "window/tapewindow.h"
@@ -57,7 +58,7 @@ public:
     std::int32_t scalePercent() const;
 
     // The smallest tape window a kept place can ask for.
-    static constexpr QSize minimumSize{200, 120};
+    static constexpr QSize minimumSize{tapeMinimumSize.width, tapeMinimumSize.height};
 
     void ensureLoaded() { keeper().ensureLoaded(); }
 
