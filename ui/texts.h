@@ -74,8 +74,8 @@ inline constexpr std::string_view aboutDetails = "勤務時間の計算機\n"
                                                  "ライセンス: MIT\n"
                                                  "Movrelta 開発チーム";
 
-// The clipboard when the system refuses it.
-inline constexpr std::string_view clipboardUnopened = "クリップボードを開けません";
+// The clipboard when the system refuses a write (a read that cannot be
+// made is a ClipboardError, worktime/forms.h).
 inline constexpr std::string_view clipboardUnwritable = "クリップボードに書けません";
 
 // 結果の計算…: its menu item, its key list line and its dialog.
