@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 
 namespace movrelta {
 
@@ -91,7 +92,8 @@ void TTape::placeWindow() {
     }
     // Qt's places are in device-independent pixels already. The tape's
     // frame is not known before it is shown: taken as thick as the
-    // calculator's.
+    // calculator's, and a pixel a unit of scale more, as a scaled frame's
+    // sides are rounded.
     TapePlaceRequest request;
     for (const QScreen* screen : QGuiApplication::screens()) {
         request.workAreas.push_back(placeOf(screen->availableGeometry()));
@@ -100,8 +102,9 @@ void TTape::placeWindow() {
     request.owner = placeOf(frame);
     request.ownerArea =
         placeOf(form_.screen() != nullptr ? form_.screen()->availableGeometry() : frame);
-    request.frameWidth = frame.width() - form_.width();
-    request.frameHeight = frame.height() - form_.height();
+    const int rounding = static_cast<int>(std::ceil(form_.devicePixelRatioF()));
+    request.frameWidth = frame.width() - form_.width() + rounding;
+    request.frameHeight = frame.height() - form_.height() + rounding;
     request.firstWidth = window_->width();
     request.firstHeight = window_->height();
     request.scalePercent = scalePercent();

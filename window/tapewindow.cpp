@@ -71,6 +71,9 @@ TTapeWindow::TTapeWindow(TTapeModel& model, TapeWindowModel& tape, QWidget* pare
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The window can be made as small as its smallest place allows
+    // (ui/tapeplace.h): the list gives up its rows first.
+    list_->setMinimumSize(1, 1);
 
     copyAll_ = new QPushButton(qtext(texts::tapeCopyAll), this);
     export_ = new QPushButton(qtext(texts::tapeExport), this);

@@ -682,7 +682,10 @@ def high_dpi(wine, inspector, exe):
         ok(f"at 144 DPI: client {wanted[0]}x{wanted[1]}, rectangles and fonts scaled by 1.5")
 
         # The tape opens on the screen and clear of the calculator, shrunk
-        # where its first size would not fit beside it.
+        # where its first size would not fit beside it: here only under the
+        # calculator, and only at less than its first height.
+        check(inspector.ask("move", w.hwnd, "0", "100")["ok"], "the calculator was not moved")
+        wait_for("the calculator moved", lambda: w.state()["frame"][:2] == [0, 100])
         w.key("ctrl+t")
         tape = wait_for("the tape window", lambda: [
             found for found in w.own_windows("MovreltaTape") if found["title"] == "テープ"])
