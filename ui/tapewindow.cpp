@@ -23,7 +23,7 @@ std::u16string text(std::string_view utf8) {
 const std::array<TapeCommandItem, 5> tapeCommands{{
     {TapeCommand::correct, texts::tapeCorrect, "F2", TapeKey::f2, false},
     {TapeCommand::remove, texts::tapeDelete, "Del", TapeKey::del, false},
-    {TapeCommand::undo, texts::tapeUndo, "Ctrl+Z", TapeKey::z, true},
+    {TapeCommand::undo, texts::tapeUndo, "Ctrl+Z", TapeKey::z, true, false, true},
     {TapeCommand::recall, texts::tapeRecall, "Enter", TapeKey::enter, false, true},
     {TapeCommand::copy, texts::tapeCopy, "Ctrl+C", TapeKey::c, true},
 }};
@@ -158,13 +158,74 @@ std::u16string TapeWindowModel::statusText() const {
 
 bool TapeWindowModel::enabled(TapeCommand command, bool onRow) const {
     switch (command) {
+    case TapeCommand::correct:
+    case TapeCommand::remove:
+    case TapeCommand::recall:
+        return onRow;
     case TapeCommand::undo:
         return keeper_.canUndo();
     case TapeCommand::copy:
-        return true;
-    default:
-        return onRow;
+    case TapeCommand::copyAll:
+    case TapeCommand::exportCsv:
+    case TapeCommand::clear:
+    case TapeCommand::clearAsked:
+        break;
     }
+    return true;
+}
+
+TapeNext TapeWindowModel::run(TapeCommand command, const TapeSelection& selection) {
+    TapeNext next;
+    const std::optional<std::size_t> row =
+        selection.current && isRow(*selection.current) ? selection.current : std::nullopt;
+    switch (command) {
+    case TapeCommand::correct:
+        if (row) {
+            next.correction = beginCorrection(*row);
+        }
+        break;
+    case TapeCommand::remove:
+        if (row) {
+            keeper_.removeRow(*row);
+            next.select = lineAfterRemoval(*row);
+        }
+        break;
+    case TapeCommand::undo:
+        if (keeper_.canUndo()) {
+            keeper_.undo();
+        }
+        break;
+    case TapeCommand::recall:
+        if (row) {
+            keeper_.recall(*row);
+        }
+        break;
+    case TapeCommand::copy:
+        // Nothing selected: the clipboard is left as it is.
+        if (!selection.selected.empty()) {
+            next.clipboard = tsv(selection.selected);
+        }
+        break;
+    case TapeCommand::copyAll:
+        next.clipboard = tsvAll();
+        break;
+    case TapeCommand::exportCsv:
+        next.askForCsvFile = true;
+        break;
+    case TapeCommand::clear:
+        if (clearNeedsAsking()) {
+            next.question = TapeQuestion{text(texts::tapeTitle), clearQuestion(),
+                                         text(texts::tapeClearYes), text(texts::tapeClearNo),
+                                         TapeCommand::clearAsked};
+            break;
+        }
+        keeper_.clear();
+        break;
+    case TapeCommand::clearAsked:
+        keeper_.clear();
+        break;
+    }
+    return next;
 }
 
 std::optional<std::size_t> TapeWindowModel::lineAfterRemoval(std::size_t line) const {

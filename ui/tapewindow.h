@@ -130,8 +130,10 @@ struct TapeFieldTexts {
 };
 TapeFieldTexts correctionFieldTexts();
 
-// The commands on a row of the tape, in the row menu's order.
-enum class TapeCommand { correct, remove, undo, recall, copy };
+// The commands on a row of the tape, in the row menu's order, then the
+// window's buttons (すべてコピー, CSV に書き出す…, クリア) and the クリア
+// that the user confirmed.
+enum class TapeCommand { correct, remove, undo, recall, copy, copyAll, exportCsv, clear, clearAsked };
 
 // The keys the tape's list takes, whatever toolkit reads them.
 enum class TapeKey { other, c, z, f2, del, enter };
@@ -144,12 +146,44 @@ struct TapeCommandItem {
     bool ctrl;
     // A separator goes before this item in the menu.
     bool separated = false;
+    // The key works wherever the keyboard is in the tape window, not only
+    // on the list (an open correction field keeps the list's keys).
+    bool wholeWindow = false;
 };
 
 extern const std::array<TapeCommandItem, 5> tapeCommands;
 
 // The command a key on the list gives, if any.
 std::optional<TapeCommand> tapeCommandFor(TapeKey key, bool ctrl);
+
+// What a command works on: the list's current line and the selected ones.
+struct TapeSelection {
+    std::optional<std::size_t> current;
+    std::vector<std::size_t> selected;
+};
+
+// A question the window asks before a command goes on: yes runs `then`.
+struct TapeQuestion {
+    std::u16string title;
+    std::u16string text;
+    std::u16string yes;
+    std::u16string no; // the default button
+    TapeCommand then;
+};
+
+// What the window does after a command ran, besides showing the tape's
+// list as it now is.
+struct TapeNext {
+    // The line to make current and the only one selected.
+    std::optional<std::size_t> select;
+    // Open the correction field over the current row, starting with this.
+    std::optional<std::u16string> correction;
+    // Put this on the clipboard (UTF-8).
+    std::optional<std::string> clipboard;
+    std::optional<TapeQuestion> question;
+    // Ask for a file with csvSaveRequest(), then writeCsv() there.
+    bool askForCsvFile = false;
+};
 
 class TapeWindowModel {
 public:
@@ -204,6 +238,11 @@ public:
     // for the user when it cannot be written; an existing file is then
     // left as it was.
     void writeCsv(const std::string& path) const;
+
+    // Runs `command` on `selection`: the tape changes, and what the window
+    // does next is said. Failures (a row the calculator cannot take) are
+    // thrown and change nothing.
+    TapeNext run(TapeCommand command, const TapeSelection& selection);
 
     // Rows were put at lines `first` to `last` of the list.
     TapeRowsAdded rowsAdded(std::size_t first, std::size_t last, bool replacing) const;

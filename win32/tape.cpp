@@ -139,7 +139,7 @@ void TTape::createControls() {
         keyDown(key);
     };
     list_.doubleClicked = [this] {
-        recallCurrent();
+        run(TapeCommand::recall);
     };
     list_.scrolled = [this] {
         // The rows move away from the correction field: closed unchanged.
@@ -352,13 +352,13 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case idTapeCopyAll:
-            copyAll();
+            run(TapeCommand::copyAll);
             return 0;
         case idTapeExport:
-            exportCsv();
+            run(TapeCommand::exportCsv);
             return 0;
         case idTapeClear:
-            clearTape();
+            run(TapeCommand::clear);
             return 0;
         case IDOK:
             // Enter: corrects while the correction field is open, on a row
@@ -366,7 +366,7 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (editor_ != nullptr) {
                 finishCorrection(CorrectionEnd::enter);
             } else if (HWND focus = GetFocus(); focus == list_.handle()) {
-                recallCurrent();
+                run(TapeCommand::recall);
             } else if (focus != nullptr && GetParent(focus) == handle_ &&
                        (SendMessageW(focus, WM_GETDLGCODE, 0, 0) &
                         (DLGC_UNDEFPUSHBUTTON | DLGC_DEFPUSHBUTTON)) != 0) {
@@ -424,23 +424,51 @@ bool TTape::keyDown(unsigned key) {
 }
 
 void TTape::run(TapeCommand command) {
-    switch (command) {
-    case TapeCommand::correct:
-        startCorrection();
-        break;
-    case TapeCommand::remove:
-        deleteCurrent();
-        break;
-    case TapeCommand::undo:
-        undo();
-        break;
-    case TapeCommand::recall:
-        recallCurrent();
-        break;
-    case TapeCommand::copy:
-        copySelected();
-        break;
+    if (command == TapeCommand::correct) {
+        finishCorrection(CorrectionEnd::escape);
     }
+    TapeSelection selection;
+    if (const int line = list_.currentRow(); line >= 0) {
+        selection.current = static_cast<std::size_t>(line);
+    }
+    selection.selected = list_.selectedLines();
+    const TapeNext next = tape_.run(command, selection);
+    if (next.select) {
+        list_.selectLine(static_cast<int>(*next.select));
+    }
+    if (next.correction && selection.current) {
+        openEditor(static_cast<int>(*selection.current), *next.correction);
+    }
+    if (next.clipboard) {
+        setClipboardText(handle_, fromUtf8(*next.clipboard));
+    }
+    if (next.question && ask(*next.question)) {
+        run(next.question->then);
+    }
+    if (next.askForCsvFile) {
+        if (const std::wstring path = askForCsvFile(); !path.empty()) {
+            writeCsv(path);
+        }
+    }
+}
+
+bool TTape::ask(const TapeQuestion& question) {
+    const std::wstring text = wide(question.text);
+    const std::wstring title = wide(question.title);
+    const std::wstring yes = wide(question.yes);
+    const std::wstring no = wide(question.no);
+    const TASKDIALOG_BUTTON choices[] = {{IDYES, yes.c_str()}, {IDCANCEL, no.c_str()}};
+    TASKDIALOGCONFIG config{};
+    config.cbSize = sizeof config;
+    config.hwndParent = handle_;
+    config.dwFlags = TDF_POSITION_RELATIVE_TO_WINDOW;
+    config.pszWindowTitle = title.c_str();
+    config.pszContent = text.c_str();
+    config.pButtons = choices;
+    config.cButtons = 2;
+    config.nDefaultButton = IDCANCEL;
+    int chosen = IDCANCEL;
+    return SUCCEEDED(TaskDialogIndirect(&config, &chosen, nullptr, nullptr)) && chosen == IDYES;
 }
 
 void TTape::showRowMenu(POINT screen) {
@@ -460,19 +488,9 @@ void TTape::showRowMenu(POINT screen) {
                      handle_, nullptr);
 }
 
-void TTape::startCorrection() {
-    const int line = list_.currentRow();
-    if (line < 0) {
-        return;
-    }
-    finishCorrection(CorrectionEnd::escape);
+void TTape::openEditor(int line, const std::u16string& text) {
     const RECT cell = list_.entryCell(line, handle_);
-    const std::optional<std::u16string> start =
-        tape_.beginCorrection(static_cast<std::size_t>(line));
-    if (!start) {
-        return;
-    }
-    const std::wstring entry = wide(*start);
+    const std::wstring entry = wide(text);
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
     // A child of the window, not of the list, so the dialog keys reach it.
     editor_ = CreateWindowExW(
@@ -509,16 +527,6 @@ void TTape::finishCorrection(CorrectionEnd how) {
     tape_.endCorrection(how, narrow16(text));
 }
 
-void TTape::deleteCurrent() {
-    if (const int line = list_.currentRow(); line >= 0) {
-        keeper().removeRow(static_cast<std::size_t>(line));
-        if (const std::optional<std::size_t> next =
-                tape_.lineAfterRemoval(static_cast<std::size_t>(line))) {
-            list_.selectLine(static_cast<int>(*next));
-        }
-    }
-}
-
 void TTape::focusBack() {
     HWND focus = lastFocus_ != nullptr && IsWindow(lastFocus_) && IsChild(handle_, lastFocus_)
                      ? lastFocus_
@@ -528,29 +536,7 @@ void TTape::focusBack() {
     }
 }
 
-void TTape::recallCurrent() {
-    if (const int line = list_.currentRow(); line >= 0) {
-        keeper().recall(static_cast<std::size_t>(line));
-    }
-}
-
-void TTape::undo() {
-    if (keeper().canUndo()) {
-        keeper().undo();
-    }
-}
-
-void TTape::copySelected() {
-    if (const std::vector<std::size_t> lines = list_.selectedLines(); !lines.empty()) {
-        setClipboardText(handle_, fromUtf8(tape_.tsv(lines)));
-    }
-}
-
-void TTape::copyAll() {
-    setClipboardText(handle_, fromUtf8(tape_.tsvAll()));
-}
-
-void TTape::exportCsv() {
+std::wstring TTape::askForCsvFile() {
     const TapeSaveRequest request = csvSaveRequest();
     std::wstring path(MAX_PATH * 4, L'\0');
     const std::wstring start = wide(request.fileName);
@@ -580,44 +566,20 @@ void TTape::exportCsv() {
     const std::wstring extension = wide(request.extension);
     dialog.lpstrDefExt = extension.c_str();
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
-    const auto ask =
+    const auto save =
         systemFunction<decltype(GetSaveFileNameW)>(L"comdlg32.dll", "GetSaveFileNameW");
-    if (ask == nullptr) {
+    if (save == nullptr) {
         throw Error(fromUtf8(texts::tapeSaveDialogMissing));
     }
-    if (ask(&dialog) == 0) {
-        return;
+    if (save(&dialog) == 0) {
+        return {};
     }
     path.resize(path.find(L'\0'));
-    writeCsv(path);
+    return path;
 }
 
 void TTape::writeCsv(const std::wstring& path) const {
     tape_.writeCsv(utf8(path));
-}
-
-void TTape::clearTape() {
-    if (tape_.clearNeedsAsking()) {
-        const std::wstring question = wide(tape_.clearQuestion());
-        const std::wstring title = wide(texts::tapeTitle);
-        const std::wstring yes = wide(texts::tapeClearYes);
-        const std::wstring no = wide(texts::tapeClearNo);
-        const TASKDIALOG_BUTTON choices[] = {{IDYES, yes.c_str()}, {IDCANCEL, no.c_str()}};
-        TASKDIALOGCONFIG config{};
-        config.cbSize = sizeof config;
-        config.hwndParent = handle_;
-        config.dwFlags = TDF_POSITION_RELATIVE_TO_WINDOW;
-        config.pszWindowTitle = title.c_str();
-        config.pszContent = question.c_str();
-        config.pButtons = choices;
-        config.cButtons = 2;
-        config.nDefaultButton = IDCANCEL;
-        int chosen = IDCANCEL;
-        if (FAILED(TaskDialogIndirect(&config, &chosen, nullptr, nullptr)) || chosen != IDYES) {
-            return;
-        }
-    }
-    keeper().clear();
 }
 
 } // namespace movrelta::win32

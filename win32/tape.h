@@ -58,21 +58,13 @@ public:
     // The tape window's scale in percent now.
     std::int32_t scalePercent() const;
 
-    void copySelected();
-    void copyAll();
-    // Asks for a file name, then writes the CSV there.
-    void exportCsv();
     // Throws Error with a message for the user when the file cannot be
     // written; an existing file is then left as it was.
     void writeCsv(const std::wstring& path) const;
-    // Empties the tape, asking first when it holds more than one row.
-    void clearTape();
 
-    // The row commands, on the current row (F2, Delete, Enter, Ctrl+Z).
-    void startCorrection();
-    void deleteCurrent();
-    void recallCurrent();
-    void undo();
+    // Runs a command of the tape (ui/tapewindow.h) on the list's current
+    // and selected lines, and does what follows.
+    void run(TapeCommand command);
 
 private:
     // TapeWindowHost: a timer of the calculator window, which is there
@@ -90,7 +82,10 @@ private:
     void place();
     void savePlace();
     void updateStatus();
-    void run(TapeCommand command);
+    bool ask(const TapeQuestion& question);
+    // The common Save dialog; empty when the user cancelled.
+    std::wstring askForCsvFile();
+    void openEditor(int line, const std::u16string& entry);
     void showRowMenu(POINT screen);
     // The keyboard to the control that had it when the window was left.
     void focusBack();

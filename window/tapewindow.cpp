@@ -96,48 +96,28 @@ TTapeWindow::TTapeWindow(TTapeModel& model, TapeWindowModel& tape, QWidget* pare
     layout->addWidget(status_);
 
     // The row commands: shortcuts of the list alone, so that an open editor
-    // keeps its keys; undo wherever the keyboard is in the window.
-    const auto handlerOf = [](TapeCommand command) -> void (TTapeWindow::*)() {
-        switch (command) {
-        case TapeCommand::correct:
-            return &TTapeWindow::startCorrection;
-        case TapeCommand::remove:
-            return &TTapeWindow::deleteCurrent;
-        case TapeCommand::undo:
-            return &TTapeWindow::undo;
-        case TapeCommand::recall:
-            return &TTapeWindow::recallCurrent;
-        case TapeCommand::copy:
-            break;
-        }
-        return &TTapeWindow::copySelected;
-    };
+    // keeps its keys, or of the whole window where the table says so.
     for (const TapeCommand command : {TapeCommand::copy, TapeCommand::correct, TapeCommand::remove,
                                       TapeCommand::recall, TapeCommand::undo}) {
         const TapeCommandItem& item = tapeCommands[indexOf(command)];
         auto* a = new QAction(qtext(item.text), this);
         a->setShortcuts(keysOf(item));
-        const bool wholeWindow = command == TapeCommand::undo;
-        a->setShortcutContext(wholeWindow ? Qt::WidgetWithChildrenShortcut : Qt::WidgetShortcut);
-        (wholeWindow ? static_cast<QWidget*>(this) : list_)->addAction(a);
-        connect(a, &QAction::triggered, this, [this, handler = handlerOf(command)] {
-            TApplication::handle([this, handler] { (this->*handler)(); });
-        });
-        actions_[indexOf(command)] = a;
+        a->setShortcutContext(item.wholeWindow ? Qt::WidgetWithChildrenShortcut
+                                               : Qt::WidgetShortcut);
+        (item.wholeWindow ? static_cast<QWidget*>(this) : list_)->addAction(a);
+        connect(a, &QAction::triggered, this, [this, command = item.command] { perform(command); });
+        actions_[indexOf(item.command)] = a;
     }
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { showMenu(at); });
     connect(list_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         list_->setCurrentIndex(index);
-        TApplication::handle([this] { recallCurrent(); });
+        perform(TapeCommand::recall);
     });
-    connect(copyAll_, &QPushButton::clicked, this,
-            [this] { TApplication::handle([this] { copyAll(); }); });
-    connect(export_, &QPushButton::clicked, this,
-            [this] { TApplication::handle([this] { exportCsv(); }); });
-    connect(clear_, &QPushButton::clicked, this,
-            [this] { TApplication::handle([this] { clearTape(); }); });
+    connect(copyAll_, &QPushButton::clicked, this, [this] { perform(TapeCommand::copyAll); });
+    connect(export_, &QPushButton::clicked, this, [this] { perform(TapeCommand::exportCsv); });
+    connect(clear_, &QPushButton::clicked, this, [this] { perform(TapeCommand::clear); });
     connect(&model_, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { rowsAdded(first, last); });
     connect(&model_, &QAbstractItemModel::rowsRemoved, this, [this] { updateStatus(); });
@@ -167,33 +147,57 @@ void TTapeWindow::rowsAdded(int first, int last) {
     }
 }
 
-int TTapeWindow::currentRow() const {
-    const QModelIndex index = list_->currentIndex();
-    if (!index.isValid() || !tape_.isRow(static_cast<std::size_t>(index.row()))) {
-        return -1;
-    }
-    return index.row();
+void TTapeWindow::perform(TapeCommand command) {
+    TApplication::handle([this, command] { carryOut(command); });
 }
 
-void TTapeWindow::startCorrection() {
-    const int line = currentRow();
-    if (line < 0) {
-        return;
+void TTapeWindow::carryOut(TapeCommand command) {
+    if (command == TapeCommand::correct) {
+        closeEditor(CorrectionEnd::escape);
     }
-    closeEditor(CorrectionEnd::escape);
+    TapeSelection selection;
+    if (const QModelIndex current = list_->currentIndex(); current.isValid()) {
+        selection.current = static_cast<std::size_t>(current.row());
+    }
+    for (const QModelIndex& index : list_->selectionModel()->selectedIndexes()) {
+        selection.selected.push_back(static_cast<std::size_t>(index.row()));
+    }
+    const TapeNext next = tape_.run(command, selection);
+    if (next.select) {
+        list_->setCurrentIndex(model_.index(static_cast<int>(*next.select)));
+    }
+    if (next.correction && selection.current) {
+        openEditor(static_cast<int>(*selection.current), *next.correction);
+    }
+    if (next.clipboard) {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(*next.clipboard));
+    }
+    if (next.question) {
+        QMessageBox box(QMessageBox::Question, qtext(next.question->title),
+                        qtext(next.question->text), QMessageBox::NoButton, this);
+        QPushButton* yes = box.addButton(qtext(next.question->yes), QMessageBox::AcceptRole);
+        box.setDefaultButton(box.addButton(qtext(next.question->no), QMessageBox::RejectRole));
+        box.exec();
+        if (box.clickedButton() == yes) {
+            carryOut(next.question->then);
+        }
+    }
+    if (next.askForCsvFile) {
+        if (const QString path = askForCsvFile(); !path.isEmpty()) {
+            writeCsv(path);
+        }
+    }
+}
+
+void TTapeWindow::openEditor(int line, const std::u16string& entry) {
     list_->scrollTo(model_.index(line));
-    const std::optional<std::u16string> entry =
-        tape_.beginCorrection(static_cast<std::size_t>(line));
-    if (!entry) {
-        return;
-    }
     // A child of the window, not of the list, so screen readers find it.
     editor_ = new QLineEdit(this);
     editor_->setObjectName(QStringLiteral("TapeCorrection"));
     const TapeFieldTexts field = correctionFieldTexts();
     editor_->setAccessibleName(qtext(field.name));
     editor_->setAccessibleDescription(qtext(field.description));
-    editor_->setText(qtext(*entry));
+    editor_->setText(qtext(entry));
     editor_->selectAll();
     const QRect line_ = list_->visualRect(model_.index(line));
     const QRect cell = TTapeDelegate::entryCell(line_, list_->fontMetrics())
@@ -246,32 +250,13 @@ bool TTapeWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TTapeWindow::deleteCurrent() {
-    const int line = currentRow();
-    if (line < 0) {
-        return;
-    }
-    tape_.keeper().removeRow(static_cast<std::size_t>(line));
-    const std::optional<std::size_t> next = tape_.lineAfterRemoval(static_cast<std::size_t>(line));
-    list_->setCurrentIndex(next ? model_.index(static_cast<int>(*next)) : QModelIndex());
-}
-
-void TTapeWindow::recallCurrent() {
-    if (const int line = currentRow(); line >= 0) {
-        tape_.keeper().recall(static_cast<std::size_t>(line));
-    }
-}
-
-void TTapeWindow::undo() {
-    tape_.keeper().undo();
-}
-
 void TTapeWindow::showMenu(const QPoint& at) {
     const QModelIndex index = list_->indexAt(at);
     if (index.isValid()) {
         list_->setCurrentIndex(index);
     }
-    const bool row = currentRow() >= 0;
+    const QModelIndex current = list_->currentIndex();
+    const bool row = current.isValid() && tape_.isRow(static_cast<std::size_t>(current.row()));
     QMenu menu(this);
     for (const TapeCommandItem& item : tapeCommands) {
         if (item.separated) {
@@ -292,21 +277,7 @@ void TTapeWindow::updateStatus() {
     status_->setText(qtext(tape_.statusText()));
 }
 
-void TTapeWindow::copySelected() {
-    std::vector<std::size_t> lines;
-    for (const QModelIndex& index : list_->selectionModel()->selectedIndexes()) {
-        lines.push_back(static_cast<std::size_t>(index.row()));
-    }
-    if (!lines.empty()) {
-        QGuiApplication::clipboard()->setText(QString::fromStdString(tape_.tsv(lines)));
-    }
-}
-
-void TTapeWindow::copyAll() {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(tape_.tsvAll()));
-}
-
-void TTapeWindow::exportCsv() {
+QString TTapeWindow::askForCsvFile() {
     const TapeSaveRequest request = csvSaveRequest();
     QStringList kinds;
     for (const TapeFileKind& kind : request.kinds) {
@@ -321,27 +292,17 @@ void TTapeWindow::exportCsv() {
     // about replacing a file asks about that name.
     dialog.setDefaultSuffix(qtext(request.extension));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return;
+        return {};
     }
-    writeCsv(dialog.selectedFiles().constFirst());
+    return dialog.selectedFiles().constFirst();
+}
+
+void TTapeWindow::exportCsv() {
+    carryOut(TapeCommand::exportCsv);
 }
 
 void TTapeWindow::writeCsv(const QString& path) const {
     tape_.writeCsv(QFile::encodeName(path).toStdString());
-}
-
-void TTapeWindow::clearTape() {
-    if (tape_.clearNeedsAsking()) {
-        QMessageBox box(QMessageBox::Question, qtext(texts::tapeTitle),
-                        qtext(tape_.clearQuestion()), QMessageBox::NoButton, this);
-        QPushButton* yes = box.addButton(qtext(texts::tapeClearYes), QMessageBox::AcceptRole);
-        box.setDefaultButton(box.addButton(qtext(texts::tapeClearNo), QMessageBox::RejectRole));
-        box.exec();
-        if (box.clickedButton() != yes) {
-            return;
-        }
-    }
-    tape_.keeper().clear();
 }
 
 void TTapeWindow::hideEvent(QHideEvent* event) {

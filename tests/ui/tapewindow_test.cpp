@@ -376,4 +376,49 @@ TEST(TapeWindowModel, CsvSaveRequest) {
     EXPECT_EQ(request.kinds[1].pattern, u"*");
 }
 
+// What each command does to the tape and what the window does next: the
+// row after a deletion, the correction field with its entry, the clipboard
+// (left alone when nothing is selected), the clear question with the
+// choice it defaults to, the Save dialog; commands needing a row do
+// nothing on a divider or none.
+TEST(TapeWindowModel, WhatACommandDoesNext) {
+    Tape tape({row(60), TapeDivider{}, row(120), row(180)});
+    const auto lines = [&tape] { return tape.model.lines(); };
+
+    TapeNext next = tape.model.run(TapeCommand::correct, {1, {1}});
+    EXPECT_EQ(next.correction, std::nullopt);
+    next = tape.model.run(TapeCommand::correct, {2, {2}});
+    EXPECT_EQ(next.correction, u"2時0分");
+    EXPECT_EQ(tape.model.correcting(), 2U);
+    tape.model.endCorrection(CorrectionEnd::escape, {});
+
+    next = tape.model.run(TapeCommand::remove, {std::nullopt, {}});
+    EXPECT_EQ(lines(), 4U);
+    next = tape.model.run(TapeCommand::remove, {3, {3}});
+    EXPECT_EQ(lines(), 3U);
+    EXPECT_EQ(next.select, 2U); // the last, as the deleted one was
+    EXPECT_TRUE(tape.model.enabled(TapeCommand::undo, false));
+    tape.model.run(TapeCommand::undo, {});
+    EXPECT_EQ(lines(), 4U);
+    tape.model.run(TapeCommand::undo, {}); // nothing left to undo
+    EXPECT_EQ(lines(), 4U);
+
+    EXPECT_EQ(tape.model.run(TapeCommand::copy, {0, {}}).clipboard, std::nullopt);
+    EXPECT_EQ(tape.model.run(TapeCommand::copy, {0, {3, 0}}).clipboard, tape.model.tsv({0, 3}));
+    EXPECT_EQ(tape.model.run(TapeCommand::copyAll, {}).clipboard, tape.model.tsvAll());
+    EXPECT_TRUE(tape.model.run(TapeCommand::exportCsv, {}).askForCsvFile);
+
+    next = tape.model.run(TapeCommand::clear, {});
+    ASSERT_TRUE(next.question);
+    EXPECT_EQ(next.question->text, u"テープの 3 行をすべて消しますか？");
+    EXPECT_EQ(next.question->yes, u"消す");
+    EXPECT_EQ(next.question->no, u"キャンセル");
+    EXPECT_EQ(lines(), 4U); // asked first
+    tape.model.run(next.question->then, {});
+    EXPECT_EQ(lines(), 0U);
+    Tape one({row(60)});
+    EXPECT_FALSE(one.model.run(TapeCommand::clear, {}).question);
+    EXPECT_EQ(one.model.lines(), 0U);
+}
+
 } // namespace

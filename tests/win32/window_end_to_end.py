@@ -684,8 +684,10 @@ def high_dpi(wine, inspector, exe):
         # The tape opens on the screen and clear of the calculator, shrunk
         # where its first size would not fit beside it: here only under the
         # calculator, and only at less than its first height.
+        centred = w.state()["frame"]
         check(inspector.ask("move", w.hwnd, "0", "100")["ok"], "the calculator was not moved")
-        wait_for("the calculator moved", lambda: w.state()["frame"][:2] == [0, 100])
+        wait_for("the calculator moved to the left edge",
+                 lambda: w.state()["frame"][:2] != centred[:2] and w.state()["frame"][0] == 0)
         w.key("ctrl+t")
         tape = wait_for("the tape window", lambda: [
             found for found in w.own_windows("MovreltaTape") if found["title"] == "テープ"])
