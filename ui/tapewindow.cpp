@@ -109,10 +109,36 @@ TapeWindowModel::TapeWindowModel(std::string directory, TapeWindowHost& host)
 }
 
 TapeWindowModel::~TapeWindowModel() {
-    // The window is going: nothing more is told to it.
+    // The window is going: nothing more is told to it. A last try, without
+    // waiting (the grace is beginClosing's, on the window's timer).
     keeper_.retryLater = nullptr;
     keeper_.noticeChanged = nullptr;
-    keeper_.finish(closingGrace);
+    keeper_.finish(std::chrono::milliseconds(0));
+}
+
+void TapeWindowModel::retry() {
+    keeper_.retry();
+    if (!closingUntil_) {
+        return;
+    }
+    if (!keeper_.waiting() || std::chrono::steady_clock::now() >= *closingUntil_) {
+        closingUntil_.reset();
+        host_.closingOver();
+        return;
+    }
+    host_.retryAfter(closingPause);
+}
+
+bool TapeWindowModel::beginClosing() {
+    // From now on the closing's own pace, not the keeper's.
+    keeper_.retryLater = nullptr;
+    keeper_.retry();
+    if (!keeper_.waiting()) {
+        return false;
+    }
+    closingUntil_ = std::chrono::steady_clock::now() + closingGrace;
+    host_.retryAfter(closingPause);
+    return true;
 }
 
 TapeLine TapeWindowModel::line(std::size_t line) const {

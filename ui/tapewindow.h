@@ -29,6 +29,9 @@ public:
     // Calls TapeWindowModel::retry() once, `delay` from now; a call not yet
     // made is replaced.
     virtual void retryAfter(std::chrono::milliseconds delay) = 0;
+    // The last grace of a closing (TapeWindowModel::beginClosing) is over:
+    // what waited is written, or its time has run out.
+    virtual void closingOver() {}
 
 protected:
     ~TapeWindowHost() = default;
@@ -187,15 +190,17 @@ struct TapeNext {
 
 class TapeWindowModel {
 public:
-    // How long rows still waiting may hold up the calculator's closing.
+    // How long rows still waiting may hold up the calculator's closing,
+    // and how often they are tried meanwhile.
     static constexpr std::chrono::milliseconds closingGrace{1000};
+    static constexpr std::chrono::milliseconds closingPause{20};
     // The name the CSV file is first offered under, in the user's home.
     static constexpr std::string_view csvFileName = "tape.csv";
 
     // The tape kept in `directory` (TapeStore::defaultDirectory() for the
     // user's own), for the window `host`.
     TapeWindowModel(std::string directory, TapeWindowHost& host);
-    // Rows still waiting are tried again for at most closingGrace.
+    // What waits is tried once more; nothing is waited for here.
     ~TapeWindowModel();
 
     TapeWindowModel(const TapeWindowModel&) = delete;
@@ -209,7 +214,14 @@ public:
 
     // The window's timer came: what waits is tried again (and, when it
     // still cannot be written, the timer asked for anew).
-    void retry() { keeper_.retry(); }
+    void retry();
+
+    // The calculator closes. Rows still waiting for another window's lock
+    // get closingGrace more, tried every closingPause by the window's timer
+    // (retryAfter, retry); true while they wait, and the host is told
+    // closingOver() when they are written or the grace has run out. Never
+    // waits itself: the window's event loop goes on meanwhile.
+    bool beginClosing();
 
     // The line at `line`; a divider past the end.
     TapeLine line(std::size_t line) const;
@@ -262,6 +274,8 @@ private:
     TapeKeeper keeper_;
     TapeWindowHost& host_;
     std::optional<std::size_t> correcting_;
+    // While closing: when the grace runs out.
+    std::optional<std::chrono::steady_clock::time_point> closingUntil_;
 };
 
 } // namespace movrelta

@@ -39,6 +39,22 @@ void TTape::retryAfter(std::chrono::milliseconds delay) {
     retry_.start(delay);
 }
 
+void TTape::finishClosing() {
+    if (!tape_.beginClosing()) {
+        return;
+    }
+    QEventLoop loop;
+    closing_ = &loop;
+    loop.exec();
+    closing_ = nullptr;
+}
+
+void TTape::closingOver() {
+    if (closing_ != nullptr) {
+        closing_->quit();
+    }
+}
+
 bool TTape::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &form_ && event->type() == QEvent::Paint) {
         // The window is on the screen: now read the kept tape, not before.

@@ -8,6 +8,7 @@
 #include "window/tapemodel.h"
 #include "window/tapewindow.h"
 
+#include <QEventLoop>
 #include <QObject>
 #include <QRect>
 #include <QSize>
@@ -62,6 +63,12 @@ public:
 
     void ensureLoaded() { keeper().ensureLoaded(); }
 
+    // The calculator has closed: rows still waiting for another window's
+    // lock get their last grace (TapeWindowModel::beginClosing), tried by
+    // this tape's timer in an event loop of its own, which ends when they
+    // are written or the grace is over.
+    void finishClosing();
+
     // The corrections the window asks for (store/tapekeeper.h).
     TapeKeeper& keeper() { return tape_.keeper(); }
     const TapeKeeper& keeper() const { return tape_.keeper(); }
@@ -73,6 +80,7 @@ protected:
 private:
     // TapeWindowHost
     void retryAfter(std::chrono::milliseconds delay) override;
+    void closingOver() override;
 
     void placeWindow();
     void savePlace();
@@ -86,6 +94,8 @@ private:
     QTimer* savePlaceSoon_ = nullptr;
     // Tries again what waits for the tape's lock or the disk.
     QTimer retry_;
+    // The event loop of finishClosing(), while it runs.
+    QEventLoop* closing_ = nullptr;
 };
 
 } // namespace movrelta

@@ -43,7 +43,9 @@ TapeRow row(std::int32_t result) {
 class FakeHost final : public TapeWindowHost {
 public:
     void retryAfter(std::chrono::milliseconds delay) override { asked.push_back(delay); }
+    void closingOver() override { over = true; }
     std::vector<std::chrono::milliseconds> asked;
+    bool over = false;
 };
 
 // The rows in the kept file, read as another window would.
@@ -85,30 +87,47 @@ TEST(TapeWindowModel, RowsHeldBackByALockAreWrittenByTheRetryTimer) {
 }
 
 // The calculator closes while another window holds the lock: its rows get
-// the closing grace, and are written when the lock is let go within it.
-TEST(TapeWindowModel, ClosingWaitsForALockLetGoWithinTheGrace) {
-    TempDir dir;
-    ASSERT_TRUE(TapeStore(dir.path()).rewrite({}));
-    FileLock other(dir.path("tape.lock"));
-    ASSERT_TRUE(other.tryLock());
-    FakeHost host;
-    std::thread letGo;
-    std::vector<TapeRecord> shown;
-    {
+// the closing grace on the window's timer, never by waiting in the model,
+// and are written when the lock is let go within it; a lock held on past
+// it ends the closing all the same, the rows unwritten.
+TEST(TapeWindowModel, ClosingTriesOnTheWindowsTimerForTheGrace) {
+    for (const bool letGoInTime : {true, false}) {
+        TempDir dir;
+        ASSERT_TRUE(TapeStore(dir.path()).rewrite({}));
+        FileLock other(dir.path("tape.lock"));
+        ASSERT_TRUE(other.tryLock());
+        FakeHost host;
         TapeWindowModel model(dir.path(), host);
         model.keeper().ensureLoaded();
         model.list().tapeRow(row(30));
-        ASSERT_TRUE(model.keeper().waiting());
-        shown.assign(model.list().records().begin(), model.list().records().end());
-        letGo = std::thread([&other] {
-            std::this_thread::sleep_for(TapeWindowModel::closingGrace / 4);
-            other.unlock();
-        });
-        // ...and the model closes with the lock still held.
+        const std::vector<TapeRecord> shown(model.list().records().begin(),
+                                            model.list().records().end());
+        host.asked.clear();
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(model.beginClosing());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, TapeWindowModel::closingGrace / 2);
+        ASSERT_EQ(host.asked, std::vector{TapeWindowModel::closingPause});
+        // The window's timer, as its event loop would run it.
+        while (!host.over) {
+            ASSERT_FALSE(host.asked.empty()) << "no timer asked for while closing";
+            const auto delay = host.asked.back();
+            host.asked.clear();
+            std::this_thread::sleep_for(delay);
+            if (letGoInTime &&
+                std::chrono::steady_clock::now() - start > TapeWindowModel::closingGrace / 4) {
+                other.unlock();
+            }
+            model.retry();
+        }
+        const auto took = std::chrono::steady_clock::now() - start;
+        if (letGoInTime) {
+            EXPECT_EQ(kept(dir), shown);
+            EXPECT_LT(took, TapeWindowModel::closingGrace);
+        } else {
+            EXPECT_TRUE(kept(dir).empty());
+            EXPECT_GE(took, TapeWindowModel::closingGrace);
+        }
     }
-    letGo.join();
-    ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(kept(dir), shown);
 }
 
 // A tape of a few records in a folder of its own, not kept on disk.

@@ -607,6 +607,32 @@ private Q_SLOTS:
         QCOMPARE(tape_->model().rows(), 3U);
     }
 
+    // The calculator closed with rows held back by another window's lock:
+    // their last grace runs on the tape's timer in an event loop, so other
+    // events go on meanwhile; the lock let go within it, they are written.
+    void closingGivesHeldRowsTheirLastGraceOnTheTimer() {
+        QDir().mkpath(tapeDirectory());
+        writeFile(tapePath(), fileText({plus}));
+        FileLock other((tapeDirectory() + QStringLiteral("/tape.lock")).toStdString());
+        QVERIFY(other.tryLock());
+        tape_->ensureLoaded();
+        tape_->list().tapeRow(equals);
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        tick.start(10);
+        QTimer::singleShot(TapeWindowModel::closingGrace / 4, this, [&other] { other.unlock(); });
+        QElapsedTimer timer;
+        timer.start();
+        tape_->finishClosing();
+        QVERIFY(ticks > 0);
+        QCOMPARE(withoutIdentities(readAll(tapePath())), fileText({plus, TapeDivider{}, equals}));
+        // Nothing waits: it ends at once.
+        timer.restart();
+        tape_->finishClosing();
+        QVERIFY(timer.elapsed() < TapeWindowModel::closingGrace.count() / 2);
+    }
+
     // A kept place far larger than any screen, or off it, is fitted.
     void keptPlaceFitsTheScreen_data() {
         QTest::addColumn<QRect>("kept");
