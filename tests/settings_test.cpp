@@ -138,8 +138,8 @@ TEST(SettingsText, ChangedInPlaceAsWrittenWhole) {
         s.tapeScale = 200;
     });
     const std::vector<std::pair<UserSettings, UserSettings>> pairs = {
-        {{}, all},          {all, {}},          {{}, placed},     {placed, all},
-        {all, placed},      {placed, rescaled}, {rescaled, placed}};
+        {{}, all},     {all, {}},          {{}, placed},      {placed, all},
+        {all, placed}, {placed, rescaled}, {rescaled, placed}};
     for (const auto& [from, to] : pairs) {
         EXPECT_EQ(settingsTextChanged(settingsText(from), from, to), settingsText(to));
         EXPECT_EQ(readSettingsText(settingsText(to)), to);

@@ -42,8 +42,8 @@ void SettingsOwner::show(const UserSettings& settings, bool ours) {
     if (settings.speakResults != settings_.speakResults) {
         spoken_.setEnabled(settings.speakResults);
     }
-    if (settings.tapePlace && (settings.tapePlace != settings_.tapePlace ||
-                               settings.tapeScale != settings_.tapeScale)) {
+    if (settings.tapePlace &&
+        (settings.tapePlace != settings_.tapePlace || settings.tapeScale != settings_.tapeScale)) {
         window_.useTapePlace(*settings.tapePlace, settings.tapeScale);
     }
     settings_ = settings;

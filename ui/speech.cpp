@@ -4,7 +4,6 @@
 #include "ui/texts.h"
 #include "worktime/text.h"
 
-
 namespace movrelta {
 
 namespace {

@@ -24,8 +24,7 @@ Wide covered(const WindowPlace& a, const WindowPlace& b) {
 }
 
 WindowPlace withFrame(const WindowPlace& place, const TapePlaceRequest& request) {
-    return {place.x, place.y, place.width + request.frameWidth,
-            place.height + request.frameHeight};
+    return {place.x, place.y, place.width + request.frameWidth, place.height + request.frameHeight};
 }
 
 // Beside the calculator, its frame `width` by `height` at most and never
@@ -36,12 +35,11 @@ WindowPlace beside(const TapePlaceRequest& request, Wide width, Wide height) {
     const Wide gap = pixels(tapeGap, request.pixelsPerUnit);
     const Wide fullWidth = std::clamp<Wide>(width, 1, std::max<Wide>(area.width, 1));
     const Wide fullHeight = std::clamp<Wide>(height, 1, std::max<Wide>(area.height, 1));
-    const Wide leastWidth =
-        std::min(fullWidth,
-                 Wide{pixels(tapeMinimumSize.width, request.pixelsPerUnit)} + request.frameWidth);
-    const Wide leastHeight = std::min(
-        fullHeight, Wide{pixels(tapeMinimumSize.height, request.pixelsPerUnit)} +
-                        request.frameHeight);
+    const Wide leastWidth = std::min(
+        fullWidth, Wide{pixels(tapeMinimumSize.width, request.pixelsPerUnit)} + request.frameWidth);
+    const Wide leastHeight =
+        std::min(fullHeight,
+                 Wide{pixels(tapeMinimumSize.height, request.pixelsPerUnit)} + request.frameHeight);
     const Wide areaRight = Wide{area.x} + area.width;
     const Wide areaBottom = Wide{area.y} + area.height;
     const Wide ownerRight = Wide{owner.x} + owner.width;

@@ -28,6 +28,12 @@ const std::array<TapeCommandItem, 5> tapeCommands{{
     {TapeCommand::copy, texts::tapeCopy, "Ctrl+C", TapeKey::c, true},
 }};
 
+const std::array<TapeButton, 3> tapeButtons{{
+    {TapeCommand::copyAll, texts::tapeCopyAll, 96},
+    {TapeCommand::exportCsv, texts::tapeExport, 112},
+    {TapeCommand::clear, texts::tapeClear, 72, true},
+}};
+
 std::optional<TapeCommand> tapeCommandFor(TapeKey key, bool ctrl) {
     for (const TapeCommandItem& item : tapeCommands) {
         if (item.key == key && item.ctrl == ctrl && key != TapeKey::other) {
@@ -67,13 +73,13 @@ std::vector<TapeSegment> entrySegments(const TapeLine& line) {
     }
     segments.push_back({line.entry, TapeInk::plain, false});
     if (!line.rounded.empty()) {
-        segments.push_back(
-            {text(texts::tapeRoundedArrow) + line.rounded, TapeInk::accent, true});
+        segments.push_back({text(texts::tapeRoundedArrow) + line.rounded, TapeInk::accent, true});
     }
     return segments;
 }
 
-TapeColumnWidths tapeColumnWidths(const std::function<int(std::u16string_view)>& measure, int padding) {
+TapeColumnWidths tapeColumnWidths(const std::function<int(std::u16string_view)>& measure,
+                                  int padding) {
     const auto width = [&](std::string_view widest) {
         return measure(text(widest)) + padding;
     };
@@ -85,7 +91,8 @@ TapeColumnWidths tapeColumnWidths(const std::function<int(std::u16string_view)>&
 TapeSize tapeFirstSize(int columnsWidth, int lineHeight) {
     // The margins, the list's frame and its scroll bar across; the
     // margins, the buttons and the status line down.
-    return {columnsWidth + 60, lineHeight * 7 + 80};
+    return {columnsWidth + 60, lineHeight * 7 + 4 * tapeMargin + tapeButtonHeight +
+                                   tapeStatusHeight + 16};
 }
 
 TapeSaveRequest csvSaveRequest() {
@@ -240,9 +247,9 @@ TapeNext TapeWindowModel::run(TapeCommand command, const TapeSelection& selectio
         break;
     case TapeCommand::clear:
         if (clearNeedsAsking()) {
-            next.question = TapeQuestion{text(texts::tapeTitle), clearQuestion(),
-                                         text(texts::tapeClearYes), text(texts::tapeClearNo),
-                                         TapeCommand::clearAsked};
+            next.question =
+                TapeQuestion{text(texts::tapeTitle), clearQuestion(), text(texts::tapeClearYes),
+                             text(texts::tapeClearNo), TapeCommand::clearAsked};
             break;
         }
         keeper_.clear();

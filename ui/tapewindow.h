@@ -87,7 +87,8 @@ struct TapeColumnWidths {
     int hours = 0;
     int total() const { return time + key + entry + result + hours; }
 };
-TapeColumnWidths tapeColumnWidths(const std::function<int(std::u16string_view)>& measure, int padding = 0);
+TapeColumnWidths tapeColumnWidths(const std::function<int(std::u16string_view)>& measure,
+                                  int padding = 0);
 
 // The tape window's inside when it first opens: the columns and seven
 // lines of `lineHeight`, with the list's frame and scroll bar, the buttons
@@ -136,10 +137,35 @@ TapeFieldTexts correctionFieldTexts();
 // The commands on a row of the tape, in the row menu's order, then the
 // window's buttons (すべてコピー, CSV に書き出す…, クリア) and the クリア
 // that the user confirmed.
-enum class TapeCommand { correct, remove, undo, recall, copy, copyAll, exportCsv, clear, clearAsked };
+enum class TapeCommand {
+    correct,
+    remove,
+    undo,
+    recall,
+    copy,
+    copyAll,
+    exportCsv,
+    clear,
+    clearAsked
+};
 
 // The keys the tape's list takes, whatever toolkit reads them.
 enum class TapeKey { other, c, z, f2, del, enter };
+
+// The tape window's layout in device-independent units: the list at the
+// top, under it the buttons (すべてコピー and CSV に書き出す… at the left,
+// クリア at the right) and the status line, `tapeMargin` apart and round
+// them.
+inline constexpr int tapeMargin = 6;
+inline constexpr int tapeButtonHeight = 24;
+inline constexpr int tapeStatusHeight = 16;
+struct TapeButton {
+    TapeCommand command;
+    std::string_view text; // UTF-8
+    int width;
+    bool atRight = false;
+};
+extern const std::array<TapeButton, 3> tapeButtons;
 
 struct TapeCommandItem {
     TapeCommand command;

@@ -149,10 +149,10 @@ int idOf(SettingsField field) {
 // The names a screen reader says and the tooltips (ui/settingsfields.h);
 // the tooltip window is the dialog's and goes with it.
 void describeFields(HWND dialog, HINSTANCE instance) {
-    HWND tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, dialog, nullptr,
-                                instance, nullptr);
+    HWND tips =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                        WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, dialog, nullptr, instance, nullptr);
     for (const SettingsFieldTexts& texts : settingsFieldTexts) {
         HWND control = GetDlgItem(dialog, idOf(texts.field));
         describeControl(reinterpret_cast<AccessibilityCalls::Window>(control),

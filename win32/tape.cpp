@@ -29,24 +29,21 @@ namespace {
 // The size the window is made at, before its list is measured (place()).
 constexpr int tapeWidth = 576;
 constexpr int tapeHeight = 250;
-constexpr int margin = 6;
-constexpr int buttonHeight = 24;
-constexpr int statusHeight = 16;
-
 // Posted when the correction field loses the focus (wParam: the field):
 // it is closed unchanged, unless it has been closed since.
 constexpr UINT cancelCorrectionMessage = WM_APP + 1;
 
-struct ButtonSpec {
-    TapeControlId id;
-    std::string_view text;
-    int width;
-};
-constexpr std::array<ButtonSpec, 3> buttons{{
-    {idTapeCopyAll, texts::tapeCopyAll, 96},
-    {idTapeExport, texts::tapeExport, 112},
-    {idTapeClear, texts::tapeClear, 72},
-}};
+// The control of a button of the layout table (ui/tapewindow.h).
+TapeControlId idOf(TapeCommand command) {
+    switch (command) {
+    case TapeCommand::copyAll:
+        return idTapeCopyAll;
+    case TapeCommand::exportCsv:
+        return idTapeExport;
+    default:
+        return idTapeClear;
+    }
+}
 
 // The row command of a key on the list.
 TapeKey tapeKey(unsigned key) {
@@ -98,6 +95,28 @@ TTape::~TTape() {
 void TTape::retryAfter(std::chrono::milliseconds delay) {
     // The timer's id is the tape itself; a timer already running is reset.
     SetTimer(form_, reinterpret_cast<UINT_PTR>(this), static_cast<UINT>(delay.count()), retryNow);
+}
+
+void TTape::finishClosing() {
+    if (!tape_.beginClosing()) {
+        return;
+    }
+    closing_ = true;
+    MSG message;
+    while (closing_) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) {
+            // The program is asked to end meanwhile: its loop sees it after.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        if (got < 0) {
+            break;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    closing_ = false;
 }
 
 void CALLBACK TTape::retryNow(HWND form, UINT /*message*/, UINT_PTR self, DWORD /*time*/) {
@@ -155,9 +174,9 @@ void TTape::createControls() {
                             true);
         }
     };
-    for (const ButtonSpec& button : buttons) {
-        HWND control =
-            make(0, WC_BUTTONW, wide(button.text).c_str(), WS_TABSTOP | BS_PUSHBUTTON, button.id);
+    for (const TapeButton& button : tapeButtons) {
+        HWND control = make(0, WC_BUTTONW, wide(button.text).c_str(), WS_TABSTOP | BS_PUSHBUTTON,
+                            idOf(button.command));
         // Ctrl+Z undoes wherever the keyboard is in the window.
         SetWindowSubclass(control, buttonProc, 1, reinterpret_cast<DWORD_PTR>(this));
     }
@@ -187,20 +206,20 @@ void TTape::layout() {
     GetClientRect(handle_, &client);
     const int width = client.right;
     const int height = client.bottom;
-    const int statusTop = height - scaled(margin + statusHeight);
-    const int buttonTop = statusTop - scaled(margin + buttonHeight);
-    MoveWindow(list_.handle(), scaled(margin), scaled(margin), width - 2 * scaled(margin),
-               buttonTop - 2 * scaled(margin), TRUE);
+    const int margin = scaled(tapeMargin);
+    const int statusTop = height - margin - scaled(tapeStatusHeight);
+    const int buttonTop = statusTop - margin - scaled(tapeButtonHeight);
+    MoveWindow(list_.handle(), margin, margin, width - 2 * margin, buttonTop - 2 * margin, TRUE);
     // The copy and export buttons at the left, the clear button at the right.
-    int left = scaled(margin);
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        const int w = scaled(buttons[i].width);
-        const int x = i + 1 == buttons.size() ? width - scaled(margin) - w : left;
-        MoveWindow(GetDlgItem(handle_, buttons[i].id), x, buttonTop, w, scaled(buttonHeight), TRUE);
-        left += w + scaled(margin);
+    int left = margin;
+    for (const TapeButton& button : tapeButtons) {
+        const int w = scaled(button.width);
+        const int x = button.atRight ? width - margin - w : left;
+        MoveWindow(GetDlgItem(handle_, idOf(button.command)), x, buttonTop, w,
+                   scaled(tapeButtonHeight), TRUE);
+        left += w + margin;
     }
-    MoveWindow(status_, scaled(margin), statusTop, width - 2 * scaled(margin), scaled(statusHeight),
-               TRUE);
+    MoveWindow(status_, margin, statusTop, width - 2 * margin, scaled(tapeStatusHeight), TRUE);
 }
 
 namespace {
@@ -244,7 +263,8 @@ void TTape::place() {
     request.frameHeight = (frame.bottom - frame.top) - client.bottom;
     request.pixelsPerUnit = static_cast<double>(dpi_) / 96.0;
     const TapeSize first = list_.firstSize();
-    request.firstWidth = static_cast<std::int32_t>(std::lround(first.width / request.pixelsPerUnit));
+    request.firstWidth =
+        static_cast<std::int32_t>(std::lround(first.width / request.pixelsPerUnit));
     request.firstHeight =
         static_cast<std::int32_t>(std::lround(first.height / request.pixelsPerUnit));
     request.scalePercent = scalePercent();

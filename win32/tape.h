@@ -43,6 +43,13 @@ public:
     // stays with the calculator.
     void show();
 
+    // The calculator window is going (its WM_DESTROY, while it still
+    // exists): rows still waiting for another window's lock get their last
+    // grace (TapeWindowModel::beginClosing), tried by the form's timer in a
+    // message loop of its own, which ends when they are written or the
+    // grace is over.
+    void finishClosing();
+
     // Whether the tape is kept (UserSettings::keepTape), as the settings
     // say at start (on until told).
     void useSaving(bool on) { keeper().useSaving(on); }
@@ -70,6 +77,7 @@ private:
     // TapeWindowHost: a timer of the calculator window, which is there
     // before the tape window is first opened and until the tape is gone.
     void retryAfter(std::chrono::milliseconds delay) override;
+    void closingOver() override { closing_ = false; }
     static void CALLBACK retryNow(HWND form, UINT message, UINT_PTR self, DWORD time);
 
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -102,6 +110,8 @@ private:
     HWND editor_ = nullptr;
     FontHandle editorFont_;
     HWND lastFocus_ = nullptr;
+    // finishClosing()'s loop runs.
+    bool closing_ = false;
 };
 
 } // namespace movrelta::win32

@@ -303,7 +303,7 @@ LRESULT TTapeListView::customDraw(NMLVCUSTOMDRAW& draw) const {
         }
         // The entry of a rounded or corrected row is drawn in its parts.
         return there && (line.corrected || !line.rounded.empty()) ? CDRF_NOTIFYSUBITEMDRAW
-                                                                   : CDRF_DODEFAULT;
+                                                                  : CDRF_DODEFAULT;
     }
     if (draw.nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM) &&
         draw.iSubItem == entryColumn) {

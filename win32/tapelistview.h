@@ -11,14 +11,13 @@
 #include "ui/tapewindow.h"
 #include "win32/handles.h"
 
+#include <commctrl.h>
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 #include <windows.h>
-
-#include <commctrl.h>
 
 namespace movrelta::win32 {
 

@@ -75,22 +75,29 @@ TTapeWindow::TTapeWindow(TTapeModel& model, TapeWindowModel& tape, QWidget* pare
     // (ui/tapeplace.h): the list gives up its rows first.
     list_->setMinimumSize(1, 1);
 
-    copyAll_ = new QPushButton(qtext(texts::tapeCopyAll), this);
-    export_ = new QPushButton(qtext(texts::tapeExport), this);
-    clear_ = new QPushButton(qtext(texts::tapeClear), this);
-    for (QPushButton* button : {copyAll_, export_, clear_}) {
+    // The buttons as the layout table has them (ui/tapewindow.h).
+    auto* buttons = new QHBoxLayout;
+    bool right = false;
+    for (const TapeButton& spec : tapeButtons) {
+        auto* button = new QPushButton(qtext(spec.text), this);
         button->setAutoDefault(false);
+        if (spec.atRight && !right) {
+            buttons->addStretch();
+            right = true;
+        }
+        buttons->addWidget(button);
+        connect(button, &QPushButton::clicked, this,
+                [this, command = spec.command] { perform(command); });
+        (spec.command == TapeCommand::copyAll ? copyAll_
+         : spec.command == TapeCommand::clear ? clear_
+                                              : export_) = button;
     }
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("TapeStatus"));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(copyAll_);
-    buttons->addWidget(export_);
-    buttons->addStretch();
-    buttons->addWidget(clear_);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setContentsMargins(tapeMargin, tapeMargin, tapeMargin, tapeMargin);
+    layout->setSpacing(tapeMargin);
     layout->addWidget(list_, 1);
     layout->addLayout(buttons);
     layout->addWidget(status_);
@@ -115,9 +122,6 @@ TTapeWindow::TTapeWindow(TTapeModel& model, TapeWindowModel& tape, QWidget* pare
         list_->setCurrentIndex(index);
         perform(TapeCommand::recall);
     });
-    connect(copyAll_, &QPushButton::clicked, this, [this] { perform(TapeCommand::copyAll); });
-    connect(export_, &QPushButton::clicked, this, [this] { perform(TapeCommand::exportCsv); });
-    connect(clear_, &QPushButton::clicked, this, [this] { perform(TapeCommand::clear); });
     connect(&model_, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { rowsAdded(first, last); });
     connect(&model_, &QAbstractItemModel::rowsRemoved, this, [this] { updateStatus(); });

@@ -48,28 +48,59 @@ constexpr int ownerWidth = 262;
 constexpr int ownerHeight = 300;
 
 const Case cases[] = {
-    {"room at the right", {0, 0, 1920, 1040}, {100, 100, ownerWidth, ownerHeight}, {}, 0,
+    {"room at the right",
+     {0, 0, 1920, 1040},
+     {100, 100, ownerWidth, ownerHeight},
+     {},
+     0,
      Want::right},
     // 1920×1080 at 2: 960×540 units, the calculator in the middle; no side
     // takes the whole tape, but under it the smallest tape fits.
-    {"only below, shrunk", {0, 0, 960, 520}, {349, 20, ownerWidth, ownerHeight}, {}, 0,
+    {"only below, shrunk",
+     {0, 0, 960, 520},
+     {349, 20, ownerWidth, ownerHeight},
+     {},
+     0,
      Want::below},
-    {"only above, shrunk", {0, 0, 960, 520}, {349, 200, ownerWidth, ownerHeight}, {}, 0,
+    {"only above, shrunk",
+     {0, 0, 960, 520},
+     {349, 200, ownerWidth, ownerHeight},
+     {},
+     0,
      Want::above},
-    {"kept clear of it", {0, 0, 1920, 1040}, {100, 100, ownerWidth, ownerHeight},
-     WindowPlace{900, 500, 400, 200}, 0, Want::kept},
-    {"kept partly off the screen", {0, 0, 1920, 1040}, {100, 100, ownerWidth, ownerHeight},
-     WindowPlace{1800, 900, 400, 200}, 0, Want::kept},
+    {"kept clear of it",
+     {0, 0, 1920, 1040},
+     {100, 100, ownerWidth, ownerHeight},
+     WindowPlace{900, 500, 400, 200},
+     0,
+     Want::kept},
+    {"kept partly off the screen",
+     {0, 0, 1920, 1040},
+     {100, 100, ownerWidth, ownerHeight},
+     WindowPlace{1800, 900, 400, 200},
+     0,
+     Want::kept},
     // 1280×1024 at 1.5 kept it beside; at 1 the same pixels are over the
     // calculator.
-    {"kept at another scale", {0, 0, 1920, 1040}, {100, 100, ownerWidth, ownerHeight},
-     WindowPlace{900, 500, 400, 200}, 125, Want::right},
-    {"kept over it", {0, 0, 1920, 1040}, {100, 100, ownerWidth, ownerHeight},
-     WindowPlace{150, 150, 400, 200}, 0, Want::right},
-    {"kept on no screen", {0, 0, 1920, 1040}, {100, 100, ownerWidth, ownerHeight},
-     WindowPlace{5000, 5000, 400, 200}, 0, Want::right},
-    {"no room anywhere", {0, 0, 400, 400}, {60, 40, ownerWidth, ownerHeight}, {}, 0,
-     Want::covers},
+    {"kept at another scale",
+     {0, 0, 1920, 1040},
+     {100, 100, ownerWidth, ownerHeight},
+     WindowPlace{900, 500, 400, 200},
+     125,
+     Want::right},
+    {"kept over it",
+     {0, 0, 1920, 1040},
+     {100, 100, ownerWidth, ownerHeight},
+     WindowPlace{150, 150, 400, 200},
+     0,
+     Want::right},
+    {"kept on no screen",
+     {0, 0, 1920, 1040},
+     {100, 100, ownerWidth, ownerHeight},
+     WindowPlace{5000, 5000, 400, 200},
+     0,
+     Want::right},
+    {"no room anywhere", {0, 0, 400, 400}, {60, 40, ownerWidth, ownerHeight}, {}, 0, Want::covers},
 };
 
 struct Param {
@@ -84,7 +115,9 @@ std::ostream& operator<<(std::ostream& out, const Param& p) {
 class TapePlace : public testing::TestWithParam<Param> {
 protected:
     int px(int units) const { return static_cast<int>(std::lround(units * GetParam().scale)); }
-    WindowPlace px(const WindowPlace& p) const { return {px(p.x), px(p.y), px(p.width), px(p.height)}; }
+    WindowPlace px(const WindowPlace& p) const {
+        return {px(p.x), px(p.y), px(p.width), px(p.height)};
+    }
 };
 
 bool overlaps(const WindowPlace& a, const WindowPlace& b) {
@@ -124,7 +157,9 @@ TEST_P(TapePlace, NeverOverTheCalculatorWhereASideHasRoom) {
     // Never smaller than its smallest size, never larger than its first.
     EXPECT_GE(got.width, px(200) - 1);
     EXPECT_GE(got.height, px(120) - 1);
-    const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
+    const auto near = [](int a, int b) {
+        return std::abs(a - b) <= 1;
+    };
     switch (c.want) {
     case Want::right:
         EXPECT_FALSE(overlaps(frame, request.owner));
@@ -170,23 +205,23 @@ TEST_P(TapePlace, NeverOverTheCalculatorWhereASideHasRoom) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scales, TapePlace, testing::ValuesIn([] {
-        std::vector<Param> all;
-        for (const double scale : {1.0, 1.5, 2.0}) {
-            for (const Case& c : cases) {
-                all.push_back({c, scale});
-            }
-        }
-        return all;
-    }()),
-    [](const testing::TestParamInfo<Param>& param) {
-        std::string name = std::string(param.param.c.name) + "_" +
-                           std::to_string(static_cast<int>(param.param.scale * 100));
-        for (char& ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) {
-                ch = '_';
-            }
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Scales, TapePlace, testing::ValuesIn([] {
+                             std::vector<Param> all;
+                             for (const double scale : {1.0, 1.5, 2.0}) {
+                                 for (const Case& c : cases) {
+                                     all.push_back({c, scale});
+                                 }
+                             }
+                             return all;
+                         }()),
+                         [](const testing::TestParamInfo<Param>& param) {
+                             std::string name =
+                                 std::string(param.param.c.name) + "_" +
+                                 std::to_string(static_cast<int>(param.param.scale * 100));
+                             for (char& ch : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) {
+                                     ch = '_';
+                                 }
+                             }
+                             return name;
+                         });

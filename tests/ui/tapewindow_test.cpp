@@ -402,7 +402,9 @@ TEST(TapeWindowModel, CsvSaveRequest) {
 // nothing on a divider or none.
 TEST(TapeWindowModel, WhatACommandDoesNext) {
     Tape tape({row(60), TapeDivider{}, row(120), row(180)});
-    const auto lines = [&tape] { return tape.model.lines(); };
+    const auto lines = [&tape] {
+        return tape.model.lines();
+    };
 
     TapeNext next = tape.model.run(TapeCommand::correct, {1, {1}});
     EXPECT_EQ(next.correction, std::nullopt);

@@ -42,8 +42,9 @@ TEST(WindowsClipboard, HeldByAnotherReadsAsTheLinuxWindowSays) {
         movrelta::win32::clipboardText(reader);
         ADD_FAILURE() << "read a clipboard held open";
     } catch (const movrelta::ClipboardError& error) {
-        EXPECT_EQ(error.message(),
-                  movrelta::ClipboardError(movrelta::ClipboardError::Reason::unavailable).message());
+        EXPECT_EQ(
+            error.message(),
+            movrelta::ClipboardError(movrelta::ClipboardError::Reason::unavailable).message());
     } catch (const movrelta::Error& error) {
         ADD_FAILURE() << "another message: " << movrelta::toUtf8(error.message());
     }

@@ -21,8 +21,8 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -463,7 +463,8 @@ private Q_SLOTS:
         QCOMPARE(title, QStringLiteral("CSV に書き出す"));
         QCOMPARE(offered, QStringList({QStringLiteral("CSV ファイル (*.csv)"),
                                        QStringLiteral("すべてのファイル (*)")}));
-        QVERIFY2(QFile::exists(dir.filePath(QStringLiteral("week.csv"))), qPrintable(QDir(dir.path()).entryList(QDir::Files).join(u',')));
+        QVERIFY2(QFile::exists(dir.filePath(QStringLiteral("week.csv"))),
+                 qPrintable(QDir(dir.path()).entryList(QDir::Files).join(u',')));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("week"))));
     }
 
@@ -487,9 +488,9 @@ private Q_SLOTS:
         typeText(window->editor(), QStringLiteral("9時"));
         list->verticalScrollBar()->setValue(0);
         QVERIFY(window->editor() == nullptr);
-        QCOMPARE(std::vector<TapeRecord>(tape_->list().records().begin(),
-                                         tape_->list().records().end()),
-                 before);
+        QCOMPARE(
+            std::vector<TapeRecord>(tape_->list().records().begin(), tape_->list().records().end()),
+            before);
         QCOMPARE(list->currentIndex().row(), 199);
     }
 
