@@ -33,6 +33,24 @@ constexpr int tapeHeight = 250;
 // it is closed unchanged, unless it has been closed since.
 constexpr UINT cancelCorrectionMessage = WM_APP + 1;
 
+// The row menu's item of a row command (win32/controls.h).
+int menuIdOf(TapeCommand command) {
+    switch (command) {
+    case TapeCommand::correct:
+        return cmdTapeCorrect;
+    case TapeCommand::remove:
+        return cmdTapeDelete;
+    case TapeCommand::undo:
+        return cmdTapeUndo;
+    case TapeCommand::recall:
+        return cmdTapeRecall;
+    case TapeCommand::copy:
+        return cmdTapeCopy;
+    default:
+        return 0; // not in the row menu
+    }
+}
+
 // The control of a button of the layout table (ui/tapewindow.h).
 TapeControlId idOf(TapeCommand command) {
     switch (command) {
@@ -187,10 +205,19 @@ void TTape::createControls() {
 
 LRESULT CALLBACK TTape::buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                    UINT_PTR id, DWORD_PTR self) {
-    if (message == WM_KEYDOWN && wParam == 'Z' && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
-        // Through the window's procedure and its error handler.
-        SendMessageW(reinterpret_cast<TTape*>(self)->handle_, WM_COMMAND, cmdTapeUndo, 0);
-        return 0;
+    if (message == WM_KEYDOWN) {
+        // The keys the table gives the whole window (Ctrl+Z), through the
+        // window's procedure and its error handler.
+        const std::optional<TapeCommand> command = tapeCommandFor(
+            tapeKey(static_cast<unsigned>(wParam)), (GetKeyState(VK_CONTROL) & 0x8000) != 0);
+        const auto item =
+            std::find_if(tapeCommands.begin(), tapeCommands.end(),
+                         [&](const TapeCommandItem& each) { return command == each.command; });
+        if (item != tapeCommands.end() && item->wholeWindow) {
+            SendMessageW(reinterpret_cast<TTape*>(self)->handle_, WM_COMMAND,
+                         static_cast<WPARAM>(menuIdOf(item->command)), 0);
+            return 0;
+        }
     }
     if (message == WM_NCDESTROY) {
         RemoveWindowSubclass(window, buttonProc, id);
@@ -408,11 +435,11 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         default:
-            if (const int id = LOWORD(wParam);
-                id >= cmdTapeCorrect &&
-                id < cmdTapeCorrect + static_cast<int>(tapeCommands.size())) {
-                run(tapeCommands[static_cast<std::size_t>(id - cmdTapeCorrect)].command);
-                return 0;
+            for (const TapeCommandItem& item : tapeCommands) {
+                if (menuIdOf(item.command) == LOWORD(wParam)) {
+                    run(item.command);
+                    return 0;
+                }
             }
             break;
         }
@@ -494,14 +521,13 @@ bool TTape::ask(const TapeQuestion& question) {
 void TTape::showRowMenu(POINT screen) {
     const bool row = list_.currentRow() >= 0;
     const MenuHandle menu(CreatePopupMenu());
-    for (std::size_t i = 0; i < tapeCommands.size(); ++i) {
-        const TapeCommandItem& item = tapeCommands[i];
+    for (const TapeCommandItem& item : tapeCommands) {
         if (item.separated) {
             AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
         }
         const std::wstring label = wide(item.text) + L"\t" + wide(item.shortcut);
         const UINT state = tape_.enabled(item.command, row) ? MF_ENABLED : MF_GRAYED;
-        AppendMenuW(menu.get(), MF_STRING | state, cmdTapeCorrect + static_cast<UINT>(i),
+        AppendMenuW(menu.get(), MF_STRING | state, static_cast<UINT_PTR>(menuIdOf(item.command)),
                     label.c_str());
     }
     TrackPopupMenuEx(menu.get(), TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, screen.x, screen.y,
