@@ -6,6 +6,7 @@
 #include "win32/application.h"
 #include "win32/clipboard.h"
 #include "win32/controls.h"
+#include "win32/dialogbox.h"
 #include "win32/fonts.h"
 #include "win32/libraries.h"
 #include "win32/speaker.h"
@@ -515,6 +516,7 @@ bool TTape::ask(const TapeQuestion& question) {
     config.cButtons = 2;
     config.nDefaultButton = IDCANCEL;
     int chosen = IDCANCEL;
+    const ModalScope modal(handle_);
     return SUCCEEDED(TaskDialogIndirect(&config, &chosen, nullptr, nullptr)) && chosen == IDYES;
 }
 
@@ -617,7 +619,11 @@ std::wstring TTape::askForCsvFile() {
     if (save == nullptr) {
         throw Error(fromUtf8(texts::tapeSaveDialogMissing));
     }
-    if (save(&dialog) == 0) {
+    const auto asked = [&] {
+        const ModalScope modal(handle_);
+        return save(&dialog);
+    };
+    if (asked() == 0) {
         return {};
     }
     path.resize(path.find(L'\0'));

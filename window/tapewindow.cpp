@@ -18,10 +18,13 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -52,6 +55,64 @@ QList<QKeySequence> keysOf(const TapeCommandItem& item) {
 std::size_t indexOf(TapeCommand command) {
     return static_cast<std::size_t>(command);
 }
+
+// The status line quotes folders and files, which can be longer than any
+// screen and hold no blank to wrap at: it wraps within the window's width,
+// at a blank where it can and anywhere where it must, and never makes the
+// window wider. Plain text: a path is shown as it is, never as markup.
+class StatusLine final : public QLabel {
+public:
+    explicit StatusLine(QWidget* parent) : QLabel(parent) {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+
+    int heightForWidth(int width) const override {
+        const QMargins margins = contentsMargins();
+        QTextLayout lines;
+        const qreal height = layOut(lines, width - margins.left() - margins.right());
+        return std::max(qCeil(height), fontMetrics().height()) + margins.top() + margins.bottom();
+    }
+
+    QSize minimumSizeHint() const override {
+        const QMargins margins = contentsMargins();
+        return {margins.left() + margins.right(),
+                fontMetrics().height() + margins.top() + margins.bottom()};
+    }
+
+    QSize sizeHint() const override { return minimumSizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        QTextLayout lines;
+        layOut(lines, contentsRect().width());
+        lines.draw(&painter, contentsRect().topLeft());
+    }
+
+private:
+    // The text in lines of `width` pixels: their height.
+    qreal layOut(QTextLayout& lines, int width) const {
+        lines.setText(text());
+        lines.setFont(font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setTextDirection(layoutDirection());
+        lines.setTextOption(option);
+        qreal height = 0;
+        lines.beginLayout();
+        for (QTextLine line = lines.createLine(); line.isValid(); line = lines.createLine()) {
+            line.setLineWidth(std::max(width, 1));
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        lines.endLayout();
+        return height;
+    }
+};
 
 } // namespace
 
@@ -92,7 +153,7 @@ TTapeWindow::TTapeWindow(TTapeModel& model, TapeWindowModel& tape, QWidget* pare
          : spec.command == TapeCommand::clear ? clear_
                                               : export_) = button;
     }
-    status_ = new QLabel(this);
+    status_ = new StatusLine(this);
     status_->setObjectName(QStringLiteral("TapeStatus"));
 
     auto* layout = new QVBoxLayout(this);
@@ -179,6 +240,7 @@ void TTapeWindow::carryOut(TapeCommand command) {
     if (next.question) {
         QMessageBox box(QMessageBox::Question, qtext(next.question->title),
                         qtext(next.question->text), QMessageBox::NoButton, this);
+        box.setTextFormat(Qt::PlainText);
         QPushButton* yes = box.addButton(qtext(next.question->yes), QMessageBox::AcceptRole);
         box.setDefaultButton(box.addButton(qtext(next.question->no), QMessageBox::RejectRole));
         box.exec();
