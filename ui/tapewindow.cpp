@@ -47,20 +47,20 @@ std::u16string TapeLine::entryCell() const {
     if (divider) {
         return {};
     }
-    std::u16string cell = corrected ? text(texts::tapeCorrectedMark) : u"";
+    std::u16string cell = corrected ? std::u16string(tapeCorrectedMark) : u"";
     cell += entry;
     if (!rounded.empty()) {
-        cell += text(texts::tapeRoundedArrow) + rounded;
+        cell += std::u16string(tapeRoundedArrow) + rounded;
     }
     return cell;
 }
 
 std::u16string TapeLine::resultCell() const {
-    return divider ? std::u16string() : text(texts::tapeResultMark) + result;
+    return divider ? std::u16string() : std::u16string(tapeResultMark) + result;
 }
 
 std::u16string TapeLine::hoursCell() const {
-    return divider ? std::u16string() : hours + text(texts::tapeHoursUnit);
+    return divider ? std::u16string() : hours + std::u16string(tapeHoursUnit);
 }
 
 std::vector<TapeSegment> entrySegments(const TapeLine& line) {
@@ -69,11 +69,12 @@ std::vector<TapeSegment> entrySegments(const TapeLine& line) {
         return segments;
     }
     if (line.corrected) {
-        segments.push_back({text(texts::tapeCorrectedMark), TapeInk::accent, false});
+        segments.push_back({std::u16string(tapeCorrectedMark), TapeInk::accent, false});
     }
     segments.push_back({line.entry, TapeInk::plain, false});
     if (!line.rounded.empty()) {
-        segments.push_back({text(texts::tapeRoundedArrow) + line.rounded, TapeInk::accent, true});
+        segments.push_back(
+            {std::u16string(tapeRoundedArrow) + line.rounded, TapeInk::accent, true});
     }
     return segments;
 }

@@ -1,6 +1,5 @@
 #include "window/tapedelegate.h"
 
-#include "ui/texts.h"
 #include "window/qtext.h"
 #include "window/tapemodel.h"
 
@@ -74,11 +73,9 @@ void TTapeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->setPen(ink);
 
     cell = QRect(cell.right() + 1, area.top(), c.result, area.height());
-    painter->drawText(cell, flags,
-                      qtext(texts::tapeResultMark) + qtext(line.result));
+    painter->drawText(cell, flags, qtext(line.resultCell()));
     cell = QRect(cell.right() + 1, area.top(), area.right() - cell.right(), area.height());
-    painter->drawText(cell, flags | Qt::AlignRight,
-                      qtext(line.hours) + qtext(texts::tapeHoursUnit));
+    painter->drawText(cell, flags | Qt::AlignRight, qtext(line.hoursCell()));
     painter->restore();
 }
 
