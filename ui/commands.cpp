@@ -105,7 +105,6 @@ void runCommand(Command command, CommandHost& host, AmountForm form) {
     case Command::paste: {
         TCalculator& calculator = host.calculator();
         calculator.recall(readPastedAmount(host.clipboardText(), calculator.dayMinutes()));
-        host.entryPasted();
         return;
     }
     case Command::alwaysOnTop:

@@ -95,8 +95,6 @@ public:
     virtual void showScale() = 0;
     virtual void showKeyList() = 0;
     virtual void showAbout() = 0;
-    // After a paste filled the entry: a screen reader is told the entry.
-    virtual void entryPasted() {}
 
 protected:
     ~CommandHost() = default;

@@ -24,7 +24,7 @@ void append(HMENU menu, UINT id, const wchar_t* text) {
 } // namespace
 
 TContextMenu::TContextMenu(TForm1& form)
-    : form_(form), settings_(*this, *form.calculator(), form.spoken(), form.tape().keeper()) {
+    : form_(form), settings_(*this, form.spoken(), form.tape().keeper()) {
     TTape& tape = form_.tape();
     tape.keptPlace = settings_.tapePlace();
     tape.keptScale = settings_.tapeScale();
@@ -144,8 +144,10 @@ void TContextMenu::showSettings() {
 
 void TContextMenu::showScale() {
     UserSettings changed = settings();
-    if (runScaleDialog(form_.handle(), *form_.calculator(), changed)) {
-        form_.spoken().resultReplaced();
+    bool chosen = false;
+    form_.spoken().holdWhile(
+        [&] { chosen = runScaleDialog(form_.handle(), *form_.calculator(), changed); });
+    if (chosen) {
         settings_.apply(changed);
     }
 }
@@ -156,10 +158,6 @@ void TContextMenu::showTape() {
 
 void TContextMenu::showKeyList() {
     keyList_.show(form_.handle());
-}
-
-void TContextMenu::entryPasted() {
-    form_.spoken().entryRecalled();
 }
 
 void TContextMenu::showAbout() {

@@ -201,8 +201,8 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     calculator()->setTapeObserver(&tape_->list());
     tape_->setCalculator(calculator());
     RadioGroup1->focusSelected(Qt::OtherFocusReason);
-    settings_ = std::make_unique<SettingsOwner>(static_cast<SettingsWindow&>(*this), *calculator(),
-                                                spoken(), tape_->keeper());
+    settings_ = std::make_unique<SettingsOwner>(static_cast<SettingsWindow&>(*this), spoken(),
+                                                tape_->keeper());
     if (const std::optional<WindowPlace>& place = settings_->tapePlace()) {
         tape_->setKeptPlace(QRect(place->x, place->y, place->width, place->height),
                             settings_->tapeScale());

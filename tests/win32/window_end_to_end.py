@@ -225,6 +225,14 @@ class Window:
     def box(self):
         return self.state()["box"]
 
+    def same_icon(self, xid):
+        """Whether the X window XID shows the calculator window's icon (Wine
+        hands each window's icons to X as _NET_WM_ICON; a window without
+        one of its own gets Wine's)."""
+        def icon(window):
+            return self.session.run(["xprop", "-id", window, "_NET_WM_ICON"])
+        return icon(xid) == icon(self.xid)
+
     def own_windows(self, cls=None):
         """The program's visible top-level windows (of class CLS)."""
         return [found for found in self.inspector.ask("windows")
@@ -817,8 +825,9 @@ def settings(wine, inspector, exe, w):
     wait_for("the settings dialog", lambda: [
         found for found in again.own_windows("#32770") if found["title"] == "設定"])
     check(not again.state()["enabled"], "the window is enabled behind the settings dialog")
-    again.session.xdotool("windowfocus", "--sync",
-                          wait_for("its X window", lambda: again.x_window("^設定$")))
+    dialog = wait_for("its X window", lambda: again.x_window("^設定$"))
+    check(again.same_icon(dialog), "設定 shows another icon than the window's")
+    again.session.xdotool("windowfocus", "--sync", dialog)
     again.key("Escape")
     wait_for("the settings dialog to close", lambda: not again.own_windows("#32770"))
     again.session.xdotool("windowfocus", "--sync", again.xid)
@@ -1154,6 +1163,8 @@ def scale(wine, inspector, exe, shots):
             w.open_menu("shift+F10")
             w.key(*["Down"] * 7, "Return")
         hwnd = wait_for(f"the dialog by {how}", dialog)["hwnd"]
+        check(w.same_icon(wait_for("its X window", lambda: w.x_window("^結果の計算$"))),
+              "結果の計算 shows another icon than the window's")
         check(not w.state()["enabled"], "the window is enabled behind the dialog")
         w.session.xdotool("windowfocus", "--sync",
                           wait_for("its X window", lambda: w.x_window("^結果の計算$")))
