@@ -19,6 +19,8 @@ Session::Session(FormHandlers& form, std::unique_ptr<Speaker> speaker, TapeKeepe
 
 Session::~Session() {
     closing();
+    form_.spoken().setSpeaker(nullptr);
+    form_.FormDestroy();
 }
 
 void Session::shown() {
@@ -34,12 +36,8 @@ void Session::closing() {
         return;
     }
     closed_ = true;
-    if (TCalculator* calculator = form_.calculator()) {
-        calculator->setTapeObserver(nullptr);
-    }
+    form_.calculator()->setTapeObserver(nullptr);
     tape_.setCalculator(nullptr);
-    form_.spoken().setSpeaker(nullptr);
-    form_.FormDestroy();
 }
 
 } // namespace movrelta::ui

@@ -7,8 +7,8 @@
 // at start. The window tells it when it is on the screen (the kept tape is
 // read then, not before), when it becomes active again (another
 // calculator may have changed the settings) and when it closes (the tape
-// lets go of the calculator before the form's destruction handler frees
-// it).
+// lets go of the calculator; the form's destruction handler frees it when
+// the session goes).
 #pragma once
 
 #include "store/tapekeeper.h"
@@ -28,7 +28,8 @@ public:
     // the session.
     Session(FormHandlers& form, std::unique_ptr<Speaker> speaker, TapeKeeper& tape,
             SettingsWindow& window, std::string settingsPath = userSettingsPath());
-    // As closing(), if the window has not said so.
+    // As closing(), if the window has not said so; then the form's
+    // destruction handler runs.
     ~Session();
 
     Session(const Session&) = delete;
@@ -43,7 +44,8 @@ public:
     // over.
     void activated();
     // The window is going: the tape no longer hears of the calculator nor
-    // works on it, then the form's destruction handler runs. Once only.
+    // works on it. The calculator lives on until the session goes, for
+    // what the window still handles while its tape finishes.
     void closing();
 
 private:

@@ -115,8 +115,9 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 *accessibility_, reinterpret_cast<AccessibilityCalls::Window>(handle_)),
             tape_->keeper(), static_cast<SettingsWindow&>(*this));
         tape_->keptPlace = session_->settings().tapePlace();
+        tape_->keptScale = session_->settings().tapeScale();
         tape_->keepPlace = [this](const WindowPlace& place) {
-            session_->settings().keepTapePlace(place);
+            session_->settings().keepTapePlace(place, tape_->scalePercent());
         };
         contextMenu_ = std::make_unique<TContextMenu>(*this);
         // The focus goes to the selected rounding item when the window is
@@ -128,10 +129,14 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             DestroyWindow(keyTips_);
             keyTips_ = nullptr;
         }
-        // The tape lets go of the calculator before the destruction handler
-        // frees it, and keeps its window's place in the settings as it goes.
+        // The tape lets go of the calculator, gives rows still waiting their
+        // last grace and keeps its window's place in the settings as it goes;
+        // the destruction handler runs with the session's end.
         if (session_) {
             session_->closing();
+        }
+        if (tape_) {
+            tape_->finishClosing();
         }
         tape_.reset();
         contextMenu_.reset();
@@ -407,8 +412,9 @@ void TForm1::keepAbove(bool on) {
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void TForm1::useTapePlace(const WindowPlace& place) {
+void TForm1::useTapePlace(const WindowPlace& place, std::int32_t scalePercent) {
     tape_->keptPlace = place;
+    tape_->keptScale = scalePercent;
 }
 
 void TForm1::shown() {

@@ -70,7 +70,7 @@ public:
 private:
     // SettingsWindow
     void keepAbove(bool on) override;
-    void useTapePlace(const WindowPlace& place) override;
+    void useTapePlace(const WindowPlace& place, std::int32_t scalePercent) override;
 
     // ui::KeyHost
     void handle(const std::function<void()>& handler) override;

@@ -130,10 +130,12 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
                                              tape_->keeper(), static_cast<SettingsWindow&>(*this));
     RadioGroup1->focusSelected(Qt::OtherFocusReason);
     if (const std::optional<WindowPlace>& place = settings().tapePlace()) {
-        tape_->setKeptPlace(QRect(place->x, place->y, place->width, place->height));
+        tape_->setKeptPlace(QRect(place->x, place->y, place->width, place->height),
+                            settings().tapeScale());
     }
     tape_->keepPlace = [this](const QRect& place) {
-        settings().keepTapePlace({place.x(), place.y(), place.width(), place.height()});
+        settings().keepTapePlace({place.x(), place.y(), place.width(), place.height()},
+                                 tape_->scalePercent());
     };
     // Back from another program, perhaps another calculator that changed
     // the settings.
@@ -156,8 +158,8 @@ TForm1::~TForm1() {
     }
 }
 
-void TForm1::useTapePlace(const WindowPlace& place) {
-    tape_->setKeptPlace(QRect(place.x, place.y, place.width, place.height));
+void TForm1::useTapePlace(const WindowPlace& place, std::int32_t scalePercent) {
+    tape_->setKeptPlace(QRect(place.x, place.y, place.width, place.height), scalePercent);
 }
 
 void TForm1::keepAbove(bool on) {

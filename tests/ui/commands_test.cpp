@@ -57,7 +57,7 @@ struct Host final : ui::CommandHost, movrelta::SettingsWindow, movrelta::Speaker
     void showAbout() override { shown.push_back("about"); }
 
     void keepAbove(bool on) override { above = on; }
-    void useTapePlace(const movrelta::WindowPlace&) override {}
+    void useTapePlace(const movrelta::WindowPlace&, std::int32_t) override {}
     void say(const std::u16string& sentence) override { said.push_back(sentence); }
 
     void setCopyForm(AmountForm form) {

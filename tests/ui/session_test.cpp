@@ -47,7 +47,7 @@ private:
 class Window final : public SettingsWindow {
 public:
     void keepAbove(bool on) override { above.push_back(on); }
-    void useTapePlace(const WindowPlace&) override {}
+    void useTapePlace(const WindowPlace&, std::int32_t) override {}
     std::vector<bool> above;
 };
 
@@ -126,17 +126,23 @@ TEST(Session, ActivationTakesOverWhatAnotherCalculatorKept) {
     otherForm.FormDestroy();
 }
 
-// Closing lets the tape go of the calculator before it is freed: a row
-// recorded or recalled afterwards reaches no calculator.
+// Closing lets the tape go of the calculator before it is freed: a step
+// taken afterwards is no row, a recall from the tape reaches no
+// calculator; the calculator goes with the session.
 TEST(Session, ClosingLetsTheTapeGoOfTheCalculatorFirst) {
     Fixture f;
-    const std::unique_ptr<ui::Session> session = f.open();
+    std::unique_ptr<ui::Session> session = f.open();
     f.form.type(u"3.+");
     session->closing();
-    EXPECT_EQ(f.form.calculator(), nullptr);
-    f.tape->recall(0);
-    session->closing(); // once only
+    ASSERT_NE(f.form.calculator(), nullptr);
+    f.form.type(u"1.+");
     EXPECT_EQ(f.tape->list().rows(), 1U);
+    const std::u16string entry = f.form.entry;
+    f.tape->recall(0);
+    EXPECT_EQ(f.form.entry, entry);
+    session->closing(); // once only
+    session.reset();
+    EXPECT_EQ(f.form.calculator(), nullptr);
 }
 
 } // namespace

@@ -36,7 +36,7 @@ public:
 class FakeWindow final : public SettingsWindow {
 public:
     void keepAbove(bool on) override { above.push_back(on); }
-    void useTapePlace(const WindowPlace& place) override { places.push_back(place); }
+    void useTapePlace(const WindowPlace& place, std::int32_t) override { places.push_back(place); }
     std::vector<bool> above;
     std::vector<WindowPlace> places;
 };
