@@ -368,4 +368,96 @@ TEST(UserFolders, FromTheShellAndNeverRelative) {
 }
 #endif
 
+struct SettingsCase {
+    const char* name;
+    std::string text;
+    UserSettings wanted;
+};
+
+UserSettings with(void (*change)(UserSettings&)) {
+    UserSettings settings;
+    change(settings);
+    return settings;
+}
+
+class SettingsText : public testing::TestWithParam<SettingsCase> {};
+
+TEST_P(SettingsText, ReadsWhatIsOursAndFallsBackOtherwise) {
+    EXPECT_EQ(readSettingsText(GetParam().text), GetParam().wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsText,
+    testing::Values(
+        SettingsCase{"written",
+                     "[General]\nalwaysOnTop=true\ncopyForm=hours\ndayMinutes=480\n"
+                     "keepTape=false\ntapeHeight=300\ntapeWidth=400\ntapeX=-20\ntapeY=15\n",
+                     with([](UserSettings& s) {
+                         s.alwaysOnTop = true;
+                         s.copyForm = AmountForm::hours;
+                         s.dayMinutes = 480;
+                         s.keepTape = false;
+                         s.tapePlace = WindowPlace{-20, 15, 400, 300};
+                     })},
+        SettingsCase{"empty", "", UserSettings{}},
+        SettingsCase{"crlf and quotes", "[General]\r\ndayMinutes=\"600\"\r\ncopyForm= hm \r\n",
+                     with([](UserSettings& s) {
+                         s.dayMinutes = 600;
+                         s.copyForm = AmountForm::hm;
+                     })},
+        SettingsCase{"other section", "[Window]\ndayMinutes=300\n", UserSettings{}},
+        SettingsCase{"day out of range", "[General]\ndayMinutes=1441\n", UserSettings{}},
+        SettingsCase{"day zero", "[General]\ndayMinutes=0\n", UserSettings{}},
+        SettingsCase{"list", "[General]\ndayMinutes=480,500\n", UserSettings{}},
+        SettingsCase{"comment", "[General]\ndayMinutes=300 ; note\n",
+                     with([](UserSettings& s) { s.dayMinutes = 300; })},
+        SettingsCase{"at sign: not ours", "[General]\ndayMinutes=300\ncopyForm=@Invalid()\n",
+                     UserSettings{}},
+        SettingsCase{"backslash: not ours", "[General]\ndayMinutes=300\nx=\\x40\n", UserSettings{}},
+        SettingsCase{"over 64 KiB: not ours",
+                     "[General]\ndayMinutes=300\n" + std::string(64 * 1024, ';'), UserSettings{}},
+        SettingsCase{"place incomplete", "[General]\ntapeX=1\ntapeY=2\ntapeWidth=3\n",
+                     UserSettings{}},
+        SettingsCase{"place width zero", "[General]\ntapeX=1\ntapeY=2\ntapeWidth=0\ntapeHeight=3\n",
+                     UserSettings{}},
+        SettingsCase{"keep tape other word", "[General]\nkeepTape=no\nalwaysOnTop=yes\n",
+                     UserSettings{}},
+        SettingsCase{"the scaling's rounding", "[General]\nscaleRounding=up\nscaleUnit=60\n",
+                     with([](UserSettings& s) {
+                         s.scaleRounding = ScaleRounding::up;
+                         s.scaleUnit = 60;
+                     })},
+        SettingsCase{"the scaling's rounding out of range",
+                     "[General]\nscaleRounding=none\nscaleUnit=1441\n", UserSettings{}}),
+    [](const testing::TestParamInfo<SettingsCase>& param) {
+        std::string name = param.param.name;
+        for (char& c : name) {
+            c = std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+        }
+        return name;
+    });
+
+TEST(SettingsFile, WrittenSettingsReadBackTheSame) {
+    TempDir dir;
+    UserSettings settings;
+    settings.dayMinutes = 1;
+    settings.copyForm = AmountForm::minutes;
+    settings.tapePlace = WindowPlace{-1000000, 1000000, 1, 1000000};
+    settings.scaleUnit = 1440;
+    settings.scaleRounding = ScaleRounding::down;
+    // The folder is made on the way.
+    const std::string path = dir.path("a") + pathSeparator() + "b" + pathSeparator() + "x.ini";
+    ASSERT_EQ(writeUserSettingsFile(path, settings), FileFault::none);
+    EXPECT_EQ(readUserSettingsFile(path), settings);
+    EXPECT_EQ(readAll(path), settingsText(settings));
+}
+
+TEST(SettingsFile, MissingOrNotAFileGivesTheDefaults) {
+    TempDir dir;
+    EXPECT_EQ(readUserSettingsFile(dir.path("missing.ini")), UserSettings{});
+    fs::create_directory(dir.path("folder.ini"));
+    EXPECT_EQ(readUserSettingsFile(dir.path("folder.ini")), UserSettings{});
+    EXPECT_NE(writeUserSettingsFile(dir.path("folder.ini"), UserSettings{}), FileFault::none);
+}
+
 } // namespace
