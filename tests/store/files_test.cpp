@@ -2,6 +2,7 @@
 // faults named by their cause.
 #include "store/files.h"
 #include "tests/store/fixtures.h"
+
 #include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>

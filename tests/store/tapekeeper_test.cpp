@@ -7,6 +7,7 @@
 #include "store/tapestore.h"
 #include "store/tapetext.h"
 #include "tests/store/fixtures.h"
+
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>

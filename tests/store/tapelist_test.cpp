@@ -3,6 +3,7 @@
 #include "calc/tapefile.h"
 #include "store/tapelist.h"
 #include "tests/store/fixtures.h"
+
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>

@@ -8,6 +8,7 @@
 #include "store/tapekeeper.h"
 #include "store/tapestore.h"
 #include "tests/store/fixtures.h"
+
 #include <cctype>
 #include <cerrno>
 #include <chrono>

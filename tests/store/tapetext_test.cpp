@@ -2,6 +2,7 @@
 #include "store/tapelist.h"
 #include "store/tapetext.h"
 #include "tests/store/fixtures.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 // Where a window is put back: a kept place fitted to the screen's
 // available area, and a place beside its owner.
 #include "store/windowplace.h"
+
 #include <gtest/gtest.h>
 #include <string>
 
