@@ -119,6 +119,12 @@ EM_JS(void, page_ask, (const char* caption, const char* question, const char* ye
 EM_JS(void, page_download, (const char* path, const char* name), {
     Module.page.download(UTF8ToString(path), UTF8ToString(name));
 });
+EM_JS(void, page_selectTapeLine, (int line), { Module.page.selectTapeLine(line); });
+EM_JS(void, page_openCorrection, (int line, const char* text, const char* name,
+                                  const char* description), {
+    Module.page.openCorrection(line, UTF8ToString(text), UTF8ToString(name),
+                               UTF8ToString(description));
+});
 EM_JS(void, page_keepFile, (const char* path), { Module.page.keepFile(UTF8ToString(path)); });
 // clang-format on
 
@@ -438,15 +444,69 @@ public:
         page_keepFile(TapeStore(TapeStore::defaultDirectory()).filePath().c_str());
     }
     void retry() { tape_.retry(); }
-    void copyTape() { page_copyText(tape_.tsvAll().c_str()); }
-    // クリア asks first when there is more than one row.
-    void clearTape(bool asked) {
-        if (!asked && tape_.clearNeedsAsking()) {
-            page_ask(text(texts::tapeTitle).c_str(), toUtf8(tape_.clearQuestion()).c_str(),
-                     text(texts::tapeClearYes).c_str(), text(texts::tapeClearNo).c_str());
-            return;
+    // A command of the tape panel on the list's current line (-1: none)
+    // and its selected lines; what follows it is the shared model's word.
+    void runTape(TapeCommand command, int current, std::string_view selected) {
+        TapeSelection selection;
+        if (current >= 0) {
+            selection.current = static_cast<std::size_t>(current);
         }
-        tape_.keeper().clear();
+        std::size_t line = 0;
+        bool digits = false;
+        for (const char c : selected) {
+            if (c >= '0' && c <= '9') {
+                line = line * 10 + static_cast<std::size_t>(c - '0');
+                digits = true;
+            } else if (digits) {
+                selection.selected.push_back(line);
+                line = 0;
+                digits = false;
+            }
+        }
+        if (digits) {
+            selection.selected.push_back(line);
+        }
+        const TapeNext next = tape_.run(command, selection);
+        if (next.select) {
+            page_selectTapeLine(static_cast<int>(*next.select));
+        }
+        if (next.correction && selection.current) {
+            const TapeFieldTexts field = correctionFieldTexts();
+            page_openCorrection(current, toUtf8(*next.correction).c_str(),
+                                toUtf8(field.name).c_str(), toUtf8(field.description).c_str());
+        }
+        if (next.clipboard) {
+            page_copyText(next.clipboard->c_str());
+        }
+        if (next.question) {
+            asked_ = next.question->then;
+            page_ask(toUtf8(next.question->title).c_str(), toUtf8(next.question->text).c_str(),
+                     toUtf8(next.question->yes).c_str(), toUtf8(next.question->no).c_str());
+        }
+        if (next.askForCsvFile) {
+            exportTape();
+        }
+    }
+    // The tape's question was answered yes.
+    void tapeAnswered() { runTape(asked_, -1, {}); }
+    // A key in the tape panel, on its list (`onList`) or elsewhere in it:
+    // true when it is a row command's there.
+    bool tapeKey(TapeKey key, bool ctrl, bool onList, int current, std::string_view selected) {
+        const std::optional<TapeCommand> command = tapeCommandFor(key, ctrl);
+        if (!command || !(onList || tapeCommands[static_cast<std::size_t>(*command)].wholeWindow)) {
+            return false;
+        }
+        runTape(*command, current, selected);
+        return true;
+    }
+    // The correction field closed (`how`, CorrectionEnd) holding `text`:
+    // the row it was over is current again, after an error box too.
+    void correctionEnded(int how, const std::u16string& text) {
+        const std::optional<std::size_t> line = tape_.correcting();
+        if (line) {
+            page_selectTapeLine(static_cast<int>(*line));
+        }
+        tape_.endCorrection(static_cast<CorrectionEnd>(how), text);
     }
     // CSV に書き出す…: the file, written where the page picks it up as a
     // download named as the desktop offers it.
@@ -596,6 +656,7 @@ private:
     TapeWindowModel tape_;
     SettingsOwner settings_;
     bool tapeOpen_ = false;
+    TapeCommand asked_ = TapeCommand::clearAsked;
     UserSettings shown_;
     std::optional<ScaleDialogModel> scale_;
 };
@@ -781,29 +842,54 @@ EMSCRIPTEN_KEEPALIVE void web_tapeRetry() {
     }
 }
 
+// `button`: the panel's buttons in their order, then the question's yes,
+// then the panel's closing.
 EMSCRIPTEN_KEEPALIVE void web_tapeButton(int button) {
     if (!commands) {
         return;
     }
     movrelta::event([&] {
-        switch (button) {
-        case 0:
-            commands->copyTape();
-            break;
-        case 1:
-            commands->exportTape();
-            break;
-        case 2:
-            commands->clearTape(false);
-            break;
-        case 3:
-            commands->clearTape(true);
-            break;
-        default:
+        const auto at = static_cast<std::size_t>(button);
+        if (at < movrelta::tapeButtons.size()) {
+            commands->runTape(movrelta::tapeButtons[at].command, -1, {});
+        } else if (at == movrelta::tapeButtons.size()) {
+            commands->tapeAnswered();
+        } else {
             commands->tapeClosed();
-            break;
         }
     });
+}
+
+// A key in the tape panel (TapeKey's number), on its list or not, with
+// the list's current line (-1: none) and its selected lines ("2,5"); 1
+// when the page does nothing more with it.
+EMSCRIPTEN_KEEPALIVE int web_tapeKey(int key, int ctrl, int onList, int current,
+                                     const char* selected) {
+    if (!commands || key <= 0 || key > static_cast<int>(movrelta::TapeKey::enter)) {
+        return 0;
+    }
+    bool done = true;
+    movrelta::event([&] {
+        done = commands->tapeKey(static_cast<movrelta::TapeKey>(key), ctrl != 0, onList != 0,
+                                 current, selected);
+    });
+    return done ? 1 : 0;
+}
+
+// A row command by its TapeCommand number (the double click's recall).
+EMSCRIPTEN_KEEPALIVE void web_tapeCommand(int command, int current, const char* selected) {
+    if (commands && command >= 0 && command <= static_cast<int>(movrelta::TapeCommand::copy)) {
+        movrelta::event([&] {
+            commands->runTape(static_cast<movrelta::TapeCommand>(command), current, selected);
+        });
+    }
+}
+
+// The correction field closed: `how` is CorrectionEnd's number.
+EMSCRIPTEN_KEEPALIVE void web_correctionEnd(int how, const char* text) {
+    if (commands && how >= 0 && how <= static_cast<int>(movrelta::CorrectionEnd::rescaled)) {
+        movrelta::event([&] { commands->correctionEnded(how, movrelta::fromUtf8(text)); });
+    }
 }
 
 // The page has been drawn for the first time.
