@@ -487,6 +487,18 @@ public:
             exportTape();
         }
     }
+    // The row menu of the tape's list, whose current line `current` (-1:
+    // none) is a row or not.
+    void tapeMenu(int current) {
+        const bool onRow = current >= 0 && tape_.isRow(static_cast<std::size_t>(current));
+        for (std::size_t i = 0; i < tapeCommands.size(); ++i) {
+            const TapeCommandItem& item = tapeCommands[i];
+            const bool separatorAfter = i + 1 < tapeCommands.size() && tapeCommands[i + 1].separated;
+            page_menuItem(static_cast<int>(item.command), text(item.text).c_str(),
+                          text(item.shortcut).c_str(), tape_.enabled(item.command, onRow), 0, "",
+                          separatorAfter, 0);
+        }
+    }
     // The tape's question was answered yes.
     void tapeAnswered() { runTape(asked_, -1, {}); }
     // A key in the tape panel, on its list (`onList`) or elsewhere in it:
@@ -721,12 +733,14 @@ EMSCRIPTEN_KEEPALIVE int web_key(int up, unsigned code, unsigned character, int 
     return done ? 1 : 0;
 }
 
-// The context menu is to open: the page's Module.page.menuItem gets its items.
-EMSCRIPTEN_KEEPALIVE void web_menu() {
+// The context menu is to open: the page's Module.page.menuItem gets its
+// items, the calculator's or, with `tape`, the row menu of the tape's list
+// at its current line `current` (-1: none).
+EMSCRIPTEN_KEEPALIVE void web_menu(int tape, int current) {
     if (!commands) {
         return;
     }
-    movrelta::event([&] { commands->menu(); });
+    movrelta::event([&] { tape != 0 ? commands->tapeMenu(current) : commands->menu(); });
 }
 
 EMSCRIPTEN_KEEPALIVE void web_command(int id) {

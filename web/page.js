@@ -701,10 +701,12 @@ var Module = (function () {
 
   // The context menu: its items come from the calculator's side each time.
   let menuBack = null;
-  function openMenu(x, y) {
+  // onTape: the row menu of the tape's list, its items row commands.
+  function openMenu(x, y, onTape) {
     menu.replaceChildren();
     menuBack = document.activeElement;
-    call("web_menu", [], []);
+    menu.dataset.tape = onTape ? "1" : "";
+    call("web_menu", ["number", "number"], [onTape ? 1 : 0, current]);
     menu.hidden = false;
     const width = menu.offsetWidth;
     const height = menu.offsetHeight;
@@ -734,7 +736,12 @@ var Module = (function () {
       return;
     }
     closeMenu();
-    call("web_command", ["number"], [Number(item.dataset.command)]);
+    if (menu.dataset.tape) {
+      call("web_tapeCommand", ["number", "number", "string"],
+        [Number(item.dataset.command), current, selection()]);
+    } else {
+      call("web_command", ["number"], [Number(item.dataset.command)]);
+    }
   }
   function menuKey(e) {
     const item = document.activeElement.closest("[role^=menuitem]");
@@ -807,7 +814,10 @@ var Module = (function () {
   }, true);
   document.addEventListener("contextmenu", (e) => {
     e.preventDefault();
-    if (!started || dialogOpen() || !menu.hidden) {
+    // The tape panel has a menu on its list only.
+    const onTape = tape.contains(e.target);
+    if (!started || dialogOpen() || !menu.hidden ||
+        (onTape && e.target.closest(".rows") !== tapeList)) {
       return;
     }
     let x = e.clientX;
@@ -818,7 +828,7 @@ var Module = (function () {
       x = r.left;
       y = r.bottom;
     }
-    openMenu(x, y);
+    openMenu(x, y, onTape);
   });
 
   // Copy and paste: the browser's events, which need no permission.
@@ -860,7 +870,7 @@ var Module = (function () {
     if (!up && (e.key === "ContextMenu" || (e.key === "F10" && e.shiftKey))) {
       e.preventDefault();
       const r = (document.activeElement || form).getBoundingClientRect();
-      openMenu(r.left, r.bottom);
+      openMenu(r.left, r.bottom, false);
       return;
     }
     const chars = [...e.key];

@@ -564,7 +564,7 @@ def tape(page):
 
 def tape_rows(page):
     """The row commands on the tape's list: F2 corrects, Delete, Ctrl+Z,
-    Enter recalls, Ctrl+C copies the selected rows."""
+    the row menu, Enter recalls, Ctrl+C copies the selected rows."""
     page.driver.execute_cdp_cmd("Browser.grantPermissions", {
         "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
     page.open()
@@ -618,6 +618,20 @@ def tape_rows(page):
           "the row that took the deleted one's place is current")
     page.ctrl("z")
     page.wait(lambda: page.js(rows) == shown, "Ctrl+Z after Delete")
+    # The list's own menu has the row commands; the calculator's is not
+    # shown over the tape.
+    ActionChains(page.driver).context_click(row(1)).perform()
+    page.wait(lambda: page.js("return !document.getElementById('menu').hidden;"), "the row menu")
+    items = page.js("""return [...document.querySelectorAll('#menu [role^=menuitem]')]
+        .map(i => [i.firstChild.textContent, i.getAttribute('aria-disabled') !== 'true']);""")
+    check(items == [["訂正…", True], ["削除", True], ["元に戻す", True], ["計算機の入力へ", True],
+                    ["コピー", True]], f"the row menu {items}")
+    page.shot("tape-menu")
+    page.driver.find_element("xpath", "//div[@id='menu']/div[span='削除']").click()
+    page.wait(lambda: len(page.js(rows)) == 1 and "4日" in page.js(rows)[0][2],
+              "削除 from the row menu")
+    page.ctrl("z")
+    page.wait(lambda: page.js(rows) == shown, "Ctrl+Z after the row menu's 削除")
     # Ctrl+C: the selected rows as tab-separated text.
     ActionChains(page.driver).click(row(0)).key_down(Keys.CONTROL).click(row(1)) \
         .key_up(Keys.CONTROL).perform()
