@@ -101,9 +101,9 @@ EM_JS(void, page_dayMinutesRange, (int min, int max), {
 EM_JS(void, page_notice, (const char* text), { Module.page.notice(UTF8ToString(text)); });
 EM_JS(void, page_retryAfter, (int milliseconds), { Module.page.retryAfter(milliseconds); });
 EM_JS(void, page_tapeTexts, (const char* title, const char* copyAll, const char* exportCsv,
-                             const char* clear, const char* close), {
+                             const char* clear, const char* close, int accent), {
     Module.page.tapeTexts(UTF8ToString(title), UTF8ToString(copyAll), UTF8ToString(exportCsv),
-                          UTF8ToString(clear), UTF8ToString(close));
+                          UTF8ToString(clear), UTF8ToString(close), accent);
 });
 EM_JS(void, page_tapeLine, (int divider, const char* time, const char* key, const char* entry,
                             const char* result, const char* hours, const char* correction), {
@@ -430,7 +430,8 @@ public:
         tapeOpen_ = true;
         page_tapeTexts(text(texts::tapeTitle).c_str(), text(texts::tapeCopyAll).c_str(),
                        text(texts::tapeExport).c_str(), text(texts::tapeClear).c_str(),
-                       text(texts::close).c_str());
+                       text(texts::close).c_str(),
+                       tapeAccent[0] << 16 | tapeAccent[1] << 8 | tapeAccent[2]);
         drawTape();
     }
     void tapeClosed() { tapeOpen_ = false; }
@@ -653,8 +654,16 @@ private:
     void drawTape() {
         for (std::size_t i = 0; i < tape_.lines(); ++i) {
             const TapeLine line = tape_.line(i);
+            // The entry's parts, each after a letter for its ink: p plain,
+            // a accent, b accent in bold; \x1f between them.
+            std::u16string entry;
+            for (const TapeSegment& segment : entrySegments(line)) {
+                entry += entry.empty() ? u"" : u"\x1f";
+                entry += segment.ink == TapeInk::plain ? u'p' : segment.bold ? u'b' : u'a';
+                entry += segment.text;
+            }
             page_tapeLine(line.divider, toUtf8(line.time).c_str(), toUtf8(line.key).c_str(),
-                          toUtf8(line.entryCell()).c_str(), toUtf8(line.resultCell()).c_str(),
+                          toUtf8(entry).c_str(), toUtf8(line.resultCell()).c_str(),
                           toUtf8(line.hoursCell()).c_str(),
                           line.corrected ? toUtf8(line.correction).c_str() : "");
         }

@@ -378,7 +378,8 @@ var Module = (function () {
       clearTimeout(retryTimer);
       retryTimer = setTimeout(() => call("web_tapeRetry", [], []), milliseconds);
     },
-    tapeTexts(title, copyAll, exportCsv, clear, close) {
+    tapeTexts(title, copyAll, exportCsv, clear, close, accent) {
+      tape.style.setProperty("--accent", "#" + accent.toString(16).padStart(6, "0"));
       tape.querySelector(".caption").textContent = title;
       tape.querySelector(".close").setAttribute("aria-label", close);
       tape.querySelector(".close").title = close;
@@ -397,7 +398,17 @@ var Module = (function () {
           ["result", result], ["hours", hours]]) {
           const cell = document.createElement("span");
           cell.className = name;
-          cell.textContent = t;
+          if (name === "entry") {
+            // Its parts, each in its ink (see page.cpp's drawTape).
+            for (const part of t.split("\x1f")) {
+              const ink = document.createElement("span");
+              ink.className = { a: "accent", b: "accent bold" }[part[0]] || "";
+              ink.textContent = part.slice(1);
+              cell.append(ink);
+            }
+          } else {
+            cell.textContent = t;
+          }
           row.append(cell);
         }
         if (correction) {

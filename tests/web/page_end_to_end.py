@@ -597,6 +597,8 @@ def tape_rows(page):
     check("4日" in shown[0][2] and "7日" in shown[1][3], f"the rows after the correction {shown}")
     check("2日" in page.js("return document.querySelector('#tape [data-line=\"0\"]').title;"),
           "the corrected row's tooltip says what it was")
+    check(page.js("return document.querySelector('#tape [data-line=\"0\"] .accent').textContent;")
+          == "※", "the corrected row's mark in the accent")
     check(page.js("return document.activeElement === document.querySelector('#tape .rows');") and
           page.js("return document.querySelector('#tape [aria-selected=true]').dataset.line;") == "0",
           "the list and the corrected row current again")
