@@ -558,7 +558,7 @@ var Module = (function () {
     }
     const key = tapeKeys[e.key.length === 1 ? e.key.toLowerCase() : e.key] || 0;
     // Ctrl+C comes back as the browser's copy event.
-    if (key === 0 || (key === 1 && e.ctrlKey) || (key === 5 && !onList)) {
+    if (key === 0 || (key === 1 && e.ctrlKey)) {
       return;
     }
     if (call("web_tapeKey", ["number", "number", "number", "number", "string"],
