@@ -121,17 +121,22 @@ std::optional<std::vector<TapeRecord>> TapeStore::load() {
 }
 
 bool TapeStore::append(const TapeRecord& record) {
+    return append(std::vector<TapeRecord>{record});
+}
+
+bool TapeStore::append(const std::vector<TapeRecord>& records) {
     return withLock([&] {
         if (fileRows_ >= tapeRowLimit + compactMargin && !compact()) {
             return false;
         }
-        if (const FileFault fault = appendToFile(filePath(), tapeFileLine(record));
-            fault != FileFault::none) {
+        std::string lines;
+        for (const TapeRecord& record : records) {
+            lines += tapeFileLine(record);
+        }
+        if (const FileFault fault = appendToFile(filePath(), lines); fault != FileFault::none) {
             return saveFailed(fault);
         }
-        if (std::holds_alternative<TapeRow>(record)) {
-            ++fileRows_;
-        }
+        fileRows_ += rowsIn(records);
         return true;
     });
 }

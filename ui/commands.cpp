@@ -1,17 +1,24 @@
 #include "ui/commands.h"
 
 #include "calc/calculator.h"
+#include "ui/speech.h"
 #include "ui/texts.h"
+#include "worktime/pastelist.h"
+#include "worktime/text.h"
 
 #include <algorithm>
 
 namespace movrelta::ui {
 
 // clang-format off
-const std::array<MenuCommand, 9> menuCommands{{
+const std::array<MenuCommand, 12> menuCommands{{
     {Command::copy, 300, texts::copy, {true, Key::c}, texts::copyHelp, true, false},
     {Command::copyAs, 310, texts::copyAs, {}, {}, false, false},
     {Command::paste, 320, texts::paste, {true, Key::v}, texts::pasteHelp, true, true},
+    // After M and R: the keys the office calculators give them.
+    {Command::memoryAdd, 327, texts::memoryAdd, {true, Key::p}, texts::memoryAddHelp, false, false},
+    {Command::memorySubtract, 328, texts::memorySubtract, {true, Key::q}, texts::memorySubtractHelp, false, false},
+    {Command::memoryClear, 329, texts::memoryClear, {true, Key::l}, texts::memoryClearHelp, false, true},
     {Command::alwaysOnTop, 321, texts::alwaysOnTop, {}, {}, false, false},
     {Command::settings, 322, texts::settings, {true, Key::comma}, texts::settingsHelp, false, true},
     {Command::tape, 323, texts::tape, {true, Key::t}, texts::tapeHelp, false, false},
@@ -38,6 +45,15 @@ std::string shortcutLabel(KeyBinding binding) {
         break;
     case Key::k:
         key = "K";
+        break;
+    case Key::p:
+        key = "P";
+        break;
+    case Key::q:
+        key = "Q";
+        break;
+    case Key::l:
+        key = "L";
         break;
     case Key::comma:
         key = ",";
@@ -94,6 +110,34 @@ std::u16string resultText(const TCalculator& calculator, AmountForm form) {
     return formatAmount(calculator.cvalue().value, form, calculator.dayMinutes());
 }
 
+namespace {
+
+std::u16string_view withoutBlanks(std::u16string_view text) {
+    while (!text.empty() && text.front() == u' ') {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && text.back() == u' ') {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The one amount every example of the list of copy forms shows: a day,
+// two hours and a half.
+constexpr std::int32_t exampleMinutes = 465 + 150;
+
+} // namespace
+
+std::u16string copyItemText(const TCalculator& calculator, AmountForm form) {
+    const std::u16string text = resultText(calculator, form);
+    return fromUtf8(texts::copyFormName(form)) + u"   " + std::u16string(withoutBlanks(text));
+}
+
+std::u16string copyFormTitle(AmountForm form) {
+    return fromUtf8(texts::copyFormName(form)) + u"（" +
+           formatAmount(exampleMinutes, form, TWorkTime::minutesPerDay) + u"）";
+}
+
 void runCommand(Command command, CommandHost& host, AmountForm form) {
     switch (command) {
     case Command::copy:
@@ -104,10 +148,24 @@ void runCommand(Command command, CommandHost& host, AmountForm form) {
         return;
     case Command::paste: {
         TCalculator& calculator = host.calculator();
-        calculator.recall(readPastedAmount(host.clipboardText(), calculator.dayMinutes()));
-        host.entryPasted();
+        const PastedText pasted = readPaste(host.clipboardText(), calculator.dayMinutes());
+        if (pasted.list) {
+            host.spoken().addAmounts(pasted.amounts);
+        } else {
+            calculator.recall(pasted.amounts.front());
+            host.spoken().entryRecalled();
+        }
         return;
     }
+    case Command::memoryAdd:
+        host.spoken().memoryAdd();
+        return;
+    case Command::memorySubtract:
+        host.spoken().memorySubtract();
+        return;
+    case Command::memoryClear:
+        host.spoken().memoryClear();
+        return;
     case Command::alwaysOnTop:
         host.setAlwaysOnTop(!host.windowState().alwaysOnTop);
         return;

@@ -16,12 +16,13 @@
 
 namespace movrelta {
 class TCalculator;
-}
+class SpokenCalculator;
+} // namespace movrelta
 
 namespace movrelta::ui {
 
 // The keys a command can be bound to, whatever the toolkit calls them.
-enum class Key { none, c, v, t, k, comma, f1 };
+enum class Key { none, c, v, t, k, p, q, l, comma, f1 };
 
 struct KeyBinding {
     bool ctrl = false;
@@ -34,7 +35,20 @@ struct KeyBinding {
 // for no key.
 std::string shortcutLabel(KeyBinding binding);
 
-enum class Command { copy, copyAs, paste, alwaysOnTop, settings, tape, scale, keyList, about };
+enum class Command {
+    copy,
+    copyAs,
+    paste,
+    memoryAdd,
+    memorySubtract,
+    memoryClear,
+    alwaysOnTop,
+    settings,
+    tape,
+    scale,
+    keyList,
+    about
+};
 
 struct MenuCommand {
     Command command;
@@ -52,7 +66,7 @@ struct MenuCommand {
 };
 
 // The context menu, top to bottom.
-extern const std::array<MenuCommand, 9> menuCommands;
+extern const std::array<MenuCommand, 12> menuCommands;
 
 const MenuCommand& menuCommand(Command command);
 // The item a Windows command ID stands for, with the amount form of a
@@ -81,6 +95,9 @@ CommandState commandState(Command command, const WindowState& window);
 class CommandHost {
 public:
     virtual TCalculator& calculator() = 0;
+    // The same calculator as the keys drive it, saying each step to a
+    // screen reader: a paste and the memory commands are said through it.
+    virtual SpokenCalculator& spoken() = 0;
     // The form Ctrl+C copies in (a setting).
     virtual AmountForm copyForm() const = 0;
     virtual WindowState windowState() const = 0;
@@ -95,18 +112,24 @@ public:
     virtual void showScale() = 0;
     virtual void showKeyList() = 0;
     virtual void showAbout() = 0;
-    // After a paste filled the entry: a screen reader is told the entry.
-    virtual void entryPasted() {}
 
 protected:
     ~CommandHost() = default;
 };
 
-// The result as a copy item shows it and Ctrl+C copies it.
+// The result as Ctrl+C and a copy item copy it.
 std::u16string resultText(const TCalculator& calculator, AmountForm form);
+// A copy item: the form's name and the text it copies, "10 進数の時間   281.00"
+// (the display's own blanks around the text left out).
+std::u16string copyItemText(const TCalculator& calculator, AmountForm form);
+// A form in the settings dialog's list of copy forms: its name and what
+// it makes of one example amount, the same for every form.
+std::u16string copyFormTitle(AmountForm form);
 
 // Runs `command` (copyAs in `form`). Failures (an unreadable paste) are
-// thrown and change nothing.
+// thrown and change nothing. A paste of one line puts its amount into the
+// entry; one of more lines adds every row (worktime/pastelist.h) with the
+// operator pending, and the result is said once.
 void runCommand(Command command, CommandHost& host, AmountForm form = AmountForm::dhm);
 
 // The key list (F1): every key of the window, the calculator's own first,

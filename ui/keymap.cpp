@@ -20,6 +20,12 @@ Key keyOf(unsigned code) {
         return Key::t;
     case 'K':
         return Key::k;
+    case 'P':
+        return Key::p;
+    case 'Q':
+        return Key::q;
+    case 'L':
+        return Key::l;
     case vk::comma:
         return Key::comma;
     case vk::f1:

@@ -98,6 +98,35 @@ void SpokenCalculator::entryRecalled() {
     }
 }
 
+void SpokenCalculator::addAmounts(const std::vector<std::int32_t>& amounts) {
+    const BeforeKey before{rounding_.modeIndex(), calculator_.sepcounter()};
+    calculator_.addAmounts(amounts);
+    if (speaking() && !amounts.empty()) {
+        say(spokenAfterKey(u'+', calculator_, before, rounding_.modeIndex()));
+    }
+}
+
+void SpokenCalculator::memoryAdd() {
+    calculator_.memoryAdd();
+    if (speaking()) {
+        say(spokenMemory(calculator_));
+    }
+}
+
+void SpokenCalculator::memorySubtract() {
+    calculator_.memorySubtract();
+    if (speaking()) {
+        say(spokenMemory(calculator_));
+    }
+}
+
+void SpokenCalculator::memoryClear() {
+    calculator_.memoryClear();
+    if (speaking()) {
+        say(spokenMemory(calculator_));
+    }
+}
+
 void SpokenCalculator::resultReplaced() {
     if (speaking()) {
         say(spokenResult(calculator_));

@@ -5,7 +5,8 @@
 //
 // Nothing is said for a digit or BS, which the reader echoes itself; a key
 // that completes a step says the result, one that stores part of the entry
-// (a separator, R, a paste) says the entry as stored, M says the memory.
+// (a separator, R, a paste) says the entry as stored, M says the memory;
+// a pasted list says the result once.
 // Days, hours and minutes are always said with their words, hours as 時間:
 // 時 alone reads as a clock time.
 #pragma once
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace movrelta {
 
@@ -68,6 +70,13 @@ public:
     void partkey(std::int32_t part);
     // After the entry was filled from outside (a paste).
     void entryRecalled();
+    // A pasted list added (TCalculator::addAmounts): the result is said
+    // once, after the last row, as after an operator key.
+    void addAmounts(const std::vector<std::int32_t>& amounts);
+    // M+, M- and MC: the memory is said as after M.
+    void memoryAdd();
+    void memorySubtract();
+    void memoryClear();
     // After the result register was replaced (arithmetic on the result).
     void resultReplaced();
 

@@ -71,7 +71,7 @@ void TContextMenu::popup(POINT screen) {
     const int copyAs = ui::menuCommand(ui::Command::copyAs).id;
     for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
         const auto id = static_cast<UINT>(copyAs + static_cast<int>(i));
-        const std::wstring text = wide(ui::resultText(*form_.calculator(), allAmountForms[i]));
+        const std::wstring text = wide(ui::copyItemText(*form_.calculator(), allAmountForms[i]));
         ModifyMenuW(copyAsMenu_, id, MF_BYCOMMAND | MF_STRING, id, text.c_str());
     }
     const ui::WindowState window = windowState();
@@ -155,8 +155,8 @@ void TContextMenu::showKeyList() {
     keyList_.show(form_.handle());
 }
 
-void TContextMenu::entryPasted() {
-    form_.spoken().entryRecalled();
+SpokenCalculator& TContextMenu::spoken() {
+    return form_.spoken();
 }
 
 void TContextMenu::showAbout() {

@@ -41,7 +41,7 @@ public:
     void showScale() override;
     void showKeyList() override;
     void showAbout() override;
-    void entryPasted() override;
+    SpokenCalculator& spoken() override;
 
     const UserSettings& settings() const { return settings_.current(); }
     // Takes over what another calculator changed in the settings file.

@@ -1,5 +1,6 @@
 #include "win32/settingsdialog.h"
 
+#include "ui/commands.h"
 #include "ui/settings.h"
 #include "ui/texts.h"
 #include "win32/application.h"
@@ -156,7 +157,7 @@ void initialise(HWND dialog, Dialog& state) {
     SendDlgItemMessageW(dialog, idDayMinutesSpin, UDM_SETPOS32, 0, day.minutes);
     keepDayInRange(dialog);
     for (const AmountForm form : allAmountForms) {
-        const std::wstring title = wide(amountFormTitle(form));
+        const std::wstring title = wide(ui::copyFormTitle(form));
         SendDlgItemMessageW(dialog, idCopyForm, CB_ADDSTRING, 0,
                             reinterpret_cast<LPARAM>(title.c_str()));
     }

@@ -184,7 +184,7 @@ void TContextMenu::popup(const QPoint& globalPos) {
     QMenu* m = menu();
     for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
         copyAsActions_[i]->setText(
-            QString::fromStdU16String(ui::resultText(*form_.calculator(), allAmountForms[i])));
+            QString::fromStdU16String(ui::copyItemText(*form_.calculator(), allAmountForms[i])));
     }
     alwaysOnTopAction_->setChecked(
         ui::commandState(ui::Command::alwaysOnTop, windowState()).checked);
@@ -316,8 +316,8 @@ void TContextMenu::showKeyList() {
     dialog->show();
 }
 
-void TContextMenu::entryPasted() {
-    form_.spoken().entryRecalled();
+SpokenCalculator& TContextMenu::spoken() {
+    return form_.spoken();
 }
 
 void TContextMenu::showAbout() {

@@ -57,7 +57,7 @@ public:
     void showScale() override;
     void showKeyList() override;
     void showAbout() override;
-    void entryPasted() override;
+    SpokenCalculator& spoken() override;
 
     // The dialogs while they are open, null otherwise.
     TSettingsDialog* settingsDialog() const;

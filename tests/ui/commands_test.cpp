@@ -1,5 +1,6 @@
 #include "calc/calculator.h"
 #include "ui/commands.h"
+#include "ui/speech.h"
 #include "ui/texts.h"
 
 #include <gtest/gtest.h>
@@ -14,19 +15,20 @@ namespace {
 struct View : movrelta::CalcView {
     void setResultText(const std::u16string& text) override { result = text; }
     void setEntryText(const std::u16string& text) override { entry = text; }
-    void setMemoryMark(const std::u16string&) override {}
+    void setMemoryMark(const std::u16string& text) override { memory = text; }
     void setOperatorMark(const std::u16string&) override {}
     void setModeIndex(int index) override { mode = index; }
     std::u16string unitText() const override { return u"15"; }
     int modeIndex() const override { return mode; }
 
-    std::u16string result, entry;
+    std::u16string result, entry, memory;
     int mode = 0;
 };
 
 // A window that only records what the commands ask of it.
 struct Host final : ui::CommandHost {
     movrelta::TCalculator& calculator() override { return calc; }
+    movrelta::SpokenCalculator& spoken() override { return speech; }
     AmountForm copyForm() const override { return form; }
     ui::WindowState windowState() const override { return {above, true}; }
     void setClipboardText(const std::u16string& text) override { clipboard = text; }
@@ -40,6 +42,7 @@ struct Host final : ui::CommandHost {
 
     View view;
     movrelta::TCalculator calc{view, false};
+    movrelta::SpokenCalculator speech{calc, view};
     AmountForm form = AmountForm::dhm;
     std::u16string clipboard;
     bool above = false;
@@ -55,8 +58,9 @@ TEST(Commands, ShortcutLabelsComeFromTheKeyBindings) {
     for (const ui::MenuCommand& item : ui::menuCommands) {
         labels.push_back(ui::shortcutLabel(item.key));
     }
-    EXPECT_EQ(labels, (std::vector<std::string>{"Ctrl+C", "", "Ctrl+V", "", "Ctrl+,", "Ctrl+T",
-                                                "Ctrl+K", "F1", ""}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"Ctrl+C", "", "Ctrl+V", "Ctrl+P", "Ctrl+Q",
+                                                "Ctrl+L", "", "Ctrl+,", "Ctrl+T", "Ctrl+K", "F1",
+                                                ""}));
 }
 
 TEST(Commands, KeysAndIdsFindTheirItems) {
@@ -97,13 +101,14 @@ TEST(Commands, KeepingAboveIsCheckedOnlyWhereTheDesktopAllowsIt) {
 // menu's order, then the keys that open the menu.
 TEST(Commands, KeyListEndsWithTheCommandsKeys) {
     const std::vector<ui::KeyListLine> lines = ui::keyListLines();
-    ASSERT_EQ(lines.size(), std::size(movrelta::texts::calculatorKeys) + 7);
+    ASSERT_EQ(lines.size(), std::size(movrelta::texts::calculatorKeys) + 10);
     std::vector<std::string> last;
     for (std::size_t i = std::size(movrelta::texts::calculatorKeys); i < lines.size(); ++i) {
         last.push_back(lines[i].keys);
     }
-    EXPECT_EQ(last, (std::vector<std::string>{"Ctrl+C", "Ctrl+V", "Ctrl+,", "Ctrl+T", "Ctrl+K",
-                                              "F1", "Shift+F10 またはメニューキー"}));
+    EXPECT_EQ(last, (std::vector<std::string>{"Ctrl+C", "Ctrl+V", "Ctrl+P", "Ctrl+Q", "Ctrl+L",
+                                              "Ctrl+,", "Ctrl+T", "Ctrl+K", "F1",
+                                              "Shift+F10 またはメニューキー"}));
     EXPECT_EQ(lines[std::size(movrelta::texts::calculatorKeys)].meaning, movrelta::texts::copyHelp);
 }
 

@@ -212,6 +212,10 @@ void ContextMenuTest::menuItems() {
                         QStringLiteral("形式を指定してコピー||▸"),
                         QStringLiteral("貼り付け|Ctrl+V"),
                         QStringLiteral("-"),
+                        QStringLiteral("メモリーに加算 (M+)|Ctrl+P"),
+                        QStringLiteral("メモリーから減算 (M−)|Ctrl+Q"),
+                        QStringLiteral("メモリーをクリア (MC)|Ctrl+L"),
+                        QStringLiteral("-"),
                         QStringLiteral("常に手前に表示||check"),
                         QStringLiteral("設定…|Ctrl+,"),
                         QStringLiteral("-"),
@@ -253,7 +257,12 @@ void ContextMenuTest::rightClickOpensMenu() {
     QApplication::sendEvent(widget, &event);
     QCOMPARE(w.openMenu() != nullptr, ours);
     if (ours) {
-        QCOMPARE(w.openMenu()->pos(), widget->mapToGlobal(at));
+        // At the point, moved left only as far as the screen's edge needs.
+        QMenu* menu = w.openMenu();
+        QPoint expected = widget->mapToGlobal(at);
+        const QRect screen = menu->screen()->availableGeometry();
+        expected.setX(std::min(expected.x(), screen.right() + 1 - menu->width()));
+        QCOMPARE(menu->pos(), expected);
     }
     QCOMPARE(w.form.Edit1->text(), result);
 }
@@ -347,9 +356,11 @@ void ContextMenuTest::copyAs() {
     const QList<QAction*> items =
         w.action(QStringLiteral("形式を指定してコピー"))->menu()->actions();
     QCOMPARE(items.size(), texts.size());
+    const QStringList names{u"表示のまま"_s, u"日時分"_s, u"10 進数の時間"_s, u"時:分"_s, u"分"_s};
     for (qsizetype i = 0; i < items.size(); ++i) {
-        // Each item shows what it copies.
-        QCOMPARE(items.at(i)->text(), texts.at(i));
+        // Each item shows its form's name and what it copies (the
+        // display's own blanks left out).
+        QCOMPARE(items.at(i)->text(), names.at(i) + u"   "_s + texts.at(i).trimmed());
         items.at(i)->trigger();
         QCOMPARE(QApplication::clipboard()->text(), texts.at(i));
     }
@@ -542,11 +553,19 @@ void ContextMenuTest::unreadablePasteChangesNothing_data() {
          {std::pair{"100 KB log", repeated(start, 100'000)},
           std::pair{"1 MB log", repeated(start, 1'000'000)},
           std::pair{"10 MB log", repeated(start, 10'000'000)},
-          std::pair{"10 MB of short lines", lines},
           std::pair{"10 MB valid amount",
                     QString(10'000'000, QLatin1Char('0')) + QStringLiteral("1時")}}) {
         QTest::newRow(name) << text << true << unreadable(text.left(40) + QStringLiteral("…"));
     }
+    // A list: refused whole, for its size before it is read, or for the
+    // first row that cannot be read.
+    QTest::newRow("10 MB of short lines")
+        << lines << true << QStringLiteral("貼り付けられる表は 64 KiB までです.");
+    QTest::newRow("1,001 rows") << QStringLiteral("7:45\n").repeated(1001) << false
+                                << QStringLiteral("貼り付けられる表は 1,000 行までです.");
+    QTest::newRow("a list with a bad row")
+        << QStringLiteral("1:30\n7,5\n2:30") << true
+        << QStringLiteral("2 行目 '7,5' は時間として読めません.");
 }
 
 void ContextMenuTest::unreadablePasteChangesNothing() {
