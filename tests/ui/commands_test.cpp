@@ -2,6 +2,7 @@
 #include "ui/commands.h"
 #include "ui/speech.h"
 #include "ui/texts.h"
+#include "worktime/pastelist.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -25,8 +26,14 @@ struct View : movrelta::CalcView {
     int mode = 0;
 };
 
+struct Recorder final : movrelta::Speaker {
+    void say(const std::u16string& sentence) override { said.push_back(sentence); }
+    std::vector<std::u16string> said;
+};
+
 // A window that only records what the commands ask of it.
 struct Host final : ui::CommandHost {
+    Host() { speech.setSpeaker(&speaker); }
     movrelta::TCalculator& calculator() override { return calc; }
     movrelta::SpokenCalculator& spoken() override { return speech; }
     AmountForm copyForm() const override { return form; }
@@ -43,6 +50,7 @@ struct Host final : ui::CommandHost {
     View view;
     movrelta::TCalculator calc{view, false};
     movrelta::SpokenCalculator speech{calc, view};
+    Recorder speaker;
     AmountForm form = AmountForm::dhm;
     std::u16string clipboard;
     bool above = false;
@@ -147,4 +155,80 @@ TEST(Commands, CopyPasteAndKeepingAbove) {
     }
     EXPECT_EQ(host.shown,
               (std::vector<std::string>{"settings", "tape", "scale", "keyList", "about"}));
+}
+
+// A paste of several lines adds every row with the operator pending and
+// says the result once; one of one line fills the entry and says it. A
+// list that cannot be read changes nothing and says nothing.
+TEST(Commands, PastingAListAddsItsRowsAndSaysTheResultOnce) {
+    Host host;
+    host.calc.partkey(1); // 0 hours, then -: 0 minus the list (3:25 rounded up)
+    host.calc.keyproc(u'-');
+    host.speaker.said.clear();
+    host.clipboard = u"1:30\r\n3:25\r\n開始\t終了\r\n18:00\t19:30\r\n";
+    ui::runCommand(ui::Command::paste, host);
+    EXPECT_EQ(host.view.result, u"   0日   6時  30分 -");
+    EXPECT_EQ(host.view.entry, u"   0日   0時   0分  ");
+    EXPECT_EQ(host.speaker.said,
+              (std::vector<std::u16string>{u"結果 マイナス 6時間 30分"}));
+
+    host.speaker.said.clear();
+    host.clipboard = u"1:30\n7,5\n";
+    EXPECT_THROW(ui::runCommand(ui::Command::paste, host), movrelta::ListRowError);
+    EXPECT_EQ(host.view.result, u"   0日   6時  30分 -");
+    EXPECT_TRUE(host.speaker.said.empty());
+
+    host.clipboard = u"18:00\t19:30\n";
+    ui::runCommand(ui::Command::paste, host);
+    EXPECT_EQ(host.view.entry, u"   0日   1時  30分  ");
+    EXPECT_EQ(host.speaker.said, (std::vector<std::u16string>{u"入力 1時間 30分"}));
+
+    // After all clear, the change to round up is said once, after the result.
+    host.calc.keyproc(u'a');
+    host.speaker.said.clear();
+    host.clipboard = u"0:37\n0:37";
+    ui::runCommand(ui::Command::paste, host);
+    EXPECT_EQ(host.view.result, u"   0日   1時  15分  ");
+    EXPECT_EQ(host.speaker.said,
+              (std::vector<std::u16string>{u"結果 1時間 15分。切り上げに変わりました"}));
+}
+
+TEST(Commands, MemoryCommandsSayTheMemory) {
+    Host host;
+    host.calc.recall(90);
+    host.calc.keyproc(u'=');
+    for (const ui::Command command :
+         {ui::Command::memoryAdd, ui::Command::memoryAdd, ui::Command::memorySubtract,
+          ui::Command::memoryClear}) {
+        ui::runCommand(command, host);
+    }
+    EXPECT_EQ(host.speaker.said,
+              (std::vector<std::u16string>{u"メモリー 1時間 30分",
+                                           u"メモリー 3時間 0分", u"メモリー 1時間 30分",
+                                           u"メモリー クリア"}));
+    EXPECT_EQ(host.view.memory, u"");
+    EXPECT_EQ(ui::commandForKey({true, ui::Key::p})->command, ui::Command::memoryAdd);
+    EXPECT_EQ(ui::commandForKey({true, ui::Key::q})->command, ui::Command::memorySubtract);
+    EXPECT_EQ(ui::commandForKey({true, ui::Key::l})->command, ui::Command::memoryClear);
+}
+
+// Each copy item names its form beside the text it copies; the settings
+// dialog shows every form with one and the same amount.
+TEST(Commands, CopyFormsNameThemselves) {
+    Host host;
+    host.calc.recall(281 * 60);
+    host.calc.keyproc(u'=');
+    std::vector<std::u16string> items;
+    std::vector<std::u16string> titles;
+    for (const AmountForm form : movrelta::allAmountForms) {
+        items.push_back(ui::copyItemText(host.calc, form));
+        titles.push_back(ui::copyFormTitle(form));
+    }
+    EXPECT_EQ(items, (std::vector<std::u16string>{u"表示のまま   36日   2時   0分",
+                                                  u"日時分   36日2時0分",
+                                                  u"10 進数の時間   281.00", u"時:分   281:00",
+                                                  u"分   16860"}));
+    EXPECT_EQ(titles, (std::vector<std::u16string>{
+                          u"表示のまま（   1日   2時  30分  ）", u"日時分（1日2時30分）",
+                          u"10 進数の時間（10.25）", u"時:分（10:15）", u"分（615）"}));
 }
