@@ -1174,7 +1174,7 @@ def scale(wine, inspector, exe, shots):
             w.key("ctrl+k")
         else:
             w.open_menu("shift+F10")
-            w.key(*["Down"] * 7, "Return")
+            w.key(*["Down"] * 10, "Return")
         hwnd = wait_for(f"the dialog by {how}", dialog)["hwnd"]
         check(not w.state()["enabled"], "the window is enabled behind the dialog")
         w.session.xdotool("windowfocus", "--sync",
