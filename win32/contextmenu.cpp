@@ -3,6 +3,7 @@
 #include "ui/texts.h"
 #include "win32/clipboard.h"
 #include "win32/controls.h"
+#include "win32/dialogbox.h"
 #include "win32/form1.h"
 #include "win32/scaledialog.h"
 #include "win32/settingsdialog.h"
@@ -171,6 +172,7 @@ void TContextMenu::showAbout() {
     box.lpszCaption = caption.c_str();
     box.dwStyle = MB_OK | MB_USERICON;
     box.lpszIcon = MAKEINTRESOURCEW(1);
+    const ModalScope modal(form_.handle());
     MessageBoxIndirectW(&box);
 }
 

@@ -2,9 +2,51 @@
 
 #include "win32/handles.h"
 
+#include <exception>
+
 namespace movrelta::win32 {
 
+ModalScope::ModalScope(HWND owner) {
+    struct Found {
+        HWND owner;
+        std::vector<HWND>& disabled;
+        std::exception_ptr failure; // never thrown through Windows' frames
+    } found{owner, disabled_, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM lParam) -> BOOL {
+            auto& scope = *reinterpret_cast<Found*>(lParam);
+            // The visible ones: the hidden windows of the thread include the
+            // input method's, which must go on serving the dialog.
+            if (window != scope.owner && IsWindowVisible(window) && IsWindowEnabled(window)) {
+                try {
+                    scope.disabled.push_back(window);
+                } catch (...) {
+                    scope.failure = std::current_exception();
+                    return FALSE;
+                }
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    if (found.failure) {
+        std::rethrow_exception(found.failure);
+    }
+    for (HWND window : disabled_) {
+        EnableWindow(window, FALSE);
+    }
+}
+
+ModalScope::~ModalScope() {
+    for (HWND window : disabled_) {
+        if (IsWindow(window)) {
+            EnableWindow(window, TRUE);
+        }
+    }
+}
+
 INT_PTR runPixelDialog(HWND owner, DLGPROC procedure, void* state) {
+    const ModalScope modal(owner);
     struct alignas(4) Template {
         DLGTEMPLATE header;
         WORD menu;

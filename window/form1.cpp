@@ -265,6 +265,7 @@ void TForm1::createControls() {
         switch (item.kind) {
         case ui::ControlKind::label: {
             auto* label = new QLabel(this);
+            label->setTextFormat(Qt::PlainText);
             label->setGeometry(rectOf(item.rect));
             label->setMinimumSize(label->size());
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);

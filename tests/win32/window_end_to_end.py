@@ -22,7 +22,8 @@ place (F2) with the later rows and the result display following, the error
 box for an unreadable entry, Delete, Ctrl+Z, Enter and a double click into
 the entry, Ctrl+C, the row menu and a corrected row's tooltip; 結果の計算…
 by Ctrl+K and by the menu, its rounding chosen by the keys and by a click,
-OK and Escape, its rows on the tape and F2 on one; rows held back by
+OK and Escape, its rows on the tape and F2 on one, the tape window blocked
+while it is up; rows held back by
 another process's lock on the tape, written by the window's retry and at
 close.
 """
@@ -1273,6 +1274,38 @@ def scale(wine, inspector, exe, shots):
     w.expect("the result display follows", result, "  22日   1時  30分  ")
     if shots:
         screenshot(w.session, tape_x, os.path.join(shots, "windows-tape-scale.png"))
+
+    # The dialog blocks the tape window too: a row deleted there would change
+    # the result under the live line. OK gives what the line shows.
+    def tape_enabled():
+        return inspector.ask("dump-hwnd", tape_hwnd)["enabled"]
+
+    kept_rows = rows()
+    # A click on the calculator's free space gives it the keyboard back.
+    w.click_at(60, 150)
+    wait_for("the calculator with the keyboard", w.focused)
+    w.session.xdotool("windowfocus", "--sync", w.xid)
+    open_dialog("Ctrl+K")
+    check(not tape_enabled(), "the tape window is enabled behind the dialog")
+    w.type("2")
+    w.expect("× 2", line, "344時間0分 → 344時間0分（44日3時0分）")
+    w.session.xdotool("mousemove", str(tape["origin"][0] + lx + 60),
+                      str(tape["origin"][1] + ly + 8), "click", "1")
+    w.key("Delete")
+    shown = line()
+    # Back to the dialog by a click on its live line, then Enter for OK.
+    x, y, width, height = control(live_line)["rect"]
+    ox, oy = inspector.ask("dump-hwnd", hwnd)["origin"]
+    w.session.xdotool("mousemove", str(ox + x + width // 2), str(oy + y + height // 2),
+                      "click", "1")
+    close_dialog("Return", "OK to close the dialog")
+    check(tape_enabled(), "the tape window stays disabled")
+    amount = re.search(r"（(\d+)日(\d+)時(\d+)分）$", shown)
+    check(amount, f"no amount in the live line {shown!r}")
+    w.expect("OK gives the live line's result", result,
+             "".join(f"{int(n):>4}{unit}" for n, unit in zip(amount.groups(), "日時分")) + "  ")
+    w.expect("the tape's rows kept", rows, kept_rows + [
+        ["", "× 2 60分単位で切り上げ", "= 44日3時0分", "344.00時間"]])
     w.close()
 
 
