@@ -1130,7 +1130,11 @@ def pasted_lists(wine, inspector, exe):
         ["-", "1時30分", "= 6時0分", "6.00時間"],
         ["-", "2時15分", "= 3時45分", "3.75時間"]]
     w.expect("a row for each pasted row", rows, column + block)
+    # Ctrl+Z on a row of the list, clicked with the mouse.
     w.session.xdotool("windowfocus", "--sync", tape_x)
+    ox, oy = inspector.ask("dump-hwnd", tape_hwnd)["origin"]
+    lx, ly, _, _ = list_view["rect"]
+    w.session.xdotool("mousemove", str(ox + lx + 60), str(oy + ly + 8), "click", "1")
     w.key("ctrl+z")
     w.expect("the block taken back by one undo", rows, column)
     w.expect("the result before the block", result, "   0日   7時  30分  ")
