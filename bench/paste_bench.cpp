@@ -20,8 +20,8 @@ using namespace movrelta;
 std::u16string timesheet() {
     std::u16string text = u"開始\t終了\t休憩\r\n";
     for (int i = 0; i < 1000; ++i) {
-        const std::string row = std::to_string(8 + i % 3) + (i % 2 == 0 ? ":00" : ":30") +
-                                "\t" + std::to_string(17 + i % 3) + ":45\t0:45\r\n";
+        const std::string row = std::to_string(8 + i % 3) + (i % 2 == 0 ? ":00" : ":30") + "\t" +
+                                std::to_string(17 + i % 3) + ":45\t0:45\r\n";
         text.append(row.begin(), row.end());
     }
     return text;

@@ -242,9 +242,9 @@ void TCalculator::addAmounts(const std::vector<std::int32_t>& amounts) {
     // (The minute part as `split` leaves it.)
     const std::int32_t minute = amounts.front() % evalue_.dayMinutes() % TWorkTime::minutesPerHour;
     const int index = view_.modeIndex();
-    static_cast<void>(TWorkTime::roundMinute(minute, strtoint(view_.unitText()),
-                           index == rounding::down || index == rounding::up ? index
-                                                                            : rounding::none));
+    static_cast<void>(TWorkTime::roundMinute(
+        minute, strtoint(view_.unitText()),
+        index == rounding::down || index == rounding::up ? index : rounding::none));
     const char16_t op = rpnmode_ || ope_ == key::none ? u'+' : ope_;
     struct Group {
         TapeObserver* tape;

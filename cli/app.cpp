@@ -494,8 +494,7 @@ int runAmounts(const Options& options, std::istream& in, std::ostream& out, std:
             out << tapeCsvRow(row) << '\n';
         }
     } else {
-        out << toUtf8(formatAmount(calc.cvalue().value, options.format, calc.dayMinutes()))
-            << '\n';
+        out << toUtf8(formatAmount(calc.cvalue().value, options.format, calc.dayMinutes())) << '\n';
     }
     out.flush();
     if (!out) {

@@ -555,8 +555,8 @@ namespace {
 // Records rows and where a group of them begins and ends.
 struct GroupingTape : movrelta::TapeObserver {
     void tapeRow(const movrelta::TapeRow& row) override {
-        log.push_back(std::string(1, static_cast<char>(row.key)) + std::to_string(row.entry) +
-                      ">" + std::to_string(row.rounded) + "=" + std::to_string(row.result));
+        log.push_back(std::string(1, static_cast<char>(row.key)) + std::to_string(row.entry) + ">" +
+                      std::to_string(row.rounded) + "=" + std::to_string(row.result));
     }
     void tapeDivider() override { log.emplace_back("divider"); }
     void tapeGroupBegin() override { log.emplace_back("begin"); }

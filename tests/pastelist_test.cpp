@@ -64,13 +64,13 @@ TEST(ReadPaste, RowFormsOfAList) {
         Outcome expected;
     } cases[] = {
         {"a column of clock durations", "1:30\n3:25\n2:30", list({90, 205, 150})},
-        {"every form of one amount", "2時30分\n7.75\n1時間半\n7h45m\n1日\n   1日   0時   0分  \n-0:15",
+        {"every form of one amount",
+         "2時30分\n7.75\n1時間半\n7h45m\n1日\n   1日   0時   0分  \n-0:15",
          list({150, 465, 90, 465, 465, 465, -15})},
         {"spans in one cell", "9:00-17:45\n22:00〜1:00", list({525, 180})},
         {"spans by columns", "18:00\t19:30\n9:00\t17:45", list({90, 525})},
         {"past midnight by columns", "22:30\t0:15\n23:00\t23:00", list({105, 0})},
-        {"a break in the third column", "9:00\t17:45\t0:45\n8:30\t12:00\t15分",
-         list({480, 195})},
+        {"a break in the third column", "9:00\t17:45\t0:45\n8:30\t12:00\t15分", list({480, 195})},
         {"full-width cells", "１８：００\t１９：３０\n１：３０", list({90, 90})},
         {"clock times with 時", "9時\t17時45分\n9時05分\t10時", list({525, 55})},
         {"a header and an empty line skipped", "開始\t終了\n18:00\t19:30\n\n9:00\t10:00",
@@ -110,8 +110,7 @@ TEST(ReadPaste, OneLineIsOneAmount) {
         {"words with a line end", "abc\n", refused("'abc\n' は時間として読めません")},
         {"a header alone", "開始\t終了\n", refused("'開始\t終了\n' は時間として読めません")},
         {"an empty clipboard", "", refused("クリップボードに文字列がありません")},
-        {"cells that are no clock times", "1.5\t2.5",
-         refused("'1.5\t2.5' は時間として読めません")},
+        {"cells that are no clock times", "1.5\t2.5", refused("'1.5\t2.5' は時間として読めません")},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(pasted(u16(c.text)), c.expected) << c.name;
@@ -134,11 +133,13 @@ TEST(ReadPaste, ABadRowRefusesTheWholeList) {
          "2 行目 '" + std::string(40, '7') + "…' は時間として読めません"},
         {"an impossible clock time in a column", "18:00\t19:30\n18:00\t25:00",
          "2 行目 '25:00' は 0:00〜24:00 の時刻ではありません"},
-        {"columns that are no clock times", "1:30\n1.5\t2.5", "2 行目 '1.5\t2.5' は時間として読めません"},
+        {"columns that are no clock times", "1:30\n1.5\t2.5",
+         "2 行目 '1.5\t2.5' は時間として読めません"},
         {"a bad break", "1:30\n9:00\t17:45\t昼休み1", "2 行目 '昼休み1' は時間として読めません"},
         {"four cells", "1:30\n9:00\t12:00\t13:00\t18:00",
          "2 行目 '9:00\t12:00\t13:00\t18:00' は時間として読めません"},
-        {"the CR of a CRLF line not quoted", "1:30\r\nx7\r\n", "2 行目 'x7' は時間として読めません"},
+        {"the CR of a CRLF line not quoted", "1:30\r\nx7\r\n",
+         "2 行目 'x7' は時間として読めません"},
         {"no row with an amount", "開始\t終了\n\t\n", "貼り付けた表に時間の行がありません"},
     };
     for (const auto& c : cases) {

@@ -66,9 +66,9 @@ TEST(Commands, ShortcutLabelsComeFromTheKeyBindings) {
     for (const ui::MenuCommand& item : ui::menuCommands) {
         labels.push_back(ui::shortcutLabel(item.key));
     }
-    EXPECT_EQ(labels, (std::vector<std::string>{"Ctrl+C", "", "Ctrl+V", "Ctrl+P", "Ctrl+Q",
-                                                "Ctrl+L", "", "Ctrl+,", "Ctrl+T", "Ctrl+K", "F1",
-                                                ""}));
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"Ctrl+C", "", "Ctrl+V", "Ctrl+P", "Ctrl+Q", "Ctrl+L", "",
+                                        "Ctrl+,", "Ctrl+T", "Ctrl+K", "F1", ""}));
 }
 
 TEST(Commands, KeysAndIdsFindTheirItems) {
@@ -114,9 +114,9 @@ TEST(Commands, KeyListEndsWithTheCommandsKeys) {
     for (std::size_t i = std::size(movrelta::texts::calculatorKeys); i < lines.size(); ++i) {
         last.push_back(lines[i].keys);
     }
-    EXPECT_EQ(last, (std::vector<std::string>{"Ctrl+C", "Ctrl+V", "Ctrl+P", "Ctrl+Q", "Ctrl+L",
-                                              "Ctrl+,", "Ctrl+T", "Ctrl+K", "F1",
-                                              "Shift+F10 またはメニューキー"}));
+    EXPECT_EQ(last,
+              (std::vector<std::string>{"Ctrl+C", "Ctrl+V", "Ctrl+P", "Ctrl+Q", "Ctrl+L", "Ctrl+,",
+                                        "Ctrl+T", "Ctrl+K", "F1", "Shift+F10 またはメニューキー"}));
     EXPECT_EQ(lines[std::size(movrelta::texts::calculatorKeys)].meaning, movrelta::texts::copyHelp);
 }
 
@@ -169,8 +169,7 @@ TEST(Commands, PastingAListAddsItsRowsAndSaysTheResultOnce) {
     ui::runCommand(ui::Command::paste, host);
     EXPECT_EQ(host.view.result, u"   0日   6時  30分 -");
     EXPECT_EQ(host.view.entry, u"   0日   0時   0分  ");
-    EXPECT_EQ(host.speaker.said,
-              (std::vector<std::u16string>{u"結果 マイナス 6時間 30分"}));
+    EXPECT_EQ(host.speaker.said, (std::vector<std::u16string>{u"結果 マイナス 6時間 30分"}));
 
     host.speaker.said.clear();
     host.clipboard = u"1:30\n7,5\n";
@@ -197,15 +196,13 @@ TEST(Commands, MemoryCommandsSayTheMemory) {
     Host host;
     host.calc.recall(90);
     host.calc.keyproc(u'=');
-    for (const ui::Command command :
-         {ui::Command::memoryAdd, ui::Command::memoryAdd, ui::Command::memorySubtract,
-          ui::Command::memoryClear}) {
+    for (const ui::Command command : {ui::Command::memoryAdd, ui::Command::memoryAdd,
+                                      ui::Command::memorySubtract, ui::Command::memoryClear}) {
         ui::runCommand(command, host);
     }
     EXPECT_EQ(host.speaker.said,
-              (std::vector<std::u16string>{u"メモリー 1時間 30分",
-                                           u"メモリー 3時間 0分", u"メモリー 1時間 30分",
-                                           u"メモリー クリア"}));
+              (std::vector<std::u16string>{u"メモリー 1時間 30分", u"メモリー 3時間 0分",
+                                           u"メモリー 1時間 30分", u"メモリー クリア"}));
     EXPECT_EQ(host.view.memory, u"");
     EXPECT_EQ(ui::commandForKey({true, ui::Key::p})->command, ui::Command::memoryAdd);
     EXPECT_EQ(ui::commandForKey({true, ui::Key::q})->command, ui::Command::memorySubtract);
@@ -225,9 +222,8 @@ TEST(Commands, CopyFormsNameThemselves) {
         titles.push_back(ui::copyFormTitle(form));
     }
     EXPECT_EQ(items, (std::vector<std::u16string>{u"表示のまま   36日   2時   0分",
-                                                  u"日時分   36日2時0分",
-                                                  u"10 進数の時間   281.00", u"時:分   281:00",
-                                                  u"分   16860"}));
+                                                  u"日時分   36日2時0分", u"10 進数の時間   281.00",
+                                                  u"時:分   281:00", u"分   16860"}));
     EXPECT_EQ(titles, (std::vector<std::u16string>{
                           u"表示のまま（   1日   2時  30分  ）", u"日時分（1日2時30分）",
                           u"10 進数の時間（10.25）", u"時:分（10:15）", u"分（615）"}));
