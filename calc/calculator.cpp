@@ -236,10 +236,9 @@ void TCalculator::addAmounts(const std::vector<std::int32_t>& amounts) {
     if (amounts.empty()) {
         return;
     }
-    // The first key's rounding, tried on the first amount's minutes before
-    // the entry changes: only it can fail, on the unit, and later keys use
-    // the same unit.
-    // (The minute part as `split` leaves it.)
+    // The first key's rounding, tried on the first amount's minute part
+    // (as `split` leaves it) before the entry changes: only it can fail, on
+    // the unit, and the later keys use the same unit.
     const std::int32_t minute = amounts.front() % evalue_.dayMinutes() % TWorkTime::minutesPerHour;
     const int index = view_.modeIndex();
     static_cast<void>(TWorkTime::roundMinute(
