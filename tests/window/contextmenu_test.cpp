@@ -148,6 +148,7 @@ private Q_SLOTS:
     void paste();
     void unreadablePasteChangesNothing_data();
     void unreadablePasteChangesNothing();
+    void pastedListAndMemoryKeys();
     void alwaysOnTop();
     void settingsDialogFields();
     void settingsDialogKeepsDayInRange_data();
@@ -595,6 +596,29 @@ void ContextMenuTest::unreadablePasteChangesNothing() {
     // The digits typed before are still there for the next key.
     w.click(QStringLiteral("btnm btnent"));
     QCOMPARE(w.form.Edit1->text(), QStringLiteral("   1日   2時  15分  "));
+}
+
+// A list pasted by Ctrl+V is added with the pending operator; Ctrl+P,
+// Ctrl+Q and Ctrl+L work the memory and its mark, the displays untouched.
+void ContextMenuTest::pastedListAndMemoryKeys() {
+    Window w;
+    w.click(QStringLiteral("btn5 btnh btnminus"));
+    QApplication::clipboard()->setText(QStringLiteral("開始\t終了\n18:00\t19:30\n1:30\n"));
+    w.key(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.form.Edit1->text(), QStringLiteral("   0日   2時   0分  "));
+    QCOMPARE(w.form.Edit2->text(), QStringLiteral("   0日   0時   0分  "));
+    QCOMPARE(w.form.Label2->text(), QStringLiteral("-"));
+
+    const QString result = w.form.Edit1->text();
+    for (const auto& [key, memory] : {std::pair{Qt::Key_P, "M"}, std::pair{Qt::Key_Q, ""},
+                                      std::pair{Qt::Key_Q, "M"}, std::pair{Qt::Key_L, ""}}) {
+        w.key(key, Qt::ControlModifier);
+        QCOMPARE(w.form.Label1->text(), QString::fromUtf8(memory));
+    }
+    QCOMPARE(w.form.Edit1->text(), result);
+    QCOMPARE(w.form.Label2->text(), QStringLiteral("-"));
+    w.action(QStringLiteral("メモリーに加算 (M+)"))->trigger();
+    QCOMPARE(w.form.Label1->text(), QStringLiteral("M"));
 }
 
 void ContextMenuTest::alwaysOnTop() {
