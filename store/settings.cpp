@@ -31,6 +31,7 @@ constexpr std::string_view tapeXKey = "tapeX";
 constexpr std::string_view tapeYKey = "tapeY";
 constexpr std::string_view tapeWidthKey = "tapeWidth";
 constexpr std::string_view tapeHeightKey = "tapeHeight";
+constexpr std::string_view tapeScaleKey = "tapeScale";
 
 // The length in bytes of a white-space character at the start of `text`,
 // 0 for none: ASCII white space and the Unicode spaces and line
@@ -142,7 +143,8 @@ bool isPlainText(std::string_view text) {
 }
 
 bool isPlaceKey(std::string_view key) {
-    return key == tapeXKey || key == tapeYKey || key == tapeWidthKey || key == tapeHeightKey;
+    return key == tapeXKey || key == tapeYKey || key == tapeWidthKey || key == tapeHeightKey ||
+           key == tapeScaleKey;
 }
 
 const char* boolText(bool value) {
@@ -150,15 +152,25 @@ const char* boolText(bool value) {
 }
 
 // The keys of `settings` with their values, in the order QSettings writes
-// them; the place's four only when there is one.
+// them.
 std::vector<IniChange> entries(const UserSettings& settings) {
-    std::vector<IniChange> entries = {
-        {std::string(alwaysOnTopKey), boolText(settings.alwaysOnTop)},
-        {std::string(copyFormKey), std::string(formName(settings.copyForm))},
-        {std::string(dayMinutesKey), std::to_string(settings.dayMinutes)},
-        {std::string(keepTapeKey), boolText(settings.keepTape)},
-    };
-    // Written once chosen: a file from before reads and writes the same.
+    // Each setting is written only while it differs from its default: a
+    // file made for one change holds that change alone, and a setting back
+    // at its default leaves the file.
+    const UserSettings defaults;
+    std::vector<IniChange> entries;
+    if (settings.alwaysOnTop != defaults.alwaysOnTop) {
+        entries.push_back({std::string(alwaysOnTopKey), boolText(settings.alwaysOnTop)});
+    }
+    if (settings.copyForm != defaults.copyForm) {
+        entries.push_back({std::string(copyFormKey), std::string(formName(settings.copyForm))});
+    }
+    if (settings.dayMinutes != defaults.dayMinutes) {
+        entries.push_back({std::string(dayMinutesKey), std::to_string(settings.dayMinutes)});
+    }
+    if (settings.keepTape != defaults.keepTape) {
+        entries.push_back({std::string(keepTapeKey), boolText(settings.keepTape)});
+    }
     if (settings.scaleRounding != ScaleRounding::halfUp) {
         for (const auto& [mode, word] : scaleRoundingNames) {
             if (mode == settings.scaleRounding) {
@@ -174,6 +186,9 @@ std::vector<IniChange> entries(const UserSettings& settings) {
     }
     if (const std::optional<WindowPlace>& place = settings.tapePlace) {
         entries.push_back({std::string(tapeHeightKey), std::to_string(place->height)});
+        if (settings.tapeScale != 100) {
+            entries.push_back({std::string(tapeScaleKey), std::to_string(settings.tapeScale)});
+        }
         entries.push_back({std::string(tapeWidthKey), std::to_string(place->width)});
         entries.push_back({std::string(tapeXKey), std::to_string(place->x)});
         entries.push_back({std::string(tapeYKey), std::to_string(place->y)});
@@ -221,6 +236,11 @@ UserSettings readSettingsText(std::string_view fileText) {
     // On unless switched off in so many words.
     settings.keepTape = text(values, keepTapeKey) != std::string_view("false");
     settings.tapePlace = readTapePlace(values);
+    if (settings.tapePlace) {
+        settings.tapeScale = readInteger(values, tapeScaleKey, [](std::int64_t percent) {
+                                 return percent >= 25 && percent <= 1000;
+                             }).value_or(100);
+    }
     settings.scaleUnit = readInteger(values, scaleUnitKey, [](std::int64_t unit) {
                              return unit >= 1 && unit <= maxScaleUnit;
                          }).value_or(1);
@@ -270,11 +290,16 @@ std::optional<std::string> settingsTextChanged(std::string_view text, const User
     }
     // The four keys of a place are written together, so none is left from
     // another place.
-    if (to.tapePlace && from.tapePlace != to.tapePlace) {
+    if (to.tapePlace && (from.tapePlace != to.tapePlace || from.tapeScale != to.tapeScale)) {
         std::erase_if(changes, [](const IniChange& c) { return isPlaceKey(c.key); });
         for (const IniChange& entry : after) {
             if (isPlaceKey(entry.key)) {
                 changes.push_back(entry);
+            }
+        }
+        for (const IniChange& entry : before) {
+            if (isPlaceKey(entry.key) && among(after, entry.key) == after.end()) {
+                changes.push_back({entry.key, std::nullopt});
             }
         }
     }
@@ -293,6 +318,7 @@ UserSettings withSettingsChanged(UserSettings settings, const UserSettings& from
     take(&UserSettings::alwaysOnTop);
     take(&UserSettings::keepTape);
     take(&UserSettings::tapePlace);
+    take(&UserSettings::tapeScale);
     take(&UserSettings::scaleUnit);
     take(&UserSettings::scaleRounding);
     take(&UserSettings::speakResults);

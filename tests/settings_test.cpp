@@ -126,15 +126,23 @@ TEST(SettingsText, ChangedInPlaceAsWrittenWhole) {
         s.alwaysOnTop = true;
         s.keepTape = false;
         s.tapePlace = WindowPlace{-5, 10, 300, 200};
+        s.tapeScale = 150;
         s.scaleUnit = 60;
         s.scaleRounding = ScaleRounding::up;
         s.speakResults = false;
     });
     const UserSettings placed = changed([](UserSettings& s) { s.tapePlace = {{1, 2, 3, 4}}; });
+    // The same place kept again at another scale.
+    const UserSettings rescaled = changed([](UserSettings& s) {
+        s.tapePlace = {{1, 2, 3, 4}};
+        s.tapeScale = 200;
+    });
     const std::vector<std::pair<UserSettings, UserSettings>> pairs = {
-        {{}, all}, {all, {}}, {{}, placed}, {placed, all}, {all, placed}};
+        {{}, all},     {all, {}},          {{}, placed},      {placed, all},
+        {all, placed}, {placed, rescaled}, {rescaled, placed}};
     for (const auto& [from, to] : pairs) {
         EXPECT_EQ(settingsTextChanged(settingsText(from), from, to), settingsText(to));
+        EXPECT_EQ(readSettingsText(settingsText(to)), to);
     }
     // Not ours, or damaged: left to be written anew.
     for (const std::string& text :
@@ -202,6 +210,49 @@ TEST(SettingsFile, AFileNotOursOrMissingIsWrittenWhole) {
     ASSERT_EQ(file.save(wanted), FileFault::none);
     EXPECT_EQ(readAll(path), settingsText(wanted));
     EXPECT_EQ(file.known(), wanted);
+}
+
+// A fresh configuration gets the one setting that changed, nothing at its
+// default; a setting set back to its default leaves the file again.
+TEST(SettingsFile, WritesOnlyWhatDiffersFromTheDefaults) {
+    struct Case {
+        const char* name;
+        void (*change)(UserSettings&);
+        std::string written;
+    };
+    const Case cases[] = {
+        {"tape window moved",
+         [](UserSettings& s) {
+             s.tapePlace = WindowPlace{5, 6, 300, 200};
+         },
+         "[General]\ntapeHeight=200\ntapeWidth=300\ntapeX=5\ntapeY=6\n"},
+        {"day length", [](UserSettings& s) { s.dayMinutes = 480; }, "[General]\ndayMinutes=480\n"},
+        {"copy form", [](UserSettings& s) { s.copyForm = AmountForm::hours; },
+         "[General]\ncopyForm=hours\n"},
+        {"always on top", [](UserSettings& s) { s.alwaysOnTop = true; },
+         "[General]\nalwaysOnTop=true\n"},
+        {"tape not kept", [](UserSettings& s) { s.keepTape = false; },
+         "[General]\nkeepTape=false\n"},
+        {"nothing", [](UserSettings&) {}, "[General]\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.path("movrelta.ini");
+        SettingsFile file(path);
+        UserSettings wanted = file.load();
+        c.change(wanted);
+        ASSERT_EQ(file.save(wanted), FileFault::none) << c.name;
+        EXPECT_EQ(readAll(path), c.written) << c.name;
+        EXPECT_EQ(readUserSettingsFile(path), wanted) << c.name;
+    }
+    TempDir dir;
+    const std::string path = dir.path("movrelta.ini");
+    writeAll(path, "[General]\ndayMinutes=480\nkeepTape=false\n");
+    SettingsFile file(path);
+    UserSettings wanted = file.load();
+    wanted.dayMinutes = TWorkTime::minutesPerDay;
+    ASSERT_EQ(file.save(wanted), FileFault::none);
+    EXPECT_EQ(readAll(path), "[General]\nkeepTape=false\n");
 }
 
 // A change that could not be kept is tried again with the next one.

@@ -99,7 +99,9 @@ const MenuCommand* commandForKey(KeyBinding key) {
 CommandState commandState(Command command, const WindowState& window) {
     if (command == Command::alwaysOnTop) {
         if (!window.canKeepAbove) {
-            return {false, false, texts::keepAboveRefused};
+            return {false, false,
+                    window.keepAboveRefusal.empty() ? texts::keepAboveRefused
+                                                    : window.keepAboveRefusal};
         }
         return {true, window.alwaysOnTop, {}};
     }
@@ -153,7 +155,6 @@ void runCommand(Command command, CommandHost& host, AmountForm form) {
             host.spoken().addAmounts(pasted.amounts);
         } else {
             calculator.recall(pasted.amounts.front());
-            host.spoken().entryRecalled();
         }
         return;
     }

@@ -87,6 +87,9 @@ struct WindowState {
     bool alwaysOnTop = false;
     // Whether this desktop lets a window keep itself above the others.
     bool canKeepAbove = true;
+    // Why not, where it is not the desktop that refuses (a web page);
+    // empty: the desktop's reason.
+    std::string_view keepAboveRefusal{};
 };
 
 CommandState commandState(Command command, const WindowState& window);

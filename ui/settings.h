@@ -28,8 +28,8 @@ public:
     // where the desktop does not allow it.
     virtual void keepAbove(bool on) = 0;
     // Opens the tape window at `place` from now on: a place another
-    // calculator kept.
-    virtual void useTapePlace(const WindowPlace& place) = 0;
+    // calculator kept, at a scale of `scalePercent`.
+    virtual void useTapePlace(const WindowPlace& place, std::int32_t scalePercent) = 0;
 
 protected:
     ~SettingsWindow() = default;
@@ -39,8 +39,8 @@ class SettingsOwner {
 public:
     // Reads the settings file at `path` (the user's own: userSettingsPath())
     // and applies what differs from what the window shows at start.
-    SettingsOwner(SettingsWindow& window, TCalculator& calculator, SpokenCalculator& spoken,
-                  TapeKeeper& tape, std::string path = userSettingsPath());
+    SettingsOwner(SettingsWindow& window, SpokenCalculator& spoken, TapeKeeper& tape,
+                  std::string path = userSettingsPath());
 
     SettingsOwner(const SettingsOwner&) = delete;
     SettingsOwner& operator=(const SettingsOwner&) = delete;
@@ -64,7 +64,8 @@ public:
     // one: a place that cannot be kept is worth no error box, it is simply
     // not there at the next start.
     const std::optional<WindowPlace>& tapePlace() const { return settings_.tapePlace; }
-    void keepTapePlace(const WindowPlace& place);
+    std::int32_t tapeScale() const { return settings_.tapeScale; }
+    void keepTapePlace(const WindowPlace& place, std::int32_t scalePercent = 100);
 
     // After every change, for what shows a setting (the menu's check mark).
     std::function<void()> changed;
@@ -77,7 +78,6 @@ private:
     FileFault save();
 
     SettingsWindow& window_;
-    TCalculator& calculator_;
     SpokenCalculator& spoken_;
     TapeKeeper& tape_;
     SettingsFile file_;

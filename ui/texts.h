@@ -40,6 +40,20 @@ inline constexpr std::string_view about = "バージョン情報";
 inline constexpr std::string_view keepAboveRefused =
     "このデスクトップ（Wayland）では、ウィンドウを常に手前に表示することが許可されていません";
 
+// The web page (movrelta.html): what a browser does not let a page do, and
+// what the page cannot do yet.
+inline constexpr std::string_view keepAboveInBrowser =
+    "ブラウザーのページは、常に手前に表示することができません";
+inline constexpr std::string_view pasteByKey =
+    "ブラウザーがメニューからの貼り付けを許可していません。Ctrl+V で貼り付けてください";
+inline constexpr std::string_view notInPageYet = "このページではまだ使えません";
+inline constexpr std::string_view storageRefused =
+    "このブラウザーはページに保存することを許可していません。設定はページを閉じるまで有効です";
+// The web page's version box: the displays' font and its licence.
+inline constexpr std::string_view pageFontNotice =
+    "表示のフォント: Movrelta Gothic（IPAゴシックの一部、IPAフォントライセンスv1.0）\n"
+    "ライセンスの全文はこのページのソースと LICENSE にあります";
+
 // The key list (F1): its caption is keyList. The calculator's keys and the
 // form's own, then what each command's key does and the menu's own keys.
 struct KeyHelp {
@@ -82,8 +96,8 @@ inline constexpr std::string_view aboutDetails = "勤務時間の計算機\n"
                                                  "ライセンス: MIT\n"
                                                  "Movrelta 開発チーム";
 
-// The clipboard when the system refuses it.
-inline constexpr std::string_view clipboardUnopened = "クリップボードを開けません";
+// The clipboard when the system refuses a write (a read that cannot be
+// made is a ClipboardError, worktime/forms.h).
 inline constexpr std::string_view clipboardUnwritable = "クリップボードに書けません";
 
 // 結果の計算…: its menu item, its key list line and its dialog.
@@ -129,11 +143,7 @@ inline constexpr std::string_view tapeExport = "CSV に書き出す…";
 inline constexpr std::string_view tapeClear = "クリア";
 // The status line: "4 行".
 inline constexpr std::string_view tapeRowsUnit = " 行";
-// A line's marks: a corrected entry, the rounded entry, the result, hours.
-inline constexpr std::string_view tapeCorrectedMark = "※";
-inline constexpr std::string_view tapeRoundedArrow = " → ";
-inline constexpr std::string_view tapeResultMark = "= ";
-inline constexpr std::string_view tapeHoursUnit = "時間";
+// A line's marks are the tape's own (store/tapetext.h).
 // The widest a column's text can be, for measuring the columns.
 inline constexpr std::string_view tapeWidestTime = "0000/00/00 00:00  ";
 inline constexpr std::string_view tapeWidestKey = "= ";

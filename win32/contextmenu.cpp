@@ -24,16 +24,18 @@ void append(HMENU menu, UINT id, const wchar_t* text) {
 } // namespace
 
 TContextMenu::TContextMenu(TForm1& form)
-    : form_(form), settings_(*this, *form.calculator(), form.spoken(), form.tape().keeper()) {
+    : form_(form), settings_(*this, form.spoken(), form.tape().keeper()) {
     TTape& tape = form_.tape();
     tape.keptPlace = settings_.tapePlace();
+    tape.keptScale = settings_.tapeScale();
     tape.keepPlace = [this](const WindowPlace& place) {
-        settings_.keepTapePlace(place);
+        settings_.keepTapePlace(place, form_.tape().scalePercent());
     };
 }
 
-void TContextMenu::useTapePlace(const WindowPlace& place) {
+void TContextMenu::useTapePlace(const WindowPlace& place, std::int32_t scalePercent) {
     form_.tape().keptPlace = place;
+    form_.tape().keptScale = scalePercent;
 }
 
 void TContextMenu::keepAbove(bool on) {
@@ -142,8 +144,10 @@ void TContextMenu::showSettings() {
 
 void TContextMenu::showScale() {
     UserSettings changed = settings();
-    if (runScaleDialog(form_.handle(), *form_.calculator(), changed)) {
-        form_.spoken().resultReplaced();
+    bool chosen = false;
+    form_.spoken().holdWhile(
+        [&] { chosen = runScaleDialog(form_.handle(), *form_.calculator(), changed); });
+    if (chosen) {
         settings_.apply(changed);
     }
 }

@@ -1,8 +1,9 @@
 // What the window's modal dialogs (設定, 結果の計算) share: each makes its
 // controls itself in WM_INITDIALOG, in 96-DPI pixels scaled to the
-// dialog's DPI, over an empty template; and what every modal window of the
-// program (those dialogs, the message boxes, the Save dialog) shares: it
-// blocks every other window of the program while it is up.
+// dialog's DPI, over an empty template, and shows the program's icon in its
+// title bar; and what every modal window of the program (those dialogs, the
+// message boxes, the Save dialog) shares: it blocks every other window of
+// the program while it is up.
 #pragma once
 
 #include <vector>

@@ -258,9 +258,10 @@ void TContextMenu::showScale() {
     connect(dialog->buttons, &QDialogButtonBox::accepted, this, [this, dialog] {
         TApplication::handle([this, dialog] {
             UserSettings changed = settings();
-            dialog->model().apply(*form_.calculator(), changed);
-            dialog->accept();
-            form_.spoken().resultReplaced();
+            form_.spoken().holdWhile([&] {
+                dialog->model().apply(*form_.calculator(), changed);
+                dialog->accept();
+            });
             form_.settings().apply(changed);
         });
     });

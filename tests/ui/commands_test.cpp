@@ -48,8 +48,8 @@ struct Host final : ui::CommandHost {
     void showAbout() override { shown.push_back("about"); }
 
     View view;
-    movrelta::TCalculator calc{view, false};
-    movrelta::SpokenCalculator speech{calc, view};
+    movrelta::SpokenCalculator speech{view, false};
+    movrelta::TCalculator& calc = speech.calculator();
     Recorder speaker;
     AmountForm form = AmountForm::dhm;
     std::u16string clipboard;
@@ -102,6 +102,11 @@ TEST(Commands, KeepingAboveIsCheckedOnlyWhereTheDesktopAllowsIt) {
     EXPECT_FALSE(refused.enabled);
     EXPECT_FALSE(refused.checked);
     EXPECT_EQ(refused.tooltip, movrelta::texts::keepAboveRefused);
+    // A web page gives its own reason.
+    EXPECT_EQ(
+        ui::commandState(Command::alwaysOnTop, {false, false, movrelta::texts::keepAboveInBrowser})
+            .tooltip,
+        movrelta::texts::keepAboveInBrowser);
     EXPECT_TRUE(ui::commandState(Command::copy, {false, false}).enabled);
 }
 
@@ -196,6 +201,7 @@ TEST(Commands, MemoryCommandsSayTheMemory) {
     Host host;
     host.calc.recall(90);
     host.calc.keyproc(u'=');
+    host.speaker.said.clear();
     for (const ui::Command command : {ui::Command::memoryAdd, ui::Command::memoryAdd,
                                       ui::Command::memorySubtract, ui::Command::memoryClear}) {
         ui::runCommand(command, host);

@@ -225,6 +225,14 @@ class Window:
     def box(self):
         return self.state()["box"]
 
+    def same_icon(self, xid):
+        """Whether the X window XID shows the calculator window's icon (Wine
+        hands each window's icons to X as _NET_WM_ICON; a window without
+        one of its own gets Wine's)."""
+        def icon(window):
+            return self.session.run(["xprop", "-id", window, "_NET_WM_ICON"])
+        return icon(xid) == icon(self.xid)
+
     def own_windows(self, cls=None):
         """The program's visible top-level windows (of class CLS)."""
         return [found for found in self.inspector.ask("windows")
@@ -681,6 +689,26 @@ def high_dpi(wine, inspector, exe):
             found = inspector.ask("seen", w.hwnd, controls[name]["id"], face, height, text)
             check(found["seen"], f"{name} does not show {text!r} in {face} {-height} px")
         ok(f"at 144 DPI: client {wanted[0]}x{wanted[1]}, rectangles and fonts scaled by 1.5")
+
+        # The tape opens on the screen and clear of the calculator, shrunk
+        # where its first size would not fit beside it: here only under the
+        # calculator, and only at less than its first height.
+        centred = w.state()["frame"]
+        check(inspector.ask("move", w.hwnd, "0", "100")["ok"], "the calculator was not moved")
+        wait_for("the calculator moved to the left edge",
+                 lambda: w.state()["frame"][:2] != centred[:2] and w.state()["frame"][0] == 0)
+        w.key("ctrl+t")
+        tape = wait_for("the tape window", lambda: [
+            found for found in w.own_windows("MovreltaTape") if found["title"] == "テープ"])
+        tx, ty, tw, th = tape[0]["frame"]
+        mx, my, mw, mh = w.state()["frame"]
+        check(not (tx < mx + mw and mx < tx + tw and ty < my + mh and my < ty + th),
+              f"at 144 DPI the tape {tape[0]['frame']} covers the calculator {w.state()['frame']}")
+        check(tx >= 0 and ty >= 0 and tx + tw <= SCREEN[0] and ty + th <= SCREEN[1],
+              f"at 144 DPI the tape {tape[0]['frame']} is off the {SCREEN} screen")
+        check(tw >= mul_div(200) and th >= mul_div(120),
+              f"at 144 DPI the tape {tape[0]['frame']} is smaller than its smallest size")
+        ok(f"at 144 DPI the tape opens at {tape[0]['frame']}, clear of the calculator")
         w.close()
     finally:
         set_dpi(96)
@@ -797,8 +825,9 @@ def settings(wine, inspector, exe, w):
     wait_for("the settings dialog", lambda: [
         found for found in again.own_windows("#32770") if found["title"] == "設定"])
     check(not again.state()["enabled"], "the window is enabled behind the settings dialog")
-    again.session.xdotool("windowfocus", "--sync",
-                          wait_for("its X window", lambda: again.x_window("^設定$")))
+    dialog = wait_for("its X window", lambda: again.x_window("^設定$"))
+    check(again.same_icon(dialog), "設定 shows another icon than the window's")
+    again.session.xdotool("windowfocus", "--sync", dialog)
     again.key("Escape")
     wait_for("the settings dialog to close", lambda: not again.own_windows("#32770"))
     again.session.xdotool("windowfocus", "--sync", again.xid)
@@ -1181,6 +1210,8 @@ def scale(wine, inspector, exe, shots):
             w.open_menu("shift+F10")
             w.key(*["Down"] * 10, "Return")
         hwnd = wait_for(f"the dialog by {how}", dialog)["hwnd"]
+        check(w.same_icon(wait_for("its X window", lambda: w.x_window("^結果の計算$"))),
+              "結果の計算 shows another icon than the window's")
         check(not w.state()["enabled"], "the window is enabled behind the dialog")
         w.session.xdotool("windowfocus", "--sync",
                           wait_for("its X window", lambda: w.x_window("^結果の計算$")))

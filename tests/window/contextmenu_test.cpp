@@ -640,7 +640,9 @@ void ContextMenuTest::alwaysOnTop() {
     onTop->trigger();
     QVERIFY(!w.form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(!w.form.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(readSettingsFile().contains("alwaysOnTop=false"));
+    // Back at its default, the setting leaves the file.
+    QVERIFY(!readSettingsFile().contains("alwaysOnTop"));
+    QVERIFY(!w.form.settings().current().alwaysOnTop);
 }
 
 void ContextMenuTest::settingsDialogFields() {
