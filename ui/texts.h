@@ -109,6 +109,11 @@ inline constexpr std::string_view scaleDivideLabel = "割る:";
 inline constexpr std::string_view scaleFactorHint = "空欄は 1。小数は 4 桁まで、10% も可";
 inline constexpr std::string_view scaleUnitLabel = "丸めの単位（分）:";
 inline constexpr std::string_view scaleRoundingLabel = "丸め:";
+// The line under the fields: the exact value, the arrow, the result in
+// hours and, in brackets, in the display's parts.
+inline constexpr std::string_view scaleArrow = " → ";
+inline constexpr std::string_view scalePartsOpen = "（";
+inline constexpr std::string_view scalePartsClose = "）";
 
 // The amount forms' names: 形式を指定してコピー's items and the settings
 // dialog's list of copy forms show them beside the form's text.
@@ -117,6 +122,9 @@ std::string_view copyFormName(AmountForm form);
 // --- The settings dialog
 
 inline constexpr std::string_view settingsTitle = "設定";
+// The settings could not be kept: "設定を保存できません: <file> (<why>)。…".
+inline constexpr std::string_view settingsNotSaved = "設定を保存できません";
+inline constexpr std::string_view settingsHeldUntilClosed = "。この設定は電卓を閉じるまで有効です";
 // Labels with their access keys, and the names a screen reader says.
 inline constexpr std::string_view settingsDayLabel = "1日の勤務時間(&D):";
 inline constexpr std::string_view settingsDayHoursName = "1日の勤務時間（時間）";

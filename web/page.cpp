@@ -12,6 +12,7 @@
 #include "ui/layout.h"
 #include "ui/query.h"
 #include "ui/scaledialog.h"
+#include "ui/session.h"
 #include "ui/settings.h"
 #include "ui/speech.h"
 #include "ui/tapewindow.h"
@@ -19,13 +20,16 @@
 #include "worktime/errors.h"
 #include "worktime/text.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <emscripten.h>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What the page's script does (web/page.js, the object `Module.page`).
 // clang-format off
@@ -135,7 +139,33 @@ public:
     void say(const std::u16string& sentence) override { page_say(toUtf8(sentence).c_str()); }
 };
 
-class TWebForm : public FormHandlers {
+// The keys the shared rules name (ui/keys.h) by the browser's key codes
+// (KeyboardEvent.keyCode); the letters are theirs (65 to 90). Shift+F10 and
+// the Menu key the page's script takes itself.
+struct BrowserKey {
+    unsigned code;
+    ui::Key key;
+};
+constexpr BrowserKey browserKeys[] = {
+    {13, ui::Key::enter},  {9, ui::Key::tab},   {32, ui::Key::space}, {8, ui::Key::backspace},
+    {27, ui::Key::escape}, {46, ui::Key::del},  {37, ui::Key::left},  {38, ui::Key::up},
+    {39, ui::Key::right},  {40, ui::Key::down}, {112, ui::Key::f1},   {113, ui::Key::f2},
+    {188, ui::Key::comma},
+};
+
+ui::Key keyOf(unsigned code) {
+    if (code >= 'A' && code <= 'Z') {
+        return ui::letterKey(static_cast<char32_t>(code));
+    }
+    for (const BrowserKey& k : browserKeys) {
+        if (k.code == code) {
+            return k.key;
+        }
+    }
+    return ui::Key::none;
+}
+
+class TWebForm : public FormHandlers, private ui::KeyHost {
 public:
     explicit TWebForm(std::vector<std::u16string> arguments) : FormHandlers(std::move(arguments)) {}
 
@@ -148,9 +178,6 @@ public:
                             static_cast<int>(control.font), text(control.tooltip).c_str(),
                             text(control.accessibleName).c_str());
         }
-        FormCreate();
-        spoken().setSpeaker(&speaker_);
-        focusSelectedRounding();
     }
 
     // CalcView
@@ -181,59 +208,56 @@ public:
     }
 
     // A key pressed (or, with `up`, released) in the page: `code` is the
-    // key's code as Windows numbers it (the browser's keyCode), `character`
-    // what it types (0 for none), `focus` the focused control's name. True
-    // when the page is to do nothing more with it; `command` is then the
-    // menu command it gives, if any (copy and paste come as the browser's
-    // own events, so their keys go on to the browser).
+    // key's code (the browser's keyCode), `character` what it types (0 for
+    // none), `focus` the focused control's name. True when the page is to
+    // do nothing more with it; `command` is then the command it gives, if
+    // any (copy and paste come as the browser's own events, so their keys
+    // go on to the browser). A key with Ctrl or Alt the browser may still
+    // use itself.
     bool key(bool up, unsigned code, char32_t character, bool shift, bool ctrl, bool alt,
-             std::string_view focus, int& command) {
+             std::string_view focus, std::optional<ui::Command>& command) {
         focus_ = byName(focus);
-        const ui::Focus kind = focusKind();
-        if (up) {
-            const ui::KeyAction a =
-                ui::previewKey({ui::KeyMessage::Kind::keyUp, code, shift, ctrl, alt, kind});
-            return a.kind == ui::KeyAction::Kind::swallow;
-        }
-        const ui::KeyAction a =
-            ui::previewKey({ui::KeyMessage::Kind::keyDown, code, shift, ctrl, alt, kind});
-        using Kind = ui::KeyAction::Kind;
-        switch (a.kind) {
-        case Kind::pass:
-            break;
-        case Kind::click:
-            clicked(focus);
-            return true;
-        case Kind::focusSelected:
-            focusSelectedRounding();
-            return true;
-        case Kind::moveFocus:
-            moveFocus(a.step);
-            return true;
-        case Kind::typeOnly:
-            // Space: its blank is typed, but no button or item is pressed.
-            typed(U' ', kind, ctrl, alt);
-            return true;
-        case Kind::swallow:
-            return true;
-        case Kind::keyPress:
-            keyPress(a.typed);
-            return true;
-        case Kind::command: {
-            if (a.typed != 0) {
-                keyPress(a.typed);
-            }
-            const ui::MenuCommand* item = ui::commandById(a.command);
-            if (item != nullptr &&
-                (item->command == ui::Command::copy || item->command == ui::Command::paste)) {
+        ui::KeyEvent event;
+        event.kind = up ? ui::KeyEvent::Kind::release : ui::KeyEvent::Kind::press;
+        event.press = {keyOf(code), {shift, ctrl, alt}, focusKind()};
+        event.text = character == 0 || character > 0xFFFF
+                         ? std::u16string()
+                         : std::u16string(1, static_cast<char16_t>(character));
+        command_.reset();
+        const ui::KeyStep step = ui::dispatchKey(event, *this, *this);
+        using Step = ui::KeyStep::Kind;
+        if (command_) {
+            if (*command_ == ui::Command::copy || *command_ == ui::Command::paste) {
                 return false;
             }
-            command = a.command;
+            command = command_;
             return true;
         }
+        switch (step.kind) {
+        case Step::click:
+            clicked(focus);
+            return true;
+        case Step::focusSelected:
+            focusSelectedRounding();
+            return true;
+        case Step::moveFocus:
+            moveFocus(step.step);
+            return true;
+        case Step::refuse:
+            return true;
+        case Step::used:
+            return up || !(ctrl || alt);
+        case Step::pass:
+        case Step::makeCharacters:
+        case Step::openMenu:
+        case Step::editMenu:
+            break;
         }
-        return typed(ui::typedCharacter(code, character, ctrl, alt), kind, ctrl, alt);
+        return false;
     }
+
+    // The focus to the selected rounding item, as at the start.
+    void focusSelected() { focusSelectedRounding(); }
 
     // The unit field copies and pastes its own text.
     bool keepsClipboard(std::string_view name) const {
@@ -273,24 +297,10 @@ private:
         return ui::Focus::other;
     }
 
-    // A typed character through the form's key-press handler; in the unit
-    // field the character is the field's or refused. A key with Ctrl or Alt
-    // the browser may still use itself.
-    bool typed(char32_t character, ui::Focus kind, bool ctrl, bool alt) {
-        if (character == 0 || character > 0xFFFF) {
-            return false;
-        }
-        if (kind == ui::Focus::unitField) {
-            return !(ui::unitFieldTakes(character) || ctrl || alt);
-        }
-        keyPress(static_cast<char16_t>(character));
-        return !(ctrl || alt);
-    }
-
-    void keyPress(char16_t typed) {
-        char16_t k = typed;
-        FormKeyPress(k);
-    }
+    // ui::KeyHost: the page's one error handler is around the whole event;
+    // a command is run by the commands once the key is through.
+    void handle(const std::function<void()>& handler) override { handler(); }
+    void run(ui::Command command) override { command_ = command; }
 
     void moveFocus(int step) {
         const ui::ControlId from = focus_ == nullptr                        ? ui::noControl
@@ -318,8 +328,8 @@ private:
         focus_ = item;
     }
 
-    PageSpeaker speaker_;
     const ui::Control* focus_ = nullptr;
+    std::optional<ui::Command> command_;
 };
 
 // The context menu's and the shortcuts' commands, as far as a page can
@@ -348,25 +358,21 @@ public:
     // files the desktop keeps (the page puts them in place before the start).
     explicit TWebCommands(TWebForm& form)
         : form_(form), tape_(TapeStore::defaultDirectory(), *this),
-          settings_(*this, form.spoken(), tape_.keeper()) {
-        form.calculator()->setTapeObserver(&tape_.list());
-        tape_.keeper().setCalculator(form.calculator());
-    }
+          session_(form, std::make_unique<PageSpeaker>(), tape_.keeper(),
+                   static_cast<SettingsWindow&>(*this)) {}
     // The page has drawn itself: now the kept tape is read, not before.
-    void shown() { tape_.keeper().ensureLoaded(); }
-    ~TWebCommands() { form_.calculator()->setTapeObserver(nullptr); }
+    void shown() { session_.shown(); }
     TWebCommands(const TWebCommands&) = delete;
     TWebCommands& operator=(const TWebCommands&) = delete;
 
     TCalculator& calculator() override { return *form_.calculator(); }
-    SpokenCalculator& spoken() override { return form_.spoken(); }
-    AmountForm copyForm() const override { return settings_.current().copyForm; }
-    ui::WindowState windowState() const override {
-        return {false, false, texts::keepAboveInBrowser};
-    }
+    SettingsOwner& settings() override { return session_.settings(); }
+    bool canKeepAbove() const override { return false; }
+    std::string_view keepAboveRefusal() const override { return texts::keepAboveInBrowser; }
     void setClipboardText(const std::u16string& t) override { page_copyText(toUtf8(t).c_str()); }
-    std::u16string clipboardText() override { return pasted_; }
-    void setAlwaysOnTop(bool) override {}
+    // The menu's paste asks the browser for the clipboard; its answer comes
+    // back as a paste (web_paste), or as pasteRefused.
+    void askClipboardText() override { page_readClipboard(); }
     // 設定…: the day length, the copy form and 結果を読み上げる; keeping
     // above is refused in a browser and the page has no tape yet.
     void showSettings() override {
@@ -387,7 +393,7 @@ public:
         label("speakResults", texts::settingsSpeakResults, texts::settingsSpeakResultsTip);
         label("ok", texts::dialogOk, {});
         label("cancel", texts::dialogCancel, {});
-        shown_ = settings_.current();
+        shown_ = settings().current();
         const DayLengthFields day = DayLengthFields::of(shown_.dayMinutes);
         std::string forms;
         int form = 0;
@@ -407,7 +413,7 @@ public:
                              DayLengthFields::maxMinutes(hours));
     }
     // Another tab kept its settings in the file: they take effect here.
-    void settingsKeptElsewhere() { settings_.refresh(); }
+    void settingsKeptElsewhere() { session_.activated(); }
     // OK: what was changed in the dialog takes effect and is kept.
     void settingsChosen(int hours, int minutes, int form, bool keepTape, bool speakResults) {
         UserSettings chosen = shown_;
@@ -417,7 +423,7 @@ public:
         }
         chosen.speakResults = speakResults;
         chosen.keepTape = keepTape;
-        settings_.applyChosen(shown_, chosen);
+        settings().applyChosen(shown_, chosen);
     }
     // テープ: the panel beside the calculator, redrawn after every event
     // while it is open.
@@ -459,7 +465,7 @@ public:
     // 結果の計算…: the dialog over the result, with the rounding last chosen.
     void showScale() override {
         const TCalculator& calc = calculator();
-        scale_.emplace(calc.cvalue().value, calc.dayMinutes(), settings_.current());
+        scale_.emplace(calc.cvalue().value, calc.dayMinutes(), settings().current());
         std::string modes;
         int mode = 0;
         for (std::size_t i = 0; i < ScaleDialogModel::modes.size(); ++i) {
@@ -495,13 +501,13 @@ public:
         if (!scale_) {
             return;
         }
-        UserSettings changed = settings_.current();
+        UserSettings changed = settings().current();
         form_.spoken().holdWhile([&] {
             scale_->apply(calculator(), changed);
             scale_.reset();
             page_closeScale();
         });
-        settings_.apply(changed);
+        settings().apply(changed);
     }
     void scaleClosed() { scale_.reset(); }
     void showKeyList() override {
@@ -512,58 +518,50 @@ public:
                       text(texts::meaningColumn).c_str(), text(texts::close).c_str());
     }
     void showAbout() override {
-        const std::string heading = text(texts::aboutHeading) + MOVRELTA_PRODUCT_VERSION + "\n\n" +
-                                    text(texts::aboutDetails) + "\n\n" +
+        const std::string heading = toUtf8(ui::aboutHeading()) + "\n\n" +
+                                    toUtf8(ui::aboutDetails()) + "\n\n" +
                                     text(texts::pageFontNotice);
         page_showList(text(texts::about).c_str(), heading.c_str(), "", "",
                       text(texts::dialogOk).c_str());
     }
 
-    // What the menu shows for an item; the dialogs the page does not have
-    // yet are shown disabled.
-    ui::CommandState state(ui::Command command) const {
-        switch (command) {
-        default:
-            return ui::commandState(command, windowState());
-        }
-    }
-
+    // The menu's items, numbered from 1 in their order, each followed by
+    // its submenu's.
     void menu() {
-        for (const ui::MenuCommand& item : ui::menuCommands) {
-            const ui::CommandState s = state(item.command);
-            page_menuItem(item.id, text(item.text).c_str(), ui::shortcutLabel(item.key).c_str(),
-                          s.enabled, s.checked, text(s.tooltip).c_str(), item.separatorAfter, 0);
-            if (item.command == ui::Command::copyAs) {
-                for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
-                    const std::string shown =
-                        toUtf8(ui::copyItemText(calculator(), allAmountForms[i]));
-                    page_menuItem(item.id + static_cast<int>(i), shown.c_str(), "", 1, 0, "", 0, 1);
-                }
+        int id = 1;
+        for (const ui::MenuItem& item : ui::menuItems(*this)) {
+            page_menuItem(id++, toUtf8(item.text).c_str(), item.shortcut.c_str(), item.enabled,
+                          item.checked, toUtf8(item.tooltip).c_str(), item.separatorAfter, 0);
+            for (const ui::MenuItem& sub : item.items) {
+                page_menuItem(id++, toUtf8(sub.text).c_str(), "", sub.enabled, sub.checked, "", 0,
+                              1);
             }
         }
     }
 
-    // A menu item or a shortcut's command.
+    // A menu item, by its number.
     void run(int id) {
-        AmountForm form = AmountForm::dhm;
-        const ui::MenuCommand* item = ui::commandById(id, &form);
-        if (item == nullptr || !state(item->command).enabled) {
+        std::vector<const ui::MenuItem*> flat;
+        const std::vector<ui::MenuItem> items = ui::menuItems(*this);
+        for (const ui::MenuItem& item : items) {
+            flat.push_back(&item);
+            for (const ui::MenuItem& sub : item.items) {
+                flat.push_back(&sub);
+            }
+        }
+        if (id < 1 || id > static_cast<int>(flat.size())) {
             return;
         }
-        if (item->command == ui::Command::paste) {
-            // The menu's paste asks the browser for the clipboard; its
-            // answer comes back as a paste, or as pasteRefused.
-            page_readClipboard();
-            return;
+        const ui::MenuItem& item = *flat[static_cast<std::size_t>(id - 1)];
+        if (item.enabled) {
+            ui::runCommand(item.command, *this, item.form);
         }
-        ui::runCommand(item->command, *this, form);
     }
+    // A shortcut's command.
+    void run(ui::Command command) { ui::runCommand(command, *this); }
 
     void copy() { ui::runCommand(ui::Command::copy, *this); }
-    void paste(std::u16string t) {
-        pasted_ = std::move(t);
-        ui::runCommand(ui::Command::paste, *this);
-    }
+    void paste(const std::u16string& t) { ui::pasteText(*this, t); }
 
 private:
     void showScaleLine() {
@@ -591,11 +589,10 @@ private:
     }
 
     TWebForm& form_;
-    std::u16string pasted_;
-    // The tape the settings switch (the page shows none yet) and the
-    // settings, in the file the page keeps in its storage.
+    // The tape, and the session over the form: the calculator's reader,
+    // tape and settings, in the files the page keeps in its storage.
     TapeWindowModel tape_;
-    SettingsOwner settings_;
+    ui::Session session_;
     bool tapeOpen_ = false;
     UserSettings shown_;
     std::optional<ScaleDialogModel> scale_;
@@ -634,6 +631,7 @@ EMSCRIPTEN_KEEPALIVE void web_start(const char* query) {
         form = std::make_unique<movrelta::TWebForm>(movrelta::ui::queryArguments(query));
         form->create();
         commands = std::make_unique<movrelta::TWebCommands>(*form);
+        form->focusSelected();
     });
 }
 
@@ -652,10 +650,10 @@ EMSCRIPTEN_KEEPALIVE int web_key(int up, unsigned code, unsigned character, int 
     }
     bool done = true;
     movrelta::event([&] {
-        int command = 0;
+        std::optional<movrelta::ui::Command> command;
         done = form->key(up != 0, code, character, shift != 0, ctrl != 0, alt != 0, focus, command);
-        if (command != 0) {
-            commands->run(command);
+        if (command) {
+            commands->run(*command);
         }
     });
     return done ? 1 : 0;
@@ -703,12 +701,10 @@ EMSCRIPTEN_KEEPALIVE void web_pasteRefused() {
 // Whether the unit field takes `text` typed into it without a key press
 // the page saw (a phone's keyboard, an input method's composition).
 EMSCRIPTEN_KEEPALIVE int web_unitTakes(const char* text) {
-    for (const char16_t c : movrelta::fromUtf8(text)) {
-        if (c < 0x20 || !movrelta::ui::unitFieldTakes(c)) {
-            return 0;
-        }
-    }
-    return 1;
+    const std::u16string typed = movrelta::fromUtf8(text);
+    const bool control =
+        std::any_of(typed.begin(), typed.end(), [](char16_t c) { return c < 0x20; });
+    return control || movrelta::ui::unitFieldRefuses({}, typed) ? 0 : 1;
 }
 
 // 結果の計算…'s fields as the user has them, its OK and its closing.
