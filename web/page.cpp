@@ -105,9 +105,9 @@ EM_JS(void, page_dayMinutesRange, (int min, int max), {
 EM_JS(void, page_notice, (const char* text), { Module.page.notice(UTF8ToString(text)); });
 EM_JS(void, page_retryAfter, (int milliseconds), { Module.page.retryAfter(milliseconds); });
 EM_JS(void, page_tapeTexts, (const char* title, const char* copyAll, const char* exportCsv,
-                             const char* clear, const char* close), {
+                             const char* clear, const char* close, int accent), {
     Module.page.tapeTexts(UTF8ToString(title), UTF8ToString(copyAll), UTF8ToString(exportCsv),
-                          UTF8ToString(clear), UTF8ToString(close));
+                          UTF8ToString(clear), UTF8ToString(close), accent);
 });
 EM_JS(void, page_tapeLine, (int divider, const char* time, const char* key, const char* entry,
                             const char* result, const char* hours, const char* correction), {
@@ -122,6 +122,12 @@ EM_JS(void, page_ask, (const char* caption, const char* question, const char* ye
 });
 EM_JS(void, page_download, (const char* path, const char* name), {
     Module.page.download(UTF8ToString(path), UTF8ToString(name));
+});
+EM_JS(void, page_selectTapeLine, (int line), { Module.page.selectTapeLine(line); });
+EM_JS(void, page_openCorrection, (int line, const char* text, const char* name,
+                                  const char* description), {
+    Module.page.openCorrection(line, UTF8ToString(text), UTF8ToString(name),
+                               UTF8ToString(description));
 });
 EM_JS(void, page_keepFile, (const char* path), { Module.page.keepFile(UTF8ToString(path)); });
 // clang-format on
@@ -431,7 +437,8 @@ public:
         tapeOpen_ = true;
         page_tapeTexts(text(texts::tapeTitle).c_str(), text(texts::tapeCopyAll).c_str(),
                        text(texts::tapeExport).c_str(), text(texts::tapeClear).c_str(),
-                       text(texts::close).c_str());
+                       text(texts::close).c_str(),
+                       tapeAccent[0] << 16 | tapeAccent[1] << 8 | tapeAccent[2]);
         drawTape();
     }
     void tapeClosed() { tapeOpen_ = false; }
@@ -445,15 +452,81 @@ public:
         page_keepFile(TapeStore(TapeStore::defaultDirectory()).filePath().c_str());
     }
     void retry() { tape_.retry(); }
-    void copyTape() { page_copyText(tape_.tsvAll().c_str()); }
-    // クリア asks first when there is more than one row.
-    void clearTape(bool asked) {
-        if (!asked && tape_.clearNeedsAsking()) {
-            page_ask(text(texts::tapeTitle).c_str(), toUtf8(tape_.clearQuestion()).c_str(),
-                     text(texts::tapeClearYes).c_str(), text(texts::tapeClearNo).c_str());
-            return;
+    // A command of the tape panel on the list's current line (-1: none)
+    // and its selected lines; what follows it is the shared model's word.
+    void runTape(TapeCommand command, int current, std::string_view selected) {
+        TapeSelection selection;
+        if (current >= 0) {
+            selection.current = static_cast<std::size_t>(current);
         }
-        tape_.keeper().clear();
+        std::size_t line = 0;
+        bool digits = false;
+        for (const char c : selected) {
+            if (c >= '0' && c <= '9') {
+                line = line * 10 + static_cast<std::size_t>(c - '0');
+                digits = true;
+            } else if (digits) {
+                selection.selected.push_back(line);
+                line = 0;
+                digits = false;
+            }
+        }
+        if (digits) {
+            selection.selected.push_back(line);
+        }
+        const TapeNext next = tape_.run(command, selection);
+        if (next.select) {
+            page_selectTapeLine(static_cast<int>(*next.select));
+        }
+        if (next.correction && selection.current) {
+            const TapeFieldTexts field = correctionFieldTexts();
+            page_openCorrection(current, toUtf8(*next.correction).c_str(),
+                                toUtf8(field.name).c_str(), toUtf8(field.description).c_str());
+        }
+        if (next.clipboard) {
+            page_copyText(next.clipboard->c_str());
+        }
+        if (next.question) {
+            asked_ = next.question->then;
+            page_ask(toUtf8(next.question->title).c_str(), toUtf8(next.question->text).c_str(),
+                     toUtf8(next.question->yes).c_str(), toUtf8(next.question->no).c_str());
+        }
+        if (next.askForCsvFile) {
+            exportTape();
+        }
+    }
+    // The row menu of the tape's list, whose current line `current` (-1:
+    // none) is a row or not.
+    void tapeMenu(int current) {
+        const bool onRow = current >= 0 && tape_.isRow(static_cast<std::size_t>(current));
+        for (std::size_t i = 0; i < tapeCommands.size(); ++i) {
+            const TapeCommandItem& item = tapeCommands[i];
+            const bool separatorAfter = i + 1 < tapeCommands.size() && tapeCommands[i + 1].separated;
+            page_menuItem(static_cast<int>(item.command), text(item.text).c_str(),
+                          text(item.shortcut).c_str(), tape_.enabled(item.command, onRow), 0, "",
+                          separatorAfter, 0);
+        }
+    }
+    // The tape's question was answered yes.
+    void tapeAnswered() { runTape(asked_, -1, {}); }
+    // A key in the tape panel, on its list (`onList`) or elsewhere in it:
+    // true when it is a row command's there.
+    bool tapeKey(TapeKey key, bool ctrl, bool onList, int current, std::string_view selected) {
+        const std::optional<TapeCommand> command = tapeCommandFor(key, ctrl);
+        if (!command || !(onList || tapeCommands[static_cast<std::size_t>(*command)].wholeWindow)) {
+            return false;
+        }
+        runTape(*command, current, selected);
+        return true;
+    }
+    // The correction field closed (`how`, CorrectionEnd) holding `text`:
+    // the row it was over is current again, after an error box too.
+    void correctionEnded(int how, const std::u16string& text) {
+        const std::optional<std::size_t> line = tape_.correcting();
+        if (line) {
+            page_selectTapeLine(static_cast<int>(*line));
+        }
+        tape_.endCorrection(static_cast<CorrectionEnd>(how), text);
     }
     // CSV に書き出す…: the file, written where the page picks it up as a
     // download named as the desktop offers it.
@@ -580,8 +653,16 @@ private:
     void drawTape() {
         for (std::size_t i = 0; i < tape_.lines(); ++i) {
             const TapeLine line = tape_.line(i);
+            // The entry's parts, each after a letter for its ink: p plain,
+            // a accent, b accent in bold; \x1f between them.
+            std::u16string entry;
+            for (const TapeSegment& segment : entrySegments(line)) {
+                entry += entry.empty() ? u"" : u"\x1f";
+                entry += segment.ink == TapeInk::plain ? u'p' : segment.bold ? u'b' : u'a';
+                entry += segment.text;
+            }
             page_tapeLine(line.divider, toUtf8(line.time).c_str(), toUtf8(line.key).c_str(),
-                          toUtf8(line.entryCell()).c_str(), toUtf8(line.resultCell()).c_str(),
+                          toUtf8(entry).c_str(), toUtf8(line.resultCell()).c_str(),
                           toUtf8(line.hoursCell()).c_str(),
                           line.corrected ? toUtf8(line.correction).c_str() : "");
         }
@@ -594,6 +675,7 @@ private:
     TapeWindowModel tape_;
     ui::Session session_;
     bool tapeOpen_ = false;
+    TapeCommand asked_ = TapeCommand::clearAsked;
     UserSettings shown_;
     std::optional<ScaleDialogModel> scale_;
 };
@@ -659,12 +741,14 @@ EMSCRIPTEN_KEEPALIVE int web_key(int up, unsigned code, unsigned character, int 
     return done ? 1 : 0;
 }
 
-// The context menu is to open: the page's Module.page.menuItem gets its items.
-EMSCRIPTEN_KEEPALIVE void web_menu() {
+// The context menu is to open: the page's Module.page.menuItem gets its
+// items, the calculator's or, with `tape`, the row menu of the tape's list
+// at its current line `current` (-1: none).
+EMSCRIPTEN_KEEPALIVE void web_menu(int tape, int current) {
     if (!commands) {
         return;
     }
-    movrelta::event([&] { commands->menu(); });
+    movrelta::event([&] { tape != 0 ? commands->tapeMenu(current) : commands->menu(); });
 }
 
 EMSCRIPTEN_KEEPALIVE void web_command(int id) {
@@ -778,29 +862,54 @@ EMSCRIPTEN_KEEPALIVE void web_tapeRetry() {
     }
 }
 
+// `button`: the panel's buttons in their order, then the question's yes,
+// then the panel's closing.
 EMSCRIPTEN_KEEPALIVE void web_tapeButton(int button) {
     if (!commands) {
         return;
     }
     movrelta::event([&] {
-        switch (button) {
-        case 0:
-            commands->copyTape();
-            break;
-        case 1:
-            commands->exportTape();
-            break;
-        case 2:
-            commands->clearTape(false);
-            break;
-        case 3:
-            commands->clearTape(true);
-            break;
-        default:
+        const auto at = static_cast<std::size_t>(button);
+        if (at < movrelta::tapeButtons.size()) {
+            commands->runTape(movrelta::tapeButtons[at].command, -1, {});
+        } else if (at == movrelta::tapeButtons.size()) {
+            commands->tapeAnswered();
+        } else {
             commands->tapeClosed();
-            break;
         }
     });
+}
+
+// A key in the tape panel (TapeKey's number), on its list or not, with
+// the list's current line (-1: none) and its selected lines ("2,5"); 1
+// when the page does nothing more with it.
+EMSCRIPTEN_KEEPALIVE int web_tapeKey(int key, int ctrl, int onList, int current,
+                                     const char* selected) {
+    if (!commands || key <= 0 || key > static_cast<int>(movrelta::TapeKey::enter)) {
+        return 0;
+    }
+    bool done = true;
+    movrelta::event([&] {
+        done = commands->tapeKey(static_cast<movrelta::TapeKey>(key), ctrl != 0, onList != 0,
+                                 current, selected);
+    });
+    return done ? 1 : 0;
+}
+
+// A row command by its TapeCommand number (the double click's recall).
+EMSCRIPTEN_KEEPALIVE void web_tapeCommand(int command, int current, const char* selected) {
+    if (commands && command >= 0 && command <= static_cast<int>(movrelta::TapeCommand::copy)) {
+        movrelta::event([&] {
+            commands->runTape(static_cast<movrelta::TapeCommand>(command), current, selected);
+        });
+    }
+}
+
+// The correction field closed: `how` is CorrectionEnd's number.
+EMSCRIPTEN_KEEPALIVE void web_correctionEnd(int how, const char* text) {
+    if (commands && how >= 0 && how <= static_cast<int>(movrelta::CorrectionEnd::rescaled)) {
+        movrelta::event([&] { commands->correctionEnded(how, movrelta::fromUtf8(text)); });
+    }
 }
 
 // The page has been drawn for the first time.
