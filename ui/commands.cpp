@@ -2,8 +2,10 @@
 
 #include "calc/calculator.h"
 #include "ui/settings.h"
+#include "ui/speech.h"
 #include "ui/texts.h"
 #include "ui/version.h"
+#include "worktime/pastelist.h"
 #include "worktime/text.h"
 
 #include <algorithm>
@@ -11,10 +13,14 @@
 namespace movrelta::ui {
 
 // clang-format off
-const std::array<MenuCommand, 9> menuCommands{{
+const std::array<MenuCommand, 12> menuCommands{{
     {Command::copy, texts::copy, {true, Key::c}, texts::copyHelp, true, false},
     {Command::copyAs, texts::copyAs, {}, {}, false, false},
     {Command::paste, texts::paste, {true, Key::v}, texts::pasteHelp, true, true},
+    // After M and R: the keys the office calculators give them.
+    {Command::memoryAdd, texts::memoryAdd, {true, Key::p}, texts::memoryAddHelp, false, false},
+    {Command::memorySubtract, texts::memorySubtract, {true, Key::q}, texts::memorySubtractHelp, false, false},
+    {Command::memoryClear, texts::memoryClear, {true, Key::l}, texts::memoryClearHelp, false, true},
     {Command::alwaysOnTop, texts::alwaysOnTop, {}, {}, false, false},
     {Command::settings, texts::settings, {true, Key::comma}, texts::settingsHelp, false, true},
     {Command::tape, texts::tape, {true, Key::t}, texts::tapeHelp, false, false},
@@ -74,8 +80,8 @@ std::vector<MenuItem> menuItems(CommandHost& host) {
                 MenuItem copy;
                 copy.command = Command::copyAs;
                 copy.form = form;
-                copy.text = resultText(host.calculator(), form);
-                copy.tooltip = amountFormTitle(form);
+                copy.text = copyItemText(host.calculator(), form);
+                copy.tooltip = copyFormTitle(form);
                 item.items.push_back(std::move(copy));
             }
         }
@@ -88,6 +94,34 @@ std::u16string resultText(const TCalculator& calculator, AmountForm form) {
     return formatAmount(calculator.cvalue().value, form, calculator.dayMinutes());
 }
 
+namespace {
+
+std::u16string_view withoutBlanks(std::u16string_view text) {
+    while (!text.empty() && text.front() == u' ') {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && text.back() == u' ') {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The one amount every example of the list of copy forms shows: a day,
+// two hours and a half.
+constexpr std::int32_t exampleMinutes = 465 + 150;
+
+} // namespace
+
+std::u16string copyItemText(const TCalculator& calculator, AmountForm form) {
+    const std::u16string text = resultText(calculator, form);
+    return fromUtf8(texts::copyFormName(form)) + u"   " + std::u16string(withoutBlanks(text));
+}
+
+std::u16string copyFormTitle(AmountForm form) {
+    return fromUtf8(texts::copyFormName(form)) + u"（" +
+           formatAmount(exampleMinutes, form, TWorkTime::minutesPerDay) + u"）";
+}
+
 void CommandHost::askClipboardText() {
     pasteText(*this, clipboardText());
 }
@@ -98,7 +132,12 @@ std::u16string CommandHost::clipboardText() {
 
 void pasteText(CommandHost& host, std::u16string_view text) {
     TCalculator& calculator = host.calculator();
-    calculator.recall(readPastedAmount(text, calculator.dayMinutes()));
+    const PastedText pasted = readPaste(text, calculator.dayMinutes());
+    if (pasted.list) {
+        host.settings().spoken().addAmounts(pasted.amounts);
+    } else {
+        calculator.recall(pasted.amounts.front());
+    }
 }
 
 void runCommand(Command command, CommandHost& host, AmountForm form) {
@@ -111,6 +150,15 @@ void runCommand(Command command, CommandHost& host, AmountForm form) {
         return;
     case Command::paste:
         host.askClipboardText();
+        return;
+    case Command::memoryAdd:
+        host.settings().spoken().memoryAdd();
+        return;
+    case Command::memorySubtract:
+        host.settings().spoken().memorySubtract();
+        return;
+    case Command::memoryClear:
+        host.settings().spoken().memoryClear();
         return;
     case Command::alwaysOnTop:
         host.settings().setAlwaysOnTop(!host.settings().current().alwaysOnTop);

@@ -33,7 +33,20 @@ struct KeyBinding {
 // for no key.
 std::string shortcutLabel(KeyBinding binding);
 
-enum class Command { copy, copyAs, paste, alwaysOnTop, settings, tape, scale, keyList, about };
+enum class Command {
+    copy,
+    copyAs,
+    paste,
+    memoryAdd,
+    memorySubtract,
+    memoryClear,
+    alwaysOnTop,
+    settings,
+    tape,
+    scale,
+    keyList,
+    about
+};
 
 struct MenuCommand {
     Command command;
@@ -48,7 +61,7 @@ struct MenuCommand {
 };
 
 // The context menu, top to bottom.
-extern const std::array<MenuCommand, 9> menuCommands;
+extern const std::array<MenuCommand, 12> menuCommands;
 
 // The command a key gives; null for none.
 const MenuCommand* commandForKey(KeyBinding key);
@@ -134,11 +147,19 @@ struct MenuItem {
 // shape never changes; the copy forms' texts and the states do.
 std::vector<MenuItem> menuItems(CommandHost& host);
 
-// The result as a copy item shows it and Ctrl+C copies it.
+// The result as Ctrl+C and a copy item copy it.
 std::u16string resultText(const TCalculator& calculator, AmountForm form);
+// A copy item: the form's name and the text it copies, "10 進数の時間   281.00"
+// (the display's own blanks around the text left out).
+std::u16string copyItemText(const TCalculator& calculator, AmountForm form);
+// A form in the settings dialog's list of copy forms: its name and what
+// it makes of one example amount, the same for every form.
+std::u16string copyFormTitle(AmountForm form);
 
-// The second step of a paste: `text`, the clipboard's, into the entry.
-// Throws, changing nothing, when it holds no amount.
+// The second step of a paste: `text`, the clipboard's. One line puts its
+// amount into the entry; more lines add every row (worktime/pastelist.h)
+// with the operator pending, the result said once. Throws, changing
+// nothing, when the text cannot be read.
 void pasteText(CommandHost& host, std::u16string_view text);
 
 // Runs `command` (copyAs in `form`), all of it: 常に手前に表示 changes the

@@ -404,7 +404,7 @@ public:
         std::string forms;
         int form = 0;
         for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
-            forms += (i == 0 ? "" : "\n") + toUtf8(amountFormTitle(allAmountForms[i]));
+            forms += (i == 0 ? "" : "\n") + toUtf8(ui::copyFormTitle(allAmountForms[i]));
             if (allAmountForms[i] == shown_.copyForm) {
                 form = static_cast<int>(i);
             }

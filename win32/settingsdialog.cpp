@@ -1,5 +1,6 @@
 #include "win32/settingsdialog.h"
 
+#include "ui/commands.h"
 #include "ui/settingsdialog.h"
 #include "ui/texts.h"
 #include "win32/application.h"
@@ -214,7 +215,7 @@ void initialise(HWND dialog, Dialog& state) {
     keepDayInRange(dialog, model);
     const auto& forms = ui::SettingsDialogModel::copyForms;
     for (const AmountForm form : forms) {
-        const std::wstring title = wide(amountFormTitle(form));
+        const std::wstring title = wide(ui::copyFormTitle(form));
         SendDlgItemMessageW(dialog, idCopyForm, CB_ADDSTRING, 0,
                             reinterpret_cast<LPARAM>(title.c_str()));
     }

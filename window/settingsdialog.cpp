@@ -1,5 +1,6 @@
 #include "window/settingsdialog.h"
 
+#include "ui/commands.h"
 #include "ui/settings.h"
 #include "ui/texts.h"
 #include "window/frame.h"
@@ -17,8 +18,7 @@
 namespace movrelta {
 
 QString formTitle(AmountForm form) {
-    const std::u16string_view title = amountFormTitle(form);
-    return QString::fromUtf16(title.data(), static_cast<qsizetype>(title.size()));
+    return QString::fromStdU16String(ui::copyFormTitle(form));
 }
 
 namespace {

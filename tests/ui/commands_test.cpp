@@ -4,6 +4,7 @@
 #include "ui/settings.h"
 #include "ui/speech.h"
 #include "ui/texts.h"
+#include "worktime/pastelist.h"
 #include "worktime/text.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +19,13 @@ namespace {
 struct View : movrelta::CalcView {
     void setResultText(const std::u16string& text) override { result = text; }
     void setEntryText(const std::u16string& text) override { entry = text; }
-    void setMemoryMark(const std::u16string&) override {}
+    void setMemoryMark(const std::u16string& text) override { memory = text; }
     void setOperatorMark(const std::u16string&) override {}
     void setModeIndex(int index) override { mode = index; }
     std::u16string unitText() const override { return u"15"; }
     int modeIndex() const override { return mode; }
 
-    std::u16string result, entry;
+    std::u16string result, entry, memory;
     int mode = 0;
 };
 
@@ -92,8 +93,9 @@ TEST(Commands, ShortcutLabelsComeFromTheKeyBindings) {
     for (const ui::MenuCommand& item : ui::menuCommands) {
         labels.push_back(ui::shortcutLabel(item.key));
     }
-    EXPECT_EQ(labels, (std::vector<std::string>{"Ctrl+C", "", "Ctrl+V", "", "Ctrl+,", "Ctrl+T",
-                                                "Ctrl+K", "F1", ""}));
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"Ctrl+C", "", "Ctrl+V", "Ctrl+P", "Ctrl+Q", "Ctrl+L", "",
+                                        "Ctrl+,", "Ctrl+T", "Ctrl+K", "F1", ""}));
 }
 
 TEST(Commands, KeysFindTheirItems) {
@@ -124,13 +126,14 @@ TEST(Commands, KeepingAboveIsCheckedOnlyWhereTheDesktopAllowsIt) {
 // menu's order, then the keys that open the menu.
 TEST(Commands, KeyListEndsWithTheCommandsKeys) {
     const std::vector<ui::KeyListLine> lines = ui::keyListLines();
-    ASSERT_EQ(lines.size(), std::size(movrelta::texts::calculatorKeys) + 7);
+    ASSERT_EQ(lines.size(), std::size(movrelta::texts::calculatorKeys) + 10);
     std::vector<std::string> last;
     for (std::size_t i = std::size(movrelta::texts::calculatorKeys); i < lines.size(); ++i) {
         last.push_back(lines[i].keys);
     }
-    EXPECT_EQ(last, (std::vector<std::string>{"Ctrl+C", "Ctrl+V", "Ctrl+,", "Ctrl+T", "Ctrl+K",
-                                              "F1", "Shift+F10 またはメニューキー"}));
+    EXPECT_EQ(last, (std::vector<std::string>{"Ctrl+C", "Ctrl+V", "Ctrl+P", "Ctrl+Q", "Ctrl+L",
+                                              "Ctrl+,", "Ctrl+T", "Ctrl+K", "F1",
+                                              "Shift+F10 またはメニューキー"}));
     EXPECT_EQ(lines[std::size(movrelta::texts::calculatorKeys)].meaning, movrelta::texts::copyHelp);
 }
 
@@ -191,21 +194,30 @@ TEST(Commands, MenuItemsForTheSessionAsItIs) {
     }
     EXPECT_EQ(shape, (std::vector<std::string>{
                          "コピー|Ctrl+C", "形式を指定してコピー||5", "貼り付け|Ctrl+V -",
-                         "常に手前に表示||check", "設定…|Ctrl+, -", "テープ|Ctrl+T",
+                         "メモリーに加算 (M+)|Ctrl+P", "メモリーから減算 (M−)|Ctrl+Q",
+                         "メモリーをクリア (MC)|Ctrl+L -", "常に手前に表示||check", "設定…|Ctrl+, -", "テープ|Ctrl+T",
                          "結果の計算…|Ctrl+K -", "キー操作一覧|F1", "バージョン情報|"}));
 
+    // Each copy item names its form beside the text it copies; its tooltip
+    // is the form as the settings dialog lists it, with one example amount.
     const ui::MenuItem copyAs = ui::menuItems(host)[1];
+    std::vector<std::u16string> texts;
+    std::vector<std::u16string> tooltips;
     for (std::size_t i = 0; i < movrelta::allAmountForms.size(); ++i) {
-        const AmountForm form = movrelta::allAmountForms[i];
         EXPECT_EQ(copyAs.items[i].command, ui::Command::copyAs);
-        EXPECT_EQ(copyAs.items[i].form, form);
-        EXPECT_EQ(copyAs.items[i].text, movrelta::formatAmount(555, form, 465));
-        EXPECT_EQ(copyAs.items[i].tooltip, movrelta::amountFormTitle(form));
+        EXPECT_EQ(copyAs.items[i].form, movrelta::allAmountForms[i]);
+        texts.push_back(copyAs.items[i].text);
+        tooltips.push_back(copyAs.items[i].tooltip);
     }
-    EXPECT_EQ(copyAs.items[1].text, u"1日1時30分");
+    EXPECT_EQ(texts, (std::vector<std::u16string>{u"表示のまま   1日   1時  30分",
+                                                  u"日時分   1日1時30分", u"10 進数の時間   9.25",
+                                                  u"時:分   9:15", u"分   555"}));
+    EXPECT_EQ(tooltips, (std::vector<std::u16string>{
+                            u"表示のまま（   1日   2時  30分  ）", u"日時分（1日2時30分）",
+                            u"10 進数の時間（10.25）", u"時:分（10:15）", u"分（615）"}));
 
     const auto onTop = [&host] {
-        return ui::menuItems(host)[3];
+        return ui::menuItems(host)[6];
     };
     EXPECT_FALSE(onTop().checked);
     ui::runCommand(ui::Command::alwaysOnTop, host);
@@ -246,3 +258,57 @@ TEST(Commands, AboutNamesTheProductVersion) {
     EXPECT_EQ(ui::aboutHeading(), u"Movrelta バージョン 1.0.0.0");
     EXPECT_EQ(ui::aboutDetails(), u"勤務時間の計算機\nライセンス: MIT\nMovrelta 開発チーム");
 }
+
+// A paste of several lines adds every row with the operator pending and
+// says the result once; one of one line fills the entry and says it. A
+// list that cannot be read changes nothing and says nothing.
+TEST(Commands, PastingAListAddsItsRowsAndSaysTheResultOnce) {
+    Host host;
+    host.calc.partkey(1); // 0 hours, then -: 0 minus the list (3:25 rounded up)
+    host.calc.keyproc(u'-');
+    host.said.clear();
+    host.clipboard = u"1:30\r\n3:25\r\n開始\t終了\r\n18:00\t19:30\r\n";
+    ui::runCommand(ui::Command::paste, host);
+    EXPECT_EQ(host.view.result, u"   0日   6時  30分 -");
+    EXPECT_EQ(host.view.entry, u"   0日   0時   0分  ");
+    EXPECT_EQ(host.said, (std::vector<std::u16string>{u"結果 マイナス 6時間 30分"}));
+
+    host.said.clear();
+    host.clipboard = u"1:30\n7,5\n";
+    EXPECT_THROW(ui::runCommand(ui::Command::paste, host), movrelta::ListRowError);
+    EXPECT_EQ(host.view.result, u"   0日   6時  30分 -");
+    EXPECT_TRUE(host.said.empty());
+
+    host.clipboard = u"18:00\t19:30\n";
+    ui::runCommand(ui::Command::paste, host);
+    EXPECT_EQ(host.view.entry, u"   0日   1時  30分  ");
+    EXPECT_EQ(host.said, (std::vector<std::u16string>{u"入力 1時間 30分"}));
+
+    // After all clear, the change to round up is said once, after the result.
+    host.calc.keyproc(u'a');
+    host.said.clear();
+    host.clipboard = u"0:37\n0:37";
+    ui::runCommand(ui::Command::paste, host);
+    EXPECT_EQ(host.view.result, u"   0日   1時  15分  ");
+    EXPECT_EQ(host.said,
+              (std::vector<std::u16string>{u"結果 1時間 15分。切り上げに変わりました"}));
+}
+
+TEST(Commands, MemoryCommandsSayTheMemory) {
+    Host host;
+    host.calc.recall(90);
+    host.calc.keyproc(u'=');
+    host.said.clear();
+    for (const ui::Command command : {ui::Command::memoryAdd, ui::Command::memoryAdd,
+                                      ui::Command::memorySubtract, ui::Command::memoryClear}) {
+        ui::runCommand(command, host);
+    }
+    EXPECT_EQ(host.said,
+              (std::vector<std::u16string>{u"メモリー 1時間 30分", u"メモリー 3時間 0分",
+                                           u"メモリー 1時間 30分", u"メモリー クリア"}));
+    EXPECT_EQ(host.view.memory, u"");
+    EXPECT_EQ(ui::commandForKey({true, ui::Key::p})->command, ui::Command::memoryAdd);
+    EXPECT_EQ(ui::commandForKey({true, ui::Key::q})->command, ui::Command::memorySubtract);
+    EXPECT_EQ(ui::commandForKey({true, ui::Key::l})->command, ui::Command::memoryClear);
+}
+

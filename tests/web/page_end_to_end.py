@@ -338,8 +338,9 @@ def error_box(page):
     check(page.value("Edit2").endswith("    1"), "the page goes on after the error box")
 
 
-MENU = ["コピー", "形式を指定してコピー", "貼り付け", "常に手前に表示", "設定…", "テープ",
-        "結果の計算…", "キー操作一覧", "バージョン情報"]
+MENU = ["コピー", "形式を指定してコピー", "貼り付け", "メモリーに加算 (M+)", "メモリーから減算 (M−)",
+        "メモリーをクリア (MC)", "常に手前に表示", "設定…", "テープ", "結果の計算…", "キー操作一覧",
+        "バージョン情報"]
 
 
 def menu_items(page):
@@ -365,7 +366,8 @@ def context_menu(page):
     page.type(Keys.ARROW_DOWN + Keys.ARROW_RIGHT)
     forms = page.js("""return [...document.querySelectorAll('#menu .flyout [role=menuitem]')]
         .map(i => i.firstChild.textContent);""")
-    check(forms[:1] == ["   1日   0時   0分  "] and len(forms) == 5, f"copy forms {forms}")
+    check(forms == ["表示のまま   1日   0時   0分", "日時分   1日0時0分", "10 進数の時間   7.75",
+                    "時:分   7:45", "分   465"], f"copy forms {forms}")
     page.shot("menu")
     page.type(Keys.ESCAPE + Keys.ESCAPE)
     page.wait(lambda: page.js("return document.getElementById('menu').hidden;"), "Escape")
@@ -421,6 +423,19 @@ def clipboard(page):
     page.wait(lambda: page.js("return !document.getElementById('menu').hidden;"), "the menu")
     page.driver.find_element("xpath", "//div[@id='menu']/div[span='貼り付け']").click()
     page.wait(lambda: page.value("Edit2") == "   0日   0時  15分  ", "the menu's 貼り付け")
+    # A list: every row added with the pending "+", each rounded up to the
+    # unit 45 pasted above, and the result said once.
+    page.js(write, "1:30\n開始\t終了\n18:00\t19:30\n")
+    page.ctrl("v", "paste")
+    page.wait(lambda: page.value("Edit1") == "   2日   6時  30分  ", "a pasted list added")
+    check(page.value("Edit2") == "   0日   0時   0分  ", "the entry after a pasted list")
+    page.wait(lambda: page.text("spoken").startswith("結果 2日 6時間 30分"), "the list's result said")
+    # Ctrl+P, Ctrl+Q and Ctrl+L work the memory, not the browser's print or
+    # address bar.
+    for letter, mark in (("p", "M"), ("q", ""), ("q", "M"), ("l", "")):
+        page.ctrl(letter)
+        page.wait(lambda: page.text("Label1") == mark, f"the memory mark after Ctrl+{letter}")
+    check(page.value("Edit1") == "   2日   6時  30分  ", "the memory keys left the result")
 
 
 def dialogs(page):
