@@ -669,16 +669,39 @@ var Module = (function () {
   }
   // Another tab of the page kept a file: this one goes on from it, its
   // settings taken over, its tape's next rows added to the other's.
-  window.addEventListener("storage", (e) => {
-    const path = keptPaths.find((p) => e.key === "movrelta:" + p);
-    if (!started || !path) {
-      return;
-    }
-    putBack(path, e.newValue);
-    if (path === keptPaths[0] && e.newValue !== null) {
+  function takeOver(path, text) {
+    putBack(path, text);
+    if (path === keptPaths[0] && text !== null) {
       call("web_settingsKeptElsewhere", [], []);
     }
+  }
+  window.addEventListener("storage", (e) => {
+    const path = keptPaths.find((p) => e.key === "movrelta:" + p);
+    if (started && path && e.newValue !== kept.get(path)) {
+      takeOver(path, e.newValue);
+    }
   });
+  // The browser may hand this tab a key or a click before the storage event
+  // of another tab's write: what the storage holds now is taken over first,
+  // so that this tab's next row is added to the other's, never over them.
+  function takeOverKept() {
+    if (!started || refused) {
+      return;
+    }
+    try {
+      for (const path of keptPaths) {
+        const text = localStorage.getItem("movrelta:" + path);
+        if (text !== kept.get(path)) {
+          takeOver(path, text);
+        }
+      }
+    } catch (e) {
+      storageRefused();
+    }
+  }
+  for (const type of ["keydown", "mousedown", "paste", "drop"]) {
+    window.addEventListener(type, takeOverKept, true);
+  }
 
   // 結果の計算…: every change to the calculator's side, which says what OK
   // would do; Enter is OK where OK can be pressed.

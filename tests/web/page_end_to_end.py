@@ -558,6 +558,12 @@ def tape(page):
     page.type("3.+")
     page.wait(lambda: page.value("Edit1") == "   4日   0時   0分  ", "the first tab's calculation")
     page.driver.switch_to.window(page.driver.window_handles[-1])
+    # A row typed in this tab goes after the other tab's once the storage
+    # this tab sees holds them (a person switching tabs is never faster).
+    kept_rows = """return Object.keys(localStorage).filter((k) => k.endsWith('/tape'))
+        .map((k) => localStorage.getItem(k).split('\\n').filter((l) => l.startsWith('row ')).length)
+        .reduce((a, b) => a + b, 0);"""
+    page.wait(lambda: page.js(kept_rows) == 3, "the first tab's rows in the second tab's storage")
     page.type("4.+")
     page.wait(lambda: page.value("Edit1") == "   6日   0時   0分  ", "the second tab's calculation")
     page.driver.close()
