@@ -206,7 +206,7 @@ def main():
         heard = len(orca.said())
         app.type("1.2.+")
         app.expect("the result of 1.2.+", lambda: app.text_of("計算結果"),
-                   "   0日  34時  30分  ")
+                   "   0日   5時   0分  ")
         # The window has handled the keys; whatever it gave the reader then
         # comes before what the settings dialog, opened next, makes it say.
         app.key("ctrl+comma")
