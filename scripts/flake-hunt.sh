@@ -40,7 +40,7 @@ presets=("$@")
 pattern() {
   case $1 in
     windows-cross) echo '^windows\.(window_end_to_end|msi_install)$' ;;
-    *) echo 'end_to_end$|^install_window_scale$' ;;
+    *) echo 'end_to_end|^install_window_scale$' ;;
   esac
 }
 
