@@ -105,6 +105,29 @@ std::optional<TapeRecord> decodeFirstLine(std::string_view line, std::optional<T
     return record;
 }
 
+// No record is written longer: a longer line is no record cut short.
+constexpr std::size_t maxRecordLine = 1024;
+
+// Whether a last line without its line end can be a record cut short: the
+// start of "divider" or of a row's words, in the characters records are
+// written in.
+bool startsARecord(std::string_view fragment) {
+    if (fragment.empty() || fragment.size() > maxRecordLine) {
+        return false;
+    }
+    constexpr std::string_view divider = "divider";
+    constexpr std::string_view rowWord = "row ";
+    if (divider.starts_with(fragment)) {
+        return true;
+    }
+    if (!fragment.starts_with(rowWord) && !rowWord.starts_with(fragment)) {
+        return false;
+    }
+    return std::all_of(fragment.begin(), fragment.end(),
+                       [](char c) { return c >= ' ' && c <= '~'; }) &&
+           fragment.find("  ") == std::string_view::npos;
+}
+
 } // namespace
 
 TapeFileContents readTapeFile(std::string_view text, std::size_t keepRows) {
@@ -114,18 +137,35 @@ TapeFileContents readTapeFile(std::string_view text, std::size_t keepRows) {
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            contents.tornTail = true;
-            break;
-        }
-        const std::string_view line = text.substr(start, end - start);
+        const std::string_view line =
+            text.substr(start, end == std::string_view::npos ? end : end - start);
         std::optional<TapeRecord> record =
             start == 0 ? decodeFirstLine(line, written) : decodeTapeRecord(line);
+        if (end == std::string_view::npos) {
+            // A last line without its end is a whole record only when it
+            // is written exactly as this program writes one: a record cut
+            // short can still read as one (a stamp cut off costs only the
+            // time). Any other is left out only where a write can have
+            // been cut short: after a whole line, the start of a record.
+            // Anything else (a file that is one line without its end, a
+            // note) is not a tape, and is set aside whole.
+            const bool exact =
+                record && tapeFileLine(*record, start == 0 ? written : std::nullopt) ==
+                              std::string(line) + '\n';
+            if (!exact && start > 0 && startsARecord(line)) {
+                contents.tornTail = true;
+                break;
+            }
+            if (!exact) {
+                record.reset();
+            }
+            contents.unended = exact;
+        }
         if (!record) {
             contents.damaged = true;
             return contents;
         }
-        start = end + 1;
+        start = end == std::string_view::npos ? text.size() : end + 1;
         if (isDivider(*record)) {
             // Two windows may both have marked the same boundary.
             if (!all.empty() && !isDivider(all.back())) {

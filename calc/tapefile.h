@@ -33,15 +33,22 @@ struct TapeFileContents {
     std::vector<TapeRecord> records;
     // Rows in the whole text, kept or not.
     std::size_t rows = 0;
-    // A whole line that is not a record: the file is not ours to read.
+    // A line that is not a record, or a last line without its line end
+    // that is neither a whole record nor one cut short: the file is not
+    // ours to read.
     bool damaged = false;
-    // The last line has no line end: a write was cut short there. It is
-    // left out; the rest of the file is good.
+    // The last line, after at least one whole line, is the start of a
+    // record without its line end: a write was cut short there. It is left
+    // out; the rest of the file is good.
     bool tornTail = false;
     // What the rows before the first calculation kept left, when it has
     // lost its first rows: to this read, or to a rewrite before it (the
     // first line's lead word), or both.
     std::optional<TapeLead> lead;
+    // The last line is a whole record, exactly as it is written, without
+    // its line end (an editor that writes none): it is read as any other,
+    // and what is added to the file next must end it first.
+    bool unended = false;
 };
 
 TapeFileContents readTapeFile(std::string_view text, std::size_t keepRows = tapeRowLimit);

@@ -157,8 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // the same start.
         const std::string written = movrelta::tapeFileText(contents.records, contents.lead);
         const movrelta::TapeFileContents again = movrelta::readTapeFile(written, keep);
-        check(!again.damaged && !again.tornTail && again.records == contents.records &&
-              again.lead == contents.lead);
+        check(!again.damaged && !again.tornTail && !again.unended &&
+              again.records == contents.records && again.lead == contents.lead);
     }
     if (data[0] >= 0xF0 && data[0] <= 0xF3) {
         loadThroughTheStore(static_cast<std::uint8_t>(data[0] - 0xF0), text);

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,8 @@ enum class FileFault {
     readFailed,
     writeFailed,
     noFolder, // the system names no folder for the user's files
+    unended,  // the file's last line has no line end: nothing was added
+    locked,   // another program holds the file's lock and does not let go
 };
 
 // Why, in the words the error box and the tape window's status line use.
@@ -43,24 +47,43 @@ struct FileBytes {
 // what is read, whatever size the file claims.
 FileBytes readRegularFile(const std::string& path, std::size_t maxBytes);
 
+// The file a symbolic link at `path` leads to (through links to links),
+// for writing it where it is; `path` itself when it is no link, or a link
+// that leads to nothing.
+std::string linkTarget(const std::string& path);
+
 // Writes `bytes` to a new file beside `path` and renames it over `path`
 // only once all of them are on disk, so a file half written never
 // replaces the one there. An existing file keeps its permissions; one that
-// may not be written is not replaced. `path` itself is replaced, even
-// where it is a symbolic link.
+// may not be written is not replaced. Where `path` is a symbolic link, the
+// file it leads to is replaced in the same way (the new file beside that
+// one) and the link stays; a link that leads to nothing is replaced.
+// The new file is named "<name>.new-<process>-<n>".
 FileFault replaceFile(const std::string& path, std::string_view bytes);
 
+// Removes what replaceFile left beside `path` (or beside the file a link
+// there leads to) in processes that ended between writing and renaming:
+// only the files of processes that no longer run. The caller holds the
+// lock every writer of `path` holds while replacing it.
+void removeLeftoverCopies(const std::string& path);
+
+// The process named in the rest of the name replaceFile gives its new
+// file, "<process>-<n>" after ".new-"; nullopt for any other text.
+std::optional<unsigned long> leftoverCopyProcess(std::string_view rest);
+
 // Appends `bytes` with one write to the regular file at `path`, created
-// when missing. A last line without its line end (a write cut short
-// earlier) is cut off first, so what is appended starts a line of its own
-// and is never glued to a fragment; when that cannot be done nothing is
-// written. A write cut short is taken back, so the file ends where it
-// ended before.
-FileFault appendToFile(const std::string& path, std::string_view bytes);
+// when missing, so they are never glued to a line without its line end:
+// such a last line is given its line end first, in the same write, with
+// `endLastLine`; without it nothing is written and `unended` comes back,
+// for the caller to look at that line. A write cut short is taken back,
+// so the file ends where it ended before.
+FileFault appendToFile(const std::string& path, std::string_view bytes, bool endLastLine = false);
 
 // Cuts off a last line without its line end, in place: no copy, no new
-// file, so it works in a full disk or a read-only folder.
-FileFault cutPartialLine(const std::string& path);
+// file, so it works in a full disk or a read-only folder. Only a regular
+// file at `path` itself (no link is followed) that is still `size` bytes
+// long, as the caller read it, is cut; one changed since is left alone.
+FileFault cutPartialLine(const std::string& path, std::uint64_t size);
 
 // Whether anything (a file, a folder, a dangling link) is at `path`.
 bool pathExists(const std::string& path);

@@ -1,5 +1,7 @@
 #include "store/files.h"
 
+#include <string>
+
 namespace movrelta {
 
 std::string faultText(FileFault fault) {
@@ -26,10 +28,28 @@ std::string faultText(FileFault fault) {
         return "読み込みに失敗しました";
     case FileFault::noFolder:
         return "保存先のフォルダーがシステムから得られません";
+    case FileFault::unended:
+        return "最後の行が改行で終わっていません";
+    case FileFault::locked:
+        return "ほかのプログラムが使用中で、待っても書き込めません";
     case FileFault::writeFailed:
         break;
     }
     return "書き込みに失敗しました";
+}
+
+std::optional<unsigned long> leftoverCopyProcess(std::string_view rest) {
+    const std::size_t dash = rest.find('-');
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && text.size() <= 9 &&
+               text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) ||
+        !digits(rest.substr(dash + 1))) {
+        return std::nullopt;
+    }
+    const unsigned long process = std::stoul(std::string(rest.substr(0, dash)));
+    return process > 0 ? std::optional<unsigned long>(process) : std::nullopt;
 }
 
 } // namespace movrelta

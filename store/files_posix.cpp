@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace movrelta {
 
@@ -182,7 +185,24 @@ FileBytes readRegularFile(const std::string& path, std::size_t maxBytes) {
     }
 }
 
-FileFault replaceFile(const std::string& path, std::string_view bytes) {
+std::string linkTarget(const std::string& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+        return path;
+    }
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return path;
+    }
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
+}
+
+FileFault replaceFile(const std::string& given, std::string_view bytes) {
+    // Written where the link leads: renamed over the link, the new file
+    // would leave the link's target behind, no longer written.
+    const std::string path = linkTarget(given);
     struct stat existing {};
     const bool exists = ::stat(path.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) {
@@ -232,7 +252,41 @@ FileFault replaceFile(const std::string& path, std::string_view bytes) {
     return FileFault::none;
 }
 
-FileFault appendToFile(const std::string& path, std::string_view bytes) {
+void removeLeftoverCopies(const std::string& path) {
+    std::vector<std::string> places{path};
+    if (const std::string target = linkTarget(path); target != path) {
+        places.push_back(target);
+    }
+    for (const std::string& beside : places) {
+        const std::string folder = parentOf(beside);
+        const std::string prefix = beside.substr(beside.find_last_of('/') + 1) + ".new-";
+        DIR* entries = ::opendir(folder.c_str());
+        if (entries == nullptr) {
+            continue;
+        }
+        while (const dirent* entry = ::readdir(entries)) {
+            const std::string name = entry->d_name;
+            if (name.rfind(prefix, 0) != 0) {
+                continue;
+            }
+            const std::optional<unsigned long> process =
+                leftoverCopyProcess(name.substr(prefix.size()));
+            // A process that runs (or may, where asking is not allowed)
+            // may still rename its file.
+            if (!process || ::kill(static_cast<pid_t>(*process), 0) == 0 || errno != ESRCH) {
+                continue;
+            }
+            const std::string file = folder + "/" + name;
+            struct stat status {};
+            if (::lstat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+                ::unlink(file.c_str());
+            }
+        }
+        ::closedir(entries);
+    }
+}
+
+FileFault appendToFile(const std::string& path, std::string_view bytes, bool endLastLine) {
     Descriptor file(::open(path.c_str(),
                            O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
     if (file.get() < 0) {
@@ -242,9 +296,21 @@ FileFault appendToFile(const std::string& path, std::string_view bytes) {
     if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return FileFault::notRegular;
     }
-    if (const FileFault fault = cutPartialLine(file.get(), status.st_size);
-        fault != FileFault::none) {
-        return fault;
+    std::string ended;
+    if (status.st_size > 0) {
+        char last = '\n';
+        if (::pread(file.get(), &last, 1, status.st_size - 1) != 1) {
+            return FileFault::readFailed;
+        }
+        if (last != '\n') {
+            if (!endLastLine) {
+                return FileFault::unended;
+            }
+            // One write: a line end alone could be glued to by another.
+            ended.reserve(bytes.size() + 1);
+            ended.append(1, '\n').append(bytes);
+            bytes = ended;
+        }
     }
     const ssize_t written = ::write(file.get(), bytes.data(), bytes.size());
     if (written == static_cast<ssize_t>(bytes.size())) {
@@ -262,14 +328,17 @@ FileFault appendToFile(const std::string& path, std::string_view bytes) {
     return fault;
 }
 
-FileFault cutPartialLine(const std::string& path) {
-    Descriptor file(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+FileFault cutPartialLine(const std::string& path, std::uint64_t size) {
+    Descriptor file(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) {
-        return faultOf(errno, FileFault::writeFailed);
+        return errno == ELOOP ? FileFault::notRegular : faultOf(errno, FileFault::writeFailed);
     }
     struct stat status {};
     if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return FileFault::notRegular;
+    }
+    if (static_cast<std::uint64_t>(status.st_size) != size) {
+        return FileFault::none; // changed since it was read: the next read sees it
     }
     return cutPartialLine(file.get(), status.st_size);
 }

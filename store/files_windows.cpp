@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <string_view>
+#include <vector>
 #include <windows.h>
 // After windows.h.
 #include <knownfolders.h>
@@ -174,6 +176,19 @@ std::string knownFolder(const KNOWNFOLDERID& id) {
     return isFullPath(folder) ? folder : std::string();
 }
 
+// Whether no process `id` runs any longer: one that may not be asked
+// about runs.
+bool processEnded(DWORD id) {
+    const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+    if (process == nullptr) {
+        return ::GetLastError() == ERROR_INVALID_PARAMETER;
+    }
+    DWORD code = 0;
+    const bool ended = ::GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
+    ::CloseHandle(process);
+    return ended;
+}
+
 } // namespace
 
 FileFault faultFromSystemError(int code, FileFault otherwise) {
@@ -223,7 +238,52 @@ FileBytes readRegularFile(const std::string& path, std::size_t maxBytes) {
     }
 }
 
-FileFault replaceFile(const std::string& path, std::string_view bytes) {
+std::string linkTarget(const std::string& path) {
+    if (!isFullPath(path)) {
+        return path;
+    }
+    const std::wstring name = wide(path);
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        return path;
+    }
+    // Opened through the link (or junction) to ask where it ends.
+    Handle file(::CreateFileW(name.c_str(), 0,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.valid()) {
+        return path;
+    }
+    std::wstring target(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetFinalPathNameByHandleW(file.get(), target.data(),
+                                                         static_cast<DWORD>(target.size()),
+                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0) {
+            return path;
+        }
+        if (length < target.size()) {
+            target.resize(length);
+            break;
+        }
+        target.resize(length + 1);
+    }
+    // "\\?\C:\..." and "\\?\UNC\server\..." as the rest of this file names them.
+    const std::wstring local = L"\\\\?\\";
+    const std::wstring server = L"\\\\?\\UNC\\";
+    if (target.rfind(server, 0) == 0) {
+        target = L"\\\\" + target.substr(server.size());
+    } else if (target.rfind(local, 0) == 0) {
+        target = target.substr(local.size());
+    }
+    const std::string resolved = narrow(target);
+    return isFullPath(resolved) ? resolved : path;
+}
+
+FileFault replaceFile(const std::string& given, std::string_view bytes) {
+    // Written where the link leads: renamed over the link, the new file
+    // would leave the link's target behind, no longer written.
+    const std::string path = linkTarget(given);
     if (!isFullPath(path)) {
         return FileFault::noFolder;
     }
@@ -265,7 +325,41 @@ FileFault replaceFile(const std::string& path, std::string_view bytes) {
     return FileFault::none;
 }
 
-FileFault appendToFile(const std::string& path, std::string_view bytes) {
+void removeLeftoverCopies(const std::string& path) {
+    if (!isFullPath(path)) {
+        return;
+    }
+    std::vector<std::string> places{path};
+    if (const std::string target = linkTarget(path); target != path) {
+        places.push_back(target);
+    }
+    for (const std::string& beside : places) {
+        const std::size_t slash = beside.find_last_of("\\/");
+        const std::string folder = beside.substr(0, slash + 1);
+        const std::string prefix = beside.substr(slash + 1) + ".new-";
+        WIN32_FIND_DATAW found{};
+        const HANDLE search = ::FindFirstFileW(wide(beside + ".new-*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) {
+            continue;
+        }
+        do {
+            const std::string name = narrow(found.cFileName);
+            if ((found.dwFileAttributes &
+                 (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+                name.rfind(prefix, 0) != 0) {
+                continue;
+            }
+            const std::optional<unsigned long> process =
+                leftoverCopyProcess(std::string_view(name).substr(prefix.size()));
+            if (process && processEnded(static_cast<DWORD>(*process))) {
+                ::DeleteFileW(wide(folder + name).c_str());
+            }
+        } while (::FindNextFileW(search, &found));
+        ::FindClose(search);
+    }
+}
+
+FileFault appendToFile(const std::string& path, std::string_view bytes, bool endLastLine) {
     if (!isFullPath(path)) {
         return FileFault::noFolder;
     }
@@ -278,12 +372,31 @@ FileFault appendToFile(const std::string& path, std::string_view bytes) {
     if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
         return FileFault::notRegular;
     }
-    if (const FileFault fault = cutPartialLine(file.get()); fault != FileFault::none) {
-        return fault;
-    }
     LARGE_INTEGER before{};
-    if (!::GetFileSizeEx(file.get(), &before) ||
-        !::SetFilePointerEx(file.get(), before, nullptr, FILE_BEGIN)) {
+    if (!::GetFileSizeEx(file.get(), &before)) {
+        return FileFault::writeFailed;
+    }
+    std::string ended;
+    if (before.QuadPart > 0) {
+        LARGE_INTEGER lastAt{};
+        lastAt.QuadPart = before.QuadPart - 1;
+        char last = '\n';
+        DWORD got = 0;
+        if (!::SetFilePointerEx(file.get(), lastAt, nullptr, FILE_BEGIN) ||
+            !::ReadFile(file.get(), &last, 1, &got, nullptr) || got != 1) {
+            return FileFault::readFailed;
+        }
+        if (last != '\n') {
+            if (!endLastLine) {
+                return FileFault::unended;
+            }
+            // One write: a line end alone could be glued to by another.
+            ended.reserve(bytes.size() + 1);
+            ended.append(1, '\n').append(bytes);
+            bytes = ended;
+        }
+    }
+    if (!::SetFilePointerEx(file.get(), before, nullptr, FILE_BEGIN)) {
         return FileFault::writeFailed;
     }
     DWORD written = 0;
@@ -301,18 +414,30 @@ FileFault appendToFile(const std::string& path, std::string_view bytes) {
     return fault;
 }
 
-FileFault cutPartialLine(const std::string& path) {
+FileFault cutPartialLine(const std::string& path, std::uint64_t size) {
     if (!isFullPath(path)) {
         return FileFault::noFolder;
     }
+    // The link itself, when it is one: never cut through it.
     Handle file(::CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                              nullptr));
     if (!file.valid()) {
         return faultOf(::GetLastError(), FileFault::writeFailed);
     }
-    if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK ||
+        !::GetFileInformationByHandle(file.get(), &information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         return FileFault::notRegular;
+    }
+    LARGE_INTEGER now{};
+    if (!::GetFileSizeEx(file.get(), &now)) {
+        return FileFault::readFailed;
+    }
+    if (static_cast<std::uint64_t>(now.QuadPart) != size) {
+        return FileFault::none; // changed since it was read: the next read sees it
     }
     return cutPartialLine(file.get());
 }

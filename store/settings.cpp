@@ -190,9 +190,12 @@ FileFault makeFolderOf(const std::string& path) {
     return FileFault::none;
 }
 
-// How long a save waits for another window's save to end, and how often
-// it looks; a save takes a few milliseconds.
-constexpr std::chrono::milliseconds lockPatience{1000};
+// How long a save waits for another program to let go of the lock, and
+// how often it looks. A window's save holds it for a few milliseconds, one
+// on a slow network folder for longer; the save runs on the window's
+// thread, so it waits no longer than a pause the user can bear, and says
+// that the setting was not kept when the lock is still held.
+constexpr std::chrono::milliseconds lockPatience{2000};
 constexpr std::chrono::milliseconds lockPause{10};
 
 } // namespace
@@ -319,6 +322,15 @@ std::string userSettingsPath() {
 SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {}
 
 const UserSettings& SettingsFile::load() {
+    if (!path_.empty()) {
+        // New files of saves that were never renamed: their windows were
+        // killed while writing. Only while no other window saves, and only
+        // where a save has been (and made the lock file).
+        FileLock lock(path_ + ".lock");
+        if (pathExists(path_ + ".lock") && lock.tryLock()) {
+            removeLeftoverCopies(path_);
+        }
+    }
     FileBytes file = readRegularFile(path_, maxSettingsFileBytes);
     text_.reset();
     if (file.fault == FileFault::none) {
@@ -335,12 +347,16 @@ FileFault SettingsFile::save(const UserSettings& wanted) {
     if (const FileFault fault = makeFolderOf(path_); fault != FileFault::none) {
         return fault;
     }
-    // Without the lock (no lock file can be made there, or its holder does
-    // not let go) the save goes on: the write says what is wrong, if
-    // anything.
+    // Where no lock file can be made the save goes on: the write says
+    // what is wrong. A lock another program does not let go is waited for
+    // a moment only; the file is then left alone, since that program
+    // would write over this change with what it read before.
     FileLock lock(path_ + ".lock");
     const auto deadline = std::chrono::steady_clock::now() + lockPatience;
-    while (!lock.tryLock() && lock.opened() && std::chrono::steady_clock::now() < deadline) {
+    while (!lock.tryLock() && lock.opened()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return FileFault::locked;
+        }
         std::this_thread::sleep_for(lockPause);
     }
     FileBytes file = readRegularFile(path_, maxSettingsFileBytes);

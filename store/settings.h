@@ -92,7 +92,8 @@ public:
     // The settings the file held when last read or written.
     const UserSettings& known() const { return known_; }
 
-    // Reads the file (defaults for one that is missing or unreadable).
+    // Reads the file (defaults for one that is missing or unreadable),
+    // removing first what saves killed before their rename left beside it.
     const UserSettings& load();
 
     // Keeps `wanted`: the settings that differ from known() are written
@@ -101,7 +102,10 @@ public:
     // not ours) stays as it is. A file that is missing or not ours is
     // written anew. FileFault::none when kept; known() is then what the
     // file holds: `wanted`, with what other windows changed since.
-    // Otherwise known() stays, so the next save tries these changes again.
+    // Otherwise known() stays, so the next save tries these changes again;
+    // FileFault::locked, nothing written, when another program holds the
+    // lock for more than two seconds. Where the file is a symbolic link,
+    // the file it leads to is written and the link stays.
     FileFault save(const UserSettings& wanted);
 
     // When the file changed since it was last read or written (another

@@ -30,6 +30,7 @@ void TapeKeeper::setSaving(bool on) {
     // What waited belongs to the file as it was; it is replaced now.
     drop();
     base_.clear();
+    baseFailure_ = false;
     if (on) {
         run({Task::adopt, {list_.records().begin(), list_.records().end()}, list_.lead()});
     } else {
@@ -112,14 +113,20 @@ void TapeKeeper::flush() {
         if (!perform(task)) {
             if (!store_.busy()) {
                 base_ = store_.error();
+                baseFailure_ = true;
                 failed_ = true;
             }
             break;
         }
-        if (task.kind != Task::append && task.kind != Task::rewrite) {
-            base_ = !store_.damagedPath().empty() && task.kind != Task::remove
-                        ? "読めないテープを " + store_.damagedPath() + " に移しました"
-                        : store_.error();
+        if (!store_.damagedPath().empty() && task.kind != Task::remove) {
+            base_ = "読めないテープを " + store_.damagedPath() + " に移しました";
+            baseFailure_ = false;
+        } else if (!store_.error().empty() ||
+                   (task.kind != Task::append && task.kind != Task::rewrite) || baseFailure_) {
+            // A failure said before is over once a task after it is done:
+            // the rows that waited are in the file now.
+            base_ = store_.error();
+            baseFailure_ = !base_.empty();
         }
         const bool deferredLoad = task.kind == Task::load && loadedBehind_;
         waitingRows_ -= rowsOf(task);

@@ -176,6 +176,8 @@ private:
     // What the status line says apart from the waiting rows: the last
     // failure, or where a damaged file was moved.
     std::string base_;
+    // base_ says why the tape could not be kept, not where a file went.
+    bool baseFailure_ = false;
     std::string notice_;
     TCalculator* calculator_ = nullptr;
     std::vector<Change> changes_;

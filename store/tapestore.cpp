@@ -56,6 +56,9 @@ bool TapeStore::begin(Lock& lock) {
     damagedPath_.clear();
     busy_ = false;
     if (lock.lock_.tryLock()) {
+        // Where the tape is a link, the file it leads to is read and
+        // written in place for the whole call, so the link stays.
+        target_ = linkTarget(filePath());
         return true;
     }
     if (lock.lock_.opened()) {
@@ -100,6 +103,9 @@ std::optional<std::vector<TapeRecord>> TapeStore::load() {
         lead_ = contents.lead;
         return contents.records;
     }
+    // New files of rewrites that were never renamed: their windows were
+    // killed while writing.
+    removeLeftoverCopies(filePath());
     std::optional<TapeFileContents> read = readFile();
     if (!read) {
         return std::vector<TapeRecord>{};
@@ -107,13 +113,7 @@ std::optional<std::vector<TapeRecord>> TapeStore::load() {
     TapeFileContents& contents = *read;
     fileRows_ = contents.rows;
     lead_ = contents.lead;
-    // A line cut short would spoil the next one appended after it; cut in
-    // place, it needs neither space for a copy nor a writable folder.
-    if (contents.tornTail) {
-        if (const FileFault fault = cutPartialLine(filePath()); fault != FileFault::none) {
-            saveFailed(fault);
-        }
-    }
+    mendTail(contents);
     if (fileRows_ >= tapeRowLimit + compactMargin) {
         writeWhole(contents.records, contents.lead);
     }
@@ -125,8 +125,25 @@ bool TapeStore::append(const TapeRecord& record) {
         if (fileRows_ >= tapeRowLimit + compactMargin && !compact()) {
             return false;
         }
-        if (const FileFault fault = appendToFile(filePath(), tapeFileLine(record));
-            fault != FileFault::none) {
+        const std::string line = tapeFileLine(record);
+        FileFault fault = appendToFile(target_, line);
+        if (fault == FileFault::unended) {
+            // Changed since it was read (a window killed while writing, an
+            // editor): its last line is looked at as at start, and cut,
+            // ended or set aside with the file before the row is added.
+            std::optional<TapeFileContents> contents = readFile();
+            if (!contents && !error_.empty()) {
+                return false;
+            }
+            if (contents) {
+                fileRows_ = contents->rows;
+                if (!mendTail(*contents)) {
+                    return false;
+                }
+            }
+            fault = appendToFile(target_, line, contents && contents->unended);
+        }
+        if (fault != FileFault::none) {
             return saveFailed(fault);
         }
         if (std::holds_alternative<TapeRow>(record)) {
@@ -141,8 +158,20 @@ bool TapeStore::compact() {
     return contents ? writeWhole(contents->records, contents->lead) : error_.empty();
 }
 
+bool TapeStore::mendTail(const TapeFileContents& contents) {
+    // A line cut short would spoil the next one appended after it; cut in
+    // place, it needs neither space for a copy nor a writable folder.
+    if (contents.tornTail) {
+        if (const FileFault fault = cutPartialLine(target_, readBytes_); fault != FileFault::none) {
+            return saveFailed(fault);
+        }
+    }
+    return true;
+}
+
 std::optional<TapeFileContents> TapeStore::readFile(std::size_t keepRows) {
-    const FileBytes file = readRegularFile(filePath(), maxFileBytes);
+    const FileBytes file = readRegularFile(target_, maxFileBytes);
+    readBytes_ = file.bytes.size();
     if (file.fault == FileFault::missing && !pathExists(filePath())) {
         return TapeFileContents{};
     }
@@ -256,6 +285,11 @@ bool TapeStore::remove() {
     if (!begin(lock)) {
         return false;
     }
+    // A link stays, and goes on leading to the same file, now empty: the
+    // rows are gone, and keeping switched on again writes there.
+    if (target_ != filePath()) {
+        return writeWhole({}, std::nullopt);
+    }
     if (removeFile(filePath()) != FileFault::none) {
         error_ = "テープのファイル " + filePath() + " を消せません";
         return false;
@@ -267,7 +301,7 @@ bool TapeStore::remove() {
 // Callers have made the folder (or found the file in it) already.
 bool TapeStore::writeWhole(const std::vector<TapeRecord>& records,
                            const std::optional<TapeLead>& lead) {
-    if (const FileFault fault = replaceFile(filePath(), tapeFileText(records, lead));
+    if (const FileFault fault = replaceFile(target_, tapeFileText(records, lead));
         fault != FileFault::none) {
         return saveFailed(fault);
     }
@@ -281,6 +315,9 @@ bool TapeStore::saveFailed(FileFault fault) {
 }
 
 void TapeStore::moveAside() {
+    // The link itself, where the tape is one: what it leads to is not
+    // ours to move, and the fresh tape is a file of its own.
+    target_ = filePath();
     const std::string stamp = localTimeStamp();
     std::string aside = filePath() + ".damaged-" + stamp;
     for (int n = 2; pathExists(aside); ++n) {

@@ -5,8 +5,11 @@
 // Every record is appended as one whole-line write to a file opened for
 // appending and closed again, so a crash or a kill loses at most the line
 // being written, and two windows appending at once interleave whole lines.
-// A last line cut short by such a crash is cut off in place before the
-// next line is appended, so no record is ever glued to a fragment. The
+// A last line cut short by such a crash (the start of a record after whole
+// lines) is cut off in place before the next line is appended, so no
+// record is ever glued to a fragment; a whole record without its line end
+// (an editor that writes none) is kept and ended first; a file whose last
+// line is neither is not a tape (below). The
 // file is rewritten (a new file renamed over the old one) only to compact
 // it once it holds tapeRowLimit + compactMargin rows, to clear it, and to
 // change one calculation, read and written under one hold of the lock.
@@ -22,6 +25,13 @@
 // Only a regular file is read, never more than maxFileBytes of it; one
 // that cannot be read or is not a tape (a folder, a pipe, a device) is
 // renamed "tape.damaged-<time>" and a fresh tape starts.
+//
+// Where "tape" is a symbolic link, the file it leads to is read, appended
+// to and rewritten in place (the new file beside it), so the link stays
+// and goes on leading to the tape; one that is set aside is the link
+// itself, and the fresh tape is a file of its own. The new file of a
+// rewrite that a kill stopped before its rename is removed at the next
+// load.
 //
 // Nothing here throws: a failure is remembered in `error()`.
 #pragma once
@@ -83,7 +93,7 @@ public:
     // before the first calculation of `records`, when it lost its first
     // rows.
     bool adopt(const std::vector<TapeRecord>& records, const std::optional<TapeLead>& lead = {});
-    // Deletes the file.
+    // Deletes the file; where it is a link, empties the file it leads to.
     bool remove();
 
     // The last call failed only because another window holds the lock.
@@ -107,6 +117,9 @@ private:
     // The file's records; nullopt, with the file moved aside, when it is
     // unreadable or damaged. The lock must be held.
     std::optional<TapeFileContents> readFile(std::size_t keepRows = tapeRowLimit);
+    // Cuts off a record cut short at the end of what readFile read; false,
+    // with the error set, when it cannot be cut.
+    bool mendTail(const TapeFileContents& contents);
     bool writeWhole(const std::vector<TapeRecord>& records, const std::optional<TapeLead>& lead);
     void moveAside();
     // Sets the error for a file that could not be written; returns false.
@@ -114,6 +127,11 @@ private:
     bool ensureDirectory();
 
     std::string directory_;
+    // The file read and written while the lock is held: filePath(), or
+    // the file a link there leads to.
+    std::string target_;
+    // The bytes readFile last read.
+    std::size_t readBytes_ = 0;
     std::string error_;
     std::string damagedPath_;
     bool busy_ = false;

@@ -7,11 +7,13 @@
 #include "store/settings.h"
 #include "tests/support/tempdir.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <system_error>
 #include <vector>
 
 using namespace movrelta;
@@ -219,6 +221,72 @@ TEST(SettingsFile, AChangeNotKeptIsWrittenWithTheNext) {
     wanted.keepTape = false;
     ASSERT_EQ(file.save(wanted), FileFault::none);
     EXPECT_EQ(readAll(path), "[General]\ndayMinutes=600\nfoo=1\nkeepTape=false\n");
+}
+
+// Another program holding the lock (a window on a slow network folder, a
+// configuration tool) would write what it read before over this change:
+// the file is left alone and the caller told, and the change goes with the
+// next save once the lock is free.
+TEST(SettingsFile, ALockNotLetGoKeepsTheFileAndSaysSo) {
+    TempDir dir;
+    const std::string path = dir.path("movrelta.ini");
+    writeAll(path, "[General]\ndayMinutes=480\n");
+    SettingsFile file(path);
+    UserSettings wanted = file.load();
+    FileLock other(path + ".lock");
+    ASSERT_TRUE(other.tryLock());
+    wanted.dayMinutes = 540;
+    EXPECT_EQ(file.save(wanted), FileFault::locked);
+    EXPECT_EQ(readAll(path), "[General]\ndayMinutes=480\n");
+    EXPECT_EQ(file.known().dayMinutes, 480);
+    EXPECT_FALSE(faultText(FileFault::locked).empty());
+    other.unlock();
+    ASSERT_EQ(file.save(wanted), FileFault::none);
+    EXPECT_EQ(readAll(path), "[General]\ndayMinutes=540\n");
+}
+
+// A settings file that is a link (to a folder of dotfiles, say) is written
+// where it leads, and the link stays: never a file of its own beside it.
+TEST(SettingsFile, ALinkedFileIsWrittenWhereItLeads) {
+    TempDir dir;
+    fs::create_directories(dir.path("dotfiles"));
+    fs::create_directories(dir.path("config"));
+    const std::string sep(1, pathSeparator());
+    const std::string target = dir.path("dotfiles") + sep + "movrelta.ini";
+    writeAll(target, "[General]\ndayMinutes=480\n; mine\n");
+    // Through a link to a link too.
+    const std::string path = dir.path("config") + sep + "movrelta.ini";
+    std::error_code error;
+    fs::create_symlink(target, dir.path("dotfiles") + sep + "current.ini", error);
+    if (!error) {
+        fs::create_symlink(dir.path("dotfiles") + sep + "current.ini", path, error);
+    }
+    if (error) {
+        GTEST_SKIP() << "no symbolic links here";
+    }
+
+    SettingsFile file(path);
+    UserSettings wanted = file.load();
+    EXPECT_EQ(wanted.dayMinutes, 480);
+    wanted.copyForm = AmountForm::hours;
+    ASSERT_EQ(file.save(wanted), FileFault::none);
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(readAll(target), "[General]\ncopyForm=hours\ndayMinutes=480\n; mine\n");
+    // Written whole, as a file that is not ours is.
+    wanted.dayMinutes = 600;
+    ASSERT_EQ(writeUserSettingsFile(path, wanted), FileFault::none);
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(readAll(target), settingsText(wanted));
+    // Nothing left beside the link or its target.
+    std::vector<std::string> names;
+    for (const std::string& folder : {dir.path("config"), dir.path("dotfiles")}) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"current.ini", "movrelta.ini", "movrelta.ini",
+                                               "movrelta.ini.lock"}));
 }
 
 #if defined(_WIN32)

@@ -32,7 +32,10 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#else
+#include <process.h>
 #endif
 
 using namespace movrelta;
@@ -447,8 +450,8 @@ TEST(TapeText, TheDateOnTheFirstRowOfADayInTheZoneOfNow) {
     }
     const TimeZone zone("UTC0");
     EXPECT_EQ(tapeLineText(row(60)), u"05:03 + 1時0分  = 1時0分  1.00時間");
-    const TapeRow scaled = std::get<TapeRow>(*decodeTapeRecord(
-        "row * 60 120 1 halfup 120 465 by=2:1 at=2026-12-15T14:03:00+09:00"));
+    const TapeRow scaled = std::get<TapeRow>(
+        *decodeTapeRecord("row * 60 120 1 halfup 120 465 by=2:1 at=2026-12-15T14:03:00+09:00"));
     EXPECT_EQ(tapeLineText(scaled), u"05:03 × 2 四捨五入  = 2時0分  2.00時間");
     EXPECT_TRUE(tapeAccessibleText(scaled).ends_with(u"、時刻 05:03"));
     // What is kept and exported keeps the offset the row was made with.
@@ -502,7 +505,8 @@ TEST(TapeStore, WithoutAFolderKeepsNothing) {
     EXPECT_EQ(store.load(), std::vector<TapeRecord>{});
     EXPECT_TRUE(store.remove());
     EXPECT_FALSE(store.append(row(1)));
-    EXPECT_EQ(store.error(), "テープを保存できません: 保存先のフォルダーがシステムから得られません");
+    EXPECT_EQ(store.error(),
+              "テープを保存できません: 保存先のフォルダーがシステムから得られません");
 }
 
 TEST(TapeStore, RemoveAndRewrite) {
@@ -1244,7 +1248,7 @@ TEST(Files, FaultsAreWorded) {
     for (const FileFault fault :
          {FileFault::missing, FileFault::permission, FileFault::readOnly, FileFault::noSpace,
           FileFault::notRegular, FileFault::notFolder, FileFault::tooLarge, FileFault::rename,
-          FileFault::readFailed, FileFault::writeFailed}) {
+          FileFault::readFailed, FileFault::writeFailed, FileFault::unended, FileFault::locked}) {
         EXPECT_FALSE(faultText(fault).empty());
     }
     EXPECT_TRUE(faultText(FileFault::none).empty());
@@ -1354,8 +1358,8 @@ TEST_P(TapeFailure, RowsWaitAndAreWrittenAfterwards) {
 #endif
     keeper.finish(std::chrono::milliseconds(2000));
     EXPECT_FALSE(keeper.waiting());
-    EXPECT_TRUE(keeper.notice().empty() || keeper.notice().find("待って") == std::string::npos)
-        << keeper.notice();
+    // Every row that waited is written: nothing is wrong any longer.
+    EXPECT_EQ(keeper.notice(), "");
 
     std::vector<TapeRecord> wanted = before;
     wanted.emplace_back(TapeDivider{});
@@ -1388,6 +1392,184 @@ TEST(TapeStore, NeverGluesARowToATornLine) {
     writeAll(store.filePath(), tornLine());
     EXPECT_TRUE(store.append(row(1)));
     expectWholeTape(store, rowsUpTo(1));
+}
+
+// Whether exactly one file set aside as damaged is in `folder`, holding
+// `bytes`; false with none.
+bool setAsideOnce(const std::string& folder, const std::string& bytes) {
+    std::vector<std::string> aside;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind("tape.damaged-", 0) == 0) {
+            aside.push_back(readAll(entry.path().string()));
+        }
+    }
+    EXPECT_LE(aside.size(), 1U);
+    return aside.size() == 1 && aside.front() == bytes;
+}
+
+struct UnendedCase {
+    const char* name;
+    std::string text;      // the file, its last line without its end
+    std::int32_t keptRows; // the rows the tape keeps of it
+    bool setAside;         // not a tape: kept whole beside it
+};
+
+class UnendedTape : public testing::TestWithParam<UnendedCase> {};
+
+// A last line without its line end is cut off only where it can be a row
+// cut short; a whole row is kept and ended before the next; anything else
+// (notes at the tape's path, one line alone) is set aside, never cut to
+// nothing. The same whether the file is so at start or becomes so after
+// the tape was read.
+TEST_P(UnendedTape, IsCutOnlyWhereARowWasCutShort) {
+    const UnendedCase& c = GetParam();
+    for (const bool afterTheLoad : {false, true}) {
+        SCOPED_TRACE(afterTheLoad ? "after the load" : "at start");
+        TempDir dir;
+        TapeStore store(dir.path());
+        if (afterTheLoad) {
+            ASSERT_TRUE(store.rewrite(rowsUpTo(1)));
+            ASSERT_EQ(store.load(), rowsUpTo(1));
+            writeAll(store.filePath(), c.text);
+        } else {
+            writeAll(store.filePath(), c.text);
+            EXPECT_EQ(store.load(), rowsUpTo(c.keptRows));
+        }
+        EXPECT_TRUE(store.append(row(9))) << store.error();
+        std::vector<TapeRecord> wanted = rowsUpTo(c.keptRows);
+        wanted.emplace_back(row(9));
+        expectWholeTape(store, wanted);
+        EXPECT_EQ(setAsideOnce(dir.path(), c.text), c.setAside);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnendedTape,
+    testing::Values(UnendedCase{"NotesAtTheTapesPath", "my notes", 0, true},
+                    UnendedCase{"NotesAfterRows", tapeFileText(rowsUpTo(2)) + "my notes", 0, true},
+                    UnendedCase{"OnlyARowCutShort", tornLine(), 0, true},
+                    UnendedCase{"ARowCutShortAfterRows", tapeFileText(rowsUpTo(2)) + tornLine(), 2,
+                                false},
+                    UnendedCase{"ARowAddedWithoutItsLineEnd",
+                                tapeFileText(rowsUpTo(2)) + encodeTapeRecord(row(3)), 3, false},
+                    UnendedCase{"OnlyARowWithoutItsLineEnd", encodeTapeRecord(row(1)), 1, false}),
+    [](const testing::TestParamInfo<UnendedCase>& param) { return std::string(param.param.name); });
+
+// A symbolic link at `link` to `target`; false where none can be made
+// (Windows without the right to make one).
+bool makeLink(const std::string& target, const std::string& link) {
+    std::error_code error;
+    fs::create_symlink(target, link, error);
+    return !error;
+}
+
+// A tape that is a link is written where it leads, by appends and
+// rewrites alike, and the link stays: never two tapes, one of them stale.
+// A link to what is no tape is set aside itself, and what it leads to is
+// left as it was.
+TEST(LinkedTape, IsWrittenWhereItLeadsAndNeverSplit) {
+    TempDir dir;
+    fs::create_directories(dir.path("data"));
+    fs::create_directories(dir.path("synced"));
+    const std::string target = dir.path("synced") + pathSeparator() + "tape";
+    writeAll(target, tapeFileText(rowsUpTo(2)) + tornLine());
+    TapeStore store(dir.path("data"));
+    if (!makeLink(target, store.filePath())) {
+        GTEST_SKIP() << "no symbolic links here";
+    }
+
+    EXPECT_EQ(store.load(), rowsUpTo(2));
+    EXPECT_EQ(readAll(target), tapeFileText(rowsUpTo(2)));
+    EXPECT_TRUE(store.append(row(3)));
+    EXPECT_TRUE(store.rewrite(rowsUpTo(4)));
+    EXPECT_TRUE(store.append(row(5)));
+    EXPECT_TRUE(fs::is_symlink(store.filePath()));
+    EXPECT_EQ(readAll(target), tapeFileText(rowsUpTo(5)));
+    EXPECT_EQ(TapeStore(dir.path("data")).load(), rowsUpTo(5));
+    // A correction too, and クリア.
+    const TapeRow fifth = row(5);
+    EXPECT_TRUE(store.changeCalculation(
+        {fifth}, std::nullopt, [](const std::vector<TapeRow>&, const std::optional<TapeLead>&) {
+            return std::vector<TapeRow>{row(6)};
+        }));
+    EXPECT_TRUE(fs::is_symlink(store.filePath()));
+    std::vector<TapeRecord> corrected = rowsUpTo(4);
+    corrected.emplace_back(row(6));
+    EXPECT_EQ(readAll(target), tapeFileText(corrected));
+    EXPECT_TRUE(store.rewrite({}));
+    EXPECT_TRUE(fs::is_symlink(store.filePath()));
+    EXPECT_EQ(readAll(target), "");
+    // Keeping switched off: the rows are gone, the link stays.
+    EXPECT_TRUE(store.append(row(7)));
+    EXPECT_TRUE(store.remove());
+    EXPECT_TRUE(fs::is_symlink(store.filePath()));
+    EXPECT_EQ(readAll(target), "");
+    std::size_t beside = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path("synced"))) {
+        ++beside;
+    }
+    EXPECT_EQ(beside, 1U);
+
+    // Notes behind the link, no line end: set aside, not cut.
+    writeAll(dir.path("notes"), "my notes");
+    fs::remove(store.filePath());
+    ASSERT_TRUE(makeLink(dir.path("notes"), store.filePath()));
+    TapeKeeper keeper(dir.path("data"));
+    keeper.ensureLoaded();
+    keeper.list().tapeRow(row(1));
+    EXPECT_FALSE(keeper.waiting());
+    EXPECT_EQ(readAll(dir.path("notes")), "my notes");
+    EXPECT_FALSE(fs::is_symlink(store.filePath()));
+    expectWholeTape(store, rowsUpTo(1));
+    EXPECT_TRUE(setAsideOnce(dir.path("data"), "my notes"));
+}
+
+// The new file of a rewrite whose window was killed before renaming it is
+// removed at the next start, once its process no longer runs; the tape's
+// and the settings' alike. A file of a process that runs, or of another
+// name, stays.
+TEST(LeftoverCopies, OfProcessesThatEndedAreRemovedAtStart) {
+#if defined(_WIN32)
+    // No process has an identity this large.
+    const std::string ended = "999999997";
+    const std::string running = std::to_string(::_getpid());
+#else
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string ended = std::to_string(child);
+    const std::string running = std::to_string(::getpid());
+#endif
+    const struct {
+        std::string name;
+        bool removed;
+    } cases[] = {
+        {"tape.new-" + ended + "-0", true},
+        {"tape.new-" + ended + "-12", true},
+        {"movrelta.ini.new-" + ended + "-0", true},
+        {"tape.new-" + running + "-0", false},
+        {"movrelta.ini.new-" + running + "-1", false},
+        {"tape.new-" + ended, false},
+        {"tape.new-" + ended + "-0.bak", false},
+        {"tape.new--" + ended + "-0", false},
+        {"tape.new-0-0", false},
+        {"tape.newer-" + ended + "-0", false},
+        {"other.new-" + ended + "-0", false},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        writeAll(dir.path(c.name), "half a rewrite\n");
+    }
+    writeAll(dir.path("movrelta.ini.lock"), "");
+    ASSERT_TRUE(TapeStore(dir.path()).rewrite(rowsUpTo(1)));
+    EXPECT_EQ(TapeStore(dir.path()).load(), rowsUpTo(1));
+    SettingsFile(dir.path("movrelta.ini")).load();
+    for (const auto& c : cases) {
+        EXPECT_EQ(fs::exists(dir.path(c.name)), !c.removed) << c.name;
+    }
 }
 
 enum class Special { directory, fifo, linkToDevZero, danglingLink };

@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
         {u'=', INT_MIN, INT_MAX, -15, 2, INT_MIN, 1},
         {u'+', 2, 0, 60, 0, 1440 * 3 + 7, 1440},
         movrelta::scaleTapeRow(2400, movrelta::readScaling(u"× 31 ÷ 7 四捨五入"), 10629, 465),
-        movrelta::scaleTapeRow(-30, movrelta::readScaling(u"× -1.5 ÷ 10% 60分単位で切り上げ"),
-                               480, 465),
+        movrelta::scaleTapeRow(-30, movrelta::readScaling(u"× -1.5 ÷ 10% 60分単位で切り上げ"), 480,
+                               465),
     };
     rows[0].time = TapeTime{2026, 12, 15, 14, 3, 0, 540};
     rows[1].time = TapeTime{2026, 12, 15, 23, 59, 59, -300};

@@ -47,6 +47,9 @@ std::vector<TapeRecord> records(const std::string& shape) {
     return out;
 }
 
+// How the text's last line ends.
+enum class Tail { ended, torn, unended };
+
 struct Case {
     const char* name;
     std::string text;
@@ -54,7 +57,7 @@ struct Case {
     std::vector<TapeRecord> wanted;
     std::size_t rows;
     bool damaged;
-    bool torn;
+    Tail tail;
 };
 
 class ReadTapeFile : public ::testing::TestWithParam<Case> {};
@@ -66,7 +69,8 @@ TEST_P(ReadTapeFile, KeepsWholeRecordsOnly) {
     if (!c.damaged) {
         EXPECT_EQ(contents.records, c.wanted);
         EXPECT_EQ(contents.rows, c.rows);
-        EXPECT_EQ(contents.tornTail, c.torn);
+        EXPECT_EQ(contents.tornTail, c.tail == Tail::torn);
+        EXPECT_EQ(contents.unended, c.tail == Tail::unended);
     }
 }
 
@@ -74,33 +78,80 @@ std::string text(const std::string& shape) {
     return tapeFileText(records(shape));
 }
 
+// A row with the time it was made.
+TapeRow timedRow() {
+    TapeRow timed = row(2);
+    timed.time = TapeTime{2026, 12, 15, 14, 3, 0, 540};
+    return timed;
+}
+
+// Its line as written, `cut` bytes short of its end.
+std::string timedLine(std::size_t cut) {
+    const std::string line = encodeTapeRecord(timedRow());
+    return line.substr(0, line.size() - cut);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadTapeFile,
     ::testing::Values(
-        Case{"empty", "", 10, {}, 0, false, false},
-        Case{"rowsAndDividers", text("1 2 | 3"), 10, records("1 2 | 3"), 3, false, false},
+        Case{"empty", "", 10, {}, 0, false, Tail::ended},
+        Case{"rowsAndDividers", text("1 2 | 3"), 10, records("1 2 | 3"), 3, false, Tail::ended},
         Case{"tornLastLineLeftOut", text("1 2") + encodeTapeRecord(row(3)).substr(0, 3), 10,
-             records("1 2"), 2, false, true},
-        Case{"lineEndMissingOnAWholeRecord", text("1") + encodeTapeRecord(row(2)), 10, records("1"),
-             1, false, true},
+             records("1 2"), 2, false, Tail::torn},
+        // A whole record without its line end is read; anything else
+        // without one is left out only where it can be a row cut short.
+        Case{"lineEndMissingOnAWholeRecord", text("1") + encodeTapeRecord(row(2)), 10,
+             records("1 2"), 2, false, Tail::unended},
+        Case{"onlyAWholeRecordWithoutItsLineEnd",
+             timedLine(0),
+             10,
+             {timedRow()},
+             1,
+             false,
+             Tail::unended},
+        Case{"dividerCutShort", text("1") + "divi", 10, records("1"), 1, false, Tail::torn},
+        Case{"rowCutShortInItsStamp", text("1") + timedLine(2), 10, records("1"), 1, false,
+             Tail::torn},
+        Case{"onlyARowCutShort",
+             encodeTapeRecord(row(2)).substr(0, 9),
+             10,
+             {},
+             0,
+             true,
+             Tail::ended},
+        Case{"notesWithoutALineEnd", "my notes", 10, {}, 0, true, Tail::ended},
+        Case{"notesAfterRows", text("1") + "my notes", 10, {}, 0, true, Tail::ended},
+        Case{"rowWordsBeyondAnyRecord",
+             text("1") + "row " + std::string(2000, '1'),
+             10,
+             {},
+             0,
+             true,
+             Tail::ended},
+        Case{"controlCharacterAfterRows", text("1") + "row \x01", 10, {}, 0, true, Tail::ended},
         Case{"dividerFirstOrTwiceDropped", text("| 1 | | 2 |"), 10, records("1 | 2 |"), 2, false,
-             false},
-        Case{"lastRowsKept", text("1 | 2 3 | 4"), 2, records("3 | 4"), 4, false, false},
+             Tail::ended},
+        Case{"lastRowsKept", text("1 | 2 3 | 4"), 2, records("3 | 4"), 4, false, Tail::ended},
         Case{"noDividerBeforeTheFirstKeptRow", text("1 2 | 3 4"), 2, records("3 4"), 4, false,
-             false},
-        Case{"keepNone", text("1 2"), 0, {}, 2, false, false},
-        Case{"garbageLine", text("1") + "not a record\n" + text("2"), 10, {}, 0, true, false},
-        Case{"emptyLine", text("1") + "\n" + text("2"), 10, {}, 0, true, false},
-        Case{
-            "carriageReturn", text("1").insert(text("1").size() - 1, "\r"), 10, {}, 0, true, false},
-        Case{"nulInLine", std::string("\0\n", 2), 10, {}, 0, true, false},
+             Tail::ended},
+        Case{"keepNone", text("1 2"), 0, {}, 2, false, Tail::ended},
+        Case{"garbageLine", text("1") + "not a record\n" + text("2"), 10, {}, 0, true, Tail::ended},
+        Case{"emptyLine", text("1") + "\n" + text("2"), 10, {}, 0, true, Tail::ended},
+        Case{"carriageReturn",
+             text("1").insert(text("1").size() - 1, "\r"),
+             10,
+             {},
+             0,
+             true,
+             Tail::ended},
+        Case{"nulInLine", std::string("\0\n", 2), 10, {}, 0, true, Tail::ended},
         // A stamp the reader cannot take costs the time, never the row.
         Case{"yearPast9999", encodeTapeRecord(row(1)) + " at=10000-01-01T00:00:00+00:00\n", 10,
-             records("1"), 1, false, false},
+             records("1"), 1, false, Tail::ended},
         Case{"offsetOfADay", encodeTapeRecord(row(1)) + " at=2026-12-15T14:03:00+24:30\n", 10,
-             records("1"), 1, false, false},
+             records("1"), 1, false, Tail::ended},
         Case{"timeNotATime", encodeTapeRecord(row(1)) + " at=x\n", 10, records("1"), 1, false,
-             false},
+             Tail::ended},
         // The calculation's identity: 16 lower-case hexadecimal digits, not 0.
         Case{"identityZero",
              encodeTapeRecord(row(1)) + " calc=0000000000000000\n",
@@ -108,15 +159,21 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              0,
              true,
-             false},
+             Tail::ended},
         Case{"identityUpperCase",
              encodeTapeRecord(row(1)) + " calc=00000000000000AB\n",
              10,
              {},
              0,
              true,
-             false},
-        Case{"identityShort", encodeTapeRecord(row(1)) + " calc=ab\n", 10, {}, 0, true, false}),
+             Tail::ended},
+        Case{"identityShort",
+             encodeTapeRecord(row(1)) + " calc=ab\n",
+             10,
+             {},
+             0,
+             true,
+             Tail::ended}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 TEST(TapeFileText, ReadsBackWhatItWrites) {
@@ -410,16 +467,13 @@ TEST(TapeFileLead, AMalformedLeadWordMarksTheFileDamaged) {
         {"a mode in capitals", first + " lead=0:+:1:UP:0:0\n" + next},
         {"the word in capitals", first + " LEAD=0:+:1:up:0:0\n" + next},
         {"the word alone", "lead=0:+:1:up:0:0\n" + next},
+        // A rewrite's first line is renamed into place whole, never cut
+        // short: without its line end and its lead whole, it is no tape.
+        {"cut short on the only line", first + " lead=0:+:1:u"},
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(readTapeFile(c.text).damaged) << c.name;
     }
-    // Cut short by a crash, the line is left out as any other torn line.
-    const TapeFileContents torn = readTapeFile(first + " lead=0:+:1:u");
-    EXPECT_FALSE(torn.damaged);
-    EXPECT_TRUE(torn.tornTail);
-    EXPECT_TRUE(torn.records.empty());
-    EXPECT_FALSE(torn.lead);
 }
 
 } // namespace

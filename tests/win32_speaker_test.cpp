@@ -3,7 +3,6 @@
 #include "win32/speaker.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
