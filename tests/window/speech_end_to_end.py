@@ -123,7 +123,13 @@ class Orca:
             if os.environ.get("KEEP_ORCA_LOG"):
                 with open(os.environ["KEEP_ORCA_LOG"], "w") as kept:
                     kept.write(self.log())
-            raise AssertionError(f"Orca did not say {what}; it said {self.said()[self.heard:]!r}")
+            status = self.proc.poll()
+            ended = "" if status is None else (
+                f" (Orca ended with status {status}"
+                + (": killed, as another Orca started with --replace ends every other"
+                   if status == -9 else "") + ")")
+            raise AssertionError(f"Orca did not say {what}; it said "
+                                 f"{self.said()[self.heard:]!r}{ended}")
         print(f"ok - Orca said {found!r}")
         return found
 
