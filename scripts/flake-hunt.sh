@@ -6,10 +6,11 @@
 # with its log: a test that waits on a window must pass on a loaded
 # machine every time. Not part of CI; run it after changing such a test.
 #
-#   scripts/flake-hunt.sh [-n ROUNDS] [-l BUSY_LOOPS] [PRESET...]
+#   scripts/flake-hunt.sh [-n ROUNDS] [-l BUSY_LOOPS] [-t REGEX] [PRESET...]
 #
 # ROUNDS: how often each test runs (default 5). BUSY_LOOPS: processes that
 # keep a CPU busy meanwhile (default twice the number of CPUs; 0 for none).
+# REGEX: only the end-to-end tests whose names it matches (grep -E).
 # PRESET: the test presets whose builds are used (default: default,
 # sanitize and windows-cross, each where it has been built). The tests run
 # one at a time: the speech test takes its turn with the screen reader.
@@ -19,10 +20,12 @@ cd "$(dirname "$0")/.."
 
 rounds=5
 loops=$(($(nproc) * 2))
-while getopts "n:l:h" option; do
+only=
+while getopts "n:l:t:h" option; do
   case $option in
     n) rounds=$OPTARG ;;
     l) loops=$OPTARG ;;
+    t) only=$OPTARG ;;
     *)
       sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'
       [ "$option" = h ] && exit 0
@@ -70,7 +73,8 @@ for preset in "${presets[@]}"; do
   fi
   # (ctest lists the set-up tests of their fixtures too: left to ctest.)
   names=$(ctest --preset "$preset" -N -R "$(pattern "$preset")" |
-    sed -n 's/^ *Test *#[0-9]*: //p' | grep -E "$(pattern "$preset")" || true)
+    sed -n 's/^ *Test *#[0-9]*: //p' | grep -E "$(pattern "$preset")" |
+    grep -E -- "${only:-.}" || true)
   if [ -z "$names" ]; then
     echo "== $preset: no end-to-end test in its build, left out"
     continue
