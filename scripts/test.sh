@@ -3,7 +3,8 @@
 # build, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 # a bounded fuzzing run of every input surface (FUZZ_SECONDS for each
 # target, default 20; twice that for the key processor), and the Windows
-# cross build with its tests under Wine.
+# cross build with its tests under Wine, and the web page (movrelta.html)
+# with its tests in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,6 +39,7 @@ fuzz tape_fuzz "$each" 128 fuzz/tape_corpus
 fuzz tapefile_fuzz "$each" 4096 fuzz/tapefile_corpus
 fuzz ini_fuzz "$each" 4096 fuzz/ini_corpus
 fuzz settings_fuzz "$each" 4096 fuzz/settings_corpus
+fuzz query_fuzz "$each" 512
 # The Windows front end's console text conversions.
 fuzz wide_fuzz "$each" 256
 
@@ -63,5 +65,14 @@ fi
 cmake/wine-run.sh --stop
 unset WINEPREFIX
 echo "Windows step: $((SECONDS - windows_start)) s"
+
+echo "== web page (Emscripten), tests in headless Chromium"
+cmake --preset web
+cmake --build --preset web
+ctest --preset web
+# The terminal program built with em++ under node prints the same bytes as
+# this system's build.
+bash tests/win32/cli-checks.sh node build/web/cli/movrelta-cli.js build/default/cli/movrelta-cli \
+  </dev/null
 
 echo "All tests passed."

@@ -150,15 +150,25 @@ const char* boolText(bool value) {
 }
 
 // The keys of `settings` with their values, in the order QSettings writes
-// them; the place's four only when there is one.
+// them.
 std::vector<IniChange> entries(const UserSettings& settings) {
-    std::vector<IniChange> entries = {
-        {std::string(alwaysOnTopKey), boolText(settings.alwaysOnTop)},
-        {std::string(copyFormKey), std::string(formName(settings.copyForm))},
-        {std::string(dayMinutesKey), std::to_string(settings.dayMinutes)},
-        {std::string(keepTapeKey), boolText(settings.keepTape)},
-    };
-    // Written once chosen: a file from before reads and writes the same.
+    // Each setting is written only while it differs from its default: a
+    // file made for one change holds that change alone, and a setting back
+    // at its default leaves the file.
+    const UserSettings defaults;
+    std::vector<IniChange> entries;
+    if (settings.alwaysOnTop != defaults.alwaysOnTop) {
+        entries.push_back({std::string(alwaysOnTopKey), boolText(settings.alwaysOnTop)});
+    }
+    if (settings.copyForm != defaults.copyForm) {
+        entries.push_back({std::string(copyFormKey), std::string(formName(settings.copyForm))});
+    }
+    if (settings.dayMinutes != defaults.dayMinutes) {
+        entries.push_back({std::string(dayMinutesKey), std::to_string(settings.dayMinutes)});
+    }
+    if (settings.keepTape != defaults.keepTape) {
+        entries.push_back({std::string(keepTapeKey), boolText(settings.keepTape)});
+    }
     if (settings.scaleRounding != ScaleRounding::halfUp) {
         for (const auto& [mode, word] : scaleRoundingNames) {
             if (mode == settings.scaleRounding) {

@@ -204,6 +204,49 @@ TEST(SettingsFile, AFileNotOursOrMissingIsWrittenWhole) {
     EXPECT_EQ(file.known(), wanted);
 }
 
+// A fresh configuration gets the one setting that changed, nothing at its
+// default; a setting set back to its default leaves the file again.
+TEST(SettingsFile, WritesOnlyWhatDiffersFromTheDefaults) {
+    struct Case {
+        const char* name;
+        void (*change)(UserSettings&);
+        std::string written;
+    };
+    const Case cases[] = {
+        {"tape window moved",
+         [](UserSettings& s) {
+             s.tapePlace = WindowPlace{5, 6, 300, 200};
+         },
+         "[General]\ntapeHeight=200\ntapeWidth=300\ntapeX=5\ntapeY=6\n"},
+        {"day length", [](UserSettings& s) { s.dayMinutes = 480; }, "[General]\ndayMinutes=480\n"},
+        {"copy form", [](UserSettings& s) { s.copyForm = AmountForm::hours; },
+         "[General]\ncopyForm=hours\n"},
+        {"always on top", [](UserSettings& s) { s.alwaysOnTop = true; },
+         "[General]\nalwaysOnTop=true\n"},
+        {"tape not kept", [](UserSettings& s) { s.keepTape = false; },
+         "[General]\nkeepTape=false\n"},
+        {"nothing", [](UserSettings&) {}, "[General]\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.path("movrelta.ini");
+        SettingsFile file(path);
+        UserSettings wanted = file.load();
+        c.change(wanted);
+        ASSERT_EQ(file.save(wanted), FileFault::none) << c.name;
+        EXPECT_EQ(readAll(path), c.written) << c.name;
+        EXPECT_EQ(readUserSettingsFile(path), wanted) << c.name;
+    }
+    TempDir dir;
+    const std::string path = dir.path("movrelta.ini");
+    writeAll(path, "[General]\ndayMinutes=480\nkeepTape=false\n");
+    SettingsFile file(path);
+    UserSettings wanted = file.load();
+    wanted.dayMinutes = TWorkTime::minutesPerDay;
+    ASSERT_EQ(file.save(wanted), FileFault::none);
+    EXPECT_EQ(readAll(path), "[General]\nkeepTape=false\n");
+}
+
 // A change that could not be kept is tried again with the next one.
 TEST(SettingsFile, AChangeNotKeptIsWrittenWithTheNext) {
     TempDir dir;

@@ -142,8 +142,8 @@ TEST(TapeFile, RefusesEveryMalformedLine) {
         "row + 157 150 15 down 150 465 was=+90",
         "row + 157 150 15 down 150 465 at=2026-12-15T14:03:00+09:00 was=90",
         "row + 157 150 15 down 150 465 at=2026-12-15 14:03:00+09:00",
-        "row + 157 150 15 down 150 465 how=alg:follow:enter:37 was=1 at=2026-12-15T14:03:00+09:00 "
-        "x",
+        ("row + 157 150 15 down 150 465 how=alg:follow:enter:37 was=1 at=2026-12-15T14:03:00+09:00 "
+         "x"),
     };
     for (const char* line : cases) {
         EXPECT_FALSE(movrelta::decodeTapeRecord(line)) << "'" << line << "'";

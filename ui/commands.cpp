@@ -83,7 +83,9 @@ const MenuCommand* commandForKey(KeyBinding key) {
 CommandState commandState(Command command, const WindowState& window) {
     if (command == Command::alwaysOnTop) {
         if (!window.canKeepAbove) {
-            return {false, false, texts::keepAboveRefused};
+            return {false, false,
+                    window.keepAboveRefusal.empty() ? texts::keepAboveRefused
+                                                    : window.keepAboveRefusal};
         }
         return {true, window.alwaysOnTop, {}};
     }
@@ -105,7 +107,6 @@ void runCommand(Command command, CommandHost& host, AmountForm form) {
     case Command::paste: {
         TCalculator& calculator = host.calculator();
         calculator.recall(readPastedAmount(host.clipboardText(), calculator.dayMinutes()));
-        host.entryPasted();
         return;
     }
     case Command::alwaysOnTop:

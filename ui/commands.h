@@ -73,6 +73,9 @@ struct WindowState {
     bool alwaysOnTop = false;
     // Whether this desktop lets a window keep itself above the others.
     bool canKeepAbove = true;
+    // Why not, where it is not the desktop that refuses (a web page);
+    // empty: the desktop's reason.
+    std::string_view keepAboveRefusal{};
 };
 
 CommandState commandState(Command command, const WindowState& window);
@@ -95,8 +98,6 @@ public:
     virtual void showScale() = 0;
     virtual void showKeyList() = 0;
     virtual void showAbout() = 0;
-    // After a paste filled the entry: a screen reader is told the entry.
-    virtual void entryPasted() {}
 
 protected:
     ~CommandHost() = default;

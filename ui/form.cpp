@@ -24,13 +24,11 @@ void FormHandlers::FormCreate() {
     }
     // The calculator creates and shows both registers, which read the unit.
     setUnitText(u"15");
-    calculator_ = std::make_unique<TCalculator>(*this, rpnmode);
-    spoken_ = std::make_unique<SpokenCalculator>(*calculator_, *this);
+    spoken_ = std::make_unique<SpokenCalculator>(*this, rpnmode);
 }
 
 void FormHandlers::FormDestroy() {
     spoken_.reset();
-    calculator_.reset();
 }
 
 // The unit field takes its own characters; every other one goes to the

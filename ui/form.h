@@ -41,9 +41,9 @@ public:
     void click(ui::ClickHandler handler, std::u16string_view caption, std::int32_t tag);
 
     bool rpnmode = false;
-    TCalculator* calculator() const { return calculator_.get(); }
-    // The calculator as the keys drive it, saying each step to a screen
-    // reader once the window has given it a speaker.
+    TCalculator* calculator() const { return spoken_ ? &spoken_->calculator() : nullptr; }
+    // The calculator as the keys drive it, saying each change of the
+    // displays to a screen reader once the window has given it a speaker.
     SpokenCalculator& spoken() const { return *spoken_; }
 
 protected:
@@ -56,7 +56,6 @@ protected:
 
 private:
     std::vector<std::u16string> arguments_;
-    std::unique_ptr<TCalculator> calculator_;
     std::unique_ptr<SpokenCalculator> spoken_;
 };
 

@@ -101,4 +101,25 @@ KeyAction previewKey(const KeyMessage& m) {
     return {};
 }
 
+char32_t typedCharacter(unsigned code, char32_t character, bool ctrl, bool alt) {
+    if (alt) {
+        return 0;
+    }
+    if (ctrl) {
+        return code >= 'A' && code <= 'Z' ? code - 'A' + 1 : 0;
+    }
+    switch (code) {
+    case 0x08: // Backspace
+    case 0x0D: // Enter
+    case 0x1B: // Escape
+        return code;
+    default:
+        return character;
+    }
+}
+
+bool unitFieldTakes(char32_t typed) {
+    return (typed >= U'0' && typed <= U'9') || typed < 0x20;
+}
+
 } // namespace movrelta::ui

@@ -60,4 +60,14 @@ struct KeyAction {
 
 KeyAction previewKey(const KeyMessage& message);
 
+// The character a key press types where the toolkit gives only the key (a
+// browser): `code` the virtual-key code, `character` the key's own text
+// (0 for none). Backspace, Enter and Escape type their codes, Ctrl with a
+// letter its control code, a key with Alt or another Ctrl key nothing.
+char32_t typedCharacter(unsigned code, char32_t character, bool ctrl, bool alt);
+
+// The unit field takes typed digits only (pasted text as it is); the
+// control codes of its editing keys are its own.
+bool unitFieldTakes(char32_t typed);
+
 } // namespace movrelta::ui

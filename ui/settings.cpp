@@ -8,13 +8,13 @@
 
 namespace movrelta {
 
-SettingsOwner::SettingsOwner(SettingsWindow& window, TCalculator& calculator,
-                             SpokenCalculator& spoken, TapeKeeper& tape, std::string path)
-    : window_(window), calculator_(calculator), spoken_(spoken), tape_(tape),
-      file_(std::move(path)), settings_(file_.load()) {
+SettingsOwner::SettingsOwner(SettingsWindow& window, SpokenCalculator& spoken, TapeKeeper& tape,
+                             std::string path)
+    : window_(window), spoken_(spoken), tape_(tape), file_(std::move(path)),
+      settings_(file_.load()) {
     // The defaults are what the window already shows; only changes cost.
     if (settings_.dayMinutes != TWorkTime::minutesPerDay) {
-        calculator_.setDayMinutes(settings_.dayMinutes);
+        spoken_.setDayMinutes(settings_.dayMinutes);
     }
     if (settings_.alwaysOnTop) {
         window_.keepAbove(true);
@@ -25,7 +25,7 @@ SettingsOwner::SettingsOwner(SettingsWindow& window, TCalculator& calculator,
 
 void SettingsOwner::show(const UserSettings& settings, bool ours) {
     if (settings.dayMinutes != settings_.dayMinutes) {
-        calculator_.setDayMinutes(settings.dayMinutes);
+        spoken_.setDayMinutes(settings.dayMinutes);
     }
     if (settings.alwaysOnTop != settings_.alwaysOnTop) {
         window_.keepAbove(settings.alwaysOnTop);

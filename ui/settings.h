@@ -39,8 +39,8 @@ class SettingsOwner {
 public:
     // Reads the settings file at `path` (the user's own: userSettingsPath())
     // and applies what differs from what the window shows at start.
-    SettingsOwner(SettingsWindow& window, TCalculator& calculator, SpokenCalculator& spoken,
-                  TapeKeeper& tape, std::string path = userSettingsPath());
+    SettingsOwner(SettingsWindow& window, SpokenCalculator& spoken, TapeKeeper& tape,
+                  std::string path = userSettingsPath());
 
     SettingsOwner(const SettingsOwner&) = delete;
     SettingsOwner& operator=(const SettingsOwner&) = delete;
@@ -77,7 +77,6 @@ private:
     FileFault save();
 
     SettingsWindow& window_;
-    TCalculator& calculator_;
     SpokenCalculator& spoken_;
     TapeKeeper& tape_;
     SettingsFile file_;

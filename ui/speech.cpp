@@ -1,5 +1,6 @@
 #include "ui/speech.h"
 
+#include <utility>
 
 namespace movrelta {
 
@@ -77,37 +78,96 @@ std::u16string spokenAfterKey(char16_t key, const TCalculator& calculator,
     }
 }
 
+SpokenCalculator::SpokenCalculator(CalcView& display, bool rpnmode)
+    : display_(display), calculator_(*this, rpnmode) {
+    steps_ = 0;
+}
+
 void SpokenCalculator::keyproc(char16_t key) {
-    const BeforeKey before{rounding_.modeIndex(), calculator_.sepcounter()};
-    calculator_.keyproc(key);
+    const BeforeKey before{display_.modeIndex(), calculator_.sepcounter()};
+    {
+        const Step step(*this);
+        calculator_.keyproc(key);
+    }
     if (speaking()) {
-        say(spokenAfterKey(key, calculator_, before, rounding_.modeIndex()));
+        say(spokenAfterKey(key, calculator_, before, display_.modeIndex()));
     }
 }
 
 void SpokenCalculator::partkey(std::int32_t part) {
-    calculator_.partkey(part);
+    {
+        const Step step(*this);
+        calculator_.partkey(part);
+    }
     if (speaking()) {
         say(spokenEntryParts(calculator_, part));
     }
 }
 
-void SpokenCalculator::entryRecalled() {
-    if (speaking()) {
-        say(spokenEntryValue(calculator_));
+void SpokenCalculator::setDayMinutes(std::int32_t minutes) {
+    const Step step(*this);
+    calculator_.setDayMinutes(minutes);
+}
+
+SpokenCalculator::Held::Held(SpokenCalculator& owner) : owner_(owner) {
+    ++owner_.holds_;
+}
+
+SpokenCalculator::Held::~Held() {
+    if (--owner_.holds_ == 0 && !owner_.held_.empty()) {
+        const std::u16string sentence = std::move(owner_.held_);
+        owner_.held_.clear();
+        owner_.say(sentence);
     }
 }
 
-void SpokenCalculator::resultReplaced() {
-    if (speaking()) {
+void SpokenCalculator::setResultText(const std::u16string& text) {
+    display_.setResultText(text);
+    if (steps_ == 0 && speaking()) {
         say(spokenResult(calculator_));
     }
 }
 
-void SpokenCalculator::say(const std::u16string& sentence) {
-    if (!sentence.empty()) {
-        speaker_->say(sentence);
+void SpokenCalculator::setEntryText(const std::u16string& text) {
+    display_.setEntryText(text);
+    if (steps_ == 0 && speaking()) {
+        say(spokenEntryValue(calculator_));
     }
+}
+
+void SpokenCalculator::setMemoryMark(const std::u16string& text) {
+    display_.setMemoryMark(text);
+}
+
+void SpokenCalculator::setOperatorMark(const std::u16string& text) {
+    display_.setOperatorMark(text);
+}
+
+void SpokenCalculator::setModeIndex(int index) {
+    display_.setModeIndex(index);
+}
+
+bool SpokenCalculator::readsEntryText() const {
+    return display_.readsEntryText();
+}
+
+std::u16string SpokenCalculator::unitText() const {
+    return display_.unitText();
+}
+
+int SpokenCalculator::modeIndex() const {
+    return display_.modeIndex();
+}
+
+void SpokenCalculator::say(const std::u16string& sentence) {
+    if (sentence.empty() || speaker_ == nullptr) {
+        return;
+    }
+    if (holds_ > 0) {
+        held_ = sentence;
+        return;
+    }
+    speaker_->say(sentence);
 }
 
 } // namespace movrelta

@@ -50,34 +50,89 @@ std::u16string spokenAfterKey(char16_t key, const TCalculator& calculator,
                               const BeforeKey& before, int modeAfter);
 
 // The calculator as a window drives it, with what each step says handed to
-// a speaker. Without one (the platform has no way to say it) or with the
-// setting off, the keys run exactly as they would without this.
-class SpokenCalculator {
+// a speaker. It is also the view the calculator writes to, passing every
+// text on to the window's own: so whatever changes the displays, a key or
+// anything else (a paste, 結果の計算, a correction or recall in the tape),
+// the new state is said, and no window has to remember to say it. Without
+// a speaker (the platform has no way to say it) or with the setting off,
+// the calculator runs exactly as it would without this.
+class SpokenCalculator final : public CalcView {
 public:
-    SpokenCalculator(TCalculator& calculator, const RoundingSettings& rounding)
-        : calculator_(calculator), rounding_(rounding) {}
+    // Makes the calculator, which shows its registers on `display` at once.
+    SpokenCalculator(CalcView& display, bool rpnmode);
+
+    SpokenCalculator(const SpokenCalculator&) = delete;
+    SpokenCalculator& operator=(const SpokenCalculator&) = delete;
+
+    TCalculator& calculator() { return calculator_; }
+    const TCalculator& calculator() const { return calculator_; }
 
     void setSpeaker(Speaker* speaker) { speaker_ = speaker; }
     // 結果を読み上げる: off, nothing is said even with a speaker.
     void setEnabled(bool on) { enabled_ = on; }
     bool speaking() const { return speaker_ != nullptr && enabled_; }
 
-    // keyproc and partkey of the calculator; a key that fails says nothing
-    // (its error box is read instead).
+    // keyproc and partkey of the calculator, each said as one step; a key
+    // that fails says nothing (its error box is read instead).
     void keyproc(char16_t key);
     void partkey(std::int32_t part);
-    // After the entry was filled from outside (a paste).
-    void entryRecalled();
-    // After the result register was replaced (arithmetic on the result).
-    void resultReplaced();
+    // A new day length writes both displays again, the same amounts in
+    // another breakdown: nothing is said.
+    void setDayMinutes(std::int32_t minutes);
+
+    // Runs `run`, a dialog that may change the displays while it is open:
+    // the last sentence it causes is said once it has returned, when the
+    // dialog has gone and the calculator window is in front again.
+    template <class Run> void holdWhile(Run&& run) {
+        Held held(*this);
+        run();
+    }
+
+    // CalcView: passed on to the window's display. Outside a step the
+    // result or entry replaced is said at once: 結果 … or 入力 ….
+    void setResultText(const std::u16string& text) override;
+    void setEntryText(const std::u16string& text) override;
+    void setMemoryMark(const std::u16string& text) override;
+    void setOperatorMark(const std::u16string& text) override;
+    void setModeIndex(int index) override;
+    bool readsEntryText() const override;
+    std::u16string unitText() const override;
+    int modeIndex() const override;
 
 private:
+    // A step in progress: its displays are said by its own rule, at its end.
+    class Step {
+    public:
+        explicit Step(SpokenCalculator& owner) : owner_(owner) { ++owner_.steps_; }
+        ~Step() { --owner_.steps_; }
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+
+    private:
+        SpokenCalculator& owner_;
+    };
+    class Held {
+    public:
+        explicit Held(SpokenCalculator& owner);
+        ~Held();
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+
+    private:
+        SpokenCalculator& owner_;
+    };
+
     void say(const std::u16string& sentence);
 
-    TCalculator& calculator_;
-    const RoundingSettings& rounding_;
+    CalcView& display_;
     Speaker* speaker_ = nullptr;
     bool enabled_ = true;
+    // Steps in progress; one while the calculator is being made, which
+    // shows its first state unsaid.
+    int steps_ = 1;
+    int holds_ = 0;
+    std::u16string held_;
+    TCalculator calculator_;
 };
 
 } // namespace movrelta

@@ -35,6 +35,20 @@ inline constexpr std::string_view about = "バージョン情報";
 inline constexpr std::string_view keepAboveRefused =
     "このデスクトップ（Wayland）では、ウィンドウを常に手前に表示することが許可されていません";
 
+// The web page (movrelta.html): what a browser does not let a page do, and
+// what the page cannot do yet.
+inline constexpr std::string_view keepAboveInBrowser =
+    "ブラウザーのページは、常に手前に表示することができません";
+inline constexpr std::string_view pasteByKey =
+    "ブラウザーがメニューからの貼り付けを許可していません。Ctrl+V で貼り付けてください";
+inline constexpr std::string_view notInPageYet = "このページではまだ使えません";
+inline constexpr std::string_view storageRefused =
+    "このブラウザーはページに保存することを許可していません。設定はページを閉じるまで有効です";
+// The web page's version box: the displays' font and its licence.
+inline constexpr std::string_view pageFontNotice =
+    "表示のフォント: Movrelta Gothic（IPAゴシックの一部、IPAフォントライセンスv1.0）\n"
+    "ライセンスの全文はこのページのソースと LICENSE にあります";
+
 // The key list (F1): its caption is keyList. The calculator's keys and the
 // form's own, then what each command's key does and the menu's own keys.
 struct KeyHelp {

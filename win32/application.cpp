@@ -2,6 +2,7 @@
 
 #include "ui/texts.h"
 #include "win32/controls.h"
+#include "win32/dialogbox.h"
 #include "win32/form1.h"
 #include "win32/wide.h"
 #include "worktime/errors.h"
@@ -14,7 +15,9 @@ std::wstring TApplication::errorText(std::exception_ptr error) {
 
 void TApplication::showError(HWND owner, std::exception_ptr error) noexcept {
     try {
-        // Owned by the window, which stays disabled until the box is closed.
+        // Owned by the window, which stays disabled until the box is closed,
+        // and the program's other windows with it.
+        const ModalScope modal(owner);
         MessageBoxW(owner, errorText(error).c_str(), wide(texts::appTitle).c_str(),
                     MB_ICONERROR | MB_OK);
     } catch (...) {

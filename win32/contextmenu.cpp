@@ -3,6 +3,7 @@
 #include "ui/texts.h"
 #include "win32/clipboard.h"
 #include "win32/controls.h"
+#include "win32/dialogbox.h"
 #include "win32/form1.h"
 #include "win32/scaledialog.h"
 #include "win32/settingsdialog.h"
@@ -23,7 +24,7 @@ void append(HMENU menu, UINT id, const wchar_t* text) {
 } // namespace
 
 TContextMenu::TContextMenu(TForm1& form)
-    : form_(form), settings_(*this, *form.calculator(), form.spoken(), form.tape().keeper()) {
+    : form_(form), settings_(*this, form.spoken(), form.tape().keeper()) {
     TTape& tape = form_.tape();
     tape.keptPlace = settings_.tapePlace();
     tape.keepPlace = [this](const WindowPlace& place) {
@@ -141,8 +142,10 @@ void TContextMenu::showSettings() {
 
 void TContextMenu::showScale() {
     UserSettings changed = settings();
-    if (runScaleDialog(form_.handle(), *form_.calculator(), changed)) {
-        form_.spoken().resultReplaced();
+    bool chosen = false;
+    form_.spoken().holdWhile(
+        [&] { chosen = runScaleDialog(form_.handle(), *form_.calculator(), changed); });
+    if (chosen) {
         settings_.apply(changed);
     }
 }
@@ -153,10 +156,6 @@ void TContextMenu::showTape() {
 
 void TContextMenu::showKeyList() {
     keyList_.show(form_.handle());
-}
-
-void TContextMenu::entryPasted() {
-    form_.spoken().entryRecalled();
 }
 
 void TContextMenu::showAbout() {
@@ -171,6 +170,7 @@ void TContextMenu::showAbout() {
     box.lpszCaption = caption.c_str();
     box.dwStyle = MB_OK | MB_USERICON;
     box.lpszIcon = MAKEINTRESOURCEW(1);
+    const ModalScope modal(form_.handle());
     MessageBoxIndirectW(&box);
 }
 

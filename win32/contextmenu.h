@@ -41,7 +41,6 @@ public:
     void showScale() override;
     void showKeyList() override;
     void showAbout() override;
-    void entryPasted() override;
 
     const UserSettings& settings() const { return settings_.current(); }
     // Takes over what another calculator changed in the settings file.

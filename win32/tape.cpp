@@ -5,6 +5,7 @@
 #include "win32/application.h"
 #include "win32/clipboard.h"
 #include "win32/controls.h"
+#include "win32/dialogbox.h"
 #include "win32/fonts.h"
 #include "win32/libraries.h"
 #include "win32/wide.h"
@@ -558,7 +559,11 @@ void TTape::exportCsv() {
     if (ask == nullptr) {
         throw Error(fromUtf8(texts::tapeSaveDialogMissing));
     }
-    if (ask(&dialog) == 0) {
+    const auto asked = [&] {
+        const ModalScope modal(handle_);
+        return ask(&dialog);
+    };
+    if (asked() == 0) {
         return;
     }
     path.resize(path.find(L'\0'));
@@ -586,6 +591,7 @@ void TTape::clearTape() {
         config.cButtons = 2;
         config.nDefaultButton = IDCANCEL;
         int chosen = IDCANCEL;
+        const ModalScope modal(handle_);
         if (FAILED(TaskDialogIndirect(&config, &chosen, nullptr, nullptr)) || chosen != IDYES) {
             return;
         }

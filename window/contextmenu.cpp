@@ -258,9 +258,10 @@ void TContextMenu::showScale() {
     connect(dialog->buttons, &QDialogButtonBox::accepted, this, [this, dialog] {
         TApplication::handle([this, dialog] {
             UserSettings changed = settings();
-            dialog->model().apply(*form_.calculator(), changed);
-            dialog->accept();
-            form_.spoken().resultReplaced();
+            form_.spoken().holdWhile([&] {
+                dialog->model().apply(*form_.calculator(), changed);
+                dialog->accept();
+            });
             form_.settings().apply(changed);
         });
     });
@@ -314,10 +315,6 @@ void TContextMenu::showKeyList() {
     dialog->resize(std::max(520, tableWidth + margins.left() + margins.right()), 460);
     keyList_ = dialog;
     dialog->show();
-}
-
-void TContextMenu::entryPasted() {
-    form_.spoken().entryRecalled();
 }
 
 void TContextMenu::showAbout() {

@@ -57,7 +57,6 @@ public:
     void showScale() override;
     void showKeyList() override;
     void showAbout() override;
-    void entryPasted() override;
 
     // The dialogs while they are open, null otherwise.
     TSettingsDialog* settingsDialog() const;

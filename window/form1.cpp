@@ -201,8 +201,8 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     calculator()->setTapeObserver(&tape_->list());
     tape_->setCalculator(calculator());
     RadioGroup1->focusSelected(Qt::OtherFocusReason);
-    settings_ = std::make_unique<SettingsOwner>(static_cast<SettingsWindow&>(*this), *calculator(),
-                                                spoken(), tape_->keeper());
+    settings_ = std::make_unique<SettingsOwner>(static_cast<SettingsWindow&>(*this), spoken(),
+                                                tape_->keeper());
     if (const std::optional<WindowPlace>& place = settings_->tapePlace()) {
         tape_->setKeptPlace(QRect(place->x, place->y, place->width, place->height));
     }
@@ -265,6 +265,7 @@ void TForm1::createControls() {
         switch (item.kind) {
         case ui::ControlKind::label: {
             auto* label = new QLabel(this);
+            label->setTextFormat(Qt::PlainText);
             label->setGeometry(rectOf(item.rect));
             label->setMinimumSize(label->size());
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);

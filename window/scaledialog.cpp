@@ -34,6 +34,7 @@ TScaleDialog::TScaleDialog(ScaleDialogModel model, QWidget* parent)
     times = field(QStringLiteral("times"), texts::scaleTimesLabel, model_.times);
     divide = field(QStringLiteral("divide"), texts::scaleDivideLabel, model_.divide);
     auto* hint = new QLabel(qtext(texts::scaleFactorHint), this);
+    hint->setTextFormat(Qt::PlainText);
     form->addRow(QString(), hint);
     unit = field(QStringLiteral("unit"), texts::scaleUnitLabel, model_.unit);
 
@@ -57,6 +58,8 @@ TScaleDialog::TScaleDialog(ScaleDialogModel model, QWidget* parent)
 
     liveLine = new QLabel(this);
     liveLine->setObjectName(QStringLiteral("liveLine"));
+    // It quotes what was typed: shown as typed, never read as markup.
+    liveLine->setTextFormat(Qt::PlainText);
     liveLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // A long message wraps within the dialog, on the second of the two
     // lines kept for it: the dialog keeps its size while the user types.

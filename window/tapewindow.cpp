@@ -18,9 +18,12 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -52,6 +55,64 @@ std::size_t indexOf(TapeCommand command) {
     return static_cast<std::size_t>(command);
 }
 
+// The status line quotes folders and files, which can be longer than any
+// screen and hold no blank to wrap at: it wraps within the window's width,
+// at a blank where it can and anywhere where it must, and never makes the
+// window wider. Plain text: a path is shown as it is, never as markup.
+class StatusLine final : public QLabel {
+public:
+    explicit StatusLine(QWidget* parent) : QLabel(parent) {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+
+    int heightForWidth(int width) const override {
+        const QMargins margins = contentsMargins();
+        QTextLayout lines;
+        const qreal height = layOut(lines, width - margins.left() - margins.right());
+        return std::max(qCeil(height), fontMetrics().height()) + margins.top() + margins.bottom();
+    }
+
+    QSize minimumSizeHint() const override {
+        const QMargins margins = contentsMargins();
+        return {margins.left() + margins.right(),
+                fontMetrics().height() + margins.top() + margins.bottom()};
+    }
+
+    QSize sizeHint() const override { return minimumSizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        QTextLayout lines;
+        layOut(lines, contentsRect().width());
+        lines.draw(&painter, contentsRect().topLeft());
+    }
+
+private:
+    // The text in lines of `width` pixels: their height.
+    qreal layOut(QTextLayout& lines, int width) const {
+        lines.setText(text());
+        lines.setFont(font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setTextDirection(layoutDirection());
+        lines.setTextOption(option);
+        qreal height = 0;
+        lines.beginLayout();
+        for (QTextLine line = lines.createLine(); line.isValid(); line = lines.createLine()) {
+            line.setLineWidth(std::max(width, 1));
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        lines.endLayout();
+        return height;
+    }
+};
+
 } // namespace
 
 TTapeWindow::TTapeWindow(TTapeModel& model, TapeWindowModel& tape, QWidget* parent)
@@ -77,7 +138,7 @@ TTapeWindow::TTapeWindow(TTapeModel& model, TapeWindowModel& tape, QWidget* pare
     for (QPushButton* button : {copyAll_, export_, clear_}) {
         button->setAutoDefault(false);
     }
-    status_ = new QLabel(this);
+    status_ = new StatusLine(this);
     status_->setObjectName(QStringLiteral("TapeStatus"));
 
     auto* buttons = new QHBoxLayout;
@@ -317,6 +378,7 @@ void TTapeWindow::clearTape() {
     if (tape_.clearNeedsAsking()) {
         QMessageBox box(QMessageBox::Question, qtext(texts::tapeTitle),
                         qtext(tape_.clearQuestion()), QMessageBox::NoButton, this);
+        box.setTextFormat(Qt::PlainText);
         QPushButton* yes = box.addButton(qtext(texts::tapeClearYes), QMessageBox::AcceptRole);
         box.setDefaultButton(box.addButton(qtext(texts::tapeClearNo), QMessageBox::RejectRole));
         box.exec();

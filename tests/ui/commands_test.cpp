@@ -90,6 +90,11 @@ TEST(Commands, KeepingAboveIsCheckedOnlyWhereTheDesktopAllowsIt) {
     EXPECT_FALSE(refused.enabled);
     EXPECT_FALSE(refused.checked);
     EXPECT_EQ(refused.tooltip, movrelta::texts::keepAboveRefused);
+    // A web page gives its own reason.
+    EXPECT_EQ(
+        ui::commandState(Command::alwaysOnTop, {false, false, movrelta::texts::keepAboveInBrowser})
+            .tooltip,
+        movrelta::texts::keepAboveInBrowser);
     EXPECT_TRUE(ui::commandState(Command::copy, {false, false}).enabled);
 }
 

@@ -105,3 +105,40 @@ TEST(KeyPreview, EveryRule) {
 }
 
 } // namespace
+
+namespace {
+
+// What a key types where the toolkit gives only the key, and what the
+// unit field takes of it.
+TEST(TypedCharacter, AsWindowsTypesIt) {
+    using movrelta::ui::typedCharacter;
+    using movrelta::ui::unitFieldTakes;
+    struct Typed {
+        const char* name;
+        unsigned code;
+        char32_t character;
+        bool ctrl;
+        bool alt;
+        char32_t typed;
+        bool unitField;
+    };
+    const Typed cases[] = {
+        {"a digit", '5', U'5', false, false, U'5', true},
+        {"a full-width digit is no digit", 0, U'５', false, false, U'５', false},
+        {"a letter", 'A', U'a', false, false, U'a', false},
+        {"a sign", 0xBD, U'-', false, false, U'-', false},
+        {"Backspace", 0x08, 0, false, false, 8, true},
+        {"Enter", 0x0D, 0, false, false, 13, true},
+        {"Escape", 0x1B, 0, false, false, 27, true},
+        {"Ctrl+C, a control code", 'C', U'c', true, false, 3, true},
+        {"Ctrl with a digit types nothing", '5', U'5', true, false, 0, true},
+        {"Alt with a digit types nothing", '5', U'5', false, true, 0, true},
+        {"a key without text", 0x70, 0, false, false, 0, true},
+    };
+    for (const Typed& c : cases) {
+        EXPECT_EQ(typedCharacter(c.code, c.character, c.ctrl, c.alt), c.typed) << c.name;
+        EXPECT_EQ(unitFieldTakes(c.typed), c.unitField) << c.name;
+    }
+}
+
+} // namespace

@@ -52,15 +52,15 @@ public:
 struct Fixture {
     TempDir dir;
     BlankView view;
-    TCalculator calculator{view, false};
-    SpokenCalculator spoken{calculator, view};
+    SpokenCalculator spoken{view, false};
+    TCalculator& calculator = spoken.calculator();
     Recorder speaker;
     TapeKeeper tape{dir.path("tape")};
     FakeWindow window;
 
     Fixture() { spoken.setSpeaker(&speaker); }
     SettingsOwner owner(const std::string& path) {
-        return SettingsOwner(window, calculator, spoken, tape, path);
+        return SettingsOwner(window, spoken, tape, path);
     }
 
     std::string settingsPath() const { return dir.path("movrelta.ini"); }

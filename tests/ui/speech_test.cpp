@@ -3,6 +3,8 @@
 #include "ui/speech.h"
 
 #include "calc/stateview.h"
+#include "store/tapekeeper.h"
+#include "tests/support/tempdir.h"
 #include "worktime/errors.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,8 @@
 
 namespace movrelta {
 namespace {
+
+using test_support::TempDir;
 
 TEST(SpokenAmount, SaysDaysOnlyWhenThereAreAnyAndHoursAsJikan) {
     struct Case {
@@ -49,9 +53,8 @@ public:
 std::vector<std::u16string> spoken(std::u16string_view keys, bool rpn = false,
                                    std::int32_t dayMinutes = 465) {
     StateView view;
-    TCalculator calculator(view, rpn);
-    calculator.setDayMinutes(dayMinutes);
-    SpokenCalculator spoken(calculator, view);
+    SpokenCalculator spoken(view, rpn);
+    spoken.calculator().setDayMinutes(dayMinutes);
     Recorder recorder;
     spoken.setSpeaker(&recorder);
     for (const char16_t key : keys) {
@@ -123,13 +126,82 @@ TEST(SpokenCalculator, AFailedKeySaysNothing) {
 
 TEST(SpokenCalculator, WithoutASpeakerTheKeysRunAsAlways) {
     StateView view;
-    TCalculator calculator(view, false);
-    SpokenCalculator spoken(calculator, view);
+    SpokenCalculator spoken(view, false);
     for (const char16_t key : std::u16string_view(u"2.3.+5.=")) {
         spoken.keyproc(key);
     }
     EXPECT_FALSE(spoken.speaking());
     EXPECT_EQ(view.result, u"   7日   3時   0分  ");
+}
+
+// Whatever replaces the result or fills the entry outside a key is said
+// too, each change once: a paste, 結果の計算, the tape's corrections and
+// 呼び出し. A new day length only shows the same amounts otherwise.
+TEST(SpokenCalculator, SaysEveryChangeOfTheDisplaysWhateverMadeIt) {
+    struct Case {
+        const char* name;
+        void (*change)(SpokenCalculator& spoken, TapeKeeper& tape);
+        Said said;
+    };
+    const Case cases[] = {
+        {"paste",
+         [](SpokenCalculator& s, TapeKeeper&) { s.calculator().recall(100); },
+         {u"入力 1時間 40分"}},
+        {"scaling",
+         [](SpokenCalculator& s, TapeKeeper&) {
+             s.calculator().scale(
+                 Scaling{{3 * Factor::one}, {2 * Factor::one}, 1, ScaleRounding::down});
+         },
+         {u"結果 3日 0時間 0分"}},
+        {"tape correction",
+         [](SpokenCalculator&, TapeKeeper& t) { t.correct(0, u"1時"); },
+         {u"結果 1時間 0分"}},
+        {"tape deletion",
+         [](SpokenCalculator&, TapeKeeper& t) { t.removeRow(1); },
+         {u"結果 2日 0時間 0分"}},
+        {"tape recall",
+         [](SpokenCalculator&, TapeKeeper& t) { t.recall(0); },
+         {u"入力 2日 0時間 0分"}},
+        {"day length", [](SpokenCalculator& s, TapeKeeper&) { s.setDayMinutes(480); }, {}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        StateView view;
+        SpokenCalculator spoken(view, false);
+        TapeKeeper tape(dir.path());
+        tape.useSaving(false);
+        tape.setCalculator(&spoken.calculator());
+        spoken.calculator().setTapeObserver(&tape.list());
+        Recorder recorder;
+        spoken.setSpeaker(&recorder);
+        // 2日 + 0日 = 2日, the calculation still running.
+        for (const char16_t key : std::u16string_view(u"2.+0.+")) {
+            spoken.keyproc(key);
+        }
+        recorder.said.clear();
+        c.change(spoken, tape);
+        EXPECT_EQ(recorder.said, c.said) << c.name;
+    }
+}
+
+// While a dialog is open, what it changes is said once it has returned;
+// the setting off, nothing is said at all.
+TEST(SpokenCalculator, HoldsWhatADialogChangesAndFollowsTheSetting) {
+    StateView view;
+    SpokenCalculator spoken(view, false);
+    Recorder recorder;
+    spoken.setSpeaker(&recorder);
+    spoken.holdWhile([&] {
+        spoken.calculator().recall(60);
+        spoken.calculator().setResult(930);
+        EXPECT_TRUE(recorder.said.empty());
+    });
+    EXPECT_EQ(recorder.said, Said{u"結果 2日 0時間 0分"});
+    EXPECT_EQ(view.result, u"   2日   0時   0分  ");
+    spoken.setEnabled(false);
+    spoken.calculator().setResult(0);
+    spoken.holdWhile([&] { spoken.calculator().recall(60); });
+    EXPECT_EQ(recorder.said.size(), 1u);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # movrelta-cli.exe under Wine, byte for byte: Japanese keys as arguments and
 # on standard input, messages on standard error, the exit statuses, output
-# through a pipe.
+# through a pipe. The same calls check the em++-built movrelta-cli.js under
+# node (EMULATOR node).
 #   cli-checks.sh EMULATOR EXE [NATIVE]
 # With NATIVE (the program built for this system) every call is also run
 # there and both must print the same bytes and end with the same status.
@@ -91,9 +92,15 @@ ioCheck() {
 "$emulator" "$exe" 1日 >/dev/full 2>"$work/err"
 echo $? >"$work/status"
 ioCheck "a full disk" $'movrelta-cli: write error: No space left on device\n3'
-"$emulator" "$exe" 1日 2>"$work/err" >&-
-echo $? >"$work/status"
-ioCheck "no standard output" $'movrelta-cli: write error: Bad file descriptor\n3'
+# node opens /dev/null in place of a closed standard stream before the
+# program starts, so there the program cannot see it closed.
+under_node=false
+[ "$(basename "$emulator")" = node ] && under_node=true
+if ! $under_node; then
+  "$emulator" "$exe" 1日 2>"$work/err" >&-
+  echo $? >"$work/status"
+  ioCheck "no standard output" $'movrelta-cli: write error: Bad file descriptor\n3'
+fi
 # Endless input: only the broken pipe can end the run.
 (
   trap '' PIPE
@@ -114,7 +121,7 @@ fi
 # pseudo-terminal made by script(1). The texts must arrive as the same
 # characters (Wine's console writes them to the terminal in UTF-8); the
 # console's own cursor and line-erasing sequences are taken out.
-if command -v script >/dev/null 2>&1; then
+if ! $under_node && command -v script >/dev/null 2>&1; then
   checks=$((checks + 1))
   command=$(printf '%q %q %q; %q %q --unit x %q' "$emulator" "$exe" '2時37分+5時10分=' \
     "$emulator" "$exe" '1日+')

@@ -12,8 +12,9 @@
 # - SHA256SUMS beside the ZIP and the MSI, checked by sha256sum;
 # - the MSI's tables through msiinfo: per-machine and 64-bit into
 #   ProgramFiles64Folder\Movrelta, the four files, the shortcut, the
-#   uninstall entry's fields, the upgrade rows, and no custom action,
-#   service or registry value of its own.
+#   uninstall entry's fields, the upgrade rows, the installed folder kept in
+#   one registry value and read back unless INSTALLDIR is given, and no
+#   custom action or service.
 #   msi-check.sh BUILD_DIR CPACK OUT_DIR VERSION REBUILD_VERSION HIGHER_VERSION
 set -euo pipefail
 
@@ -160,7 +161,7 @@ property() { # msi, name
 expect() { # what, got, wanted
   [ "$2" = "$3" ] || fail "$1: wanted '$3', got '$2'"
 }
-for table_name in CustomAction ServiceInstall ServiceControl Registry RemoveFile; do
+for table_name in CustomAction ServiceInstall ServiceControl RemoveFile; do
   expect "rows in $table_name" "$(table "$msi" "$table_name")" ""
 done
 expect "ALLUSERS (per-machine)" "$(property "$msi" ALLUSERS)" 1
@@ -183,6 +184,18 @@ table "$msi" Component | while IFS=$'\t' read -r id _ dir attributes _; do
   [ $((attributes & 0x100)) -ne 0 ] || fail "component $id is not 64-bit ($attributes)"
   [ $((attributes & 0x4)) -eq 0 ] || fail "component $id is kept by a registry value"
 done
+# The folder installed to: one value of the program's component (64-bit
+# HKLM), read back into INSTALLDIR only when it is not given.
+expect "registry values" "$(table "$msi" Registry | cut -f2-6)" \
+  $'2\tSoftware\\Movrelta\tInstallDir\t[INSTALLDIR]\tmovrelta.exe'
+expect "the search" "$(table "$msi" AppSearch)" $'INSTALLDIR\tKeptInstallDir'
+expect "its locator (raw, 64-bit)" "$(table "$msi" RegLocator)" \
+  $'KeptInstallDir\t2\tSoftware\\Movrelta\tInstallDir\t18'
+for sequence_table in InstallExecuteSequence InstallUISequence; do
+  expect "AppSearch in $sequence_table" \
+    "$(table "$msi" "$sequence_table" | awk -F'\t' '$1 == "AppSearch" {print $2}')" \
+    "NOT INSTALLDIR"
+done
 expect "the shortcut" "$(table "$msi" Shortcut | cut -f2,3,5)" \
   $'ProgramMenuFolder\tMovrelta\t[#movrelta.exe]'
 # Upgrades: everything up to this version is replaced, a higher one refuses.
@@ -201,5 +214,5 @@ expect "the higher version's ProductVersion" "$(property "$higher_msi" ProductVe
 [ "$(property "$higher_msi" ProductCode)" != "$(property "$msi" ProductCode)" ] ||
   fail "two versions with one ProductCode"
 echo "ok - msiinfo: per-machine, 64-bit, four files, the shortcut, the uninstall entry's fields," \
-  "the upgrade rows; no custom action, service or registry value"
+  "the upgrade rows, the folder kept in the registry and read back; no custom action or service"
 echo "MSI ok: $msi"

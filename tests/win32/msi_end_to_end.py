@@ -8,7 +8,9 @@ the installed movrelta-cli.exe answers. Then a rebuild (fourth field up)
 and a higher release each replace what is installed, leaving one entry and
 their own files; the first package, now a downgrade, is refused with its
 message; msiexec /x removes the program, the shortcut and the entry, and
-leaves the settings and the tape.
+leaves the settings and the tape. Last, a package installed into a folder
+of the user's choosing (INSTALLDIR) is upgraded and uninstalled there: the
+folder is kept in the registry, and the next packages find it.
 
 Usage: msi_end_to_end.py --inspector WINPROBE.EXE --prefix PREFIX
                          --first MSI --rebuild MSI --higher MSI
@@ -34,6 +36,9 @@ import xsession  # noqa: E402
 
 FILES = ["LICENSE.txt", "README.txt", "movrelta-cli.exe", "movrelta.exe"]
 UNINSTALL = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
+KEPT = "HKLM\\Software\\Movrelta"
+DEFAULT_FOLDER = "C:\\Program Files\\Movrelta"
+CUSTOM_FOLDER = "C:\\Office Tools\\Movrelta"
 PRODUCTS = "HKLM\\Software\\Classes\\Installer\\Products"
 DOWNGRADE_MESSAGE = ("A newer version of Movrelta is already installed. "
                      "To install this version, uninstall that one first.")
@@ -52,8 +57,8 @@ class Installer:
         self.wine = wine
         self.workdir = workdir
         self.logs = 0
-        drive_c = os.path.join(wine.prefix, "drive_c")
-        self.folder = os.path.join(drive_c, "Program Files", "Movrelta")
+        self.drive_c = drive_c = os.path.join(wine.prefix, "drive_c")
+        self.folder = self.unix_path(DEFAULT_FOLDER)
         # Windows puts a per-machine package's ProgramMenuFolder in the Start
         # menu of all users; Wine 8 in the installing user's (a FIXME in its
         # msi.dll). Either is accepted; msi-check.sh shows the package asks
@@ -72,11 +77,17 @@ class Installer:
         return subprocess.run([self.wine.loader, *argv], env=self.wine.env,
                               stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
 
-    def msiexec(self, action, msi):
-        """msiexec ACTION MSI /qn with a verbose log: (status, log text)."""
+    def unix_path(self, folder):
+        """Where the prefix holds FOLDER, a path on its drive C:."""
+        return os.path.join(self.drive_c, *folder[3:].split("\\"))
+
+    def msiexec(self, action, msi, *properties):
+        """msiexec ACTION MSI [PROPERTY=VALUE...] /qn with a verbose log:
+        (status, log text)."""
         self.logs += 1
         log = os.path.join(self.workdir, f"msiexec-{self.logs}.log")
-        done = self.run("msiexec", action, windows_path(msi), "/qn", "/l*v", windows_path(log))
+        done = self.run("msiexec", action, windows_path(msi), *properties, "/qn", "/l*v",
+                        windows_path(log))
         text = ""
         if os.path.exists(log):
             data = open(log, "rb").read()
@@ -108,8 +119,14 @@ class Installer:
     def key_exists(self, key):
         return self.run("reg", "query", key).returncode == 0
 
-    def installed(self):
-        return sorted(os.listdir(self.folder)) if os.path.isdir(self.folder) else []
+    def installed(self, folder=DEFAULT_FOLDER):
+        path = self.unix_path(folder)
+        return sorted(os.listdir(path)) if os.path.isdir(path) else []
+
+    def kept_folder(self):
+        """The folder the package keeps in the registry, or None."""
+        values = [v for k, v in self.tree(KEPT).items() if k.lower().endswith("\\movrelta")]
+        return values[0].get("InstallDir") if values else None
 
 
 def extract(msi, into):
@@ -124,8 +141,9 @@ def extract(msi, into):
     return found
 
 
-def expect_installed(installer, msi, version, files):
-    """One entry of VERSION with its fields, the files of MSI, the shortcut."""
+def expect_installed(installer, msi, version, files, folder=DEFAULT_FOLDER):
+    """One entry of VERSION with its fields, the files of MSI in FOLDER (and
+    kept as the package's folder), the shortcut to them."""
     entries = installer.entries()
     check(len(entries) == 1, f"after {os.path.basename(msi)}: {len(entries)} uninstall entries "
                              f"{list(entries)}")
@@ -144,14 +162,18 @@ def expect_installed(installer, msi, version, files):
     icon_file = os.path.join(installer.wine.prefix, "drive_c", *icon[3:].split("\\"))
     check(os.path.isfile(icon_file) and open(icon_file, "rb").read(4) == b"\0\0\1\0",
           f"no icon at {icon}")
-    check(installer.installed() == FILES, f"installed files: {installer.installed()}")
+    check(installer.installed(folder) == FILES,
+          f"installed files in {folder}: {installer.installed(folder)}")
     for name in FILES:
-        check(filecmp.cmp(os.path.join(installer.folder, name), files[name], shallow=False),
+        check(filecmp.cmp(os.path.join(installer.unix_path(folder), name), files[name],
+                          shallow=False),
               f"the installed {name} is not the one in {os.path.basename(msi)}")
+    check(installer.kept_folder() == folder + "\\",
+          f"the folder kept in {KEPT}: {installer.kept_folder()!r}, wanted {folder}\\")
     shortcut = installer.shortcut()
     check(shortcut, f"no shortcut at {installer.shortcuts}")
     link = open(shortcut, "rb").read()
-    target = "C:\\Program Files\\Movrelta\\movrelta.exe"
+    target = folder + "\\movrelta.exe"
     check(target.encode("utf-16-le") in link or target.encode() in link,
           f"the shortcut does not lead to {target}")
     return key
@@ -245,10 +267,13 @@ def main():
             check(status == 0, f"msiexec /i {msis['first']}: status {status}\n{log[-3000:]}")
             first_key = expect_installed(installer, msis["first"], versions["first"],
                                          files["first"])
-            for key in ("HKLM\\Software\\Movrelta", "HKCU\\Software\\Movrelta"):
-                check(not installer.key_exists(key), f"the installer wrote {key}")
+            check(not installer.key_exists("HKCU\\Software\\Movrelta"),
+                  "the installer wrote HKCU\\Software\\Movrelta")
+            values = installer.tree(KEPT)
+            check([list(v) for v in values.values()] == [["InstallDir"]],
+                  f"the installer wrote more than its folder under {KEPT}: {values}")
             ok(f"msiexec /i /qn {versions['first']}: the four files under "
-               "C:\\Program Files\\Movrelta, the shortcut, one uninstall entry")
+               f"{DEFAULT_FOLDER}, kept in the registry; the shortcut, one uninstall entry")
 
             inspector = Inspector(wine, os.path.abspath(args.inspector))
             kept = use_installed(wine, inspector, installer)
@@ -288,11 +313,35 @@ def main():
             check(not os.path.exists(installer.folder),
                   f"left in the program folder: {installer.installed()}")
             check(not installer.shortcut(), "the shortcut is left")
+            check(not installer.key_exists(KEPT), f"{KEPT} is left")
             for path, data in kept.items():
                 check(os.path.isfile(path) and open(path, "rb").read() == data,
                       f"uninstalling changed or removed {path}")
-            ok("msiexec /x /qn: the program, the shortcut and the entry gone; "
+            ok("msiexec /x /qn: the program, the shortcut, the entry and the kept folder gone; "
                "the settings and the tape kept")
+
+            # A folder of the administrator's choosing: the upgrade and the
+            # uninstall find it without being told again.
+            status, log = installer.msiexec("/i", msis["first"], f"INSTALLDIR={CUSTOM_FOLDER}")
+            check(status == 0, f"msiexec /i INSTALLDIR=: status {status}\n{log[-3000:]}")
+            expect_installed(installer, msis["first"], versions["first"], files["first"],
+                             CUSTOM_FOLDER)
+            check(not os.path.exists(installer.folder), f"files in {DEFAULT_FOLDER} too")
+            status, log = installer.msiexec("/i", msis["higher"])
+            check(status == 0, f"msiexec /i {msis['higher']}: status {status}\n{log[-3000:]}")
+            expect_installed(installer, msis["higher"], versions["higher"], files["higher"],
+                             CUSTOM_FOLDER)
+            check(not os.path.exists(installer.folder),
+                  f"the upgrade installed into {DEFAULT_FOLDER}: {installer.installed()}")
+            status, log = installer.msiexec("/x", msis["higher"])
+            check(status == 0, f"msiexec /x: status {status}\n{log[-3000:]}")
+            check(not installer.entries(), f"uninstall entries left: {installer.entries()}")
+            check(not os.path.exists(installer.unix_path(CUSTOM_FOLDER)),
+                  f"left in {CUSTOM_FOLDER}: {installer.installed(CUSTOM_FOLDER)}")
+            check(not installer.shortcut() and not installer.key_exists(KEPT),
+                  "the shortcut or the kept folder is left")
+            ok(f"INSTALLDIR={CUSTOM_FOLDER}: installed there, upgraded there without "
+               "INSTALLDIR and with one entry, uninstalled from there")
         finally:
             wine.stop()
     print("MSI end-to-end: all checks passed")

@@ -22,7 +22,8 @@ place (F2) with the later rows and the result display following, the error
 box for an unreadable entry, Delete, Ctrl+Z, Enter and a double click into
 the entry, Ctrl+C, the row menu and a corrected row's tooltip; 結果の計算…
 by Ctrl+K and by the menu, its rounding chosen by the keys and by a click,
-OK and Escape, its rows on the tape and F2 on one; rows held back by
+OK and Escape, its rows on the tape and F2 on one, the tape window blocked
+while it is up; rows held back by
 another process's lock on the tape, written by the window's retry and at
 close.
 """
@@ -223,6 +224,14 @@ class Window:
 
     def box(self):
         return self.state()["box"]
+
+    def same_icon(self, xid):
+        """Whether the X window XID shows the calculator window's icon (Wine
+        hands each window's icons to X as _NET_WM_ICON; a window without
+        one of its own gets Wine's)."""
+        def icon(window):
+            return self.session.run(["xprop", "-id", window, "_NET_WM_ICON"])
+        return icon(xid) == icon(self.xid)
 
     def own_windows(self, cls=None):
         """The program's visible top-level windows (of class CLS)."""
@@ -802,8 +811,9 @@ def settings(wine, inspector, exe, w):
     wait_for("the settings dialog", lambda: [
         found for found in again.own_windows("#32770") if found["title"] == "設定"])
     check(not again.state()["enabled"], "the window is enabled behind the settings dialog")
-    again.session.xdotool("windowfocus", "--sync",
-                          wait_for("its X window", lambda: again.x_window("^設定$")))
+    dialog = wait_for("its X window", lambda: again.x_window("^設定$"))
+    check(again.same_icon(dialog), "設定 shows another icon than the window's")
+    again.session.xdotool("windowfocus", "--sync", dialog)
     again.key("Escape")
     wait_for("the settings dialog to close", lambda: not again.own_windows("#32770"))
     again.session.xdotool("windowfocus", "--sync", again.xid)
@@ -1142,6 +1152,8 @@ def scale(wine, inspector, exe, shots):
             w.open_menu("shift+F10")
             w.key(*["Down"] * 7, "Return")
         hwnd = wait_for(f"the dialog by {how}", dialog)["hwnd"]
+        check(w.same_icon(wait_for("its X window", lambda: w.x_window("^結果の計算$"))),
+              "結果の計算 shows another icon than the window's")
         check(not w.state()["enabled"], "the window is enabled behind the dialog")
         w.session.xdotool("windowfocus", "--sync",
                           wait_for("its X window", lambda: w.x_window("^結果の計算$")))
@@ -1239,6 +1251,38 @@ def scale(wine, inspector, exe, shots):
     w.expect("the result display follows", result, "  22日   1時  30分  ")
     if shots:
         screenshot(w.session, tape_x, os.path.join(shots, "windows-tape-scale.png"))
+
+    # The dialog blocks the tape window too: a row deleted there would change
+    # the result under the live line. OK gives what the line shows.
+    def tape_enabled():
+        return inspector.ask("dump-hwnd", tape_hwnd)["enabled"]
+
+    kept_rows = rows()
+    # A click on the calculator's free space gives it the keyboard back.
+    w.click_at(60, 150)
+    wait_for("the calculator with the keyboard", w.focused)
+    w.session.xdotool("windowfocus", "--sync", w.xid)
+    open_dialog("Ctrl+K")
+    check(not tape_enabled(), "the tape window is enabled behind the dialog")
+    w.type("2")
+    w.expect("× 2", line, "344時間0分 → 344時間0分（44日3時0分）")
+    w.session.xdotool("mousemove", str(tape["origin"][0] + lx + 60),
+                      str(tape["origin"][1] + ly + 8), "click", "1")
+    w.key("Delete")
+    shown = line()
+    # Back to the dialog by a click on its live line, then Enter for OK.
+    x, y, width, height = control(live_line)["rect"]
+    ox, oy = inspector.ask("dump-hwnd", hwnd)["origin"]
+    w.session.xdotool("mousemove", str(ox + x + width // 2), str(oy + y + height // 2),
+                      "click", "1")
+    close_dialog("Return", "OK to close the dialog")
+    check(tape_enabled(), "the tape window stays disabled")
+    amount = re.search(r"（(\d+)日(\d+)時(\d+)分）$", shown)
+    check(amount, f"no amount in the live line {shown!r}")
+    w.expect("OK gives the live line's result", result,
+             "".join(f"{int(n):>4}{unit}" for n, unit in zip(amount.groups(), "日時分")) + "  ")
+    w.expect("the tape's rows kept", rows, kept_rows + [
+        ["", "× 2 60分単位で切り上げ", "= 44日3時0分", "344.00時間"]])
     w.close()
 
 

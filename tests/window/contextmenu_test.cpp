@@ -169,6 +169,8 @@ private Q_SLOTS:
     void scaleDialogTabReachesTheSelectedRounding_data();
     void scaleDialogTabReachesTheSelectedRounding();
     void scaleDialogKeepsItsSizeForALongLine();
+    void scaleDialogQuotesWhatWasTypedAsItIs_data();
+    void scaleDialogQuotesWhatWasTypedAsItIs();
 };
 
 void ContextMenuTest::init() {
@@ -595,7 +597,9 @@ void ContextMenuTest::alwaysOnTop() {
     onTop->trigger();
     QVERIFY(!w.form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(!w.form.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(readSettingsFile().contains("alwaysOnTop=false"));
+    // Back at its default, the setting leaves the file.
+    QVERIFY(!readSettingsFile().contains("alwaysOnTop"));
+    QVERIFY(!w.form.settings().current().alwaysOnTop);
 }
 
 void ContextMenuTest::settingsDialogFields() {
@@ -1004,6 +1008,26 @@ void ContextMenuTest::scaleDialogKeepsItsSizeForALongLine() {
     dialog.times->setText(QStringLiteral("2"));
     QCoreApplication::processEvents();
     QCOMPARE(dialog.size(), size);
+}
+
+void ContextMenuTest::scaleDialogQuotesWhatWasTypedAsItIs_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("bold") << u"<b>2</b>"_s;
+    // Read as markup, the image would be loaded from the file named.
+    QTest::newRow("image") << u"<img src=\"/nonexistent/movrelta.png\">"_s;
+    QTest::newRow("entity") << u"&lt;2"_s;
+}
+
+// The live line quotes what was typed: shown, and read to a screen reader,
+// as typed, never as markup.
+void ContextMenuTest::scaleDialogQuotesWhatWasTypedAsItIs() {
+    QFETCH(QString, typed);
+
+    movrelta::TScaleDialog dialog(movrelta::ScaleDialogModel(3629, 465, UserSettings{}), nullptr);
+    dialog.times->setText(typed);
+    const QString line = dialog.liveLine->text();
+    QCOMPARE(line, u"'"_s + typed + u"' は数として読めません"_s);
+    QCOMPARE(QAccessible::queryAccessibleInterface(dialog.liveLine)->text(QAccessible::Name), line);
 }
 
 int main(int argc, char** argv) {

@@ -151,6 +151,28 @@ def scenario(session, program):
     rpn.expect("RPN result", lambda: rpn.text_of("計算結果"), "   0日   2時   0分 -")
 
 
+# _MOTIF_WM_HINTS: its flags, functions and decorations, and the bits of
+# each that stand for the title bar's buttons.
+MOTIF_FUNCTIONS, MOTIF_DECORATIONS = 1, 2
+MOTIF_BUTTONS = {"minimise": (0x08, 0x20), "maximise": (0x10, 0x40), "close": (0x20, None)}
+
+
+def motif_buttons(session, wid):
+    """The buttons a window's Motif hints offer, as a window manager that
+    draws its own title bar reads them."""
+    value = session.property(wid, "_MOTIF_WM_HINTS")
+    assert value, f"window {wid} has no _MOTIF_WM_HINTS"
+    flags, functions, decorations = (int(v, 0) for v in value.split(",")[:3])
+    offered = set()
+    for name, (function_bit, decoration_bit) in MOTIF_BUTTONS.items():
+        by_function = not flags & MOTIF_FUNCTIONS or functions & 1 or functions & function_bit
+        by_decoration = (decoration_bit is None or not flags & MOTIF_DECORATIONS or
+                         decorations & 1 or decorations & decoration_bit)
+        if by_function and by_decoration:
+            offered.add(name)
+    return offered
+
+
 def framed_scenario(session, program):
     w = App(session, [program])
     first_frame = w.frame()
@@ -176,6 +198,7 @@ def framed_scenario(session, program):
                      "_NET_WM_ACTION_RESIZE"):
         assert unwanted not in actions, (unwanted, actions)
     assert w.title() == "Movrelta - Movrelta 開発チーム", w.title()
+    assert motif_buttons(session, w.wid) == {"minimise", "close"}, motif_buttons(session, w.wid)
     print("ok - decorations: minimise and close only")
 
     # Pasted markup stays as it is, in the field and in the error box.
@@ -188,6 +211,7 @@ def framed_scenario(session, program):
     box = wait_for("the error box", lambda: w.find_window("^Movrelta$")).split()[0]
     assert w.title(box) == "Movrelta", w.title(box)
     assert session.property(box, "WM_TRANSIENT_FOR") is not None, "the box has no owner"
+    assert motif_buttons(session, box) == {"close"}, motif_buttons(session, box)
     w.expect("error box", lambda: error_text(w), f"'{markup}' は整数ではありません.")
     # The window takes no clicks while the box is up.
     w.click("btn7")

@@ -192,7 +192,7 @@ private Q_SLOTS:
     void writesWhatQSettingsWrote_data() {
         QTest::addColumn<int>("day");
         QTest::addColumn<bool>("place");
-        QTest::newRow("defaults") << 465 << false;
+        QTest::newRow("day length only") << 480 << false;
         QTest::newRow("changed with place") << 1 << true;
     }
 
@@ -209,12 +209,22 @@ private Q_SLOTS:
         }
         const QString path = dir_.filePath(QStringLiteral("qt-%1.ini").arg(day));
         {
+            // A setting at its default is not written.
+            const UserSettings defaults;
             QSettings store(path, QSettings::IniFormat);
-            store.setValue(QStringLiteral("dayMinutes"), settings.dayMinutes);
-            store.setValue(QStringLiteral("copyForm"),
-                           QString::fromStdString(std::string(formName(settings.copyForm))));
-            store.setValue(QStringLiteral("alwaysOnTop"), settings.alwaysOnTop);
-            store.setValue(QStringLiteral("keepTape"), settings.keepTape);
+            if (settings.dayMinutes != defaults.dayMinutes) {
+                store.setValue(QStringLiteral("dayMinutes"), settings.dayMinutes);
+            }
+            if (settings.copyForm != defaults.copyForm) {
+                store.setValue(QStringLiteral("copyForm"),
+                               QString::fromStdString(std::string(formName(settings.copyForm))));
+            }
+            if (settings.alwaysOnTop != defaults.alwaysOnTop) {
+                store.setValue(QStringLiteral("alwaysOnTop"), settings.alwaysOnTop);
+            }
+            if (settings.keepTape != defaults.keepTape) {
+                store.setValue(QStringLiteral("keepTape"), settings.keepTape);
+            }
             if (settings.tapePlace) {
                 store.setValue(QStringLiteral("tapeX"), settings.tapePlace->x);
                 store.setValue(QStringLiteral("tapeY"), settings.tapePlace->y);

@@ -136,6 +136,30 @@ class Orca:
     def expect(self, sentence, timeout=30):
         return self.wait(repr(sentence), lambda said: sentence in said, timeout)
 
+    def releases(self):
+        return self.log().count("Dequeued mouse:button:1r")
+
+    def expect_after_click(self, sentence, releases, timeout=30):
+        """Waits until Orca has said SENTENCE and taken the click's release
+        (it had seen RELEASES before the click; if it sees the click at
+        all), then checks that nothing
+        came after the sentence: Orca stops any speech when it handles a
+        press, and speaking anything else cuts the sentence off, so a result
+        followed by either is never heard."""
+        self.expect(sentence, timeout)
+        # The registry looks at the pointer now and then: a click between two
+        # looks reaches Orca not at all, and then nothing of it can cut in.
+        deadline = time.monotonic() + 5
+        while self.releases() <= releases and time.monotonic() < deadline:
+            time.sleep(0.05)
+        log = self.log()
+        spoken = [m for m in SPEECH.finditer(log) if sentence in m.group(1)]
+        after = log[spoken[-1].end():]
+        cut = re.search(r"Interrupting presentation|SPEECH OUTPUT: '(?![^']*" +
+                        re.escape(sentence) + ")", after)
+        assert cut is None, f"after {sentence!r} Orca went on: {after[cut.start():][:300]!r}"
+        print(f"ok - nothing cut {sentence!r} short")
+
 
 def main():
     if len(sys.argv) != 2:
@@ -181,6 +205,14 @@ def main():
         orca.expect("結果 7日 3時間 0分")
         app.type("8.=")
         orca.expect("結果 マイナス 4時間 45分")
+
+        # Typed keys leave the focus in the rounding group; = clicked then
+        # moves it to the button, and the result must still be heard.
+        app.type("2.")
+        orca.expect("入力 2日")
+        releases = orca.releases()
+        app.click("btnent")
+        orca.expect_after_click("結果 2日 0時間 0分", releases)
 
         # Digits and BS are left to the reader's own echo: nothing of the
         # calculator's is said until the next +.

@@ -16,6 +16,7 @@
 #include "window/tape.h"
 #include "worktime/errors.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -647,6 +648,34 @@ private Q_SLOTS:
                  qPrintable(tape.window()->status()->text()));
         tape.list().tapeRow(equals);
         QCOMPARE(withoutIdentities(readAll(tapePath())), fileText({equals}));
+    }
+
+    // The status line quotes the data folder: a long one, without a blank
+    // to wrap at and holding what reads as markup, wraps within the window,
+    // which stays on the screen with all its buttons, and shows the path as
+    // it is (what a screen reader reads too).
+    void statusLineWithALongPathStaysOnTheScreen() {
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("<b>tapes</b>/") + QString(180, u'x'));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home));
+        writeFile(tapeDirectory() + QStringLiteral("/tape"), "\x01\x02 not a tape\n");
+        freshTape().show();
+        qputenv("XDG_DATA_HOME", dataHome);
+        QWidget* window = tape_->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QLabel* status = tape_->window()->status();
+        QVERIFY2(status->text().contains(home), qPrintable(status->text()));
+
+        const QRect screen = window->screen()->availableGeometry();
+        QVERIFY2(screen.contains(window->frameGeometry()),
+                 qPrintable(QStringLiteral("%1 px wide").arg(window->frameGeometry().width())));
+        const QPushButton* clear = tape_->window()->clearButton();
+        QVERIFY(window->rect().contains(QRect(clear->mapTo(window, QPoint()), clear->size())));
+        QVERIFY(status->heightForWidth(status->width()) <= status->height());
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(status);
+        QCOMPARE(read->text(QAccessible::Name), status->text());
+        tape_.reset(); // before its folder goes
     }
 
     void unreadableFileIsMovedAside() {

@@ -1,0 +1,816 @@
+// The calculator window as a web page: the form's handlers (ui/form.h) over
+// controls the page's script draws. Everything the script does comes
+// through the few calls below: it creates the controls this side lists,
+// shows the texts this side sets and hands over every click and key with
+// the name of the control that has the focus. Every call from the page is
+// one event; what it throws is shown in the error box and the page goes on.
+#include "store/tapekeeper.h"
+#include "store/tapestore.h"
+#include "ui/commands.h"
+#include "ui/form.h"
+#include "ui/keymap.h"
+#include "ui/layout.h"
+#include "ui/query.h"
+#include "ui/scaledialog.h"
+#include "ui/settings.h"
+#include "ui/speech.h"
+#include "ui/tapewindow.h"
+#include "ui/texts.h"
+#include "worktime/errors.h"
+#include "worktime/text.h"
+
+#include <cstdlib>
+#include <emscripten.h>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// What the page's script does (web/page.js, the object `Module.page`).
+// clang-format off
+EM_JS(void, page_addControl, (const char* name, int kind, int left, int top, int width,
+                              int height, const char* caption, int font, const char* tooltip,
+                              const char* accessibleName), {
+    Module.page.addControl(UTF8ToString(name), kind, left, top, width, height,
+                           UTF8ToString(caption), font, UTF8ToString(tooltip),
+                           UTF8ToString(accessibleName));
+});
+EM_JS(void, page_setText, (const char* name, const char* text), {
+    Module.page.setText(UTF8ToString(name), UTF8ToString(text));
+});
+EM_JS(char*, page_text, (const char* name), {
+    const text = Module.page.text(UTF8ToString(name));
+    const size = lengthBytesUTF8(text) + 1;
+    const copy = _malloc(size);
+    stringToUTF8(text, copy, size);
+    return copy;
+});
+EM_JS(int, page_checkedItem, (), { return Module.page.checkedItem(); });
+EM_JS(void, page_check, (int index), { Module.page.check(index); });
+EM_JS(int, page_radioHasFocus, (), { return Module.page.radioHasFocus(); });
+EM_JS(void, page_focus, (const char* name), { Module.page.focus(UTF8ToString(name)); });
+EM_JS(void, page_say, (const char* sentence), { Module.page.say(UTF8ToString(sentence)); });
+EM_JS(void, page_showError, (const char* caption, const char* message, const char* ok), {
+    Module.page.showError(UTF8ToString(caption), UTF8ToString(message), UTF8ToString(ok));
+});
+EM_JS(void, page_setTitle, (const char* title), { Module.page.setTitle(UTF8ToString(title)); });
+EM_JS(void, page_menuItem, (int id, const char* text, const char* shortcut, int enabled,
+                            int checked, const char* tooltip, int separatorAfter, int sub), {
+    Module.page.menuItem(id, UTF8ToString(text), UTF8ToString(shortcut), enabled, checked,
+                         UTF8ToString(tooltip), separatorAfter, sub);
+});
+EM_JS(void, page_copyText, (const char* text), { Module.page.copyText(UTF8ToString(text)); });
+EM_JS(void, page_readClipboard, (), { Module.page.readClipboard(); });
+EM_JS(void, page_listLine, (const char* keys, const char* meaning), {
+    Module.page.listLine(UTF8ToString(keys), UTF8ToString(meaning));
+});
+EM_JS(void, page_showList, (const char* caption, const char* heading, const char* keyColumn,
+                            const char* meaningColumn, const char* close), {
+    Module.page.showList(UTF8ToString(caption), UTF8ToString(heading), UTF8ToString(keyColumn),
+                         UTF8ToString(meaningColumn), UTF8ToString(close));
+});
+EM_JS(void, page_showScale, (const char* caption, const char* timesLabel,
+                             const char* divideLabel, const char* hint, const char* unitLabel,
+                             const char* roundingLabel, const char* modes, int mode,
+                             const char* times, const char* divide, const char* unit,
+                             const char* ok, const char* cancel), {
+    Module.page.showScale(UTF8ToString(caption), UTF8ToString(timesLabel),
+                          UTF8ToString(divideLabel), UTF8ToString(hint), UTF8ToString(unitLabel),
+                          UTF8ToString(roundingLabel), UTF8ToString(modes).split("\n"), mode,
+                          UTF8ToString(times), UTF8ToString(divide), UTF8ToString(unit),
+                          UTF8ToString(ok), UTF8ToString(cancel));
+});
+EM_JS(void, page_scaleLine, (const char* line, int applicable), {
+    Module.page.scaleLine(UTF8ToString(line), applicable);
+});
+EM_JS(void, page_closeScale, (), { Module.page.closeScale(); });
+EM_JS(void, page_settingsText, (const char* name, const char* text, const char* accessKey,
+                                const char* tooltip), {
+    Module.page.settingsText(UTF8ToString(name), UTF8ToString(text), UTF8ToString(accessKey),
+                             UTF8ToString(tooltip));
+});
+EM_JS(void, page_showSettings, (int hours, int maxHours, int minutes, const char* forms,
+                                int form, int alwaysOnTop, int keepTape, int speakResults), {
+    Module.page.showSettings(hours, maxHours, minutes, UTF8ToString(forms).split("\n"), form,
+                             alwaysOnTop, keepTape, speakResults);
+});
+EM_JS(void, page_dayMinutesRange, (int min, int max), {
+    Module.page.dayMinutesRange(min, max);
+});
+EM_JS(void, page_notice, (const char* text), { Module.page.notice(UTF8ToString(text)); });
+EM_JS(void, page_retryAfter, (int milliseconds), { Module.page.retryAfter(milliseconds); });
+EM_JS(void, page_tapeTexts, (const char* title, const char* copyAll, const char* exportCsv,
+                             const char* clear, const char* close), {
+    Module.page.tapeTexts(UTF8ToString(title), UTF8ToString(copyAll), UTF8ToString(exportCsv),
+                          UTF8ToString(clear), UTF8ToString(close));
+});
+EM_JS(void, page_tapeLine, (int divider, const char* time, const char* key, const char* entry,
+                            const char* result, const char* hours, const char* correction), {
+    Module.page.tapeLine(divider, UTF8ToString(time), UTF8ToString(key), UTF8ToString(entry),
+                         UTF8ToString(result), UTF8ToString(hours), UTF8ToString(correction));
+});
+EM_JS(void, page_showTape, (const char* status), { Module.page.showTape(UTF8ToString(status)); });
+EM_JS(void, page_ask, (const char* caption, const char* question, const char* yes,
+                       const char* no), {
+    Module.page.ask(UTF8ToString(caption), UTF8ToString(question), UTF8ToString(yes),
+                    UTF8ToString(no));
+});
+EM_JS(void, page_download, (const char* path, const char* name), {
+    Module.page.download(UTF8ToString(path), UTF8ToString(name));
+});
+EM_JS(void, page_keepFile, (const char* path), { Module.page.keepFile(UTF8ToString(path)); });
+// clang-format on
+
+namespace movrelta {
+
+namespace {
+
+std::string text(std::string_view s) {
+    return std::string(s);
+}
+
+class PageSpeaker : public Speaker {
+public:
+    void say(const std::u16string& sentence) override { page_say(toUtf8(sentence).c_str()); }
+};
+
+class TWebForm : public FormHandlers {
+public:
+    explicit TWebForm(std::vector<std::u16string> arguments) : FormHandlers(std::move(arguments)) {}
+
+    void create() {
+        page_setTitle(text(texts::formCaption).c_str());
+        for (const ui::Control& control : ui::formControls) {
+            page_addControl(text(control.name).c_str(), static_cast<int>(control.kind),
+                            control.rect.left, control.rect.top, control.rect.width,
+                            control.rect.height, text(control.caption).c_str(),
+                            static_cast<int>(control.font), text(control.tooltip).c_str(),
+                            text(control.accessibleName).c_str());
+        }
+        FormCreate();
+        spoken().setSpeaker(&speaker_);
+        focusSelectedRounding();
+    }
+
+    // CalcView
+    void setResultText(const std::u16string& t) override { set("Edit1", t); }
+    void setEntryText(const std::u16string& t) override { set("Edit2", t); }
+    void setMemoryMark(const std::u16string& t) override { set("Label1", t); }
+    void setOperatorMark(const std::u16string& t) override { set("Label2", t); }
+    // The rounding group keeps the focus on its selected item.
+    void setModeIndex(int index) override {
+        page_check(index);
+        if (page_radioHasFocus() != 0) {
+            focusSelectedRounding();
+        }
+    }
+    std::u16string unitText() const override {
+        char* copy = page_text("Edit3");
+        std::u16string t = fromUtf8(copy);
+        std::free(copy);
+        return t;
+    }
+    int modeIndex() const override { return page_checkedItem(); }
+
+    // A click on a control of the form (the keypad's buttons do something).
+    void clicked(std::string_view name) {
+        if (const ui::Control* control = byName(name)) {
+            click(control->onClick, fromUtf8(control->caption), control->tag);
+        }
+    }
+
+    // A key pressed (or, with `up`, released) in the page: `code` is the
+    // key's code as Windows numbers it (the browser's keyCode), `character`
+    // what it types (0 for none), `focus` the focused control's name. True
+    // when the page is to do nothing more with it; `command` is then the
+    // menu command it gives, if any (copy and paste come as the browser's
+    // own events, so their keys go on to the browser).
+    bool key(bool up, unsigned code, char32_t character, bool shift, bool ctrl, bool alt,
+             std::string_view focus, int& command) {
+        focus_ = byName(focus);
+        const ui::Focus kind = focusKind();
+        if (up) {
+            const ui::KeyAction a =
+                ui::previewKey({ui::KeyMessage::Kind::keyUp, code, shift, ctrl, alt, kind});
+            return a.kind == ui::KeyAction::Kind::swallow;
+        }
+        const ui::KeyAction a =
+            ui::previewKey({ui::KeyMessage::Kind::keyDown, code, shift, ctrl, alt, kind});
+        using Kind = ui::KeyAction::Kind;
+        switch (a.kind) {
+        case Kind::pass:
+            break;
+        case Kind::click:
+            clicked(focus);
+            return true;
+        case Kind::focusSelected:
+            focusSelectedRounding();
+            return true;
+        case Kind::moveFocus:
+            moveFocus(a.step);
+            return true;
+        case Kind::typeOnly:
+            // Space: its blank is typed, but no button or item is pressed.
+            typed(U' ', kind, ctrl, alt);
+            return true;
+        case Kind::swallow:
+            return true;
+        case Kind::keyPress:
+            keyPress(a.typed);
+            return true;
+        case Kind::command: {
+            if (a.typed != 0) {
+                keyPress(a.typed);
+            }
+            const ui::MenuCommand* item = ui::commandById(a.command);
+            if (item != nullptr &&
+                (item->command == ui::Command::copy || item->command == ui::Command::paste)) {
+                return false;
+            }
+            command = a.command;
+            return true;
+        }
+        }
+        return typed(ui::typedCharacter(code, character, ctrl, alt), kind, ctrl, alt);
+    }
+
+    // The unit field copies and pastes its own text.
+    bool keepsClipboard(std::string_view name) const {
+        const ui::Control* control = byName(name);
+        return control != nullptr && control->kind == ui::ControlKind::unitField;
+    }
+
+private:
+    void set(const char* name, const std::u16string& t) { page_setText(name, toUtf8(t).c_str()); }
+
+    static const ui::Control* byName(std::string_view name) {
+        for (const ui::Control& control : ui::formControls) {
+            if (control.name == name) {
+                return &control;
+            }
+        }
+        return nullptr;
+    }
+
+    ui::Focus focusKind() const {
+        if (focus_ == nullptr) {
+            return ui::Focus::none;
+        }
+        switch (focus_->kind) {
+        case ui::ControlKind::button:
+            return ui::Focus::pushButton;
+        case ui::ControlKind::radio:
+            return ui::Focus::radio;
+        case ui::ControlKind::unitField:
+            return ui::Focus::unitField;
+        case ui::ControlKind::display:
+            return ui::Focus::display;
+        case ui::ControlKind::label:
+        case ui::ControlKind::groupBox:
+            break;
+        }
+        return ui::Focus::other;
+    }
+
+    // A typed character through the form's key-press handler; in the unit
+    // field the character is the field's or refused. A key with Ctrl or Alt
+    // the browser may still use itself.
+    bool typed(char32_t character, ui::Focus kind, bool ctrl, bool alt) {
+        if (character == 0 || character > 0xFFFF) {
+            return false;
+        }
+        if (kind == ui::Focus::unitField) {
+            return !(ui::unitFieldTakes(character) || ctrl || alt);
+        }
+        keyPress(static_cast<char16_t>(character));
+        return !(ctrl || alt);
+    }
+
+    void keyPress(char16_t typed) {
+        char16_t k = typed;
+        FormKeyPress(k);
+    }
+
+    void moveFocus(int step) {
+        const ui::ControlId from = focus_ == nullptr                        ? ui::noControl
+                                   : focus_->kind == ui::ControlKind::radio ? ui::idRadioGroup1
+                                                                            : focus_->id;
+        const ui::ControlId to = ui::nextInTabOrder(from, step);
+        if (to == ui::idRadioGroup1) {
+            focusSelectedRounding();
+        } else if (const ui::Control* control = ui::findControl(to)) {
+            page_focus(text(control->name).c_str());
+        }
+    }
+
+    // FormHandlers
+    void setRpnMark(const std::u16string& caption) override { set("Label3", caption); }
+    void setUnitText(const std::u16string& t) override { set("Edit3", t); }
+    bool unitFieldHasFocus() const override {
+        return focus_ != nullptr && focus_->kind == ui::ControlKind::unitField;
+    }
+    void focusSelectedRounding() override {
+        const int index = page_checkedItem();
+        const std::size_t item0 = index < 0 || index > 2 ? 0 : static_cast<std::size_t>(index);
+        const ui::Control* item = ui::findControl(ui::radioItems[item0]);
+        page_focus(text(item->name).c_str());
+        focus_ = item;
+    }
+
+    PageSpeaker speaker_;
+    const ui::Control* focus_ = nullptr;
+};
+
+// The context menu's and the shortcuts' commands, as far as a page can
+// carry them out. The clipboard is the browser's copy and paste events:
+// a copy hands the page the text to put there, a paste brings its text.
+// A label's text without its "&", and the access key that followed it.
+struct AccessKeyText {
+    std::string text;
+    std::string key;
+};
+AccessKeyText accessKeyText(std::string_view label) {
+    AccessKeyText out;
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        if (label[i] == '&' && i + 1 < label.size()) {
+            out.key = std::string(1, label[i + 1]);
+            continue;
+        }
+        out.text.push_back(label[i]);
+    }
+    return out;
+}
+
+class TWebCommands final : public ui::CommandHost, private SettingsWindow, private TapeWindowHost {
+public:
+    // The settings and the tape kept in the page's storage come back as the
+    // files the desktop keeps (the page puts them in place before the start).
+    explicit TWebCommands(TWebForm& form)
+        : form_(form), tape_(TapeStore::defaultDirectory(), *this),
+          settings_(*this, form.spoken(), tape_.keeper()) {
+        form.calculator()->setTapeObserver(&tape_.list());
+        tape_.keeper().setCalculator(form.calculator());
+    }
+    // The page has drawn itself: now the kept tape is read, not before.
+    void shown() { tape_.keeper().ensureLoaded(); }
+    ~TWebCommands() { form_.calculator()->setTapeObserver(nullptr); }
+    TWebCommands(const TWebCommands&) = delete;
+    TWebCommands& operator=(const TWebCommands&) = delete;
+
+    TCalculator& calculator() override { return *form_.calculator(); }
+    AmountForm copyForm() const override { return settings_.current().copyForm; }
+    ui::WindowState windowState() const override {
+        return {false, false, texts::keepAboveInBrowser};
+    }
+    void setClipboardText(const std::u16string& t) override { page_copyText(toUtf8(t).c_str()); }
+    std::u16string clipboardText() override { return pasted_; }
+    void setAlwaysOnTop(bool) override {}
+    // 設定…: the day length, the copy form and 結果を読み上げる; keeping
+    // above is refused in a browser and the page has no tape yet.
+    void showSettings() override {
+        const auto label = [](const char* name, std::string_view text, std::string_view tooltip) {
+            const AccessKeyText t = accessKeyText(text);
+            page_settingsText(name, t.text.c_str(), t.key.c_str(), std::string(tooltip).c_str());
+        };
+        label("caption", texts::settingsTitle, {});
+        label("dayLabel", texts::settingsDayLabel, {});
+        label("dayHours", texts::settingsDayHoursName, {});
+        label("hoursUnit", texts::settingsHoursUnit, {});
+        label("dayMinutes", texts::settingsDayMinutesName, {});
+        label("minutesUnit", texts::settingsMinutesUnit, {});
+        label("formLabel", texts::settingsCopyFormLabel, {});
+        label("copyForm", texts::settingsCopyFormName, {});
+        label("alwaysOnTop", texts::settingsAlwaysOnTop, texts::keepAboveInBrowser);
+        label("keepTape", texts::settingsKeepTape, texts::settingsKeepTapeTip);
+        label("speakResults", texts::settingsSpeakResults, texts::settingsSpeakResultsTip);
+        label("ok", texts::dialogOk, {});
+        label("cancel", texts::dialogCancel, {});
+        shown_ = settings_.current();
+        const DayLengthFields day = DayLengthFields::of(shown_.dayMinutes);
+        std::string forms;
+        int form = 0;
+        for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
+            forms += (i == 0 ? "" : "\n") + toUtf8(amountFormTitle(allAmountForms[i]));
+            if (allAmountForms[i] == shown_.copyForm) {
+                form = static_cast<int>(i);
+            }
+        }
+        dayHoursChanged(day.hours);
+        page_showSettings(day.hours, DayLengthFields::maxHours, day.minutes, forms.c_str(), form, 0,
+                          shown_.keepTape, shown_.speakResults);
+    }
+    // The minutes field's range beside `hours` hours.
+    void dayHoursChanged(int hours) {
+        page_dayMinutesRange(DayLengthFields::minMinutes(hours),
+                             DayLengthFields::maxMinutes(hours));
+    }
+    // Another tab kept its settings in the file: they take effect here.
+    void settingsKeptElsewhere() { settings_.refresh(); }
+    // OK: what was changed in the dialog takes effect and is kept.
+    void settingsChosen(int hours, int minutes, int form, bool keepTape, bool speakResults) {
+        UserSettings chosen = shown_;
+        chosen.dayMinutes = DayLengthFields{hours, minutes}.dayMinutes();
+        if (form >= 0 && form < static_cast<int>(allAmountForms.size())) {
+            chosen.copyForm = allAmountForms[static_cast<std::size_t>(form)];
+        }
+        chosen.speakResults = speakResults;
+        chosen.keepTape = keepTape;
+        settings_.applyChosen(shown_, chosen);
+    }
+    // テープ: the panel beside the calculator, redrawn after every event
+    // while it is open.
+    void showTape() override {
+        tapeOpen_ = true;
+        page_tapeTexts(text(texts::tapeTitle).c_str(), text(texts::tapeCopyAll).c_str(),
+                       text(texts::tapeExport).c_str(), text(texts::tapeClear).c_str(),
+                       text(texts::close).c_str());
+        drawTape();
+    }
+    void tapeClosed() { tapeOpen_ = false; }
+    // After every event: the panel shows the tape as it is now, and the
+    // page keeps the tape's file.
+    void afterEvent() {
+        if (tapeOpen_) {
+            drawTape();
+        }
+        page_keepFile(userSettingsPath().c_str());
+        page_keepFile(TapeStore(TapeStore::defaultDirectory()).filePath().c_str());
+    }
+    void retry() { tape_.retry(); }
+    void copyTape() { page_copyText(tape_.tsvAll().c_str()); }
+    // クリア asks first when there is more than one row.
+    void clearTape(bool asked) {
+        if (!asked && tape_.clearNeedsAsking()) {
+            page_ask(text(texts::tapeTitle).c_str(), toUtf8(tape_.clearQuestion()).c_str(),
+                     text(texts::tapeClearYes).c_str(), text(texts::tapeClearNo).c_str());
+            return;
+        }
+        tape_.keeper().clear();
+    }
+    // CSV に書き出す…: the file, written where the page picks it up as a
+    // download named as the desktop offers it.
+    void exportTape() {
+        const std::string path = "/tmp/" + std::string(TapeWindowModel::csvFileName);
+        tape_.writeCsv(path);
+        page_download(path.c_str(), std::string(TapeWindowModel::csvFileName).c_str());
+    }
+    // 結果の計算…: the dialog over the result, with the rounding last chosen.
+    void showScale() override {
+        const TCalculator& calc = calculator();
+        scale_.emplace(calc.cvalue().value, calc.dayMinutes(), settings_.current());
+        std::string modes;
+        int mode = 0;
+        for (std::size_t i = 0; i < ScaleDialogModel::modes.size(); ++i) {
+            modes += (i == 0 ? "" : "\n") + toUtf8(scaleRoundingName(ScaleDialogModel::modes[i]));
+            if (ScaleDialogModel::modes[i] == scale_->mode) {
+                mode = static_cast<int>(i);
+            }
+        }
+        page_showScale(text(texts::scaleTitle).c_str(), text(texts::scaleTimesLabel).c_str(),
+                       text(texts::scaleDivideLabel).c_str(), text(texts::scaleFactorHint).c_str(),
+                       text(texts::scaleUnitLabel).c_str(), text(texts::scaleRoundingLabel).c_str(),
+                       modes.c_str(), mode, toUtf8(scale_->times).c_str(),
+                       toUtf8(scale_->divide).c_str(), toUtf8(scale_->unit).c_str(),
+                       text(texts::dialogOk).c_str(), text(texts::dialogCancel).c_str());
+        showScaleLine();
+    }
+    // The user changed a field.
+    void scaleChanged(std::u16string times, std::u16string divide, std::u16string unit, int mode) {
+        if (!scale_) {
+            return;
+        }
+        scale_->times = std::move(times);
+        scale_->divide = std::move(divide);
+        scale_->unit = std::move(unit);
+        if (mode >= 0 && mode < static_cast<int>(ScaleDialogModel::modes.size())) {
+            scale_->mode = ScaleDialogModel::modes[static_cast<std::size_t>(mode)];
+        }
+        showScaleLine();
+    }
+    // OK: applied and the dialog closed, then the new result said; a
+    // refusal shows the error box and leaves the dialog open.
+    void scaleAccepted() {
+        if (!scale_) {
+            return;
+        }
+        UserSettings changed = settings_.current();
+        form_.spoken().holdWhile([&] {
+            scale_->apply(calculator(), changed);
+            scale_.reset();
+            page_closeScale();
+        });
+        settings_.apply(changed);
+    }
+    void scaleClosed() { scale_.reset(); }
+    void showKeyList() override {
+        for (const ui::KeyListLine& line : ui::keyListLines()) {
+            page_listLine(line.keys.c_str(), text(line.meaning).c_str());
+        }
+        page_showList(text(texts::keyList).c_str(), "", text(texts::keyColumn).c_str(),
+                      text(texts::meaningColumn).c_str(), text(texts::close).c_str());
+    }
+    void showAbout() override {
+        const std::string heading = text(texts::aboutHeading) + MOVRELTA_PRODUCT_VERSION + "\n\n" +
+                                    text(texts::aboutDetails) + "\n\n" +
+                                    text(texts::pageFontNotice);
+        page_showList(text(texts::about).c_str(), heading.c_str(), "", "",
+                      text(texts::dialogOk).c_str());
+    }
+
+    // What the menu shows for an item; the dialogs the page does not have
+    // yet are shown disabled.
+    ui::CommandState state(ui::Command command) const {
+        switch (command) {
+        default:
+            return ui::commandState(command, windowState());
+        }
+    }
+
+    void menu() {
+        for (const ui::MenuCommand& item : ui::menuCommands) {
+            const ui::CommandState s = state(item.command);
+            page_menuItem(item.id, text(item.text).c_str(), ui::shortcutLabel(item.key).c_str(),
+                          s.enabled, s.checked, text(s.tooltip).c_str(), item.separatorAfter, 0);
+            if (item.command == ui::Command::copyAs) {
+                for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
+                    const std::string shown =
+                        toUtf8(ui::resultText(calculator(), allAmountForms[i]));
+                    page_menuItem(item.id + static_cast<int>(i), shown.c_str(), "", 1, 0, "", 0, 1);
+                }
+            }
+        }
+    }
+
+    // A menu item or a shortcut's command.
+    void run(int id) {
+        AmountForm form = AmountForm::dhm;
+        const ui::MenuCommand* item = ui::commandById(id, &form);
+        if (item == nullptr || !state(item->command).enabled) {
+            return;
+        }
+        if (item->command == ui::Command::paste) {
+            // The menu's paste asks the browser for the clipboard; its
+            // answer comes back as a paste, or as pasteRefused.
+            page_readClipboard();
+            return;
+        }
+        ui::runCommand(item->command, *this, form);
+    }
+
+    void copy() { ui::runCommand(ui::Command::copy, *this); }
+    void paste(std::u16string t) {
+        pasted_ = std::move(t);
+        ui::runCommand(ui::Command::paste, *this);
+    }
+
+private:
+    void showScaleLine() {
+        const ScaleDialogModel::Line line = scale_->liveLine();
+        page_scaleLine(toUtf8(line.text).c_str(), line.applicable ? 1 : 0);
+    }
+
+    // SettingsWindow: neither can be in a browser.
+    void keepAbove(bool) override {}
+    void useTapePlace(const WindowPlace&) override {}
+    // TapeWindowHost
+    void retryAfter(std::chrono::milliseconds delay) override {
+        page_retryAfter(static_cast<int>(delay.count()));
+    }
+
+    void drawTape() {
+        for (std::size_t i = 0; i < tape_.lines(); ++i) {
+            const TapeLine line = tape_.line(i);
+            page_tapeLine(line.divider, toUtf8(line.time).c_str(), toUtf8(line.key).c_str(),
+                          toUtf8(line.entryCell()).c_str(), toUtf8(line.resultCell()).c_str(),
+                          toUtf8(line.hoursCell()).c_str(),
+                          line.corrected ? toUtf8(line.correction).c_str() : "");
+        }
+        page_showTape(toUtf8(tape_.statusText()).c_str());
+    }
+
+    TWebForm& form_;
+    std::u16string pasted_;
+    // The tape the settings switch (the page shows none yet) and the
+    // settings, in the file the page keeps in its storage.
+    TapeWindowModel tape_;
+    SettingsOwner settings_;
+    bool tapeOpen_ = false;
+    UserSettings shown_;
+    std::optional<ScaleDialogModel> scale_;
+};
+
+std::unique_ptr<TWebForm> form;
+std::unique_ptr<TWebCommands> commands;
+
+// The application's one handler of failures: the error box.
+template <class F> void event(F&& handler) {
+    try {
+        handler();
+        if (commands) {
+            commands->afterEvent();
+        }
+    } catch (...) {
+        page_showError(text(texts::appTitle).c_str(),
+                       toUtf8(errorBoxText(std::current_exception())).c_str(),
+                       text(texts::dialogOk).c_str());
+    }
+}
+
+} // namespace
+
+} // namespace movrelta
+
+using movrelta::commands;
+using movrelta::form;
+
+extern "C" {
+
+// The page has loaded: `query` is its address's query without the "?".
+// Until it has run to its end, every other call does nothing.
+EMSCRIPTEN_KEEPALIVE void web_start(const char* query) {
+    movrelta::event([&] {
+        form = std::make_unique<movrelta::TWebForm>(movrelta::ui::queryArguments(query));
+        form->create();
+        commands = std::make_unique<movrelta::TWebCommands>(*form);
+    });
+}
+
+EMSCRIPTEN_KEEPALIVE void web_click(const char* name) {
+    if (!commands) {
+        return;
+    }
+    movrelta::event([&] { form->clicked(name); });
+}
+
+// Returns 1 when the page does nothing more with the key.
+EMSCRIPTEN_KEEPALIVE int web_key(int up, unsigned code, unsigned character, int shift, int ctrl,
+                                 int alt, const char* focus) {
+    if (!commands) {
+        return 0;
+    }
+    bool done = true;
+    movrelta::event([&] {
+        int command = 0;
+        done = form->key(up != 0, code, character, shift != 0, ctrl != 0, alt != 0, focus, command);
+        if (command != 0) {
+            commands->run(command);
+        }
+    });
+    return done ? 1 : 0;
+}
+
+// The context menu is to open: the page's Module.page.menuItem gets its items.
+EMSCRIPTEN_KEEPALIVE void web_menu() {
+    if (!commands) {
+        return;
+    }
+    movrelta::event([&] { commands->menu(); });
+}
+
+EMSCRIPTEN_KEEPALIVE void web_command(int id) {
+    if (!commands) {
+        return;
+    }
+    movrelta::event([&] { commands->run(id); });
+}
+
+// The browser's copy event, `focus` the focused control's name; 1 when the
+// page copied (through Module.page.copyText), 0 when the control copies.
+EMSCRIPTEN_KEEPALIVE int web_copy(const char* focus) {
+    if (!commands || form->keepsClipboard(focus)) {
+        return 0;
+    }
+    movrelta::event([&] { commands->copy(); });
+    return 1;
+}
+
+// The browser's paste event with the clipboard's text; as web_copy.
+EMSCRIPTEN_KEEPALIVE int web_paste(const char* text, const char* focus) {
+    if (!commands || form->keepsClipboard(focus)) {
+        return 0;
+    }
+    movrelta::event([&] { commands->paste(movrelta::fromUtf8(text)); });
+    return 1;
+}
+
+// The browser did not give the menu's paste the clipboard.
+EMSCRIPTEN_KEEPALIVE void web_pasteRefused() {
+    movrelta::event([] { throw movrelta::Error(movrelta::fromUtf8(movrelta::texts::pasteByKey)); });
+}
+
+// Whether the unit field takes `text` typed into it without a key press
+// the page saw (a phone's keyboard, an input method's composition).
+EMSCRIPTEN_KEEPALIVE int web_unitTakes(const char* text) {
+    for (const char16_t c : movrelta::fromUtf8(text)) {
+        if (c < 0x20 || !movrelta::ui::unitFieldTakes(c)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// 結果の計算…'s fields as the user has them, its OK and its closing.
+EMSCRIPTEN_KEEPALIVE void web_scaleChanged(const char* times, const char* divide, const char* unit,
+                                           int mode) {
+    if (!commands) {
+        return;
+    }
+    movrelta::event([&] {
+        commands->scaleChanged(movrelta::fromUtf8(times), movrelta::fromUtf8(divide),
+                               movrelta::fromUtf8(unit), mode);
+    });
+}
+
+EMSCRIPTEN_KEEPALIVE void web_scaleOk() {
+    if (!commands) {
+        return;
+    }
+    movrelta::event([] { commands->scaleAccepted(); });
+}
+
+EMSCRIPTEN_KEEPALIVE void web_scaleClosed() {
+    if (commands) {
+        commands->scaleClosed();
+    }
+}
+
+// The settings dialog: its hours field changed, and its OK.
+EMSCRIPTEN_KEEPALIVE void web_dayHoursChanged(int hours) {
+    if (commands) {
+        commands->dayHoursChanged(hours);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void web_settingsOk(int hours, int minutes, int copyForm, int keepTape,
+                                         int speakResults) {
+    if (!commands) {
+        return;
+    }
+    movrelta::event([&] {
+        commands->settingsChosen(hours, minutes, copyForm, keepTape != 0, speakResults != 0);
+    });
+}
+
+// The files the page keeps (the settings, the tape), one a line, for the
+// page to put back before the start.
+EMSCRIPTEN_KEEPALIVE const char* web_keptFiles() {
+    static const std::string paths =
+        movrelta::userSettingsPath() + "\n" +
+        movrelta::TapeStore(movrelta::TapeStore::defaultDirectory()).filePath();
+    return paths.c_str();
+}
+
+// The browser refuses the page its storage: said once, under the panel.
+EMSCRIPTEN_KEEPALIVE void web_storageRefused() {
+    page_notice(std::string(movrelta::texts::storageRefused).c_str());
+}
+
+EMSCRIPTEN_KEEPALIVE void web_settingsKeptElsewhere() {
+    if (!commands) {
+        return;
+    }
+    movrelta::event([] { commands->settingsKeptElsewhere(); });
+}
+
+// The tape panel: the retry its keeper asked for, its buttons, its
+// closing, and the answer to its clear question.
+EMSCRIPTEN_KEEPALIVE void web_tapeRetry() {
+    if (commands) {
+        movrelta::event([] { commands->retry(); });
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void web_tapeButton(int button) {
+    if (!commands) {
+        return;
+    }
+    movrelta::event([&] {
+        switch (button) {
+        case 0:
+            commands->copyTape();
+            break;
+        case 1:
+            commands->exportTape();
+            break;
+        case 2:
+            commands->clearTape(false);
+            break;
+        case 3:
+            commands->clearTape(true);
+            break;
+        default:
+            commands->tapeClosed();
+            break;
+        }
+    });
+}
+
+// The page has been drawn for the first time.
+EMSCRIPTEN_KEEPALIVE void web_shown() {
+    if (commands) {
+        movrelta::event([] { commands->shown(); });
+    }
+}
+
+} // extern "C"

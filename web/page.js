@@ -1,0 +1,751 @@
+// The page's own script: it draws the controls the calculator's side lists,
+// shows the texts it sets and hands it every click and key. It knows no
+// rule and no text of the calculator; web/page.cpp calls the methods of
+// Module.page below.
+"use strict";
+
+var Module = (function () {
+  const kinds = ["label", "display", "unitField", "groupBox", "radio", "button"];
+  const fonts = ["caption", "japaneseCaption", "display", "unit"];
+  const form = document.getElementById("Form1");
+  const status = document.getElementById("spoken");
+  const box = document.getElementById("errorBox");
+  const menu = document.getElementById("menu");
+  const listBox = document.getElementById("listBox");
+  const scaleBox = document.getElementById("scaleBox");
+  const scaleFields = ["times", "divide", "unit"].map((id) => document.getElementById(id));
+  const scaleOk = scaleBox.querySelector(".ok");
+  const settingsBox = document.getElementById("settingsBox");
+  const setting = (id) => document.getElementById(id);
+  const tape = document.getElementById("tape");
+  const askBox = document.getElementById("askBox");
+  const kept = new Map();
+  const stamps = new Map();
+
+  let tapeRows = [];
+  let retryTimer = 0;
+  let listLines = [];
+  let copying = null;
+  let group = null;
+  let groupRect = null;
+  const radios = [];
+  let started = false;
+
+  function place(el, left, top, width, height) {
+    el.style.left = left + "px";
+    el.style.top = top + "px";
+    el.style.width = width + "px";
+    el.style.height = height + "px";
+  }
+
+  // Text typed into the unit field without a key press seen here (a phone's
+  // keyboard, an input method) is refused as a typed key would be; pasted
+  // and dropped text is the field's.
+  function unitInput(el) {
+    let before = null;
+    const takes = (text) => call("web_unitTakes", ["string"], [text]) !== 0;
+    el.addEventListener("beforeinput", (e) => {
+      if (e.inputType === "insertText" && e.data && !e.isComposing && !takes(e.data)) {
+        e.preventDefault();
+      }
+    });
+    el.addEventListener("compositionstart", () => {
+      before = [el.value, el.selectionStart, el.selectionEnd];
+    });
+    el.addEventListener("compositionend", (e) => {
+      if (before && e.data && !takes(e.data)) {
+        el.value = before[0];
+        el.setSelectionRange(before[1], before[2]);
+      }
+      before = null;
+    });
+  }
+
+  function byName(name) {
+    return document.getElementById(name);
+  }
+
+  function call(name, types, args) {
+    return Module.ccall(name, "number", types, args);
+  }
+
+  function focusedName() {
+    const el = document.activeElement;
+    return el && el !== document.body && form.contains(el) ? el.id : "";
+  }
+
+  const page = {
+    addControl(name, kind, left, top, width, height, caption, font, tooltip, accessibleName) {
+      let el;
+      switch (kinds[kind]) {
+        case "label":
+          el = document.createElement("span");
+          break;
+        case "display":
+        case "unitField":
+          el = document.createElement("input");
+          el.type = "text";
+          el.readOnly = kinds[kind] === "display";
+          el.tabIndex = -1;
+          el.spellcheck = false;
+          el.autocomplete = "off";
+          if (!el.readOnly) {
+            el.inputMode = "numeric";
+            unitInput(el);
+          }
+          break;
+        case "groupBox": {
+          el = document.createElement("fieldset");
+          const legend = document.createElement("legend");
+          legend.textContent = caption;
+          el.append(legend);
+          group = el;
+          groupRect = { left, top };
+          break;
+        }
+        case "radio": {
+          const input = document.createElement("input");
+          input.type = "radio";
+          input.name = "rounding";
+          input.id = name;
+          input.value = String(radios.length);
+          radios.push(input);
+          const label = document.createElement("label");
+          label.className = "radio font-" + fonts[font];
+          label.htmlFor = name;
+          label.append(input, document.createTextNode(caption));
+          // Placed within the group's frame, whose border is 1 pixel.
+          place(label, left - groupRect.left - 1, top - groupRect.top - 1, width, height);
+          group.append(label);
+          return;
+        }
+        case "button":
+          el = document.createElement("button");
+          el.type = "button";
+          el.tabIndex = -1;
+          el.textContent = caption;
+          el.addEventListener("click", () => {
+            el.focus();
+            call("web_click", ["string"], [name]);
+          });
+          break;
+      }
+      el.id = name;
+      el.classList.add(kinds[kind], "font-" + fonts[font]);
+      if (tooltip) {
+        el.title = tooltip;
+      }
+      if (accessibleName) {
+        el.setAttribute("aria-label", accessibleName);
+      }
+      place(el, left, top, width, height);
+      form.append(el);
+    },
+    setText(name, text) {
+      const el = byName(name);
+      if (el instanceof HTMLInputElement) {
+        el.value = text;
+      } else {
+        el.textContent = text;
+      }
+    },
+    text(name) {
+      return byName(name).value;
+    },
+    checkedItem() {
+      return radios.findIndex((r) => r.checked);
+    },
+    check(index) {
+      if (radios[index]) {
+        radios[index].checked = true;
+      }
+    },
+    radioHasFocus() {
+      return radios.includes(document.activeElement) ? 1 : 0;
+    },
+    focus(name) {
+      const el = byName(name);
+      if (el) {
+        el.focus();
+      }
+    },
+    say(sentence) {
+      // A sentence said twice in a row is still a change.
+      status.textContent = "";
+      status.textContent = sentence;
+    },
+    setTitle(title) {
+      document.title = title;
+    },
+    menuItem(id, text, shortcut, enabled, checked, tooltip, separatorAfter, sub) {
+      const item = document.createElement("div");
+      item.setAttribute("role", checked ? "menuitemcheckbox" : "menuitem");
+      item.tabIndex = -1;
+      item.dataset.command = String(id);
+      const label = document.createElement("span");
+      label.textContent = text;
+      const keys = document.createElement("span");
+      keys.className = "shortcut";
+      keys.textContent = shortcut;
+      item.append(label, keys);
+      if (!enabled) {
+        item.setAttribute("aria-disabled", "true");
+      }
+      if (checked) {
+        item.setAttribute("aria-checked", "true");
+      }
+      if (tooltip) {
+        item.title = tooltip;
+      }
+      if (sub) {
+        let parent = menu.lastElementChild;
+        if (parent && parent.getAttribute("role") === "separator") {
+          parent = parent.previousElementSibling;
+        }
+        let flyout = parent.querySelector("[role=menu]");
+        if (!flyout) {
+          flyout = document.createElement("div");
+          flyout.setAttribute("role", "menu");
+          flyout.className = "flyout";
+          parent.setAttribute("aria-haspopup", "menu");
+          parent.classList.add("parent");
+          parent.append(flyout);
+        }
+        flyout.append(item);
+        return;
+      }
+      menu.append(item);
+      if (separatorAfter) {
+        const line = document.createElement("div");
+        line.setAttribute("role", "separator");
+        menu.append(line);
+      }
+    },
+    copyText(text) {
+      if (copying) {
+        copying.clipboardData.setData("text/plain", text);
+        return;
+      }
+      // The menu's copy: the browser's own copy, which comes back as an event.
+      copying = { pending: text };
+      document.execCommand("copy");
+      copying = null;
+    },
+    readClipboard() {
+      const refused = () => call("web_pasteRefused", [], []);
+      if (!navigator.clipboard || !navigator.clipboard.readText) {
+        refused();
+        return;
+      }
+      navigator.clipboard.readText().then(
+        (text) => call("web_paste", ["string", "string"], [text, ""]), refused);
+    },
+    listLine(keys, meaning) {
+      listLines.push([keys, meaning]);
+    },
+    showList(caption, heading, keyColumn, meaningColumn, close) {
+      listBox.querySelector(".caption").textContent = caption;
+      listBox.querySelector(".heading").textContent = heading;
+      const table = listBox.querySelector("table");
+      table.replaceChildren();
+      if (keyColumn) {
+        const head = table.createTHead().insertRow();
+        for (const t of [keyColumn, meaningColumn]) {
+          const th = document.createElement("th");
+          th.textContent = t;
+          head.append(th);
+        }
+        const body = table.createTBody();
+        for (const line of listLines) {
+          const row = body.insertRow();
+          for (const t of line) {
+            row.insertCell().textContent = t;
+          }
+        }
+      }
+      listLines = [];
+      const button = listBox.querySelector("button");
+      button.textContent = close;
+      modal(listBox, button);
+    },
+    showScale(caption, timesLabel, divideLabel, hint, unitLabel, roundingLabel, modes, mode,
+      times, divide, unit, ok, cancel) {
+      scaleBox.querySelector(".caption").textContent = caption;
+      const labels = scaleBox.querySelectorAll(".fields label");
+      [timesLabel, divideLabel, unitLabel].forEach((t, i) => { labels[i].textContent = t; });
+      scaleBox.querySelector(".hint").textContent = hint;
+      document.getElementById("scaleRoundingLabel").textContent = roundingLabel;
+      const group = scaleBox.querySelector(".modes");
+      group.replaceChildren();
+      modes.forEach((name, i) => {
+        const input = document.createElement("input");
+        input.type = "radio";
+        input.name = "scaleMode";
+        input.value = String(i);
+        input.checked = i === mode;
+        input.addEventListener("change", scaleChanged);
+        const label = document.createElement("label");
+        label.append(input, document.createTextNode(name));
+        group.append(label);
+      });
+      [times, divide, unit].forEach((t, i) => { scaleFields[i].value = t; });
+      scaleOk.textContent = ok;
+      scaleBox.querySelector(".cancel").textContent = cancel;
+      modal(scaleBox, scaleFields[0]);
+    },
+    scaleLine(line, applicable) {
+      document.getElementById("liveLine").textContent = line;
+      scaleOk.disabled = !applicable;
+    },
+    closeScale() {
+      scaleBox.close();
+    },
+    settingsText(name, text, key, tooltip) {
+      const el = settingsBox.querySelector(`[data-name="${name}"]`);
+      if (el instanceof HTMLInputElement || el instanceof HTMLSelectElement) {
+        el.setAttribute("aria-label", text);
+      } else {
+        el.textContent = text;
+      }
+      const target = el.htmlFor ? setting(el.htmlFor)
+        : el.parentElement.tagName === "LABEL" ? el.parentElement.querySelector("input") : null;
+      if (target && key) {
+        target.accessKey = key.toLowerCase();
+      }
+      if (tooltip) {
+        (el.parentElement.tagName === "LABEL" ? el.parentElement : el).title = tooltip;
+      }
+    },
+    showSettings(hours, maxHours, minutes, forms, form, alwaysOnTop, keepTape, speakResults) {
+      const dayHours = setting("dayHours");
+      dayHours.min = "0";
+      dayHours.max = String(maxHours);
+      dayHours.value = String(hours);
+      setting("dayMinutes").value = String(minutes);
+      const copyForm = setting("copyForm");
+      copyForm.replaceChildren(...forms.map((t) => new Option(t)));
+      copyForm.selectedIndex = form;
+      setting("alwaysOnTop").checked = alwaysOnTop !== 0;
+      setting("alwaysOnTop").disabled = true;
+      setting("keepTape").checked = keepTape !== 0;
+      setting("speakResults").checked = speakResults !== 0;
+      modal(settingsBox, dayHours);
+    },
+    dayMinutesRange(min, max) {
+      const minutes = setting("dayMinutes");
+      minutes.min = String(min);
+      minutes.max = String(max);
+      const value = Number(minutes.value);
+      minutes.value = String(Math.min(max, Math.max(min, value)));
+    },
+    keepFile(path) {
+      // At once, so that another tab of the page adds its rows to these
+      // (see the storage event below); read again only when the file
+      // changed (its time or its size).
+      const exists = Module.FS.analyzePath(path).exists;
+      const stat = exists ? Module.FS.stat(path) : null;
+      const stamp = stat ? stat.mtime.getTime() + ":" + stat.size : "";
+      if (stamps.get(path) === stamp) {
+        return;
+      }
+      stamps.set(path, stamp);
+      const text = exists ? Module.FS.readFile(path, { encoding: "utf8" }) : null;
+      if (kept.get(path) === text) {
+        return;
+      }
+      kept.set(path, text);
+      try {
+        if (text === null) {
+          localStorage.removeItem("movrelta:" + path);
+        } else {
+          localStorage.setItem("movrelta:" + path, text);
+        }
+      } catch (e) {
+        storageRefused();
+      }
+    },
+    retryAfter(milliseconds) {
+      clearTimeout(retryTimer);
+      retryTimer = setTimeout(() => call("web_tapeRetry", [], []), milliseconds);
+    },
+    tapeTexts(title, copyAll, exportCsv, clear, close) {
+      tape.querySelector(".caption").textContent = title;
+      tape.querySelector(".close").setAttribute("aria-label", close);
+      tape.querySelector(".close").title = close;
+      const buttons = tape.querySelectorAll(".buttons button");
+      [copyAll, exportCsv, clear].forEach((t, i) => { buttons[i].textContent = t; });
+      tape.hidden = false;
+    },
+    tapeLine(divider, time, key, entry, result, hours, correction) {
+      const row = document.createElement("div");
+      row.setAttribute("role", "listitem");
+      if (divider) {
+        row.className = "divider";
+      } else {
+        for (const [name, t] of [["time", time], ["key", key], ["entry", entry],
+          ["result", result], ["hours", hours]]) {
+          const cell = document.createElement("span");
+          cell.className = name;
+          cell.textContent = t;
+          row.append(cell);
+        }
+        if (correction) {
+          row.title = correction;
+        }
+      }
+      tapeRows.push(row);
+    },
+    showTape(status) {
+      const list = tape.querySelector(".rows");
+      list.replaceChildren(...tapeRows);
+      tapeRows = [];
+      list.scrollTop = list.scrollHeight;
+      tape.querySelector(".status").textContent = status;
+    },
+    ask(caption, question, yes, no) {
+      askBox.querySelector(".caption").textContent = caption;
+      askBox.querySelector(".message").textContent = question;
+      askBox.querySelector(".yes").textContent = yes;
+      const button = askBox.querySelector(".no");
+      button.textContent = no;
+      modal(askBox, button);
+    },
+    download(path, name) {
+      const data = Module.FS.readFile(path);
+      Module.FS.unlink(path);
+      const link = document.createElement("a");
+      link.href = URL.createObjectURL(new Blob([data], { type: "text/csv" }));
+      link.download = name;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 0);
+    },
+    notice(text) {
+      document.getElementById("notice").textContent = text;
+    },
+    showError(caption, message, ok) {
+      box.querySelector(".caption").textContent = caption;
+      box.querySelector(".message").textContent = message;
+      const button = box.querySelector("button");
+      button.textContent = ok;
+      modal(box, button);
+    },
+  };
+
+  // A dialog over the page; the focus goes back where it was when it closes.
+  function modal(dialog, button) {
+    if (dialog.open) {
+      return;
+    }
+    const back = document.activeElement;
+    dialog.addEventListener("close", () => {
+      if (back && back.focus) {
+        back.focus();
+      }
+    }, { once: true });
+    dialog.showModal();
+    button.focus();
+  }
+  for (const dialog of [box, listBox]) {
+    dialog.querySelector(".buttons button").addEventListener("click", () => dialog.close());
+  }
+  function dialogOpen() {
+    return box.open || listBox.open || scaleBox.open || settingsBox.open || askBox.open;
+  }
+
+  // The tape panel's buttons: すべてコピー, CSV に書き出す…, クリア, and its
+  // closing; the clear question's answer.
+  tape.querySelectorAll(".buttons button").forEach((button, i) => {
+    button.addEventListener("click", () => call("web_tapeButton", ["number"], [i]));
+  });
+  tape.querySelector(".close").addEventListener("click", () => {
+    tape.hidden = true;
+    call("web_tapeButton", ["number"], [4]);
+  });
+  askBox.querySelector(".yes").addEventListener("click", () => {
+    askBox.close();
+    call("web_tapeButton", ["number"], [3]);
+  });
+  askBox.querySelector(".no").addEventListener("click", () => askBox.close());
+
+  // 設定…: OK hands the fields over; Enter in a field is OK.
+  const number = (id) => parseInt(setting(id).value, 10) || 0;
+  setting("dayHours").addEventListener("input",
+    () => call("web_dayHoursChanged", ["number"], [number("dayHours")]));
+  const settingsOk = () => {
+    settingsBox.close();
+    call("web_settingsOk", ["number", "number", "number", "number", "number"],
+      [number("dayHours"), number("dayMinutes"), setting("copyForm").selectedIndex,
+        setting("keepTape").checked ? 1 : 0, setting("speakResults").checked ? 1 : 0]);
+  };
+  settingsBox.querySelector(".ok").addEventListener("click", settingsOk);
+  settingsBox.querySelector(".cancel").addEventListener("click", () => settingsBox.close());
+  settingsBox.addEventListener("keydown", (e) => {
+    if (e.key === "Enter" && !e.isComposing && e.target instanceof HTMLInputElement &&
+        e.target.type === "number") {
+      e.preventDefault();
+      settingsOk();
+    }
+  });
+
+  // The page's storage: the settings file the calculator keeps, put back
+  // before it starts. Where the browser refuses it the page says so once.
+  let refused = false;
+  function storageRefused() {
+    if (!refused) {
+      refused = true;
+      call("web_storageRefused", [], []);
+    }
+  }
+  // The files the calculator keeps (the settings, the tape), as the page's
+  // storage has them.
+  let keptPaths = [];
+  function putBack(path, text) {
+    if (text === null) {
+      if (Module.FS.analyzePath(path).exists) {
+        Module.FS.unlink(path);
+      }
+    } else {
+      Module.FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
+      Module.FS.writeFile(path, text);
+    }
+    kept.set(path, text);
+    const stat = text === null ? null : Module.FS.stat(path);
+    stamps.set(path, stat ? stat.mtime.getTime() + ":" + stat.size : "");
+  }
+  function restoreKept() {
+    keptPaths = Module.ccall("web_keptFiles", "string", [], []).split("\n");
+    try {
+      for (const path of keptPaths) {
+        putBack(path, localStorage.getItem("movrelta:" + path));
+      }
+    } catch (e) {
+      storageRefused();
+    }
+  }
+  // Another tab of the page kept a file: this one goes on from it, its
+  // settings taken over, its tape's next rows added to the other's.
+  window.addEventListener("storage", (e) => {
+    const path = keptPaths.find((p) => e.key === "movrelta:" + p);
+    if (!started || !path) {
+      return;
+    }
+    putBack(path, e.newValue);
+    if (path === keptPaths[0] && e.newValue !== null) {
+      call("web_settingsKeptElsewhere", [], []);
+    }
+  });
+
+  // 結果の計算…: every change to the calculator's side, which says what OK
+  // would do; Enter is OK where OK can be pressed.
+  function scaleChanged() {
+    const checked = scaleBox.querySelector(".modes input:checked");
+    call("web_scaleChanged", ["string", "string", "string", "number"],
+      [...scaleFields.map((f) => f.value), checked ? Number(checked.value) : -1]);
+  }
+  for (const field of scaleFields) {
+    field.addEventListener("input", scaleChanged);
+  }
+  scaleOk.addEventListener("click", () => call("web_scaleOk", [], []));
+  scaleBox.querySelector(".cancel").addEventListener("click", () => scaleBox.close());
+  scaleBox.addEventListener("close", () => call("web_scaleClosed", [], []));
+  scaleBox.addEventListener("keydown", (e) => {
+    if (e.key === "Enter" && !e.isComposing && !(e.target instanceof HTMLButtonElement) &&
+        !box.open) {
+      e.preventDefault();
+      if (!scaleOk.disabled) {
+        scaleOk.click();
+      }
+    }
+  });
+
+  // The form's background and its marks take no focus, as in a window.
+  form.addEventListener("mousedown", (e) => {
+    if (e.target === form || e.target.matches(".label, fieldset, legend")) {
+      e.preventDefault();
+    }
+  });
+
+  // The context menu: its items come from the calculator's side each time.
+  let menuBack = null;
+  function openMenu(x, y) {
+    menu.replaceChildren();
+    menuBack = document.activeElement;
+    call("web_menu", [], []);
+    menu.hidden = false;
+    const width = menu.offsetWidth;
+    const height = menu.offsetHeight;
+    menu.style.left = Math.max(0, Math.min(x, innerWidth - width)) + "px";
+    menu.style.top = Math.max(0, Math.min(y, innerHeight - height)) + "px";
+    menuItems(menu)[0].focus();
+  }
+  function closeMenu() {
+    if (!menu.hidden) {
+      menu.hidden = true;
+      if (menuBack && menuBack.focus) {
+        menuBack.focus();
+      }
+    }
+  }
+  function menuItems(list) {
+    return [...list.children].filter((e) => e.getAttribute("role") !== "separator");
+  }
+  function choose(item) {
+    if (item.classList.contains("parent")) {
+      const first = menuItems(item.querySelector("[role=menu]"))[0];
+      item.classList.add("open");
+      first.focus();
+      return;
+    }
+    if (item.getAttribute("aria-disabled") === "true") {
+      return;
+    }
+    closeMenu();
+    call("web_command", ["number"], [Number(item.dataset.command)]);
+  }
+  function menuKey(e) {
+    const item = document.activeElement.closest("[role^=menuitem]");
+    const list = item ? item.parentElement : menu;
+    const items = menuItems(list);
+    const at = items.indexOf(item);
+    switch (e.key) {
+      case "ArrowDown":
+      case "ArrowUp": {
+        const step = e.key === "ArrowDown" ? 1 : -1;
+        items[(at + step + items.length) % items.length].focus();
+        break;
+      }
+      case "ArrowRight":
+        if (item && item.classList.contains("parent")) {
+          choose(item);
+        }
+        break;
+      case "ArrowLeft":
+        if (list !== menu) {
+          list.parentElement.classList.remove("open");
+          list.parentElement.focus();
+        }
+        break;
+      case "Enter":
+      case " ":
+        if (item) {
+          choose(item);
+        }
+        break;
+      case "Escape":
+        if (list !== menu) {
+          list.parentElement.classList.remove("open");
+          list.parentElement.focus();
+        } else {
+          closeMenu();
+        }
+        break;
+      case "Tab":
+        break;
+      default:
+        return;
+    }
+    e.preventDefault();
+  }
+  menu.addEventListener("click", (e) => {
+    const item = e.target.closest("[role^=menuitem]");
+    if (item) {
+      choose(item);
+    }
+  });
+  menu.addEventListener("mouseover", (e) => {
+    const item = e.target.closest("[role^=menuitem]");
+    if (item) {
+      for (const open of menu.querySelectorAll(".open")) {
+        if (!open.contains(item)) {
+          open.classList.remove("open");
+        }
+      }
+      if (item.classList.contains("parent")) {
+        item.classList.add("open");
+      }
+      item.focus();
+    }
+  });
+  document.addEventListener("mousedown", (e) => {
+    if (!menu.hidden && !menu.contains(e.target)) {
+      closeMenu();
+    }
+  }, true);
+  document.addEventListener("contextmenu", (e) => {
+    e.preventDefault();
+    if (!started || dialogOpen() || !menu.hidden) {
+      return;
+    }
+    let x = e.clientX;
+    let y = e.clientY;
+    if (e.button !== 2 || (x === 0 && y === 0)) {
+      // From the keyboard: at the focused control.
+      const r = (document.activeElement || form).getBoundingClientRect();
+      x = r.left;
+      y = r.bottom;
+    }
+    openMenu(x, y);
+  });
+
+  // Copy and paste: the browser's events, which need no permission.
+  document.addEventListener("copy", (e) => {
+    if (copying && copying.pending !== undefined) {
+      e.clipboardData.setData("text/plain", copying.pending);
+      e.preventDefault();
+      return;
+    }
+    copying = e;
+    const done = started && call("web_copy", ["string"], [focusedName()]);
+    copying = null;
+    if (done) {
+      e.preventDefault();
+    }
+  });
+  document.addEventListener("paste", (e) => {
+    const text = e.clipboardData.getData("text/plain");
+    if (started && call("web_paste", ["string", "string"], [text, focusedName()])) {
+      e.preventDefault();
+    }
+  });
+
+  function key(up, e) {
+    if (!menu.hidden) {
+      if (!up) {
+        menuKey(e);
+      }
+      return;
+    }
+    if (!started || dialogOpen() || e.isComposing || e.keyCode === 229 || e.metaKey ||
+        tape.contains(document.activeElement)) {
+      return;
+    }
+    // The menu's own keys: Shift+F10 and the Menu key.
+    if (!up && (e.key === "ContextMenu" || (e.key === "F10" && e.shiftKey))) {
+      e.preventDefault();
+      const r = (document.activeElement || form).getBoundingClientRect();
+      openMenu(r.left, r.bottom);
+      return;
+    }
+    const chars = [...e.key];
+    const character = chars.length === 1 ? chars[0].codePointAt(0) : 0;
+    const done = call("web_key",
+      ["number", "number", "number", "number", "number", "number", "string"],
+      [up ? 1 : 0, e.keyCode, character, e.shiftKey ? 1 : 0, e.ctrlKey ? 1 : 0,
+        e.altKey ? 1 : 0, focusedName()]);
+    if (done) {
+      e.preventDefault();
+    }
+  }
+  window.addEventListener("keydown", (e) => key(false, e), true);
+  window.addEventListener("keyup", (e) => key(true, e), true);
+
+  return {
+    page,
+    onRuntimeInitialized() {
+      restoreKept();
+      started = true;
+      call("web_start", ["string"], [location.search.replace(/^\?/, "")]);
+      requestAnimationFrame(() => setTimeout(() => call("web_shown", [], []), 0));
+    },
+  };
+})();
