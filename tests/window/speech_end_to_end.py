@@ -243,16 +243,17 @@ def main():
                  "speakResults=false" in open(settings, encoding="utf-8").read())
         app.wait_keyboard("the calculator, the dialog closed")
         heard = len(orca.said())
-        app.type("1.2.+")
-        app.expect("the result of 1.2.+", lambda: app.text_of("計算結果"),
-                   "   0日   5時   0分  ")
+        # AC first: the result then does not hang on what came before.
+        app.type("a1.2.+")
+        app.expect("the result of a1.2.+", lambda: app.text_of("計算結果"),
+                   "   1日   2時   0分  ")
         # The window has handled the keys; whatever it gave the reader then
         # comes before what the settings dialog, opened next, makes it say.
         app.key("ctrl+comma")
         orca.expect("設定 dialog")
         notes = [said for said in orca.said()[heard:] if "notification" in said]
         assert not notes, f"with the setting off Orca said {notes!r}"
-        print("ok - with 結果を読み上げる off nothing was said after a separator and +")
+        print("ok - with 結果を読み上げる off nothing was said after AC, a separator and +")
         app.key("Escape")
     print("speech end to end: all passed")
 
