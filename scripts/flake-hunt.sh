@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs the end-to-end tests (the Linux window under Xvfb, with a window
 # manager and as a Wayland client, the screen reader's speech, the
-# installed window's screenshots, and the Windows window and installer
-# under Wine) again and again under a CPU load, and reports every failure
-# with its log: a test that waits on a window must pass on a loaded
-# machine every time. Not part of CI; run it after changing such a test.
+# installed window's screenshots, the Windows window and installer under
+# Wine, and the web page in headless Chromium) again and again under a CPU
+# load, and reports every failure with its log: a test that waits on a
+# window must pass on a loaded machine every time. Not part of CI; run it
+# after changing such a test.
 #
 #   scripts/flake-hunt.sh [-n ROUNDS] [-l BUSY_LOOPS] [-t REGEX] [PRESET...]
 #
@@ -12,7 +13,7 @@
 # keep a CPU busy meanwhile (default twice the number of CPUs; 0 for none).
 # REGEX: only the end-to-end tests whose names it matches (grep -E).
 # PRESET: the test presets whose builds are used (default: default,
-# sanitize and windows-cross, each where it has been built). The tests run
+# sanitize, windows-cross and web, each where it has been built). The tests run
 # one at a time: the speech test takes its turn with the screen reader.
 # The logs stay in build/flake-hunt/. Exits 1 when a test failed.
 set -euo pipefail
@@ -37,12 +38,13 @@ shift $((OPTIND - 1))
 [[ $rounds =~ ^[1-9][0-9]*$ ]] || { echo "ROUNDS must be a positive number" >&2; exit 2; }
 [[ $loops =~ ^[0-9]+$ ]] || { echo "BUSY_LOOPS must be a number" >&2; exit 2; }
 presets=("$@")
-[ ${#presets[@]} -gt 0 ] || presets=(default sanitize windows-cross)
+[ ${#presets[@]} -gt 0 ] || presets=(default sanitize windows-cross web)
 
 # The end-to-end tests of each build, by name.
 pattern() {
   case $1 in
     windows-cross) echo '^windows\.(window_end_to_end|msi_install)$' ;;
+    web) echo '^web\.page_end_to_end$' ;;
     *) echo 'end_to_end|^install_window_scale$' ;;
   esac
 }
