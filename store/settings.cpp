@@ -31,6 +31,7 @@ constexpr std::string_view tapeXKey = "tapeX";
 constexpr std::string_view tapeYKey = "tapeY";
 constexpr std::string_view tapeWidthKey = "tapeWidth";
 constexpr std::string_view tapeHeightKey = "tapeHeight";
+constexpr std::string_view tapeScaleKey = "tapeScale";
 
 // The length in bytes of a white-space character at the start of `text`,
 // 0 for none: ASCII white space and the Unicode spaces and line
@@ -142,7 +143,8 @@ bool isPlainText(std::string_view text) {
 }
 
 bool isPlaceKey(std::string_view key) {
-    return key == tapeXKey || key == tapeYKey || key == tapeWidthKey || key == tapeHeightKey;
+    return key == tapeXKey || key == tapeYKey || key == tapeWidthKey || key == tapeHeightKey ||
+           key == tapeScaleKey;
 }
 
 const char* boolText(bool value) {
@@ -184,6 +186,9 @@ std::vector<IniChange> entries(const UserSettings& settings) {
     }
     if (const std::optional<WindowPlace>& place = settings.tapePlace) {
         entries.push_back({std::string(tapeHeightKey), std::to_string(place->height)});
+        if (settings.tapeScale != 100) {
+            entries.push_back({std::string(tapeScaleKey), std::to_string(settings.tapeScale)});
+        }
         entries.push_back({std::string(tapeWidthKey), std::to_string(place->width)});
         entries.push_back({std::string(tapeXKey), std::to_string(place->x)});
         entries.push_back({std::string(tapeYKey), std::to_string(place->y)});
@@ -231,6 +236,11 @@ UserSettings readSettingsText(std::string_view fileText) {
     // On unless switched off in so many words.
     settings.keepTape = text(values, keepTapeKey) != std::string_view("false");
     settings.tapePlace = readTapePlace(values);
+    if (settings.tapePlace) {
+        settings.tapeScale = readInteger(values, tapeScaleKey, [](std::int64_t percent) {
+                                 return percent >= 25 && percent <= 1000;
+                             }).value_or(100);
+    }
     settings.scaleUnit = readInteger(values, scaleUnitKey, [](std::int64_t unit) {
                              return unit >= 1 && unit <= maxScaleUnit;
                          }).value_or(1);
@@ -280,11 +290,16 @@ std::optional<std::string> settingsTextChanged(std::string_view text, const User
     }
     // The four keys of a place are written together, so none is left from
     // another place.
-    if (to.tapePlace && from.tapePlace != to.tapePlace) {
+    if (to.tapePlace && (from.tapePlace != to.tapePlace || from.tapeScale != to.tapeScale)) {
         std::erase_if(changes, [](const IniChange& c) { return isPlaceKey(c.key); });
         for (const IniChange& entry : after) {
             if (isPlaceKey(entry.key)) {
                 changes.push_back(entry);
+            }
+        }
+        for (const IniChange& entry : before) {
+            if (isPlaceKey(entry.key) && among(after, entry.key) == after.end()) {
+                changes.push_back({entry.key, std::nullopt});
             }
         }
     }
@@ -303,6 +318,7 @@ UserSettings withSettingsChanged(UserSettings settings, const UserSettings& from
     take(&UserSettings::alwaysOnTop);
     take(&UserSettings::keepTape);
     take(&UserSettings::tapePlace);
+    take(&UserSettings::tapeScale);
     take(&UserSettings::scaleUnit);
     take(&UserSettings::scaleRounding);
     take(&UserSettings::speakResults);

@@ -35,6 +35,10 @@ struct UserSettings {
     bool keepTape = true;
     // The tape window's place, once it has been moved or closed.
     std::optional<WindowPlace> tapePlace = std::nullopt;
+    // The screen's scale in percent when the place was kept: a place kept
+    // at another scale is not used. Written only beside a place and other
+    // than 100, so files from before read and write the same.
+    std::int32_t tapeScale = 100;
     // The rounding last chosen in 結果の計算…; written only once it differs
     // from these.
     std::int32_t scaleUnit = 1;

@@ -99,20 +99,22 @@ std::u16string tapeLineText(const TapeRecord& record) {
         return u"――――――――";
     }
     // A corrected entry is marked "※".
-    const std::u16string mark = row->corrected() ? u"※" : u"";
+    const std::u16string mark(row->corrected() ? tapeCorrectedMark : std::u16string_view());
     if (row->scaling) {
         // "× 31 ÷ 38.75 四捨五入  = 16日0時0分  124.00時間"
         return (row->time ? clockText(tapeTimeHere(*row->time)) + u' ' : u"") + mark +
-               scalingText(*row->scaling) + u"  = " + tapeAmountText(row->result, row->dayMinutes) +
-               u"  " + tapeHoursText(*row) + u"時間";
+               scalingText(*row->scaling) + u"  " + std::u16string(tapeResultMark) +
+               tapeAmountText(row->result, row->dayMinutes) + u"  " + tapeHoursText(*row) +
+               std::u16string(tapeHoursUnit);
     }
     std::u16string entry = mark + tapeAmountText(row->entry, row->dayMinutes);
     if (row->rounded != row->entry) {
-        entry += u" → " + tapeAmountText(row->rounded, row->dayMinutes);
+        entry += std::u16string(tapeRoundedArrow) + tapeAmountText(row->rounded, row->dayMinutes);
     }
     return (row->time ? clockText(tapeTimeHere(*row->time)) + u' ' : u"") + tapeKeyText(*row) +
-           u' ' + entry + u"  = " + tapeAmountText(row->result, row->dayMinutes) + u"  " +
-           tapeHoursText(*row) + u"時間";
+           u' ' + entry + u"  " + std::u16string(tapeResultMark) +
+           tapeAmountText(row->result, row->dayMinutes) + u"  " + tapeHoursText(*row) +
+           std::u16string(tapeHoursUnit);
 }
 
 std::u16string tapeAccessibleText(const TapeRecord& record) {

@@ -7,9 +7,18 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace movrelta {
+
+// A line's marks, kept here with the tape's other texts and shown by every
+// window: a corrected entry, the arrow before the rounded entry, the
+// result, and the unit after the result in hours.
+inline constexpr std::u16string_view tapeCorrectedMark = u"※";
+inline constexpr std::u16string_view tapeRoundedArrow = u" → ";
+inline constexpr std::u16string_view tapeResultMark = u"= ";
+inline constexpr std::u16string_view tapeHoursUnit = u"時間";
 
 // An amount as a line of the tape shows it: the compact form without a
 // leading "0日" ("2時37分", "-1日0時5分").

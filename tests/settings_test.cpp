@@ -126,15 +126,23 @@ TEST(SettingsText, ChangedInPlaceAsWrittenWhole) {
         s.alwaysOnTop = true;
         s.keepTape = false;
         s.tapePlace = WindowPlace{-5, 10, 300, 200};
+        s.tapeScale = 150;
         s.scaleUnit = 60;
         s.scaleRounding = ScaleRounding::up;
         s.speakResults = false;
     });
     const UserSettings placed = changed([](UserSettings& s) { s.tapePlace = {{1, 2, 3, 4}}; });
+    // The same place kept again at another scale.
+    const UserSettings rescaled = changed([](UserSettings& s) {
+        s.tapePlace = {{1, 2, 3, 4}};
+        s.tapeScale = 200;
+    });
     const std::vector<std::pair<UserSettings, UserSettings>> pairs = {
-        {{}, all}, {all, {}}, {{}, placed}, {placed, all}, {all, placed}};
+        {{}, all},     {all, {}},          {{}, placed},      {placed, all},
+        {all, placed}, {placed, rescaled}, {rescaled, placed}};
     for (const auto& [from, to] : pairs) {
         EXPECT_EQ(settingsTextChanged(settingsText(from), from, to), settingsText(to));
+        EXPECT_EQ(readSettingsText(settingsText(to)), to);
     }
     // Not ours, or damaged: left to be written anew.
     for (const std::string& text :

@@ -42,8 +42,9 @@ void SettingsOwner::show(const UserSettings& settings, bool ours) {
     if (settings.speakResults != settings_.speakResults) {
         spoken_.setEnabled(settings.speakResults);
     }
-    if (settings.tapePlace && settings.tapePlace != settings_.tapePlace) {
-        window_.useTapePlace(*settings.tapePlace);
+    if (settings.tapePlace &&
+        (settings.tapePlace != settings_.tapePlace || settings.tapeScale != settings_.tapeScale)) {
+        window_.useTapePlace(*settings.tapePlace, settings.tapeScale);
     }
     settings_ = settings;
     if (changed) {
@@ -76,8 +77,9 @@ void SettingsOwner::refresh() {
     }
 }
 
-void SettingsOwner::keepTapePlace(const WindowPlace& place) {
+void SettingsOwner::keepTapePlace(const WindowPlace& place, std::int32_t scalePercent) {
     settings_.tapePlace = place;
+    settings_.tapeScale = scalePercent;
     save();
 }
 

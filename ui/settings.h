@@ -28,8 +28,8 @@ public:
     // where the desktop does not allow it.
     virtual void keepAbove(bool on) = 0;
     // Opens the tape window at `place` from now on: a place another
-    // calculator kept.
-    virtual void useTapePlace(const WindowPlace& place) = 0;
+    // calculator kept, at a scale of `scalePercent`.
+    virtual void useTapePlace(const WindowPlace& place, std::int32_t scalePercent) = 0;
 
 protected:
     ~SettingsWindow() = default;
@@ -64,7 +64,8 @@ public:
     // one: a place that cannot be kept is worth no error box, it is simply
     // not there at the next start.
     const std::optional<WindowPlace>& tapePlace() const { return settings_.tapePlace; }
-    void keepTapePlace(const WindowPlace& place);
+    std::int32_t tapeScale() const { return settings_.tapeScale; }
+    void keepTapePlace(const WindowPlace& place, std::int32_t scalePercent = 100);
 
     // After every change, for what shows a setting (the menu's check mark).
     std::function<void()> changed;

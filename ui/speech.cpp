@@ -1,5 +1,9 @@
 #include "ui/speech.h"
 
+#include "store/tapetext.h"
+#include "ui/texts.h"
+#include "worktime/text.h"
+
 #include <utility>
 
 namespace movrelta {
@@ -168,6 +172,10 @@ void SpokenCalculator::say(const std::u16string& sentence) {
         return;
     }
     speaker_->say(sentence);
+}
+
+std::u16string spokenNewTapeRow(const TapeRecord& record) {
+    return fromUtf8(texts::tapeNewRow) + tapeAccessibleText(record);
 }
 
 } // namespace movrelta

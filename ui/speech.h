@@ -11,6 +11,7 @@
 #pragma once
 
 #include "calc/calculator.h"
+#include "calc/tape.h"
 
 #include <cstdint>
 #include <string>
@@ -36,6 +37,10 @@ std::u16string spokenEntryValue(const TCalculator& calculator);
 // 入力 … : the typed parts up to the one a separator just stored (0 day,
 // 1 hour, 2 minute).
 std::u16string spokenEntryParts(const TCalculator& calculator, std::int32_t storedPart);
+
+// "新しい行: " and what a screen reader says for the tape's line `record`:
+// said when a row is recorded while the tape window is open.
+std::u16string spokenNewTapeRow(const TapeRecord& record);
 
 // What the calculator looked like to the user just before a key.
 struct BeforeKey {

@@ -2,6 +2,7 @@
 
 #include "store/files.h"
 #include "store/tapetext.h"
+#include "ui/speech.h"
 #include "ui/texts.h"
 #include "worktime/errors.h"
 #include "worktime/text.h"
@@ -22,9 +23,15 @@ std::u16string text(std::string_view utf8) {
 const std::array<TapeCommandItem, 5> tapeCommands{{
     {TapeCommand::correct, texts::tapeCorrect, "F2", TapeKey::f2, false},
     {TapeCommand::remove, texts::tapeDelete, "Del", TapeKey::del, false},
-    {TapeCommand::undo, texts::tapeUndo, "Ctrl+Z", TapeKey::z, true},
+    {TapeCommand::undo, texts::tapeUndo, "Ctrl+Z", TapeKey::z, true, false, true},
     {TapeCommand::recall, texts::tapeRecall, "Enter", TapeKey::enter, false, true},
     {TapeCommand::copy, texts::tapeCopy, "Ctrl+C", TapeKey::c, true},
+}};
+
+const std::array<TapeButton, 3> tapeButtons{{
+    {TapeCommand::copyAll, texts::tapeCopyAll, 96},
+    {TapeCommand::exportCsv, texts::tapeExport, 112},
+    {TapeCommand::clear, texts::tapeClear, 72, true},
 }};
 
 std::optional<TapeCommand> tapeCommandFor(TapeKey key, bool ctrl) {
@@ -40,20 +47,65 @@ std::u16string TapeLine::entryCell() const {
     if (divider) {
         return {};
     }
-    std::u16string cell = corrected ? text(texts::tapeCorrectedMark) : u"";
+    std::u16string cell = corrected ? std::u16string(tapeCorrectedMark) : u"";
     cell += entry;
     if (!rounded.empty()) {
-        cell += text(texts::tapeRoundedArrow) + rounded;
+        cell += std::u16string(tapeRoundedArrow) + rounded;
     }
     return cell;
 }
 
 std::u16string TapeLine::resultCell() const {
-    return divider ? std::u16string() : text(texts::tapeResultMark) + result;
+    return divider ? std::u16string() : std::u16string(tapeResultMark) + result;
 }
 
 std::u16string TapeLine::hoursCell() const {
-    return divider ? std::u16string() : hours + text(texts::tapeHoursUnit);
+    return divider ? std::u16string() : hours + std::u16string(tapeHoursUnit);
+}
+
+std::vector<TapeSegment> entrySegments(const TapeLine& line) {
+    std::vector<TapeSegment> segments;
+    if (line.divider) {
+        return segments;
+    }
+    if (line.corrected) {
+        segments.push_back({std::u16string(tapeCorrectedMark), TapeInk::accent, false});
+    }
+    segments.push_back({line.entry, TapeInk::plain, false});
+    if (!line.rounded.empty()) {
+        segments.push_back(
+            {std::u16string(tapeRoundedArrow) + line.rounded, TapeInk::accent, true});
+    }
+    return segments;
+}
+
+TapeColumnWidths tapeColumnWidths(const std::function<int(std::u16string_view)>& measure,
+                                  int padding) {
+    const auto width = [&](std::string_view widest) {
+        return measure(text(widest)) + padding;
+    };
+    return {width(texts::tapeWidestTime), width(texts::tapeWidestKey),
+            width(texts::tapeWidestEntry), width(texts::tapeWidestResult),
+            width(texts::tapeWidestHours)};
+}
+
+TapeSize tapeFirstSize(int columnsWidth, int lineHeight) {
+    // The margins, the list's frame and its scroll bar across; the
+    // margins, the buttons and the status line down.
+    return {columnsWidth + 60, lineHeight * 7 + 4 * tapeMargin + tapeButtonHeight +
+                                   tapeStatusHeight + 16};
+}
+
+TapeSaveRequest csvSaveRequest() {
+    return {text(texts::tapeCsvTitle),
+            fromUtf8(TapeWindowModel::csvFileName),
+            {{text(texts::tapeCsvFiles) + u" (*.csv)", u"*.csv"},
+             {text(texts::tapeAllFiles) + u" (*)", u"*"}},
+            u"csv"};
+}
+
+TapeFieldTexts correctionFieldTexts() {
+    return {text(texts::tapeCorrectionName), text(texts::tapeCorrectionHelp)};
 }
 
 TapeWindowModel::TapeWindowModel(std::string directory, TapeWindowHost& host)
@@ -65,10 +117,36 @@ TapeWindowModel::TapeWindowModel(std::string directory, TapeWindowHost& host)
 }
 
 TapeWindowModel::~TapeWindowModel() {
-    // The window is going: nothing more is told to it.
+    // The window is going: nothing more is told to it. A last try, without
+    // waiting (the grace is beginClosing's, on the window's timer).
     keeper_.retryLater = nullptr;
     keeper_.noticeChanged = nullptr;
-    keeper_.finish(closingGrace);
+    keeper_.finish(std::chrono::milliseconds(0));
+}
+
+void TapeWindowModel::retry() {
+    keeper_.retry();
+    if (!closingUntil_) {
+        return;
+    }
+    if (!keeper_.waiting() || std::chrono::steady_clock::now() >= *closingUntil_) {
+        closingUntil_.reset();
+        host_.closingOver();
+        return;
+    }
+    host_.retryAfter(closingPause);
+}
+
+bool TapeWindowModel::beginClosing() {
+    // From now on the closing's own pace, not the keeper's.
+    keeper_.retryLater = nullptr;
+    keeper_.retry();
+    if (!keeper_.waiting()) {
+        return false;
+    }
+    closingUntil_ = std::chrono::steady_clock::now() + closingGrace;
+    host_.retryAfter(closingPause);
+    return true;
 }
 
 TapeLine TapeWindowModel::line(std::size_t line) const {
@@ -114,13 +192,74 @@ std::u16string TapeWindowModel::statusText() const {
 
 bool TapeWindowModel::enabled(TapeCommand command, bool onRow) const {
     switch (command) {
+    case TapeCommand::correct:
+    case TapeCommand::remove:
+    case TapeCommand::recall:
+        return onRow;
     case TapeCommand::undo:
         return keeper_.canUndo();
     case TapeCommand::copy:
-        return true;
-    default:
-        return onRow;
+    case TapeCommand::copyAll:
+    case TapeCommand::exportCsv:
+    case TapeCommand::clear:
+    case TapeCommand::clearAsked:
+        break;
     }
+    return true;
+}
+
+TapeNext TapeWindowModel::run(TapeCommand command, const TapeSelection& selection) {
+    TapeNext next;
+    const std::optional<std::size_t> row =
+        selection.current && isRow(*selection.current) ? selection.current : std::nullopt;
+    switch (command) {
+    case TapeCommand::correct:
+        if (row) {
+            next.correction = beginCorrection(*row);
+        }
+        break;
+    case TapeCommand::remove:
+        if (row) {
+            keeper_.removeRow(*row);
+            next.select = lineAfterRemoval(*row);
+        }
+        break;
+    case TapeCommand::undo:
+        if (keeper_.canUndo()) {
+            keeper_.undo();
+        }
+        break;
+    case TapeCommand::recall:
+        if (row) {
+            keeper_.recall(*row);
+        }
+        break;
+    case TapeCommand::copy:
+        // Nothing selected: the clipboard is left as it is.
+        if (!selection.selected.empty()) {
+            next.clipboard = tsv(selection.selected);
+        }
+        break;
+    case TapeCommand::copyAll:
+        next.clipboard = tsvAll();
+        break;
+    case TapeCommand::exportCsv:
+        next.askForCsvFile = true;
+        break;
+    case TapeCommand::clear:
+        if (clearNeedsAsking()) {
+            next.question =
+                TapeQuestion{text(texts::tapeTitle), clearQuestion(), text(texts::tapeClearYes),
+                             text(texts::tapeClearNo), TapeCommand::clearAsked};
+            break;
+        }
+        keeper_.clear();
+        break;
+    case TapeCommand::clearAsked:
+        keeper_.clear();
+        break;
+    }
+    return next;
 }
 
 std::optional<std::size_t> TapeWindowModel::lineAfterRemoval(std::size_t line) const {
@@ -155,6 +294,41 @@ std::string TapeWindowModel::tsvAll() const {
 std::u16string TapeWindowModel::clearQuestion() const {
     return text(texts::tapeClearQuestionBefore) + fromUtf8(std::to_string(list().rows())) +
            text(texts::tapeClearQuestionAfter);
+}
+
+TapeRowsAdded TapeWindowModel::rowsAdded(std::size_t first, std::size_t last,
+                                         bool replacing) const {
+    TapeRowsAdded added;
+    if (replacing || last + 1 != lines() || first > last) {
+        return added; // the kept tape put before this run's rows, or an undo
+    }
+    added.scrollToNewest = true;
+    if (first == last) {
+        added.announcement = spokenNewTapeRow(list().records()[last]);
+    }
+    return added;
+}
+
+std::optional<std::u16string> TapeWindowModel::beginCorrection(std::size_t line) {
+    correcting_.reset();
+    if (!isRow(line)) {
+        return std::nullopt;
+    }
+    correcting_ = line;
+    return this->line(line).entry;
+}
+
+std::optional<std::size_t> TapeWindowModel::endCorrection(CorrectionEnd how,
+                                                          const std::u16string& text) {
+    const std::optional<std::size_t> line = correcting_;
+    correcting_.reset();
+    if (line && how == CorrectionEnd::enter) {
+        keeper_.correct(*line, text);
+    }
+    if (!line || lines() == 0) {
+        return std::nullopt;
+    }
+    return std::min(*line, lines() - 1);
 }
 
 void TapeWindowModel::writeCsv(const std::string& path) const {

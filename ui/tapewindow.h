@@ -14,6 +14,8 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +29,9 @@ public:
     // Calls TapeWindowModel::retry() once, `delay` from now; a call not yet
     // made is replaced.
     virtual void retryAfter(std::chrono::milliseconds delay) = 0;
+    // The last grace of a closing (TapeWindowModel::beginClosing) is over:
+    // what waited is written, or its time has run out.
+    virtual void closingOver() {}
 
 protected:
     ~TapeWindowHost() = default;
@@ -56,11 +61,111 @@ struct TapeLine {
 // is a divider.
 TapeLine tapeLineAt(const std::deque<TapeRecord>& records, std::size_t line);
 
-// The commands on a row of the tape, in the row menu's order.
-enum class TapeCommand { correct, remove, undo, recall, copy };
+// How a part of a line is drawn: in the text's colour, or in the accent
+// (the mark of a corrected entry; the rounded entry, also in bold).
+enum class TapeInk { plain, accent };
+struct TapeSegment {
+    std::u16string text;
+    TapeInk ink = TapeInk::plain;
+    bool bold = false;
+};
+// The one accent colour, as red, green and blue; a selected line is drawn
+// in the selection's text colour instead.
+inline constexpr std::uint8_t tapeAccent[3] = {0xb0, 0x40, 0x00};
+// The entry cell of `line` in its parts, left to right: "※", the entry,
+// " → " and the rounded entry; none for a divider.
+std::vector<TapeSegment> entrySegments(const TapeLine& line);
+
+// The columns' widths: time, key, entry, result, hours, each as wide as
+// its widest text in the list's font (`measure` gives a text's width)
+// with `padding` added for what the list draws around a cell's text.
+struct TapeColumnWidths {
+    int time = 0;
+    int key = 0;
+    int entry = 0;
+    int result = 0;
+    int hours = 0;
+    int total() const { return time + key + entry + result + hours; }
+};
+TapeColumnWidths tapeColumnWidths(const std::function<int(std::u16string_view)>& measure,
+                                  int padding = 0);
+
+// The tape window's inside when it first opens: the columns and seven
+// lines of `lineHeight`, with the list's frame and scroll bar, the buttons
+// and the status line, in the units the columns were measured in.
+struct TapeSize {
+    int width = 0;
+    int height = 0;
+};
+TapeSize tapeFirstSize(int columnsWidth, int lineHeight);
+
+// The Save dialog of CSV に書き出す…: its title, the name it offers in the
+// user's home, the kinds of file it lists (their labels show the
+// pattern), and the extension added to a name typed without one.
+struct TapeFileKind {
+    std::u16string label;   // "CSV ファイル (*.csv)"
+    std::u16string pattern; // "*.csv"
+};
+struct TapeSaveRequest {
+    std::u16string title;
+    std::u16string fileName;
+    std::vector<TapeFileKind> kinds;
+    std::u16string extension; // without its dot
+};
+TapeSaveRequest csvSaveRequest();
+
+// What the tape window does after rows were put at lines `first` to
+// `last`: the newest in view, and a single new row told to a screen
+// reader ("新しい行: …"). Rows read from the kept tape before this run's,
+// or put back by an undo or a correction (`replacing`), are no new rows.
+struct TapeRowsAdded {
+    bool scrollToNewest = false;
+    std::u16string announcement; // empty: nothing is said
+};
+
+// How the correction field closes: Enter corrects the row; Escape,
+// leaving the field, scrolling the rows under it or a new scale cancel.
+enum class CorrectionEnd { enter, escape, left, scrolled, rescaled };
+
+// The correction field as a screen reader names and describes it.
+struct TapeFieldTexts {
+    std::u16string name;
+    std::u16string description;
+};
+TapeFieldTexts correctionFieldTexts();
+
+// The commands on a row of the tape, in the row menu's order, then the
+// window's buttons (すべてコピー, CSV に書き出す…, クリア) and the クリア
+// that the user confirmed.
+enum class TapeCommand {
+    correct,
+    remove,
+    undo,
+    recall,
+    copy,
+    copyAll,
+    exportCsv,
+    clear,
+    clearAsked
+};
 
 // The keys the tape's list takes, whatever toolkit reads them.
 enum class TapeKey { other, c, z, f2, del, enter };
+
+// The tape window's layout in device-independent units: the list at the
+// top, under it the buttons (すべてコピー and CSV に書き出す… at the left,
+// クリア at the right) and the status line, `tapeMargin` apart and round
+// them.
+inline constexpr int tapeMargin = 6;
+inline constexpr int tapeButtonHeight = 24;
+inline constexpr int tapeStatusHeight = 16;
+struct TapeButton {
+    TapeCommand command;
+    std::string_view text; // UTF-8
+    int width;
+    bool atRight = false;
+};
+extern const std::array<TapeButton, 3> tapeButtons;
 
 struct TapeCommandItem {
     TapeCommand command;
@@ -70,6 +175,9 @@ struct TapeCommandItem {
     bool ctrl;
     // A separator goes before this item in the menu.
     bool separated = false;
+    // The key works wherever the keyboard is in the tape window, not only
+    // on the list (an open correction field keeps the list's keys).
+    bool wholeWindow = false;
 };
 
 extern const std::array<TapeCommandItem, 5> tapeCommands;
@@ -77,17 +185,48 @@ extern const std::array<TapeCommandItem, 5> tapeCommands;
 // The command a key on the list gives, if any.
 std::optional<TapeCommand> tapeCommandFor(TapeKey key, bool ctrl);
 
+// What a command works on: the list's current line and the selected ones.
+struct TapeSelection {
+    std::optional<std::size_t> current;
+    std::vector<std::size_t> selected;
+};
+
+// A question the window asks before a command goes on: yes runs `then`.
+struct TapeQuestion {
+    std::u16string title;
+    std::u16string text;
+    std::u16string yes;
+    std::u16string no; // the default button
+    TapeCommand then;
+};
+
+// What the window does after a command ran, besides showing the tape's
+// list as it now is.
+struct TapeNext {
+    // The line to make current and the only one selected.
+    std::optional<std::size_t> select;
+    // Open the correction field over the current row, starting with this.
+    std::optional<std::u16string> correction;
+    // Put this on the clipboard (UTF-8).
+    std::optional<std::string> clipboard;
+    std::optional<TapeQuestion> question;
+    // Ask for a file with csvSaveRequest(), then writeCsv() there.
+    bool askForCsvFile = false;
+};
+
 class TapeWindowModel {
 public:
-    // How long rows still waiting may hold up the calculator's closing.
+    // How long rows still waiting may hold up the calculator's closing,
+    // and how often they are tried meanwhile.
     static constexpr std::chrono::milliseconds closingGrace{1000};
+    static constexpr std::chrono::milliseconds closingPause{20};
     // The name the CSV file is first offered under, in the user's home.
     static constexpr std::string_view csvFileName = "tape.csv";
 
     // The tape kept in `directory` (TapeStore::defaultDirectory() for the
     // user's own), for the window `host`.
     TapeWindowModel(std::string directory, TapeWindowHost& host);
-    // Rows still waiting are tried again for at most closingGrace.
+    // What waits is tried once more; nothing is waited for here.
     ~TapeWindowModel();
 
     TapeWindowModel(const TapeWindowModel&) = delete;
@@ -101,7 +240,14 @@ public:
 
     // The window's timer came: what waits is tried again (and, when it
     // still cannot be written, the timer asked for anew).
-    void retry() { keeper_.retry(); }
+    void retry();
+
+    // The calculator closes. Rows still waiting for another window's lock
+    // get closingGrace more, tried every closingPause by the window's timer
+    // (retryAfter, retry); true while they wait, and the host is told
+    // closingOver() when they are written or the grace has run out. Never
+    // waits itself: the window's event loop goes on meanwhile.
+    bool beginClosing();
 
     // The line at `line`; a divider past the end.
     TapeLine line(std::size_t line) const;
@@ -131,9 +277,31 @@ public:
     // left as it was.
     void writeCsv(const std::string& path) const;
 
+    // Runs `command` on `selection`: the tape changes, and what the window
+    // does next is said. Failures (a row the calculator cannot take) are
+    // thrown and change nothing.
+    TapeNext run(TapeCommand command, const TapeSelection& selection);
+
+    // Rows were put at lines `first` to `last` of the list.
+    TapeRowsAdded rowsAdded(std::size_t first, std::size_t last, bool replacing) const;
+
+    // The correction field opens over `line` when it is a row: the text it
+    // starts with. Another one open is closed unchanged first.
+    std::optional<std::u16string> beginCorrection(std::size_t line);
+    // The line the field is open over, if it is.
+    std::optional<std::size_t> correcting() const { return correcting_; }
+    // Closes the field, which held `text`; the line to be current again
+    // (none when it was not open). Enter then corrects the row, which
+    // throws Error for text that cannot be read: the field is closed all
+    // the same and the row is unchanged.
+    std::optional<std::size_t> endCorrection(CorrectionEnd how, const std::u16string& text);
+
 private:
     TapeKeeper keeper_;
     TapeWindowHost& host_;
+    std::optional<std::size_t> correcting_;
+    // While closing: when the grace runs out.
+    std::optional<std::chrono::steady_clock::time_point> closingUntil_;
 };
 
 } // namespace movrelta

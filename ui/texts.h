@@ -88,8 +88,8 @@ inline constexpr std::string_view aboutDetails = "勤務時間の計算機\n"
                                                  "ライセンス: MIT\n"
                                                  "Movrelta 開発チーム";
 
-// The clipboard when the system refuses it.
-inline constexpr std::string_view clipboardUnopened = "クリップボードを開けません";
+// The clipboard when the system refuses a write (a read that cannot be
+// made is a ClipboardError, worktime/forms.h).
 inline constexpr std::string_view clipboardUnwritable = "クリップボードに書けません";
 
 // 結果の計算…: its menu item, its key list line and its dialog.
@@ -131,11 +131,7 @@ inline constexpr std::string_view tapeExport = "CSV に書き出す…";
 inline constexpr std::string_view tapeClear = "クリア";
 // The status line: "4 行".
 inline constexpr std::string_view tapeRowsUnit = " 行";
-// A line's marks: a corrected entry, the rounded entry, the result, hours.
-inline constexpr std::string_view tapeCorrectedMark = "※";
-inline constexpr std::string_view tapeRoundedArrow = " → ";
-inline constexpr std::string_view tapeResultMark = "= ";
-inline constexpr std::string_view tapeHoursUnit = "時間";
+// A line's marks are the tape's own (store/tapetext.h).
 // The widest a column's text can be, for measuring the columns.
 inline constexpr std::string_view tapeWidestTime = "0000/00/00 00:00  ";
 inline constexpr std::string_view tapeWidestKey = "= ";

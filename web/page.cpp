@@ -572,7 +572,7 @@ private:
 
     // SettingsWindow: neither can be in a browser.
     void keepAbove(bool) override {}
-    void useTapePlace(const WindowPlace&) override {}
+    void useTapePlace(const WindowPlace&, std::int32_t) override {}
     // TapeWindowHost
     void retryAfter(std::chrono::milliseconds delay) override {
         page_retryAfter(static_cast<int>(delay.count()));

@@ -3,6 +3,7 @@
 #include "ui/texts.h"
 #include "win32/wide.h"
 #include "worktime/errors.h"
+#include "worktime/forms.h"
 
 #include <cstring>
 
@@ -11,18 +12,25 @@ namespace movrelta::win32 {
 namespace {
 
 // Open for as long as the object lives. Another program may hold the
-// clipboard for a moment, so a few tries are made.
+// clipboard for a moment, so a few tries are made. Still held: a read
+// fails as the Linux window's does when the owner does not answer, a
+// write as a write.
 class OpenClipboardScope {
 public:
-    explicit OpenClipboardScope(HWND owner) {
+    enum class For { reading, writing };
+
+    OpenClipboardScope(HWND owner, For use) {
         for (int attempt = 0; attempt < 10 && !open_; ++attempt) {
             open_ = OpenClipboard(owner) != 0;
             if (!open_) {
                 Sleep(10);
             }
         }
+        if (!open_ && use == For::reading) {
+            throw ClipboardError(ClipboardError::Reason::unavailable);
+        }
         if (!open_) {
-            throw Error(fromUtf8(texts::clipboardUnopened));
+            throw Error(fromUtf8(texts::clipboardUnwritable));
         }
     }
     ~OpenClipboardScope() { CloseClipboard(); }
@@ -36,7 +44,7 @@ private:
 } // namespace
 
 void setClipboardText(HWND owner, const std::u16string& text) {
-    OpenClipboardScope open(owner);
+    OpenClipboardScope open(owner, OpenClipboardScope::For::writing);
     const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
     if (memory == nullptr) {
@@ -54,7 +62,7 @@ void setClipboardText(HWND owner, const std::u16string& text) {
 }
 
 std::u16string clipboardText(HWND owner) {
-    OpenClipboardScope open(owner);
+    OpenClipboardScope open(owner, OpenClipboardScope::For::reading);
     HANDLE data = GetClipboardData(CF_UNICODETEXT);
     if (data == nullptr) {
         return {};

@@ -27,13 +27,15 @@ TContextMenu::TContextMenu(TForm1& form)
     : form_(form), settings_(*this, form.spoken(), form.tape().keeper()) {
     TTape& tape = form_.tape();
     tape.keptPlace = settings_.tapePlace();
+    tape.keptScale = settings_.tapeScale();
     tape.keepPlace = [this](const WindowPlace& place) {
-        settings_.keepTapePlace(place);
+        settings_.keepTapePlace(place, form_.tape().scalePercent());
     };
 }
 
-void TContextMenu::useTapePlace(const WindowPlace& place) {
+void TContextMenu::useTapePlace(const WindowPlace& place, std::int32_t scalePercent) {
     form_.tape().keptPlace = place;
+    form_.tape().keptScale = scalePercent;
 }
 
 void TContextMenu::keepAbove(bool on) {

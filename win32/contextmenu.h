@@ -56,7 +56,7 @@ private:
 
     // SettingsWindow
     void keepAbove(bool on) override;
-    void useTapePlace(const WindowPlace& place) override;
+    void useTapePlace(const WindowPlace& place, std::int32_t scalePercent) override;
 
     void buildMenu();
 

@@ -112,6 +112,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         if (tape_) {
             tape_->setCalculator(nullptr);
+            tape_->finishClosing();
         }
         tape_.reset();
         contextMenu_.reset();

@@ -1,12 +1,14 @@
 #include "win32/settingsdialog.h"
 
 #include "ui/settings.h"
+#include "ui/settingsfields.h"
 #include "ui/texts.h"
 #include "win32/application.h"
 #include "win32/controls.h"
 #include "win32/dialogbox.h"
 #include "win32/fonts.h"
 #include "win32/handles.h"
+#include "win32/speaker.h"
 #include "win32/wide.h"
 
 #include <algorithm>
@@ -126,6 +128,49 @@ void keepDayInRange(HWND dialog) {
     }
 }
 
+int idOf(SettingsField field) {
+    switch (field) {
+    case SettingsField::dayHours:
+        return idDayHours;
+    case SettingsField::dayMinutes:
+        return idDayMinutes;
+    case SettingsField::copyForm:
+        return idCopyForm;
+    case SettingsField::alwaysOnTop:
+        return idAlwaysOnTop;
+    case SettingsField::keepTape:
+        return idKeepTape;
+    case SettingsField::speakResults:
+        break;
+    }
+    return idSpeakResults;
+}
+
+// The names a screen reader says and the tooltips (ui/settingsfields.h);
+// the tooltip window is the dialog's and goes with it.
+void describeFields(HWND dialog, HINSTANCE instance) {
+    HWND tips =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                        WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, dialog, nullptr, instance, nullptr);
+    for (const SettingsFieldTexts& texts : settingsFieldTexts) {
+        HWND control = GetDlgItem(dialog, idOf(texts.field));
+        describeControl(reinterpret_cast<AccessibilityCalls::Window>(control),
+                        fromUtf8(texts.accessibleName));
+        if (tips == nullptr || texts.tooltip.empty()) {
+            continue;
+        }
+        std::wstring text = wide(texts.tooltip);
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = dialog;
+        tool.uId = reinterpret_cast<UINT_PTR>(control);
+        tool.lpszText = text.data(); // copied by the tooltip
+        SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
 void initialise(HWND dialog, Dialog& state) {
     const UINT dpi = GetDpiForWindow(dialog);
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
@@ -166,6 +211,7 @@ void initialise(HWND dialog, Dialog& state) {
     CheckDlgButton(dialog, idAlwaysOnTop, current.alwaysOnTop ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, idKeepTape, current.keepTape ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, idSpeakResults, current.speakResults ? BST_CHECKED : BST_UNCHECKED);
+    describeFields(dialog, instance);
 
     centreOnOwner(dialog, dialogWidth, dialogHeight, dpi);
     SetFocus(GetDlgItem(dialog, idDayHours));

@@ -42,6 +42,13 @@ public:
     virtual ~AccessibilityCalls() = default;
 };
 
+// Gives the control `window` the name and description a screen reader
+// says for it (MSAA's Dynamic Annotation; an empty text is left as it is),
+// and with `nameChanged` raises the event that tells its name changed, so
+// that a reader says the new one.
+void describeControl(AccessibilityCalls::Window window, const std::u16string& name,
+                     const std::u16string& description = {}, bool nameChanged = false);
+
 // The calls of this system; each DLL is loaded on the first sentence, and
 // a call the system does not have (UI Automation notifications before
 // Windows 10 1709, or under Wine) is skipped.

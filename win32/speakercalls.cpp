@@ -147,4 +147,36 @@ std::unique_ptr<AccessibilityCalls> systemAccessibilityCalls() {
     return std::make_unique<SystemCalls>();
 }
 
+void describeControl(AccessibilityCalls::Window window, const std::u16string& name,
+                     const std::u16string& description, bool nameChanged) {
+    // One service for the thread's windows, made on the first call and
+    // kept for the program's life (Windows frees it with the process).
+    static IAccPropServices* services = [] {
+        IAccPropServices* made = nullptr;
+        auto* initialize = systemFunction<InitializeEx>(L"ole32.dll", "CoInitializeEx");
+        auto* create = systemFunction<CreateInstance>(L"ole32.dll", "CoCreateInstance");
+        void* found = nullptr;
+        if (initialize != nullptr && create != nullptr &&
+            SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED)) &&
+            SUCCEEDED(create(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                             IID_IAccPropServices, &found))) {
+            made = static_cast<IAccPropServices*>(found);
+        }
+        return made;
+    }();
+    if (services != nullptr) {
+        if (!name.empty()) {
+            services->SetHwndPropStr(hwnd(window), static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                     PROPID_ACC_NAME, wide(name));
+        }
+        if (!description.empty()) {
+            services->SetHwndPropStr(hwnd(window), static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                     PROPID_ACC_DESCRIPTION, wide(description));
+        }
+    }
+    if (nameChanged) {
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, hwnd(window), OBJID_CLIENT, CHILDID_SELF);
+    }
+}
+
 } // namespace movrelta::win32

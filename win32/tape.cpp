@@ -1,6 +1,7 @@
 #include "win32/tape.h"
 
 #include "store/tapestore.h"
+#include "ui/tapeplace.h"
 #include "ui/texts.h"
 #include "win32/application.h"
 #include "win32/clipboard.h"
@@ -8,12 +9,14 @@
 #include "win32/dialogbox.h"
 #include "win32/fonts.h"
 #include "win32/libraries.h"
+#include "win32/speaker.h"
 #include "win32/wide.h"
 #include "worktime/errors.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <commctrl.h>
 #include <commdlg.h>
 #include <variant>
@@ -24,26 +27,42 @@ namespace movrelta::win32 {
 
 namespace {
 
+// The size the window is made at, before its list is measured (place()).
 constexpr int tapeWidth = 576;
 constexpr int tapeHeight = 250;
-constexpr int margin = 6;
-constexpr int buttonHeight = 24;
-constexpr int statusHeight = 16;
-
 // Posted when the correction field loses the focus (wParam: the field):
 // it is closed unchanged, unless it has been closed since.
 constexpr UINT cancelCorrectionMessage = WM_APP + 1;
 
-struct ButtonSpec {
-    TapeControlId id;
-    std::string_view text;
-    int width;
-};
-constexpr std::array<ButtonSpec, 3> buttons{{
-    {idTapeCopyAll, texts::tapeCopyAll, 96},
-    {idTapeExport, texts::tapeExport, 112},
-    {idTapeClear, texts::tapeClear, 72},
-}};
+// The row menu's item of a row command (win32/controls.h).
+int menuIdOf(TapeCommand command) {
+    switch (command) {
+    case TapeCommand::correct:
+        return cmdTapeCorrect;
+    case TapeCommand::remove:
+        return cmdTapeDelete;
+    case TapeCommand::undo:
+        return cmdTapeUndo;
+    case TapeCommand::recall:
+        return cmdTapeRecall;
+    case TapeCommand::copy:
+        return cmdTapeCopy;
+    default:
+        return 0; // not in the row menu
+    }
+}
+
+// The control of a button of the layout table (ui/tapewindow.h).
+TapeControlId idOf(TapeCommand command) {
+    switch (command) {
+    case TapeCommand::copyAll:
+        return idTapeCopyAll;
+    case TapeCommand::exportCsv:
+        return idTapeExport;
+    default:
+        return idTapeClear;
+    }
+}
 
 // The row command of a key on the list.
 TapeKey tapeKey(unsigned key) {
@@ -97,6 +116,28 @@ void TTape::retryAfter(std::chrono::milliseconds delay) {
     SetTimer(form_, reinterpret_cast<UINT_PTR>(this), static_cast<UINT>(delay.count()), retryNow);
 }
 
+void TTape::finishClosing() {
+    if (!tape_.beginClosing()) {
+        return;
+    }
+    closing_ = true;
+    MSG message;
+    while (closing_) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) {
+            // The program is asked to end meanwhile: its loop sees it after.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        if (got < 0) {
+            break;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    closing_ = false;
+}
+
 void CALLBACK TTape::retryNow(HWND form, UINT /*message*/, UINT_PTR self, DWORD /*time*/) {
     KillTimer(form, self);
     TApplication::dispatch(form, [self] {
@@ -136,18 +177,25 @@ void TTape::createControls() {
         keyDown(key);
     };
     list_.doubleClicked = [this] {
-        recallCurrent();
+        run(TapeCommand::recall);
     };
     list_.scrolled = [this] {
         // The rows move away from the correction field: closed unchanged.
-        finishCorrection(false);
+        finishCorrection(CorrectionEnd::scrolled);
     };
     list_.countChanged = [this] {
         updateStatus();
     };
-    for (const ButtonSpec& button : buttons) {
-        HWND control =
-            make(0, WC_BUTTONW, wide(button.text).c_str(), WS_TABSTOP | BS_PUSHBUTTON, button.id);
+    list_.announce = [this](const std::u16string& sentence) {
+        // As the status line's new name, which a screen reader says.
+        if (status_ != nullptr) {
+            describeControl(reinterpret_cast<AccessibilityCalls::Window>(status_), sentence, {},
+                            true);
+        }
+    };
+    for (const TapeButton& button : tapeButtons) {
+        HWND control = make(0, WC_BUTTONW, wide(button.text).c_str(), WS_TABSTOP | BS_PUSHBUTTON,
+                            idOf(button.command));
         // Ctrl+Z undoes wherever the keyboard is in the window.
         SetWindowSubclass(control, buttonProc, 1, reinterpret_cast<DWORD_PTR>(this));
     }
@@ -158,10 +206,19 @@ void TTape::createControls() {
 
 LRESULT CALLBACK TTape::buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                    UINT_PTR id, DWORD_PTR self) {
-    if (message == WM_KEYDOWN && wParam == 'Z' && (GetKeyState(VK_CONTROL) & 0x8000) != 0) {
-        // Through the window's procedure and its error handler.
-        SendMessageW(reinterpret_cast<TTape*>(self)->handle_, WM_COMMAND, cmdTapeUndo, 0);
-        return 0;
+    if (message == WM_KEYDOWN) {
+        // The keys the table gives the whole window (Ctrl+Z), through the
+        // window's procedure and its error handler.
+        const std::optional<TapeCommand> command = tapeCommandFor(
+            tapeKey(static_cast<unsigned>(wParam)), (GetKeyState(VK_CONTROL) & 0x8000) != 0);
+        const auto item =
+            std::find_if(tapeCommands.begin(), tapeCommands.end(),
+                         [&](const TapeCommandItem& each) { return command == each.command; });
+        if (item != tapeCommands.end() && item->wholeWindow) {
+            SendMessageW(reinterpret_cast<TTape*>(self)->handle_, WM_COMMAND,
+                         static_cast<WPARAM>(menuIdOf(item->command)), 0);
+            return 0;
+        }
     }
     if (message == WM_NCDESTROY) {
         RemoveWindowSubclass(window, buttonProc, id);
@@ -177,66 +234,74 @@ void TTape::layout() {
     GetClientRect(handle_, &client);
     const int width = client.right;
     const int height = client.bottom;
-    const int statusTop = height - scaled(margin + statusHeight);
-    const int buttonTop = statusTop - scaled(margin + buttonHeight);
-    MoveWindow(list_.handle(), scaled(margin), scaled(margin), width - 2 * scaled(margin),
-               buttonTop - 2 * scaled(margin), TRUE);
+    const int margin = scaled(tapeMargin);
+    const int statusTop = height - margin - scaled(tapeStatusHeight);
+    const int buttonTop = statusTop - margin - scaled(tapeButtonHeight);
+    MoveWindow(list_.handle(), margin, margin, width - 2 * margin, buttonTop - 2 * margin, TRUE);
     // The copy and export buttons at the left, the clear button at the right.
-    int left = scaled(margin);
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        const int w = scaled(buttons[i].width);
-        const int x = i + 1 == buttons.size() ? width - scaled(margin) - w : left;
-        MoveWindow(GetDlgItem(handle_, buttons[i].id), x, buttonTop, w, scaled(buttonHeight), TRUE);
-        left += w + scaled(margin);
+    int left = margin;
+    for (const TapeButton& button : tapeButtons) {
+        const int w = scaled(button.width);
+        const int x = button.atRight ? width - margin - w : left;
+        MoveWindow(GetDlgItem(handle_, idOf(button.command)), x, buttonTop, w,
+                   scaled(tapeButtonHeight), TRUE);
+        left += w + margin;
     }
-    MoveWindow(status_, scaled(margin), statusTop, width - 2 * scaled(margin), scaled(statusHeight),
-               TRUE);
+    MoveWindow(status_, margin, statusTop, width - 2 * margin, scaled(tapeStatusHeight), TRUE);
 }
 
-// Where the user left it, while that is on a screen still; else beside the
-// calculator (store/windowplace.h).
+namespace {
+
+WindowPlace placeOf(const RECT& r) {
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+BOOL CALLBACK addWorkArea(HMONITOR monitor, HDC /*dc*/, LPRECT /*rect*/, LPARAM areas) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(monitor, &info) != 0) {
+        reinterpret_cast<std::vector<WindowPlace>*>(areas)->push_back(placeOf(info.rcWork));
+    }
+    return TRUE;
+}
+
+} // namespace
+
+std::int32_t TTape::scalePercent() const {
+    return scalePercentOf(static_cast<double>(dpi_) / 96.0);
+}
+
+// Where the tape opens (ui/tapeplace.h), in this window's physical pixels.
 void TTape::place() {
     RECT frame{};
     GetWindowRect(handle_, &frame);
     RECT client{};
     GetClientRect(handle_, &client);
-    const int frameWidth = (frame.right - frame.left) - client.right;
-    const int frameHeight = (frame.bottom - frame.top) - client.bottom;
-    if (keptPlace) {
-        // Where the user left it, fitted to the screen as it is now; beside
-        // the calculator when that is on no screen now (its size is kept).
-        const RECT kept{keptPlace->x, keptPlace->y, keptPlace->x + keptPlace->width,
-                        keptPlace->y + keptPlace->height};
-        const bool onScreen = MonitorFromRect(&kept, MONITOR_DEFAULTTONULL) != nullptr;
-        MONITORINFO monitor{};
-        monitor.cbSize = sizeof monitor;
-        GetMonitorInfoW(onScreen ? MonitorFromRect(&kept, MONITOR_DEFAULTTONEAREST)
-                                 : MonitorFromWindow(form_, MONITOR_DEFAULTTONEAREST),
-                        &monitor);
-        const RECT& work = monitor.rcWork;
-        const WindowPlace fit = fitWindowPlace(
-            *keptPlace, {work.left, work.top, work.right - work.left, work.bottom - work.top},
-            {0, 0, scaled(minimumWidth), scaled(minimumHeight)}, frameWidth, frameHeight);
-        SetWindowPos(handle_, nullptr, fit.x, fit.y, fit.width + frameWidth,
-                     fit.height + frameHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-        if (onScreen) {
-            return;
-        }
-        GetWindowRect(handle_, &frame);
-    }
+    TapePlaceRequest request;
+    EnumDisplayMonitors(nullptr, nullptr, addWorkArea,
+                        reinterpret_cast<LPARAM>(&request.workAreas));
     RECT form{};
     GetWindowRect(form_, &form);
+    request.owner = placeOf(form);
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(form_, MONITOR_DEFAULTTONEAREST), &monitor);
-    const RECT& screen = monitor.rcWork;
-    const WindowPlace best = placeBeside(
-        {form.left, form.top, form.right - form.left, form.bottom - form.top},
-        frame.right - frame.left, frame.bottom - frame.top,
-        {screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top},
-        scaled(8));
-    SetWindowPos(handle_, nullptr, best.x, best.y, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    request.ownerArea = placeOf(monitor.rcWork);
+    request.frameWidth = (frame.right - frame.left) - client.right;
+    request.frameHeight = (frame.bottom - frame.top) - client.bottom;
+    request.pixelsPerUnit = static_cast<double>(dpi_) / 96.0;
+    const TapeSize first = list_.firstSize();
+    request.firstWidth =
+        static_cast<std::int32_t>(std::lround(first.width / request.pixelsPerUnit));
+    request.firstHeight =
+        static_cast<std::int32_t>(std::lround(first.height / request.pixelsPerUnit));
+    request.scalePercent = scalePercent();
+    if (keptPlace) {
+        request.kept = KeptTapePlace{*keptPlace, keptScale};
+    }
+    const WindowPlace at = placeTape(request);
+    SetWindowPos(handle_, nullptr, at.x, at.y, at.width + request.frameWidth,
+                 at.height + request.frameHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TTape::savePlace() {
@@ -247,15 +312,16 @@ void TTape::savePlace() {
         return;
     }
     const WindowPlace place{frame.left, frame.top, client.right, client.bottom};
-    if (place != keptPlace && keepPlace) {
+    if ((place != keptPlace || keptScale != scalePercent()) && keepPlace) {
         keptPlace = place;
+        keptScale = scalePercent();
         keepPlace(place);
     }
 }
 
 void TTape::rescaled() {
     // The rows move and change size under the correction field: closed.
-    finishCorrection(false);
+    finishCorrection(CorrectionEnd::rescaled);
     font_ = fonts::message(dpi_);
     for (HWND control = GetWindow(handle_, GW_CHILD); control != nullptr;
          control = GetWindow(control, GW_HWNDNEXT)) {
@@ -269,7 +335,7 @@ void TTape::destroyed() {
     list_.destroyed();
     lastFocus_ = nullptr;
     editor_ = nullptr;
-    editing_ = -1;
+    tape_.endCorrection(CorrectionEnd::escape, {});
     status_ = nullptr;
     font_.reset();
 }
@@ -319,7 +385,7 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case cancelCorrectionMessage:
         if (editor_ != nullptr && reinterpret_cast<HWND>(wParam) == editor_) {
-            finishCorrection(false);
+            finishCorrection(CorrectionEnd::left);
         }
         return 0;
     case WM_CONTEXTMENU:
@@ -334,21 +400,21 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case idTapeCopyAll:
-            copyAll();
+            run(TapeCommand::copyAll);
             return 0;
         case idTapeExport:
-            exportCsv();
+            run(TapeCommand::exportCsv);
             return 0;
         case idTapeClear:
-            clearTape();
+            run(TapeCommand::clear);
             return 0;
         case IDOK:
             // Enter: corrects while the correction field is open, on a row
             // puts its result into the calculator, on a button presses it.
             if (editor_ != nullptr) {
-                finishCorrection(true);
+                finishCorrection(CorrectionEnd::enter);
             } else if (HWND focus = GetFocus(); focus == list_.handle()) {
-                recallCurrent();
+                run(TapeCommand::recall);
             } else if (focus != nullptr && GetParent(focus) == handle_ &&
                        (SendMessageW(focus, WM_GETDLGCODE, 0, 0) &
                         (DLGC_UNDEFPUSHBUTTON | DLGC_DEFPUSHBUTTON)) != 0) {
@@ -357,7 +423,7 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case IDCANCEL:
             if (editor_ != nullptr) {
-                finishCorrection(false);
+                finishCorrection(CorrectionEnd::escape);
             } else {
                 SendMessageW(handle_, WM_CLOSE, 0, 0);
             }
@@ -370,11 +436,11 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         default:
-            if (const int id = LOWORD(wParam);
-                id >= cmdTapeCorrect &&
-                id < cmdTapeCorrect + static_cast<int>(tapeCommands.size())) {
-                run(tapeCommands[static_cast<std::size_t>(id - cmdTapeCorrect)].command);
-                return 0;
+            for (const TapeCommandItem& item : tapeCommands) {
+                if (menuIdOf(item.command) == LOWORD(wParam)) {
+                    run(item.command);
+                    return 0;
+                }
             }
             break;
         }
@@ -406,52 +472,74 @@ bool TTape::keyDown(unsigned key) {
 }
 
 void TTape::run(TapeCommand command) {
-    switch (command) {
-    case TapeCommand::correct:
-        startCorrection();
-        break;
-    case TapeCommand::remove:
-        deleteCurrent();
-        break;
-    case TapeCommand::undo:
-        undo();
-        break;
-    case TapeCommand::recall:
-        recallCurrent();
-        break;
-    case TapeCommand::copy:
-        copySelected();
-        break;
+    if (command == TapeCommand::correct) {
+        finishCorrection(CorrectionEnd::escape);
     }
+    TapeSelection selection;
+    if (const int line = list_.currentRow(); line >= 0) {
+        selection.current = static_cast<std::size_t>(line);
+    }
+    selection.selected = list_.selectedLines();
+    const TapeNext next = tape_.run(command, selection);
+    if (next.select) {
+        list_.selectLine(static_cast<int>(*next.select));
+    }
+    if (next.correction && selection.current) {
+        openEditor(static_cast<int>(*selection.current), *next.correction);
+    }
+    if (next.clipboard) {
+        setClipboardText(handle_, fromUtf8(*next.clipboard));
+    }
+    if (next.question && ask(*next.question)) {
+        run(next.question->then);
+    }
+    if (next.askForCsvFile) {
+        if (const std::wstring path = askForCsvFile(); !path.empty()) {
+            writeCsv(path);
+        }
+    }
+}
+
+bool TTape::ask(const TapeQuestion& question) {
+    const std::wstring text = wide(question.text);
+    const std::wstring title = wide(question.title);
+    const std::wstring yes = wide(question.yes);
+    const std::wstring no = wide(question.no);
+    const TASKDIALOG_BUTTON choices[] = {{IDYES, yes.c_str()}, {IDCANCEL, no.c_str()}};
+    TASKDIALOGCONFIG config{};
+    config.cbSize = sizeof config;
+    config.hwndParent = handle_;
+    config.dwFlags = TDF_POSITION_RELATIVE_TO_WINDOW;
+    config.pszWindowTitle = title.c_str();
+    config.pszContent = text.c_str();
+    config.pButtons = choices;
+    config.cButtons = 2;
+    config.nDefaultButton = IDCANCEL;
+    int chosen = IDCANCEL;
+    const ModalScope modal(handle_);
+    return SUCCEEDED(TaskDialogIndirect(&config, &chosen, nullptr, nullptr)) && chosen == IDYES;
 }
 
 void TTape::showRowMenu(POINT screen) {
     const bool row = list_.currentRow() >= 0;
     const MenuHandle menu(CreatePopupMenu());
-    for (std::size_t i = 0; i < tapeCommands.size(); ++i) {
-        const TapeCommandItem& item = tapeCommands[i];
+    for (const TapeCommandItem& item : tapeCommands) {
         if (item.separated) {
             AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
         }
         const std::wstring label = wide(item.text) + L"\t" + wide(item.shortcut);
         const UINT state = tape_.enabled(item.command, row) ? MF_ENABLED : MF_GRAYED;
-        AppendMenuW(menu.get(), MF_STRING | state, cmdTapeCorrect + static_cast<UINT>(i),
+        AppendMenuW(menu.get(), MF_STRING | state, static_cast<UINT_PTR>(menuIdOf(item.command)),
                     label.c_str());
     }
     TrackPopupMenuEx(menu.get(), TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, screen.x, screen.y,
                      handle_, nullptr);
 }
 
-void TTape::startCorrection() {
-    const int line = list_.currentRow();
-    if (line < 0) {
-        return;
-    }
-    finishCorrection(false);
+void TTape::openEditor(int line, const std::u16string& text) {
     const RECT cell = list_.entryCell(line, handle_);
-    const std::wstring entry = wide(tape_.line(static_cast<std::size_t>(line)).entry);
+    const std::wstring entry = wide(text);
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
-    editing_ = line;
     // A child of the window, not of the list, so the dialog keys reach it.
     editor_ = CreateWindowExW(
         WS_EX_CLIENTEDGE, WC_EDITW, entry.c_str(),
@@ -463,35 +551,28 @@ void TTape::startCorrection() {
     editorFont_ = fonts::display(13, dpi_);
     SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(editorFont_.get()), FALSE);
     SetWindowPos(editor_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    const TapeFieldTexts field = correctionFieldTexts();
+    describeControl(reinterpret_cast<AccessibilityCalls::Window>(editor_), field.name,
+                    field.description);
     SendMessageW(editor_, EM_SETSEL, 0, -1);
     SetFocus(editor_);
 }
 
-void TTape::finishCorrection(bool apply) {
+void TTape::finishCorrection(CorrectionEnd how) {
     if (editor_ == nullptr) {
         return;
     }
     HWND editor = editor_;
     const std::wstring text = windowText(editor);
-    const int line = editing_;
     editor_ = nullptr;
-    editing_ = -1;
     SetFocus(list_.handle());
     DestroyWindow(editor);
-    if (apply && line >= 0) {
-        // Text that cannot be read throws and changes nothing.
-        keeper().correct(static_cast<std::size_t>(line), narrow16(text));
+    // Back on the row; text that cannot be read throws and changes nothing.
+    const std::optional<std::size_t> line = tape_.correcting();
+    if (line) {
+        list_.selectLine(static_cast<int>(*line));
     }
-}
-
-void TTape::deleteCurrent() {
-    if (const int line = list_.currentRow(); line >= 0) {
-        keeper().removeRow(static_cast<std::size_t>(line));
-        if (const std::optional<std::size_t> next =
-                tape_.lineAfterRemoval(static_cast<std::size_t>(line))) {
-            list_.selectLine(static_cast<int>(*next));
-        }
-    }
+    tape_.endCorrection(how, narrow16(text));
 }
 
 void TTape::focusBack() {
@@ -503,31 +584,10 @@ void TTape::focusBack() {
     }
 }
 
-void TTape::recallCurrent() {
-    if (const int line = list_.currentRow(); line >= 0) {
-        keeper().recall(static_cast<std::size_t>(line));
-    }
-}
-
-void TTape::undo() {
-    if (keeper().canUndo()) {
-        keeper().undo();
-    }
-}
-
-void TTape::copySelected() {
-    if (const std::vector<std::size_t> lines = list_.selectedLines(); !lines.empty()) {
-        setClipboardText(handle_, fromUtf8(tape_.tsv(lines)));
-    }
-}
-
-void TTape::copyAll() {
-    setClipboardText(handle_, fromUtf8(tape_.tsvAll()));
-}
-
-void TTape::exportCsv() {
+std::wstring TTape::askForCsvFile() {
+    const TapeSaveRequest request = csvSaveRequest();
     std::wstring path(MAX_PATH * 4, L'\0');
-    const std::wstring start = wide(TapeWindowModel::csvFileName);
+    const std::wstring start = wide(request.fileName);
     start.copy(path.data(), start.size());
     // The user's home folder, as on Linux.
     std::wstring folder(MAX_PATH * 4, L'\0');
@@ -538,65 +598,40 @@ void TTape::exportCsv() {
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = handle_;
     // Kinds of file, each its name and pattern, ending with an empty name.
-    std::wstring filter = wide(texts::tapeCsvFiles) + L" (*.csv)";
-    filter += L'\0';
-    filter += L"*.csv";
-    filter += L'\0';
-    filter += wide(texts::tapeAllFiles) + L" (*.*)";
-    filter += L'\0';
-    filter += L"*.*";
-    filter += L'\0';
+    std::wstring filter;
+    for (const TapeFileKind& kind : request.kinds) {
+        filter += wide(kind.label);
+        filter += L'\0';
+        filter += wide(kind.pattern);
+        filter += L'\0';
+    }
     dialog.lpstrFilter = filter.c_str();
     dialog.lpstrFile = path.data();
     dialog.nMaxFile = static_cast<DWORD>(path.size());
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    const std::wstring title = wide(texts::tapeCsvTitle);
+    const std::wstring title = wide(request.title);
     dialog.lpstrTitle = title.c_str();
-    dialog.lpstrDefExt = L"csv";
+    const std::wstring extension = wide(request.extension);
+    dialog.lpstrDefExt = extension.c_str();
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
-    const auto ask =
+    const auto save =
         systemFunction<decltype(GetSaveFileNameW)>(L"comdlg32.dll", "GetSaveFileNameW");
-    if (ask == nullptr) {
+    if (save == nullptr) {
         throw Error(fromUtf8(texts::tapeSaveDialogMissing));
     }
     const auto asked = [&] {
         const ModalScope modal(handle_);
-        return ask(&dialog);
+        return save(&dialog);
     };
     if (asked() == 0) {
-        return;
+        return {};
     }
     path.resize(path.find(L'\0'));
-    writeCsv(path);
+    return path;
 }
 
 void TTape::writeCsv(const std::wstring& path) const {
     tape_.writeCsv(utf8(path));
-}
-
-void TTape::clearTape() {
-    if (tape_.clearNeedsAsking()) {
-        const std::wstring question = wide(tape_.clearQuestion());
-        const std::wstring title = wide(texts::tapeTitle);
-        const std::wstring yes = wide(texts::tapeClearYes);
-        const std::wstring no = wide(texts::tapeClearNo);
-        const TASKDIALOG_BUTTON choices[] = {{IDYES, yes.c_str()}, {IDCANCEL, no.c_str()}};
-        TASKDIALOGCONFIG config{};
-        config.cbSize = sizeof config;
-        config.hwndParent = handle_;
-        config.dwFlags = TDF_POSITION_RELATIVE_TO_WINDOW;
-        config.pszWindowTitle = title.c_str();
-        config.pszContent = question.c_str();
-        config.pButtons = choices;
-        config.cButtons = 2;
-        config.nDefaultButton = IDCANCEL;
-        int chosen = IDCANCEL;
-        const ModalScope modal(handle_);
-        if (FAILED(TaskDialogIndirect(&config, &chosen, nullptr, nullptr)) || chosen != IDYES) {
-            return;
-        }
-    }
-    keeper().clear();
 }
 
 } // namespace movrelta::win32

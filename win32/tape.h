@@ -43,42 +43,41 @@ public:
     // stays with the calculator.
     void show();
 
+    // The calculator window is going (its WM_DESTROY, while it still
+    // exists): rows still waiting for another window's lock get their last
+    // grace (TapeWindowModel::beginClosing), tried by the form's timer in a
+    // message loop of its own, which ends when they are written or the
+    // grace is over.
+    void finishClosing();
+
     // Whether the tape is kept (UserSettings::keepTape), as the settings
     // say at start (on until told).
     void useSaving(bool on) { keeper().useSaving(on); }
     // The user changes it: on writes the tape as it is now, off deletes it.
     void setSaving(bool on) { keeper().setSaving(on); }
 
-    // The smallest the window is made when a kept place is fitted to a
-    // screen, in 96-DPI pixels.
-    static constexpr int minimumWidth = 200;
-    static constexpr int minimumHeight = 120;
-
     // The window's place kept from an earlier run (its frame's corner and
     // its client size), and who keeps it when it changes (the settings).
     std::optional<WindowPlace> keptPlace;
+    // The scale in percent it was kept at (ui/tapeplace.h).
+    std::int32_t keptScale = 100;
     std::function<void(const WindowPlace&)> keepPlace;
+    // The tape window's scale in percent now.
+    std::int32_t scalePercent() const;
 
-    void copySelected();
-    void copyAll();
-    // Asks for a file name, then writes the CSV there.
-    void exportCsv();
     // Throws Error with a message for the user when the file cannot be
     // written; an existing file is then left as it was.
     void writeCsv(const std::wstring& path) const;
-    // Empties the tape, asking first when it holds more than one row.
-    void clearTape();
 
-    // The row commands, on the current row (F2, Delete, Enter, Ctrl+Z).
-    void startCorrection();
-    void deleteCurrent();
-    void recallCurrent();
-    void undo();
+    // Runs a command of the tape (ui/tapewindow.h) on the list's current
+    // and selected lines, and does what follows.
+    void run(TapeCommand command);
 
 private:
     // TapeWindowHost: a timer of the calculator window, which is there
     // before the tape window is first opened and until the tape is gone.
     void retryAfter(std::chrono::milliseconds delay) override;
+    void closingOver() override { closing_ = false; }
     static void CALLBACK retryNow(HWND form, UINT message, UINT_PTR self, DWORD time);
 
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -91,13 +90,16 @@ private:
     void place();
     void savePlace();
     void updateStatus();
-    void run(TapeCommand command);
+    bool ask(const TapeQuestion& question);
+    // The common Save dialog; empty when the user cancelled.
+    std::wstring askForCsvFile();
+    void openEditor(int line, const std::u16string& entry);
     void showRowMenu(POINT screen);
     // The keyboard to the control that had it when the window was left.
     void focusBack();
     static LRESULT CALLBACK buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR id, DWORD_PTR self);
-    void finishCorrection(bool apply);
+    void finishCorrection(CorrectionEnd how);
     bool keyDown(unsigned key);
 
     HWND form_;
@@ -107,8 +109,9 @@ private:
     HWND status_ = nullptr;
     HWND editor_ = nullptr;
     FontHandle editorFont_;
-    int editing_ = -1;
     HWND lastFocus_ = nullptr;
+    // finishClosing()'s loop runs.
+    bool closing_ = false;
 };
 
 } // namespace movrelta::win32

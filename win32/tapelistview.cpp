@@ -14,21 +14,19 @@ namespace movrelta::win32 {
 
 namespace {
 
-struct Column {
-    int width; // 96-DPI pixels
-    int format;
-};
-// Time, key, entry (→ rounded), result, hours.
-constexpr std::array<Column, 5> columns{{
-    {108, LVCFMT_LEFT},
-    {24, LVCFMT_LEFT},
-    {190, LVCFMT_LEFT},
-    {120, LVCFMT_LEFT},
-    {90, LVCFMT_RIGHT},
-}};
+// Time, key, entry (→ rounded), result, hours: the hours at the right.
+constexpr std::array<int, 5> formats{LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_LEFT, LVCFMT_LEFT,
+                                     LVCFMT_RIGHT};
 
 // The column the entry is in, which the correction field covers.
 constexpr int entryColumn = 2;
+
+// What the list view leaves either side of a cell's text, in 96-DPI pixels.
+constexpr int cellInset = 6;
+
+std::array<int, 5> widthsOf(const TapeColumnWidths& c) {
+    return {c.time, c.key, c.entry, c.result, c.hours};
+}
 
 } // namespace
 
@@ -53,11 +51,12 @@ void TTapeListView::create(HWND window, int id, HFONT font, UINT dpi) {
     SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER,
                  LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-    for (std::size_t i = 0; i < columns.size(); ++i) {
+    const std::array<int, 5> widths = widthsOf(columnWidths());
+    for (std::size_t i = 0; i < formats.size(); ++i) {
         LVCOLUMNW column{};
         column.mask = LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
-        column.fmt = columns[i].format;
-        column.cx = scaled(columns[i].width);
+        column.fmt = formats[i];
+        column.cx = widths[i];
         column.iSubItem = static_cast<int>(i);
         SendMessageW(list_, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
     }
@@ -96,9 +95,49 @@ void TTapeListView::destroyed() {
 
 void TTapeListView::rescaled(UINT dpi) {
     dpi_ = dpi;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        SendMessageW(list_, LVM_SETCOLUMNWIDTH, i, scaled(columns[i].width));
+    boldFont_.reset();
+    const std::array<int, 5> widths = widthsOf(columnWidths());
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        SendMessageW(list_, LVM_SETCOLUMNWIDTH, i, widths[i]);
     }
+}
+
+int TTapeListView::textWidth(std::u16string_view text) const {
+    HDC dc = GetDC(list_);
+    if (dc == nullptr) {
+        return 0;
+    }
+    const HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list_, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    const std::wstring wideText(text.begin(), text.end());
+    GetTextExtentPoint32W(dc, wideText.c_str(), static_cast<int>(wideText.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(list_, dc);
+    return size.cx;
+}
+
+int TTapeListView::lineHeight() const {
+    HDC dc = GetDC(list_);
+    if (dc == nullptr) {
+        return scaled(20);
+    }
+    const HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list_, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(list_, dc);
+    return metrics.tmHeight + scaled(6);
+}
+
+TapeColumnWidths TTapeListView::columnWidths() const {
+    return tapeColumnWidths([this](std::u16string_view text) { return textWidth(text); },
+                            2 * scaled(cellInset));
+}
+
+TapeSize TTapeListView::firstSize() const {
+    return tapeFirstSize(columnWidths().total(), lineHeight());
 }
 
 LRESULT CALLBACK TTapeListView::listProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -143,9 +182,16 @@ void TTapeListView::updateCount(bool scrollToEnd) {
     }
 }
 
-void TTapeListView::inserting(std::size_t /*first*/, std::size_t /*last*/) {}
+void TTapeListView::inserting(std::size_t first, std::size_t last) {
+    insertedFirst_ = first;
+    insertedLast_ = last;
+}
 void TTapeListView::inserted() {
-    updateCount(true);
+    const TapeRowsAdded added = tape_.rowsAdded(insertedFirst_, insertedLast_, false);
+    updateCount(added.scrollToNewest);
+    if (!added.announcement.empty() && announce) {
+        announce(added.announcement);
+    }
 }
 void TTapeListView::removingFront(std::size_t /*count*/) {}
 void TTapeListView::removed() {
@@ -255,20 +301,58 @@ LRESULT TTapeListView::customDraw(NMLVCUSTOMDRAW& draw) const {
             SelectObject(draw.nmcd.hdc, old);
             return CDRF_SKIPDEFAULT;
         }
-        // The rounded entry stands out, as in the Linux window.
-        return there && !line.rounded.empty() ? CDRF_NOTIFYSUBITEMDRAW : CDRF_DODEFAULT;
+        // The entry of a rounded or corrected row is drawn in its parts.
+        return there && (line.corrected || !line.rounded.empty()) ? CDRF_NOTIFYSUBITEMDRAW
+                                                                  : CDRF_DODEFAULT;
     }
-    if (draw.nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) {
-        const bool selected =
-            SendMessageW(list_, LVM_GETITEMSTATE, draw.nmcd.dwItemSpec, LVIS_SELECTED) != 0;
-        if (draw.iSubItem == entryColumn && !selected) {
-            draw.clrText = RGB(0xb0, 0x40, 0x00);
-        } else {
-            draw.clrText = GetSysColor(COLOR_WINDOWTEXT);
-        }
-        return CDRF_DODEFAULT;
+    if (draw.nmcd.dwDrawStage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM) &&
+        draw.iSubItem == entryColumn) {
+        drawEntry(draw);
+        return CDRF_SKIPDEFAULT;
     }
     return CDRF_DODEFAULT;
+}
+
+void TTapeListView::drawEntry(const NMLVCUSTOMDRAW& draw) const {
+    const auto index = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
+    RECT cell{};
+    cell.top = entryColumn;
+    cell.left = LVIR_BOUNDS;
+    SendMessageW(list_, LVM_GETSUBITEMRECT, index, reinterpret_cast<LPARAM>(&cell));
+    const bool selected = SendMessageW(list_, LVM_GETITEMSTATE, index, LVIS_SELECTED) != 0;
+    const bool focused = GetFocus() == list_;
+    // As the list view draws a selected line: the selection's colours
+    // while it has the keyboard, the face colour otherwise.
+    const int back = selected ? (focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE) : COLOR_WINDOW;
+    const COLORREF ink = GetSysColor(selected && focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+    const COLORREF accent = selected ? ink : RGB(tapeAccent[0], tapeAccent[1], tapeAccent[2]);
+    HDC dc = draw.nmcd.hdc;
+    FillRect(dc, &cell, GetSysColorBrush(back));
+    const auto plain = reinterpret_cast<HFONT>(SendMessageW(list_, WM_GETFONT, 0, 0));
+    if (!boldFont_) {
+        LOGFONTW face{};
+        GetObjectW(plain, sizeof face, &face);
+        face.lfWeight = FW_BOLD;
+        boldFont_.reset(CreateFontIndirectW(&face));
+    }
+    const HGDIOBJ old = SelectObject(dc, plain);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    const COLORREF oldColour = GetTextColor(dc);
+    RECT at = cell;
+    at.left += scaled(cellInset);
+    for (const TapeSegment& segment : entrySegments(tape_.line(index))) {
+        SelectObject(dc, segment.bold && boldFont_ ? boldFont_.get() : plain);
+        SetTextColor(dc, segment.ink == TapeInk::accent ? accent : ink);
+        const std::wstring text = wide(segment.text);
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &at,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        at.left += size.cx;
+    }
+    SetTextColor(dc, oldColour);
+    SetBkMode(dc, oldMode);
+    SelectObject(dc, old);
 }
 
 int TTapeListView::currentRow() const {

@@ -9,14 +9,15 @@
 #pragma once
 
 #include "ui/tapewindow.h"
+#include "win32/handles.h"
 
+#include <commctrl.h>
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <windows.h>
-
-#include <commctrl.h>
 
 namespace movrelta::win32 {
 
@@ -58,6 +59,13 @@ public:
     std::function<void()> scrolled;
     // The number of lines changed: the status line follows.
     std::function<void()> countChanged;
+    // A new row to tell screen readers of (ui/tapewindow.h).
+    std::function<void(const std::u16string&)> announce;
+
+    // The columns measured in the list's font, and the window's first
+    // inside size from them, in pixels at the list's DPI.
+    TapeColumnWidths columnWidths() const;
+    TapeSize firstSize() const;
 
 private:
     // TapeList::Watcher
@@ -71,6 +79,9 @@ private:
     void replaced(std::size_t first, std::size_t count, std::size_t with) override;
 
     int scaled(int pixels) const;
+    int textWidth(std::u16string_view text) const;
+    int lineHeight() const;
+    void drawEntry(const NMLVCUSTOMDRAW& draw) const;
     void updateCount(bool scrollToEnd);
     std::wstring cellText(std::size_t index, int column) const;
     LRESULT customDraw(NMLVCUSTOMDRAW& draw) const;
@@ -89,6 +100,11 @@ private:
     std::wstring tipText_;
     // The text handed to the list view for the cell it asked for last.
     mutable std::wstring cell_;
+    // The list's font in bold, for the rounded entry; made when first drawn.
+    mutable FontHandle boldFont_;
+    // The lines being inserted, between inserting() and inserted().
+    std::size_t insertedFirst_ = 0;
+    std::size_t insertedLast_ = 0;
 };
 
 } // namespace movrelta::win32

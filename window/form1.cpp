@@ -204,10 +204,12 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     settings_ = std::make_unique<SettingsOwner>(static_cast<SettingsWindow&>(*this), spoken(),
                                                 tape_->keeper());
     if (const std::optional<WindowPlace>& place = settings_->tapePlace()) {
-        tape_->setKeptPlace(QRect(place->x, place->y, place->width, place->height));
+        tape_->setKeptPlace(QRect(place->x, place->y, place->width, place->height),
+                            settings_->tapeScale());
     }
     tape_->keepPlace = [this](const QRect& place) {
-        settings_->keepTapePlace({place.x(), place.y(), place.width(), place.height()});
+        settings_->keepTapePlace({place.x(), place.y(), place.width(), place.height()},
+                                 tape_->scalePercent());
     };
     // Back from another program, perhaps another calculator that changed
     // the settings.
@@ -221,8 +223,13 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
 }
 
 TForm1::~TForm1() {
+    // As the Windows window does: the tape lets go of the calculator
+    // before the calculator goes.
     if (calculator() != nullptr) {
         calculator()->setTapeObserver(nullptr);
+    }
+    if (tape_) {
+        tape_->setCalculator(nullptr);
     }
     FormDestroy();
     if (Form1 == this) {
@@ -230,8 +237,8 @@ TForm1::~TForm1() {
     }
 }
 
-void TForm1::useTapePlace(const WindowPlace& place) {
-    tape_->setKeptPlace(QRect(place.x, place.y, place.width, place.height));
+void TForm1::useTapePlace(const WindowPlace& place, std::int32_t scalePercent) {
+    tape_->setKeptPlace(QRect(place.x, place.y, place.width, place.height), scalePercent);
 }
 
 void TForm1::keepAbove(bool on) {

@@ -95,5 +95,8 @@ int main(int argc, char** argv) {
 
     movrelta::TForm1 form(arguments);
     form.show();
-    return app.exec();
+    const int status = app.exec();
+    // Rows another window's lock held back get their last second.
+    form.tape().finishClosing();
+    return status;
 }

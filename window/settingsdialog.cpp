@@ -1,6 +1,7 @@
 #include "window/settingsdialog.h"
 
 #include "ui/settings.h"
+#include "ui/settingsfields.h"
 #include "ui/texts.h"
 #include "window/frame.h"
 #include "window/qtext.h"
@@ -30,11 +31,9 @@ TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
     dayHours = new QSpinBox(this);
     dayHours->setObjectName(QStringLiteral("dayHours"));
     dayHours->setRange(0, DayLengthFields::maxHours);
-    dayHours->setAccessibleName(qtext(texts::settingsDayHoursName));
     dayMinutes = new QSpinBox(this);
     dayMinutes->setObjectName(QStringLiteral("dayMinutes"));
     dayMinutes->setRange(0, TWorkTime::minutesPerHour - 1);
-    dayMinutes->setAccessibleName(qtext(texts::settingsDayMinutesName));
     dayHours->setValue(length.hours);
     keepDayInRange();
     dayMinutes->setValue(length.minutes);
@@ -49,7 +48,6 @@ TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
 
     copyForm = new QComboBox(this);
     copyForm->setObjectName(QStringLiteral("copyForm"));
-    copyForm->setAccessibleName(qtext(texts::settingsCopyFormName));
     for (const AmountForm form : allAmountForms) {
         copyForm->addItem(formTitle(form), static_cast<int>(form));
     }
@@ -57,7 +55,6 @@ TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
 
     alwaysOnTop = new QCheckBox(qtext(texts::settingsAlwaysOnTop), this);
     alwaysOnTop->setObjectName(QStringLiteral("alwaysOnTop"));
-    alwaysOnTop->setAccessibleName(qtext(texts::settingsAlwaysOnTopName));
     // Where the desktop does not allow it, the setting is kept for another
     // desktop but shown off.
     alwaysOnTop->setChecked(current.alwaysOnTop && canKeepAbove());
@@ -68,15 +65,20 @@ TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
 
     keepTape = new QCheckBox(qtext(texts::settingsKeepTape), this);
     keepTape->setObjectName(QStringLiteral("keepTape"));
-    keepTape->setAccessibleName(qtext(texts::settingsKeepTapeName));
-    keepTape->setToolTip(qtext(texts::settingsKeepTapeTip));
     keepTape->setChecked(current.keepTape);
 
     speakResults = new QCheckBox(qtext(texts::settingsSpeakResults), this);
     speakResults->setObjectName(QStringLiteral("speakResults"));
-    speakResults->setAccessibleName(qtext(texts::settingsSpeakResultsName));
-    speakResults->setToolTip(qtext(texts::settingsSpeakResultsTip));
     speakResults->setChecked(current.speakResults);
+
+    // The names a screen reader says and the tooltips (ui/settingsfields.h).
+    for (const SettingsFieldTexts& texts : settingsFieldTexts) {
+        QWidget* field = fieldOf(texts.field);
+        field->setAccessibleName(qtext(texts.accessibleName));
+        if (!texts.tooltip.empty()) {
+            field->setToolTip(qtext(texts.tooltip));
+        }
+    }
 
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(qtext(texts::dialogOk));
@@ -101,6 +103,24 @@ TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
     setTabOrder(copyForm, alwaysOnTop);
     setTabOrder(alwaysOnTop, keepTape);
     setTabOrder(keepTape, speakResults);
+}
+
+QWidget* TSettingsDialog::fieldOf(SettingsField field) const {
+    switch (field) {
+    case SettingsField::dayHours:
+        return dayHours;
+    case SettingsField::dayMinutes:
+        return dayMinutes;
+    case SettingsField::copyForm:
+        return copyForm;
+    case SettingsField::alwaysOnTop:
+        return alwaysOnTop;
+    case SettingsField::keepTape:
+        return keepTape;
+    case SettingsField::speakResults:
+        break;
+    }
+    return speakResults;
 }
 
 void TSettingsDialog::keepDayInRange() {

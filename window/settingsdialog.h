@@ -6,6 +6,7 @@
 #pragma once
 
 #include "store/settings.h"
+#include "ui/settingsfields.h"
 
 #include <QDialog>
 #include <QString>
@@ -38,6 +39,7 @@ public:
 
 private:
     void keepDayInRange();
+    QWidget* fieldOf(SettingsField field) const;
 
     UserSettings current_;
 };

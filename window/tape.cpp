@@ -1,6 +1,7 @@
 #include "window/tape.h"
 
 #include "store/settings.h"
+#include "ui/tapeplace.h"
 #include "window/frame.h"
 
 #include <QEvent>
@@ -8,6 +9,7 @@
 #include <QListView>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 
 namespace movrelta {
 
@@ -35,6 +37,22 @@ TTape::~TTape() {
 
 void TTape::retryAfter(std::chrono::milliseconds delay) {
     retry_.start(delay);
+}
+
+void TTape::finishClosing() {
+    if (!tape_.beginClosing()) {
+        return;
+    }
+    QEventLoop loop;
+    closing_ = &loop;
+    loop.exec();
+    closing_ = nullptr;
+}
+
+void TTape::closingOver() {
+    if (closing_ != nullptr) {
+        closing_->quit();
+    }
 }
 
 bool TTape::eventFilter(QObject* watched, QEvent* event) {
@@ -67,69 +85,51 @@ void TTape::show() {
     QTimer::singleShot(0, window_->list(), [list = window_->list()] { list->scrollToBottom(); });
 }
 
-void TTape::setKeptPlace(const QRect& place) {
-    const QRect fit = fitted(place);
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen->availableGeometry().intersects(place)) {
-            keptPlace_ = fit;
-            return;
-        }
-    }
-    // On no screen now: only its size is kept, the window goes beside the
-    // calculator.
-    keptPlace_ = QRect(place.topLeft(), fit.size());
+void TTape::setKeptPlace(const QRect& place, std::optional<std::int32_t> scalePercent) {
+    keptPlace_ = place;
+    keptScale_ = scalePercent.value_or(this->scalePercent());
 }
 
-QRect TTape::fitted(const QRect& place) const {
-    const QScreen* best = form_.screen();
-    qint64 most = 0;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect covered = screen->availableGeometry().intersected(place);
-        const qint64 area = qint64{covered.width()} * covered.height();
-        if (area > most) {
-            most = area;
-            best = screen;
-        }
-    }
-    if (best == nullptr) {
-        return place;
-    }
-    const QRect area = best->availableGeometry();
-    // The frame is not known before the window is shown: taken as thick as
-    // the calculator's.
-    const QSize frame = form_.frameGeometry().size() - form_.size();
-    const WindowPlace fit = fitWindowPlace({place.x(), place.y(), place.width(), place.height()},
-                                           {area.x(), area.y(), area.width(), area.height()},
-                                           {0, 0, minimumSize.width(), minimumSize.height()},
-                                           frame.width(), frame.height());
-    return {fit.x, fit.y, fit.width, fit.height};
+std::int32_t TTape::scalePercent() const {
+    return scalePercentOf(form_.devicePixelRatioF());
 }
+
+namespace {
+
+WindowPlace placeOf(const QRect& r) {
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+} // namespace
 
 void TTape::placeWindow() {
     if (!canPlaceWindows()) {
         return; // the compositor places it, beside the calculator or not
     }
-    if (keptPlace_) {
-        // Where the user left it, fitted to the screen as it is now; beside
-        // the calculator when that is on no screen now.
-        const QRect place = fitted(*keptPlace_);
-        window_->resize(place.size());
-        for (const QScreen* screen : QGuiApplication::screens()) {
-            if (screen->availableGeometry().intersects(*keptPlace_)) {
-                window_->move(place.topLeft());
-                return;
-            }
-        }
+    // Qt's places are in device-independent pixels already. The tape's
+    // frame is not known before it is shown: taken as thick as the
+    // calculator's, and a pixel a unit of scale more, as a scaled frame's
+    // sides are rounded.
+    TapePlaceRequest request;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        request.workAreas.push_back(placeOf(screen->availableGeometry()));
     }
-    // Beside the calculator (store/windowplace.h). The tape's frame is not
-    // known before it is shown: taken as thick as the calculator's.
     const QRect frame = form_.frameGeometry();
-    const QSize size = window_->size() + (frame.size() - form_.size());
-    const QRect screen = form_.screen() != nullptr ? form_.screen()->availableGeometry() : frame;
-    const WindowPlace beside =
-        placeBeside({frame.x(), frame.y(), frame.width(), frame.height()}, size.width(),
-                    size.height(), {screen.x(), screen.y(), screen.width(), screen.height()}, 8);
-    window_->move(beside.x, beside.y);
+    request.owner = placeOf(frame);
+    request.ownerArea =
+        placeOf(form_.screen() != nullptr ? form_.screen()->availableGeometry() : frame);
+    const int rounding = static_cast<int>(std::ceil(form_.devicePixelRatioF()));
+    request.frameWidth = frame.width() - form_.width() + rounding;
+    request.frameHeight = frame.height() - form_.height() + rounding;
+    request.firstWidth = window_->width();
+    request.firstHeight = window_->height();
+    request.scalePercent = scalePercent();
+    if (keptPlace_) {
+        request.kept = KeptTapePlace{placeOf(*keptPlace_), keptScale_};
+    }
+    const WindowPlace place = placeTape(request);
+    window_->resize(place.width, place.height);
+    window_->move(place.x, place.y);
 }
 
 void TTape::savePlace() {

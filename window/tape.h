@@ -3,10 +3,12 @@
 // over the list, and the tape window, built on first open.
 #pragma once
 
+#include "ui/tapeplace.h"
 #include "ui/tapewindow.h"
 #include "window/tapemodel.h"
 #include "window/tapewindow.h"
 
+#include <QEventLoop>
 #include <QObject>
 #include <QRect>
 #include <QSize>
@@ -14,6 +16,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -46,17 +49,25 @@ public:
     // switching it off deletes the kept file.
     void setSaving(bool on) { keeper().setSaving(on); }
 
-    // The tape window's place kept from an earlier run, fitted to the
-    // screen it lands on, and who keeps it when it changes (the user
-    // settings).
-    void setKeptPlace(const QRect& place);
+    // The tape window's place kept from an earlier run at a scale of
+    // `scalePercent` (the one now when not told), used where ui/tapeplace.h
+    // allows, and who keeps it when it changes (the user settings).
+    void setKeptPlace(const QRect& place, std::optional<std::int32_t> scalePercent = std::nullopt);
     const std::optional<QRect>& keptPlace() const { return keptPlace_; }
     std::function<void(const QRect&)> keepPlace;
+    // The screen's scale in percent, as a kept place is told.
+    std::int32_t scalePercent() const;
 
     // The smallest tape window a kept place can ask for.
-    static constexpr QSize minimumSize{200, 120};
+    static constexpr QSize minimumSize{tapeMinimumSize.width, tapeMinimumSize.height};
 
     void ensureLoaded() { keeper().ensureLoaded(); }
+
+    // The calculator has closed: rows still waiting for another window's
+    // lock get their last grace (TapeWindowModel::beginClosing), tried by
+    // this tape's timer in an event loop of its own, which ends when they
+    // are written or the grace is over.
+    void finishClosing();
 
     // The corrections the window asks for (store/tapekeeper.h).
     TapeKeeper& keeper() { return tape_.keeper(); }
@@ -69,21 +80,22 @@ protected:
 private:
     // TapeWindowHost
     void retryAfter(std::chrono::milliseconds delay) override;
+    void closingOver() override;
 
-    // `place` moved and shrunk onto the available part of the screen it
-    // covers most (the calculator's when it covers none).
-    QRect fitted(const QRect& place) const;
     void placeWindow();
     void savePlace();
 
     QWidget& form_;
     std::optional<QRect> keptPlace_;
+    std::int32_t keptScale_ = 100;
     TapeWindowModel tape_;
     TTapeModel model_;
     TTapeWindow* window_ = nullptr;
     QTimer* savePlaceSoon_ = nullptr;
     // Tries again what waits for the tape's lock or the disk.
     QTimer retry_;
+    // The event loop of finishClosing(), while it runs.
+    QEventLoop* closing_ = nullptr;
 };
 
 } // namespace movrelta

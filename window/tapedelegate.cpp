@@ -1,6 +1,5 @@
 #include "window/tapedelegate.h"
 
-#include "ui/texts.h"
 #include "window/qtext.h"
 #include "window/tapemodel.h"
 
@@ -9,16 +8,15 @@
 
 namespace movrelta {
 
-TTapeDelegate::Columns TTapeDelegate::columns(const QFontMetrics& metrics) {
-    return {metrics.horizontalAdvance(qtext(texts::tapeWidestTime)),
-            metrics.horizontalAdvance(qtext(texts::tapeWidestKey)),
-            metrics.horizontalAdvance(qtext(texts::tapeWidestEntry)),
-            metrics.horizontalAdvance(qtext(texts::tapeWidestResult)),
-            metrics.horizontalAdvance(qtext(texts::tapeWidestHours))};
+TapeColumnWidths TTapeDelegate::columns(const QFontMetrics& metrics) {
+    return tapeColumnWidths([&metrics](std::u16string_view text) {
+        return metrics.horizontalAdvance(
+            QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+    });
 }
 
 QRect TTapeDelegate::entryCell(const QRect& line, const QFontMetrics& metrics) {
-    const Columns c = columns(metrics);
+    const TapeColumnWidths c = columns(metrics);
     return {line.left() + 4 + c.time + c.key, line.top(), c.entry, line.height()};
 }
 
@@ -48,9 +46,9 @@ void TTapeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         painter->restore();
         return;
     }
-    const Columns c = columns(option.fontMetrics);
+    const TapeColumnWidths c = columns(option.fontMetrics);
     const int flags = Qt::AlignVCenter | Qt::TextSingleLine;
-    const QColor accent = selected ? ink : QColor(0xb0, 0x40, 0x00);
+    const QColor accent = selected ? ink : QColor(tapeAccent[0], tapeAccent[1], tapeAccent[2]);
     QRect cell(area.left(), area.top(), c.time, area.height());
     painter->setPen(selected ? ink : option.palette.color(QPalette::PlaceholderText));
     painter->drawText(cell.adjusted(0, 0, -option.fontMetrics.horizontalAdvance(u' ') * 2, 0),
@@ -61,38 +59,23 @@ void TTapeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->drawText(cell, flags, qtext(line.key));
 
     cell = QRect(cell.right() + 1, area.top(), c.entry, area.height());
-    QString entry = qtext(line.entry);
-    if (line.corrected) {
-        // The mark of a corrected entry.
-        const QString mark = qtext(texts::tapeCorrectedMark);
-        painter->setPen(accent);
-        painter->drawText(cell, flags, mark);
-        painter->setPen(ink);
-        painter->drawText(cell.adjusted(option.fontMetrics.horizontalAdvance(mark), 0, 0, 0), flags,
-                          entry);
-        entry = mark + entry;
-    } else {
-        painter->drawText(cell, flags, entry);
+    int at = 0;
+    for (const TapeSegment& segment : entrySegments(line)) {
+        QFont font = option.font;
+        font.setBold(segment.bold);
+        painter->setFont(font);
+        painter->setPen(segment.ink == TapeInk::accent ? accent : ink);
+        const QString text = qtext(segment.text);
+        painter->drawText(cell.adjusted(at, 0, 0, 0), flags, text);
+        at += QFontMetrics(font).horizontalAdvance(text);
     }
-    const QString rounded = qtext(line.rounded);
-    if (!rounded.isEmpty()) {
-        const int at = option.fontMetrics.horizontalAdvance(entry);
-        QFont bold = option.font;
-        bold.setBold(true);
-        painter->setFont(bold);
-        painter->setPen(accent);
-        painter->drawText(cell.adjusted(at, 0, 0, 0), flags,
-                          qtext(texts::tapeRoundedArrow) + rounded);
-        painter->setFont(option.font);
-        painter->setPen(ink);
-    }
+    painter->setFont(option.font);
+    painter->setPen(ink);
 
     cell = QRect(cell.right() + 1, area.top(), c.result, area.height());
-    painter->drawText(cell, flags,
-                      qtext(texts::tapeResultMark) + qtext(line.result));
+    painter->drawText(cell, flags, qtext(line.resultCell()));
     cell = QRect(cell.right() + 1, area.top(), area.right() - cell.right(), area.height());
-    painter->drawText(cell, flags | Qt::AlignRight,
-                      qtext(line.hours) + qtext(texts::tapeHoursUnit));
+    painter->drawText(cell, flags | Qt::AlignRight, qtext(line.hoursCell()));
     painter->restore();
 }
 

@@ -5,6 +5,8 @@
 // model's (ui/tapewindow.h); this only draws it.
 #pragma once
 
+#include "ui/tapewindow.h"
+
 #include <QFontMetrics>
 #include <QRect>
 #include <QStyledItemDelegate>
@@ -19,16 +21,7 @@ public:
     TTapeDelegate(const TTapeModel& model, QObject* parent)
         : QStyledItemDelegate(parent), model_(model) {}
 
-    struct Columns {
-        int time;
-        int key;
-        int entry;
-        int result;
-        int hours;
-        int total() const { return time + key + entry + result + hours; }
-    };
-
-    static Columns columns(const QFontMetrics& metrics);
+    static TapeColumnWidths columns(const QFontMetrics& metrics);
     // Where the entry is drawn, for the correction editor.
     static QRect entryCell(const QRect& line, const QFontMetrics& metrics);
 

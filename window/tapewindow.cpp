@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -131,118 +132,138 @@ TTapeWindow::TTapeWindow(TTapeModel& model, TapeWindowModel& tape, QWidget* pare
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The window can be made as small as its smallest place allows
+    // (ui/tapeplace.h): the list gives up its rows first.
+    list_->setMinimumSize(1, 1);
 
-    copyAll_ = new QPushButton(qtext(texts::tapeCopyAll), this);
-    export_ = new QPushButton(qtext(texts::tapeExport), this);
-    clear_ = new QPushButton(qtext(texts::tapeClear), this);
-    for (QPushButton* button : {copyAll_, export_, clear_}) {
+    // The buttons as the layout table has them (ui/tapewindow.h).
+    auto* buttons = new QHBoxLayout;
+    bool right = false;
+    for (const TapeButton& spec : tapeButtons) {
+        auto* button = new QPushButton(qtext(spec.text), this);
         button->setAutoDefault(false);
+        if (spec.atRight && !right) {
+            buttons->addStretch();
+            right = true;
+        }
+        buttons->addWidget(button);
+        connect(button, &QPushButton::clicked, this,
+                [this, command = spec.command] { perform(command); });
+        (spec.command == TapeCommand::copyAll ? copyAll_
+         : spec.command == TapeCommand::clear ? clear_
+                                              : export_) = button;
     }
     status_ = new StatusLine(this);
     status_->setObjectName(QStringLiteral("TapeStatus"));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(copyAll_);
-    buttons->addWidget(export_);
-    buttons->addStretch();
-    buttons->addWidget(clear_);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setContentsMargins(tapeMargin, tapeMargin, tapeMargin, tapeMargin);
+    layout->setSpacing(tapeMargin);
     layout->addWidget(list_, 1);
     layout->addLayout(buttons);
     layout->addWidget(status_);
 
     // The row commands: shortcuts of the list alone, so that an open editor
-    // keeps its keys; undo wherever the keyboard is in the window.
-    const auto handlerOf = [](TapeCommand command) -> void (TTapeWindow::*)() {
-        switch (command) {
-        case TapeCommand::correct:
-            return &TTapeWindow::startCorrection;
-        case TapeCommand::remove:
-            return &TTapeWindow::deleteCurrent;
-        case TapeCommand::undo:
-            return &TTapeWindow::undo;
-        case TapeCommand::recall:
-            return &TTapeWindow::recallCurrent;
-        case TapeCommand::copy:
-            break;
-        }
-        return &TTapeWindow::copySelected;
-    };
+    // keeps its keys, or of the whole window where the table says so.
     for (const TapeCommand command : {TapeCommand::copy, TapeCommand::correct, TapeCommand::remove,
                                       TapeCommand::recall, TapeCommand::undo}) {
         const TapeCommandItem& item = tapeCommands[indexOf(command)];
         auto* a = new QAction(qtext(item.text), this);
         a->setShortcuts(keysOf(item));
-        const bool wholeWindow = command == TapeCommand::undo;
-        a->setShortcutContext(wholeWindow ? Qt::WidgetWithChildrenShortcut : Qt::WidgetShortcut);
-        (wholeWindow ? static_cast<QWidget*>(this) : list_)->addAction(a);
-        connect(a, &QAction::triggered, this, [this, handler = handlerOf(command)] {
-            TApplication::handle([this, handler] { (this->*handler)(); });
-        });
-        actions_[indexOf(command)] = a;
+        a->setShortcutContext(item.wholeWindow ? Qt::WidgetWithChildrenShortcut
+                                               : Qt::WidgetShortcut);
+        (item.wholeWindow ? static_cast<QWidget*>(this) : list_)->addAction(a);
+        connect(a, &QAction::triggered, this, [this, command = item.command] { perform(command); });
+        actions_[indexOf(item.command)] = a;
     }
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { showMenu(at); });
     connect(list_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         list_->setCurrentIndex(index);
-        TApplication::handle([this] { recallCurrent(); });
+        perform(TapeCommand::recall);
     });
-    connect(copyAll_, &QPushButton::clicked, this,
-            [this] { TApplication::handle([this] { copyAll(); }); });
-    connect(export_, &QPushButton::clicked, this,
-            [this] { TApplication::handle([this] { exportCsv(); }); });
-    connect(clear_, &QPushButton::clicked, this,
-            [this] { TApplication::handle([this] { clearTape(); }); });
     connect(&model_, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { rowsAdded(first, last); });
     connect(&model_, &QAbstractItemModel::rowsRemoved, this, [this] { updateStatus(); });
     connect(&model_, &QAbstractItemModel::modelReset, this, [this] { updateStatus(); });
 
+    // Scrolling moves the rows away from the correction field: it closes.
+    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { closeEditor(CorrectionEnd::scrolled); });
     const QFontMetrics metrics = list_->fontMetrics();
-    const TTapeDelegate::Columns c = TTapeDelegate::columns(metrics);
-    resize(c.total() + 60, (metrics.height() + 6) * 7 + 80);
+    const TapeSize first =
+        tapeFirstSize(TTapeDelegate::columns(metrics).total(), metrics.height() + 6);
+    resize(first.width, first.height);
     updateStatus();
 }
 
 void TTapeWindow::rowsAdded(int first, int last) {
     updateStatus();
-    if (last != model_.rowCount() - 1 || model_.replacing()) {
-        return; // the kept tape put before this run's rows, or an undo
+    const TapeRowsAdded added = tape_.rowsAdded(static_cast<std::size_t>(first),
+                                                static_cast<std::size_t>(last), model_.replacing());
+    if (added.scrollToNewest) {
+        QTimer::singleShot(0, list_, [list = list_] { list->scrollToBottom(); });
     }
-    // Newest row in view, and told to screen readers.
-    QTimer::singleShot(0, list_, [list = list_] { list->scrollToBottom(); });
-    const QString text = model_.index(last).data(Qt::AccessibleTextRole).toString();
-    if (first == last && !text.isEmpty()) {
-        status_->setAccessibleName(movrelta::qtext(texts::tapeNewRow) + text);
+    if (!added.announcement.empty()) {
+        status_->setAccessibleName(qtext(added.announcement));
         QAccessibleEvent event(status_, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
 }
 
-int TTapeWindow::currentRow() const {
-    const QModelIndex index = list_->currentIndex();
-    if (!index.isValid() || !tape_.isRow(static_cast<std::size_t>(index.row()))) {
-        return -1;
-    }
-    return index.row();
+void TTapeWindow::perform(TapeCommand command) {
+    TApplication::handle([this, command] { carryOut(command); });
 }
 
-void TTapeWindow::startCorrection() {
-    const int line = currentRow();
-    if (line < 0) {
-        return;
+void TTapeWindow::carryOut(TapeCommand command) {
+    if (command == TapeCommand::correct) {
+        closeEditor(CorrectionEnd::escape);
     }
-    closeEditor();
+    TapeSelection selection;
+    if (const QModelIndex current = list_->currentIndex(); current.isValid()) {
+        selection.current = static_cast<std::size_t>(current.row());
+    }
+    for (const QModelIndex& index : list_->selectionModel()->selectedIndexes()) {
+        selection.selected.push_back(static_cast<std::size_t>(index.row()));
+    }
+    const TapeNext next = tape_.run(command, selection);
+    if (next.select) {
+        list_->setCurrentIndex(model_.index(static_cast<int>(*next.select)));
+    }
+    if (next.correction && selection.current) {
+        openEditor(static_cast<int>(*selection.current), *next.correction);
+    }
+    if (next.clipboard) {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(*next.clipboard));
+    }
+    if (next.question) {
+        QMessageBox box(QMessageBox::Question, qtext(next.question->title),
+                        qtext(next.question->text), QMessageBox::NoButton, this);
+        box.setTextFormat(Qt::PlainText);
+        QPushButton* yes = box.addButton(qtext(next.question->yes), QMessageBox::AcceptRole);
+        box.setDefaultButton(box.addButton(qtext(next.question->no), QMessageBox::RejectRole));
+        box.exec();
+        if (box.clickedButton() == yes) {
+            carryOut(next.question->then);
+        }
+    }
+    if (next.askForCsvFile) {
+        if (const QString path = askForCsvFile(); !path.isEmpty()) {
+            writeCsv(path);
+        }
+    }
+}
+
+void TTapeWindow::openEditor(int line, const std::u16string& entry) {
     list_->scrollTo(model_.index(line));
-    editing_ = line;
     // A child of the window, not of the list, so screen readers find it.
     editor_ = new QLineEdit(this);
     editor_->setObjectName(QStringLiteral("TapeCorrection"));
-    editor_->setAccessibleName(qtext(texts::tapeCorrectionName));
-    editor_->setAccessibleDescription(qtext(texts::tapeCorrectionHelp));
-    editor_->setText(qtext(tape_.line(static_cast<std::size_t>(line)).entry));
+    const TapeFieldTexts field = correctionFieldTexts();
+    editor_->setAccessibleName(qtext(field.name));
+    editor_->setAccessibleDescription(qtext(field.description));
+    editor_->setText(qtext(entry));
     editor_->selectAll();
     const QRect line_ = list_->visualRect(model_.index(line));
     const QRect cell = TTapeDelegate::entryCell(line_, list_->fontMetrics())
@@ -254,27 +275,23 @@ void TTapeWindow::startCorrection() {
     editor_->setFocus(Qt::OtherFocusReason);
 }
 
-void TTapeWindow::closeEditor() {
+void TTapeWindow::closeEditor(CorrectionEnd how) {
     if (editor_ == nullptr) {
         return;
     }
     QLineEdit* editor = editor_;
     editor_ = nullptr;
-    editing_ = -1;
+    const std::u16string text = editor->text().toStdU16String();
     editor->removeEventFilter(this);
     editor->hide();
     editor->deleteLater();
     list_->setFocus(Qt::OtherFocusReason);
-}
-
-void TTapeWindow::commitCorrection() {
-    const int line = editing_;
-    const QString text = editor_->text();
-    closeEditor();
-    TApplication::handle(
-        [&] { tape_.keeper().correct(static_cast<std::size_t>(line), text.toStdU16String()); });
     // Back on the row, after an error box too.
-    list_->setCurrentIndex(model_.index(std::min(line, model_.rowCount() - 1)));
+    const std::optional<std::size_t> line = tape_.correcting();
+    TApplication::handle([&] { tape_.endCorrection(how, text); });
+    if (line && *line < tape_.lines()) {
+        list_->setCurrentIndex(model_.index(static_cast<int>(*line)));
+    }
     list_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -283,40 +300,20 @@ bool TTapeWindow::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                commitCorrection();
+                closeEditor(CorrectionEnd::enter);
                 return true;
             }
             if (key == Qt::Key_Escape) {
-                closeEditor();
+                closeEditor(CorrectionEnd::escape);
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut &&
                    static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
             // Leaving the editor cancels, as Escape does.
-            QTimer::singleShot(0, this, [this] { closeEditor(); });
+            QTimer::singleShot(0, this, [this] { closeEditor(CorrectionEnd::left); });
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void TTapeWindow::deleteCurrent() {
-    const int line = currentRow();
-    if (line < 0) {
-        return;
-    }
-    tape_.keeper().removeRow(static_cast<std::size_t>(line));
-    const std::optional<std::size_t> next = tape_.lineAfterRemoval(static_cast<std::size_t>(line));
-    list_->setCurrentIndex(next ? model_.index(static_cast<int>(*next)) : QModelIndex());
-}
-
-void TTapeWindow::recallCurrent() {
-    if (const int line = currentRow(); line >= 0) {
-        tape_.keeper().recall(static_cast<std::size_t>(line));
-    }
-}
-
-void TTapeWindow::undo() {
-    tape_.keeper().undo();
 }
 
 void TTapeWindow::showMenu(const QPoint& at) {
@@ -324,7 +321,8 @@ void TTapeWindow::showMenu(const QPoint& at) {
     if (index.isValid()) {
         list_->setCurrentIndex(index);
     }
-    const bool row = currentRow() >= 0;
+    const QModelIndex current = list_->currentIndex();
+    const bool row = current.isValid() && tape_.isRow(static_cast<std::size_t>(current.row()));
     QMenu menu(this);
     for (const TapeCommandItem& item : tapeCommands) {
         if (item.separated) {
@@ -345,48 +343,32 @@ void TTapeWindow::updateStatus() {
     status_->setText(qtext(tape_.statusText()));
 }
 
-void TTapeWindow::copySelected() {
-    std::vector<std::size_t> lines;
-    for (const QModelIndex& index : list_->selectionModel()->selectedIndexes()) {
-        lines.push_back(static_cast<std::size_t>(index.row()));
+QString TTapeWindow::askForCsvFile() {
+    const TapeSaveRequest request = csvSaveRequest();
+    QStringList kinds;
+    for (const TapeFileKind& kind : request.kinds) {
+        kinds << qtext(kind.label);
     }
-    if (!lines.empty()) {
-        QGuiApplication::clipboard()->setText(QString::fromStdString(tape_.tsv(lines)));
+    QFileDialog dialog(this, qtext(request.title), QDir::home().filePath(qtext(request.fileName)));
+    dialog.setObjectName(QStringLiteral("TapeCsvDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(kinds);
+    // A name typed without an extension gets ".csv", and the question
+    // about replacing a file asks about that name.
+    dialog.setDefaultSuffix(qtext(request.extension));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
     }
-}
-
-void TTapeWindow::copyAll() {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(tape_.tsvAll()));
+    return dialog.selectedFiles().constFirst();
 }
 
 void TTapeWindow::exportCsv() {
-    const QString path =
-        QFileDialog::getSaveFileName(this, qtext(texts::tapeCsvTitle),
-                                     QDir::home().filePath(qtext(TapeWindowModel::csvFileName)),
-                                     qtext(texts::tapeCsvFiles) + QStringLiteral(" (*.csv);;") +
-                                         qtext(texts::tapeAllFiles) + QStringLiteral(" (*)"));
-    if (!path.isEmpty()) {
-        writeCsv(path);
-    }
+    carryOut(TapeCommand::exportCsv);
 }
 
 void TTapeWindow::writeCsv(const QString& path) const {
     tape_.writeCsv(QFile::encodeName(path).toStdString());
-}
-
-void TTapeWindow::clearTape() {
-    if (tape_.clearNeedsAsking()) {
-        QMessageBox box(QMessageBox::Question, qtext(texts::tapeTitle),
-                        qtext(tape_.clearQuestion()), QMessageBox::NoButton, this);
-        box.setTextFormat(Qt::PlainText);
-        QPushButton* yes = box.addButton(qtext(texts::tapeClearYes), QMessageBox::AcceptRole);
-        box.setDefaultButton(box.addButton(qtext(texts::tapeClearNo), QMessageBox::RejectRole));
-        box.exec();
-        if (box.clickedButton() != yes) {
-            return;
-        }
-    }
-    tape_.keeper().clear();
 }
 
 void TTapeWindow::hideEvent(QHideEvent* event) {

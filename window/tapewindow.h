@@ -28,27 +28,21 @@ public:
     QPushButton* clearButton() const { return clear_; }
     QLabel* status() const { return status_; }
 
-    void copySelected();
-    void copyAll();
-    // Asks for a file name, then writes the CSV there.
+    // Runs a command of the tape (ui/tapewindow.h) on the list's current
+    // and selected lines, and does what follows: a failure shows the error
+    // box.
+    void perform(TapeCommand command);
+    // CSV に書き出す…: asks for a file name, then writes the CSV there.
     void exportCsv();
     // Throws Error with a message for the user when the file cannot be
     // written; an existing file is then left as it was.
     void writeCsv(const QString& path) const;
-    // Empties the tape, asking first when it holds more than one row.
-    void clearTape();
 
     // The status line anew (the notice about keeping the tape changed).
     void updateStatus();
 
-    // An editor over the current row's entry; Enter corrects the row,
-    // Escape (or leaving it) closes it unchanged.
-    void startCorrection();
+    // The correction field over a row's entry while it is open.
     QLineEdit* editor() const { return editor_; }
-    // The row commands TapeCommand::remove and TapeCommand::recall.
-    void deleteCurrent();
-    void recallCurrent();
-    void undo();
 
     // Moved, resized or hidden: its place is worth keeping.
     std::function<void()> placeChanged;
@@ -61,9 +55,11 @@ protected:
 
 private:
     void rowsAdded(int first, int last);
-    int currentRow() const;
-    void closeEditor();
-    void commitCorrection();
+    // perform() without the error box: failures are thrown.
+    void carryOut(TapeCommand command);
+    void openEditor(int line, const std::u16string& entry);
+    void closeEditor(CorrectionEnd how);
+    QString askForCsvFile();
     void showMenu(const QPoint& at);
 
     TTapeModel& model_;
@@ -74,7 +70,6 @@ private:
     QPushButton* clear_;
     QLabel* status_;
     QLineEdit* editor_ = nullptr;
-    int editing_ = -1;
     // The row commands, by TapeCommand.
     std::array<QAction*, tapeCommands.size()> actions_{};
 };

@@ -43,7 +43,9 @@ TapeRow row(std::int32_t result) {
 class FakeHost final : public TapeWindowHost {
 public:
     void retryAfter(std::chrono::milliseconds delay) override { asked.push_back(delay); }
+    void closingOver() override { over = true; }
     std::vector<std::chrono::milliseconds> asked;
+    bool over = false;
 };
 
 // The rows in the kept file, read as another window would.
@@ -85,30 +87,47 @@ TEST(TapeWindowModel, RowsHeldBackByALockAreWrittenByTheRetryTimer) {
 }
 
 // The calculator closes while another window holds the lock: its rows get
-// the closing grace, and are written when the lock is let go within it.
-TEST(TapeWindowModel, ClosingWaitsForALockLetGoWithinTheGrace) {
-    TempDir dir;
-    ASSERT_TRUE(TapeStore(dir.path()).rewrite({}));
-    FileLock other(dir.path("tape.lock"));
-    ASSERT_TRUE(other.tryLock());
-    FakeHost host;
-    std::thread letGo;
-    std::vector<TapeRecord> shown;
-    {
+// the closing grace on the window's timer, never by waiting in the model,
+// and are written when the lock is let go within it; a lock held on past
+// it ends the closing all the same, the rows unwritten.
+TEST(TapeWindowModel, ClosingTriesOnTheWindowsTimerForTheGrace) {
+    for (const bool letGoInTime : {true, false}) {
+        TempDir dir;
+        ASSERT_TRUE(TapeStore(dir.path()).rewrite({}));
+        FileLock other(dir.path("tape.lock"));
+        ASSERT_TRUE(other.tryLock());
+        FakeHost host;
         TapeWindowModel model(dir.path(), host);
         model.keeper().ensureLoaded();
         model.list().tapeRow(row(30));
-        ASSERT_TRUE(model.keeper().waiting());
-        shown.assign(model.list().records().begin(), model.list().records().end());
-        letGo = std::thread([&other] {
-            std::this_thread::sleep_for(TapeWindowModel::closingGrace / 4);
-            other.unlock();
-        });
-        // ...and the model closes with the lock still held.
+        const std::vector<TapeRecord> shown(model.list().records().begin(),
+                                            model.list().records().end());
+        host.asked.clear();
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(model.beginClosing());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, TapeWindowModel::closingGrace / 2);
+        ASSERT_EQ(host.asked, std::vector{TapeWindowModel::closingPause});
+        // The window's timer, as its event loop would run it.
+        while (!host.over) {
+            ASSERT_FALSE(host.asked.empty()) << "no timer asked for while closing";
+            const auto delay = host.asked.back();
+            host.asked.clear();
+            std::this_thread::sleep_for(delay);
+            if (letGoInTime &&
+                std::chrono::steady_clock::now() - start > TapeWindowModel::closingGrace / 4) {
+                other.unlock();
+            }
+            model.retry();
+        }
+        const auto took = std::chrono::steady_clock::now() - start;
+        if (letGoInTime) {
+            EXPECT_EQ(kept(dir), shown);
+            EXPECT_LT(took, TapeWindowModel::closingGrace);
+        } else {
+            EXPECT_TRUE(kept(dir).empty());
+            EXPECT_GE(took, TapeWindowModel::closingGrace);
+        }
     }
-    letGo.join();
-    ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(kept(dir), shown);
 }
 
 // A tape of a few records in a folder of its own, not kept on disk.
@@ -259,6 +278,168 @@ TEST(TapeWindowModel, ACsvFileThatCannotBeWritten) {
     }
     tape.model.writeCsv(folder + "/tape.csv");
     EXPECT_TRUE(fs::exists(folder + "/tape.csv"));
+}
+
+// What follows rows put into the list: only rows added after the last
+// line are new, and only a single one is told to a screen reader, in the
+// words it says for the line.
+TEST(TapeWindowModel, NewRowsComeIntoViewAndOneIsAnnounced) {
+    Tape tape({row(60), TapeDivider{}, rounded(127, 135, 135)});
+    struct Case {
+        const char* name;
+        std::size_t first;
+        std::size_t last;
+        bool replacing;
+        bool scrolls;
+        bool announced;
+    };
+    const Case cases[] = {
+        {"one row recorded", 2, 2, false, true, true},
+        {"two at once", 1, 2, false, true, false},
+        {"the kept tape put before", 0, 1, false, false, false},
+        {"an undo or a correction", 2, 2, true, false, false},
+    };
+    for (const Case& c : cases) {
+        const TapeRowsAdded added = tape.model.rowsAdded(c.first, c.last, c.replacing);
+        EXPECT_EQ(added.scrollToNewest, c.scrolls) << c.name;
+        EXPECT_EQ(added.announcement,
+                  c.announced ? u"新しい行: " + tapeAccessibleText(tape.model.list().records()[2])
+                              : u"")
+            << c.name;
+    }
+    EXPECT_EQ(tape.model.rowsAdded(1, 1, false).announcement, u"");
+    Tape divided({row(60), TapeDivider{}});
+    EXPECT_EQ(divided.model.rowsAdded(1, 1, false).announcement, u"新しい行: 区切り（全消去）");
+}
+
+// The correction field: opened over a row only, with its entry; Enter
+// corrects the row, every other way out leaves it as it was; the row is
+// current again after, also when the text could not be read.
+TEST(TapeWindowModel, CorrectionField) {
+    const auto entryOf = [](const Tape& tape, std::size_t line) {
+        return tape.model.line(line).entry;
+    };
+    for (const CorrectionEnd how : {CorrectionEnd::escape, CorrectionEnd::left,
+                                    CorrectionEnd::scrolled, CorrectionEnd::rescaled}) {
+        Tape tape({row(60), TapeDivider{}, row(120)});
+        EXPECT_EQ(tape.model.beginCorrection(1), std::nullopt); // a divider
+        EXPECT_EQ(tape.model.correcting(), std::nullopt);
+        EXPECT_EQ(tape.model.beginCorrection(2), u"2時0分");
+        EXPECT_EQ(tape.model.correcting(), 2U);
+        EXPECT_EQ(tape.model.endCorrection(how, u"3時"), 2U);
+        EXPECT_EQ(entryOf(tape, 2), u"2時0分");
+        EXPECT_EQ(tape.model.correcting(), std::nullopt);
+        // Closed: a second end does nothing.
+        EXPECT_EQ(tape.model.endCorrection(CorrectionEnd::enter, u"4時"), std::nullopt);
+        EXPECT_EQ(entryOf(tape, 2), u"2時0分");
+    }
+    Tape tape({row(60), row(120)});
+    ASSERT_TRUE(tape.model.beginCorrection(0));
+    EXPECT_EQ(tape.model.endCorrection(CorrectionEnd::enter, u"3時"), 0U);
+    EXPECT_EQ(entryOf(tape, 0), u"3時0分");
+    ASSERT_TRUE(tape.model.beginCorrection(1));
+    EXPECT_THROW(tape.model.endCorrection(CorrectionEnd::enter, u"three"), Error);
+    EXPECT_EQ(tape.model.correcting(), std::nullopt);
+    EXPECT_EQ(entryOf(tape, 1), u"2時0分");
+    const TapeFieldTexts field = correctionFieldTexts();
+    EXPECT_EQ(field.name, u"訂正する入力");
+    EXPECT_EQ(field.description, u"貼り付けと同じ書き方で入力し、Enter で訂正、Esc で取り消し");
+}
+
+// How a line is drawn and how wide the window first opens: the rounded
+// entry in the accent and bold, the mark of a correction in the accent;
+// each column as wide as its widest text with the list's padding.
+TEST(TapeWindowModel, LineSegmentsAndColumns) {
+    Tape tape({row(60), TapeDivider{}, rounded(127, 135, 135)});
+    TapeLine line = tape.model.line(2);
+    line.corrected = true;
+    const std::vector<TapeSegment> segments = entrySegments(line);
+    ASSERT_EQ(segments.size(), 3U);
+    EXPECT_EQ(segments[0].text, u"※");
+    EXPECT_EQ(segments[0].ink, TapeInk::accent);
+    EXPECT_EQ(segments[1].text, u"2時7分");
+    EXPECT_EQ(segments[1].ink, TapeInk::plain);
+    EXPECT_EQ(segments[2].text, u" → 2時15分");
+    EXPECT_EQ(segments[2].ink, TapeInk::accent);
+    EXPECT_TRUE(segments[2].bold);
+    std::u16string joined;
+    for (const TapeSegment& segment : segments) {
+        joined += segment.text;
+    }
+    EXPECT_EQ(joined, line.entryCell());
+    EXPECT_TRUE(entrySegments(tape.model.line(1)).empty());
+
+    // One unit a character: the widths follow the widest texts.
+    const TapeColumnWidths c =
+        tapeColumnWidths([](std::u16string_view text) { return static_cast<int>(text.size()); }, 4);
+    EXPECT_EQ(c.time, 18 + 4);
+    EXPECT_EQ(c.key, 2 + 4);
+    EXPECT_EQ(c.hours, 10 + 4); // "-9999.99時間"
+    EXPECT_GT(c.entry, c.result);
+    const TapeSize first = tapeFirstSize(c.total(), 20);
+    EXPECT_GT(first.width, c.total());
+    EXPECT_GT(first.height, 7 * 20);
+}
+
+// CSV に書き出す…: both windows' Save dialogs offer the same kinds and add
+// ".csv" to a name typed without it.
+TEST(TapeWindowModel, CsvSaveRequest) {
+    const TapeSaveRequest request = csvSaveRequest();
+    EXPECT_EQ(request.title, u"CSV に書き出す");
+    EXPECT_EQ(request.fileName, u"tape.csv");
+    EXPECT_EQ(request.extension, u"csv");
+    ASSERT_EQ(request.kinds.size(), 2U);
+    EXPECT_EQ(request.kinds[0].label, u"CSV ファイル (*.csv)");
+    EXPECT_EQ(request.kinds[0].pattern, u"*.csv");
+    EXPECT_EQ(request.kinds[1].label, u"すべてのファイル (*)");
+    EXPECT_EQ(request.kinds[1].pattern, u"*");
+}
+
+// What each command does to the tape and what the window does next: the
+// row after a deletion, the correction field with its entry, the clipboard
+// (left alone when nothing is selected), the clear question with the
+// choice it defaults to, the Save dialog; commands needing a row do
+// nothing on a divider or none.
+TEST(TapeWindowModel, WhatACommandDoesNext) {
+    Tape tape({row(60), TapeDivider{}, row(120), row(180)});
+    const auto lines = [&tape] {
+        return tape.model.lines();
+    };
+
+    TapeNext next = tape.model.run(TapeCommand::correct, {1, {1}});
+    EXPECT_EQ(next.correction, std::nullopt);
+    next = tape.model.run(TapeCommand::correct, {2, {2}});
+    EXPECT_EQ(next.correction, u"2時0分");
+    EXPECT_EQ(tape.model.correcting(), 2U);
+    tape.model.endCorrection(CorrectionEnd::escape, {});
+
+    next = tape.model.run(TapeCommand::remove, {std::nullopt, {}});
+    EXPECT_EQ(lines(), 4U);
+    next = tape.model.run(TapeCommand::remove, {3, {3}});
+    EXPECT_EQ(lines(), 3U);
+    EXPECT_EQ(next.select, 2U); // the last, as the deleted one was
+    EXPECT_TRUE(tape.model.enabled(TapeCommand::undo, false));
+    tape.model.run(TapeCommand::undo, {});
+    EXPECT_EQ(lines(), 4U);
+    tape.model.run(TapeCommand::undo, {}); // nothing left to undo
+    EXPECT_EQ(lines(), 4U);
+
+    EXPECT_EQ(tape.model.run(TapeCommand::copy, {0, {}}).clipboard, std::nullopt);
+    EXPECT_EQ(tape.model.run(TapeCommand::copy, {0, {3, 0}}).clipboard, tape.model.tsv({0, 3}));
+    EXPECT_EQ(tape.model.run(TapeCommand::copyAll, {}).clipboard, tape.model.tsvAll());
+    EXPECT_TRUE(tape.model.run(TapeCommand::exportCsv, {}).askForCsvFile);
+
+    next = tape.model.run(TapeCommand::clear, {});
+    ASSERT_TRUE(next.question);
+    EXPECT_EQ(next.question->text, u"テープの 3 行をすべて消しますか？");
+    EXPECT_EQ(next.question->yes, u"消す");
+    EXPECT_EQ(next.question->no, u"キャンセル");
+    EXPECT_EQ(lines(), 4U); // asked first
+    tape.model.run(next.question->then, {});
+    EXPECT_EQ(lines(), 0U);
+    Tape one({row(60)});
+    EXPECT_FALSE(one.model.run(TapeCommand::clear, {}).question);
+    EXPECT_EQ(one.model.lines(), 0U);
 }
 
 } // namespace

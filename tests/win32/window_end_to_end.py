@@ -695,6 +695,26 @@ def high_dpi(wine, inspector, exe):
             found = inspector.ask("seen", w.hwnd, controls[name]["id"], face, height, text)
             check(found["seen"], f"{name} does not show {text!r} in {face} {-height} px")
         ok(f"at 144 DPI: client {wanted[0]}x{wanted[1]}, rectangles and fonts scaled by 1.5")
+
+        # The tape opens on the screen and clear of the calculator, shrunk
+        # where its first size would not fit beside it: here only under the
+        # calculator, and only at less than its first height.
+        centred = w.state()["frame"]
+        check(inspector.ask("move", w.hwnd, "0", "100")["ok"], "the calculator was not moved")
+        wait_for("the calculator moved to the left edge",
+                 lambda: w.state()["frame"][:2] != centred[:2] and w.state()["frame"][0] == 0)
+        w.key("ctrl+t")
+        tape = wait_for("the tape window", lambda: [
+            found for found in w.own_windows("MovreltaTape") if found["title"] == "テープ"])
+        tx, ty, tw, th = tape[0]["frame"]
+        mx, my, mw, mh = w.state()["frame"]
+        check(not (tx < mx + mw and mx < tx + tw and ty < my + mh and my < ty + th),
+              f"at 144 DPI the tape {tape[0]['frame']} covers the calculator {w.state()['frame']}")
+        check(tx >= 0 and ty >= 0 and tx + tw <= SCREEN[0] and ty + th <= SCREEN[1],
+              f"at 144 DPI the tape {tape[0]['frame']} is off the {SCREEN} screen")
+        check(tw >= mul_div(200) and th >= mul_div(120),
+              f"at 144 DPI the tape {tape[0]['frame']} is smaller than its smallest size")
+        ok(f"at 144 DPI the tape opens at {tape[0]['frame']}, clear of the calculator")
         w.close()
     finally:
         set_dpi(96)

@@ -24,6 +24,7 @@
 //                                  pixel, inside the control on the screen
 //   ["capture", HWND, ID, PATH]    the control as the screen shows it, as
 //                                  a binary PPM file
+//   ["move", HWND, X, Y]           moves the window's frame to X, Y
 //   ["close", HWND]                posts WM_CLOSE
 //   ["menu-mode", HWND]            whether the thread of HWND runs a menu's
 //                                  loop, which takes the keyboard from then
@@ -967,6 +968,13 @@ std::string answer(const std::vector<std::wstring>& request) {
         }
         if (what == L"capture" && n == 4) {
             return saveCapture(toHandle(request[1]), std::stoi(request[2]), request[3]);
+        }
+        if (what == L"move" && n == 4) {
+            return "{\"ok\":" +
+                   boolean(SetWindowPos(toHandle(request[1]), nullptr, std::stoi(request[2]),
+                                        std::stoi(request[3]), 0, 0,
+                                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE) +
+                   "}";
         }
         if (what == L"close" && n == 2) {
             return "{\"ok\":" + boolean(PostMessageW(toHandle(request[1]), WM_CLOSE, 0, 0)) + "}";

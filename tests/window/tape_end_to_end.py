@@ -140,8 +140,9 @@ def scenario(session, program, data_home):
     # Every row is on disk already; the next run shows them again.
     with open(os.path.join(data_home, "movrelta", "tape"), encoding="utf-8") as kept:
         assert len(kept.read().splitlines()) == 5
-    # Moved by the user: the next run opens it there.
-    session.xdotool("windowmove", "--sync", tape.wid, "40", "420")
+    # Moved by the user, clear of the calculator: the next run opens it there.
+    mx, my, mw, mh = main_frame
+    session.xdotool("windowmove", "--sync", tape.wid, "40", str(my + mh + 8))
     moved = w.frame(tape.wid)
     settings = os.path.join(data_home, "config", "movrelta", "movrelta.ini")
 
@@ -225,6 +226,42 @@ def corrections(w, tape):
     assert tape.descriptions()[6] == "", tape.descriptions()[6]
 
 
+def scaled(session, program, data_home):
+    """At twice the size on 1920x1080 (960x540 device-independent pixels)
+    the tape opens on the screen and clear of the calculator, shrunk where
+    it must be; the place it is left at there is not used at the normal
+    size, where it would stand elsewhere."""
+    env = {"XDG_DATA_HOME": data_home, "XDG_CONFIG_HOME": os.path.join(data_home, "config")}
+    ini = os.path.join(data_home, "config", "movrelta", "movrelta.ini")
+    width, height = 1920, 1080
+
+    def opened(scale):
+        w = App(session, [program], env=dict(env, QT_SCALE_FACTOR=scale))
+        w.key("ctrl+t")
+        tape = Tape(w)
+        main_frame = w.frame()
+        # Placed by the program, then mapped by the window manager.
+        frame = wait_for("the tape placed", lambda: (lambda f: f if f[2] > 1 else None)(
+            w.frame(tape.wid)))
+        assert not overlaps(frame, main_frame), (scale, frame, main_frame)
+        x, y, fw, fh = frame
+        assert x >= 0 and y >= 0 and x + fw <= width and y + fh <= height, (scale, frame)
+        return w, tape, frame
+
+    w, tape, frame = opened("2")
+    # Closed there: its place is kept, with the scale it was kept at.
+    session.xdotool("windowmove", "--sync", tape.wid, str(frame[0]), str(frame[1] + 2))
+    wait_for("the tape's place kept", lambda: os.path.exists(ini) and
+             "tapeScale=200" in open(ini, encoding="utf-8").read())
+    w.proc.terminate()
+    w.proc.wait(10)
+    print(f"ok - at twice the size the tape opens at {frame}, clear of the calculator")
+    w, tape, frame = opened("1")
+    w.proc.terminate()
+    w.proc.wait(10)
+    print(f"ok - the place kept at twice the size is not used at the normal one: {frame}")
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
@@ -233,6 +270,8 @@ def main():
     program = os.path.abspath(sys.argv[1])
     with XSession(wm="openbox") as session:
         scenario(session, program, os.path.join(session.workdir, "data"))
+    with XSession(screen="1920x1080x24", wm="openbox") as session:
+        scaled(session, program, os.path.join(session.workdir, "data"))
     print("tape end-to-end: all checks passed")
     return 0
 

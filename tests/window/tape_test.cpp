@@ -23,11 +23,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -351,13 +353,17 @@ private Q_SLOTS:
         tape_->keepPlace = [&kept](const QRect& place) {
             kept = place;
         };
-        tape_->window()->move(40, 300);
+        // Clear of the calculator: a place over it is not used again.
+        const int below = form_->frameGeometry().bottom() + 20;
+        tape_->window()->move(40, below);
         tape_->window()->resize(300, 200);
         tape_->window()->hide();
-        QTRY_COMPARE(kept, QRect(40, 300, 300, 200));
+        QTRY_COMPARE(kept, QRect(40, below, 300, 200));
 
         // The next run opens it there, unless that is on no screen now.
         freshTape().setKeptPlace(*kept);
+        form_->setGeometry(0, 100, 413, 196);
+        form_->show();
         tape_->show();
         QCOMPARE(QRect(tape_->window()->pos(), tape_->window()->size()), *kept);
         TTape& next = freshTape();
@@ -425,6 +431,68 @@ private Q_SLOTS:
         tape_->list().clear();
         tape_->window()->writeCsv(path);
         QCOMPARE(readAll(path), QByteArray("\xEF\xBB\xBF") + csvHeader + "\r\n");
+    }
+
+    // CSV に書き出す…: a name typed without an extension is written with
+    // ".csv", and the dialog offers the kinds the Windows one does.
+    void exportAddsTheExtensionToANameTypedWithout() {
+        tape_->list().tapeRow(plus);
+        tape_->show();
+        QTemporaryDir dir;
+        QStringList offered;
+        QString title;
+        // The dialog runs its own event loop: looked for until it is there.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                return;
+            }
+            poll.stop();
+            offered = dialog->nameFilters();
+            title = dialog->windowTitle();
+            // The name typed as a user types it, without an extension.
+            dialog->setDirectory(dir.path());
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name != nullptr);
+            name->clear();
+            QTest::keyClicks(name, QStringLiteral("week"));
+            QMetaObject::invokeMethod(dialog, &QDialog::accept);
+        });
+        poll.start(10);
+        tape_->window()->exportCsv();
+        QCOMPARE(title, QStringLiteral("CSV に書き出す"));
+        QCOMPARE(offered, QStringList({QStringLiteral("CSV ファイル (*.csv)"),
+                                       QStringLiteral("すべてのファイル (*)")}));
+        QVERIFY2(QFile::exists(dir.filePath(QStringLiteral("week.csv"))),
+                 qPrintable(QDir(dir.path()).entryList(QDir::Files).join(u',')));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("week"))));
+    }
+
+    // Scrolling moves the rows away from the correction field: it closes,
+    // the row as it was and current again.
+    void scrollingClosesTheCorrectionField() {
+        for (int i = 0; i < 200; ++i) {
+            tape_->list().tapeRow(plus);
+        }
+        tape_->show();
+        TTapeWindow* window = tape_->window();
+        QListView* list = window->list();
+        QTRY_VERIFY(list->verticalScrollBar()->value() > 0);
+        QApplication::setActiveWindow(window);
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(199, 0));
+        const std::vector<TapeRecord> before(tape_->list().records().begin(),
+                                             tape_->list().records().end());
+        QTest::keyClick(list, Qt::Key_F2);
+        QVERIFY(window->editor() != nullptr);
+        typeText(window->editor(), QStringLiteral("9時"));
+        list->verticalScrollBar()->setValue(0);
+        QVERIFY(window->editor() == nullptr);
+        QCOMPARE(
+            std::vector<TapeRecord>(tape_->list().records().begin(), tape_->list().records().end()),
+            before);
+        QCOMPARE(list->currentIndex().row(), 199);
     }
 
     void exportFailureSaysWhyAndKeepsTheOldFile() {
@@ -539,6 +607,32 @@ private Q_SLOTS:
                      fileText({plus, TapeDivider{}, equals, minus}));
         QTRY_VERIFY(!tape_->window()->status()->text().contains(QStringLiteral("待って")));
         QCOMPARE(tape_->model().rows(), 3U);
+    }
+
+    // The calculator closed with rows held back by another window's lock:
+    // their last grace runs on the tape's timer in an event loop, so other
+    // events go on meanwhile; the lock let go within it, they are written.
+    void closingGivesHeldRowsTheirLastGraceOnTheTimer() {
+        QDir().mkpath(tapeDirectory());
+        writeFile(tapePath(), fileText({plus}));
+        FileLock other((tapeDirectory() + QStringLiteral("/tape.lock")).toStdString());
+        QVERIFY(other.tryLock());
+        tape_->ensureLoaded();
+        tape_->list().tapeRow(equals);
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        tick.start(10);
+        QTimer::singleShot(TapeWindowModel::closingGrace / 4, this, [&other] { other.unlock(); });
+        QElapsedTimer timer;
+        timer.start();
+        tape_->finishClosing();
+        QVERIFY(ticks > 0);
+        QCOMPARE(withoutIdentities(readAll(tapePath())), fileText({plus, TapeDivider{}, equals}));
+        // Nothing waits: it ends at once.
+        timer.restart();
+        tape_->finishClosing();
+        QVERIFY(timer.elapsed() < TapeWindowModel::closingGrace.count() / 2);
     }
 
     // A kept place far larger than any screen, or off it, is fitted.
