@@ -210,7 +210,60 @@ void TCalculator::clearentry() {
 
 void TCalculator::memorystore() {
     m_ = cvalue_.value;
+    showmemory();
+}
+
+void TCalculator::showmemory() {
     view_.setMemoryMark(m_ != 0 ? u"M" : u"");
+}
+
+void TCalculator::memoryAdd() {
+    m_ = wrapAdd(m_, cvalue_.value);
+    showmemory();
+}
+
+void TCalculator::memorySubtract() {
+    m_ = wrapSub(m_, cvalue_.value);
+    showmemory();
+}
+
+void TCalculator::memoryClear() {
+    m_ = 0;
+    showmemory();
+}
+
+void TCalculator::addAmounts(const std::vector<std::int32_t>& amounts) {
+    if (amounts.empty()) {
+        return;
+    }
+    // The first key's rounding, tried on the first amount's minute part
+    // (as `split` leaves it) before the entry changes: only it can fail, on
+    // the unit, and the later keys use the same unit.
+    const std::int32_t minute = amounts.front() % evalue_.dayMinutes() % TWorkTime::minutesPerHour;
+    const int index = view_.modeIndex();
+    static_cast<void>(TWorkTime::roundMinute(
+        minute, strtoint(view_.unitText()),
+        index == rounding::down || index == rounding::up ? index : rounding::none));
+    const char16_t op = rpnmode_ || ope_ == key::none ? u'+' : ope_;
+    struct Group {
+        TapeObserver* tape;
+        explicit Group(TapeObserver* t) : tape(t) {
+            if (tape != nullptr) {
+                tape->tapeGroupBegin();
+            }
+        }
+        ~Group() {
+            if (tape != nullptr) {
+                tape->tapeGroupEnd();
+            }
+        }
+        Group(const Group&) = delete;
+        Group& operator=(const Group&) = delete;
+    } group(tape_);
+    for (const std::int32_t amount : amounts) {
+        recall(amount);
+        operate(op);
+    }
 }
 
 void TCalculator::memoryrecall() {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace movrelta {
 
@@ -56,6 +57,22 @@ public:
     // Puts an amount into the entry as "r" recalls the memory (used by paste).
     void recall(std::int32_t minutes);
 
+    // A pasted list: each amount put into the entry as `recall` puts it,
+    // then the operator pending before the paste pressed (+ when none is
+    // pending, always + in RPN mode), as if the user had typed them: each
+    // is rounded as a typed entry is, the first key's round down moves to
+    // round up, and each makes a tape row, the rows reported as one group.
+    // A rounding unit the first key cannot use throws before anything
+    // changes, with the message that key would give.
+    void addAmounts(const std::vector<std::int32_t>& amounts);
+
+    // M+, M- and MC: the memory plus or minus the result (wrapping), or 0;
+    // the memory mark shows "M" exactly when the memory is not 0. The
+    // result, the entry, the pending operator and the rounding mode stay.
+    void memoryAdd();
+    void memorySubtract();
+    void memoryClear();
+
     // 結果の計算: the result register times and divided by the scaling's
     // factors, rounded once, and shown; the tape gets a row for it. The
     // entry, the pending operator, the memory and the rounding mode stay as
@@ -95,6 +112,7 @@ private:
     void clearentry();
     void memorystore();
     void memoryrecall();
+    void showmemory();
 
     // Which of its three texts the entry display shows, so that a new day
     // length can redraw it in the same form.

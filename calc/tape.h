@@ -125,6 +125,10 @@ class TapeObserver {
 public:
     virtual void tapeRow(const TapeRow& row) = 0;
     virtual void tapeDivider() = 0;
+    // The rows between these two calls are one action's (a pasted list),
+    // taken back together by one undo.
+    virtual void tapeGroupBegin() {}
+    virtual void tapeGroupEnd() {}
 
     virtual ~TapeObserver() = default;
 };

@@ -6,6 +6,7 @@
 #include "cli/lines.h"
 #include "worktime/errors.h"
 #include "worktime/forms.h"
+#include "worktime/pastelist.h"
 #include "worktime/scale.h"
 #include "worktime/text.h"
 
@@ -27,6 +28,8 @@ constexpr const char* programName = "movrelta-cli";
 constexpr const char* helpText =
     R"(Usage: movrelta-cli [-rpn] [--unit TEXT] [--mode N] [--day-minutes N]
                     [--format FORM] [--trace | --tape] [--] [KEYS ...]
+       movrelta-cli --amounts [-rpn] [--unit TEXT] [--mode N] [--day-minutes N]
+                    [--format FORM | --tape] [--] [AMOUNT ...]
 Add and subtract working time (1 day = 7 h 45 min) from a terminal or script.
 
 Each KEYS argument is a string of keys, one key per character, as typed at
@@ -44,6 +47,17 @@ operator and the memory stay as they are. Examples: \{×31÷7 四捨五入},
 outside the 32-bit range fails and changes nothing.
 Without KEYS, each line of standard input is a string of keys.
 
+With --amounts (-A), each AMOUNT argument, or each line of standard input,
+is a text as 貼り付け reads it instead of keys: one amount ("7:45", "1時間半",
+"18:00-19:30", "7.75h") or a row of tab-separated cells, two clock times
+and optionally a break ("9:00<TAB>17:45<TAB>0:45" is 8:00). A row without
+any digit (a header, an empty line) is skipped. The rows are added in
+turn, each rounded as a typed entry is (the first one of the calculation
+down, then up), and one result line is printed at the end (with --tape,
+the tape's CSV of the rows instead). A row that cannot be read prints its
+line (or argument) number and the message to standard error, and no
+result is printed.
+
 Options:
   -rpn          RPN mode (any letter case): "=" loads the entry, "+" and "-"
                 apply at once
@@ -54,6 +68,7 @@ Options:
   --format FORM the form of the result lines: dhm (the display text, default),
                 compact (1日0時0分), hours (7.75), hm (7:45), minutes (465)
   --trace       after every key print one JSON object with every display
+  -A, --amounts the arguments or lines are amounts to add, not keys (above)
   --tape        print the tape as CSV instead of the result lines: a header,
                 then one row for every "+", "-", "=" or Enter that completes,
                 and for every \{...} (key "scale", the factors as its entry);
@@ -78,6 +93,7 @@ Examples:
   movrelta-cli --day-minutes 480 --format hours '1日+30分='
   movrelta-cli --tape '2時37分+5時10分='
   movrelta-cli '40時=\{×31÷7 四捨五入}'
+  movrelta-cli --amounts --format hm < overtime.txt
 )";
 
 constexpr const char* versionText = "movrelta-cli (Movrelta) " MOVRELTA_PRODUCT_VERSION "\n";
@@ -91,6 +107,7 @@ struct Options {
     AmountForm format = AmountForm::dhm;
     bool formatGiven = false;
     bool tape = false;
+    bool amounts = false;
     std::vector<std::string> keys;
     bool help = false;
     bool version = false;
@@ -161,6 +178,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             options.trace = true;
         } else if (arg == "--tape") {
             options.tape = true;
+        } else if (arg == "--amounts" || arg == "-A") {
+            options.amounts = true;
         } else if (const auto day = optionValue(args, i, "--day-minutes")) {
             options.dayMinutes = dayMinutesValue(*day);
         } else if (const auto format = optionValue(args, i, "--format")) {
@@ -185,6 +204,9 @@ Options parseOptions(const std::vector<std::string>& args) {
         } else {
             throw UsageError("unrecognized option '" + quotedText(arg) + "'");
         }
+    }
+    if (options.amounts && options.trace) {
+        throw UsageError("options '--amounts' and '--trace' cannot be used together");
     }
     if (options.tape && options.trace) {
         throw UsageError("options '--tape' and '--trace' cannot be used together");
@@ -389,6 +411,98 @@ int runKeys(Session& session, const Options& options, std::istream& in, std::ost
     return session.failed() ? exitKeyFailed : exitOk;
 }
 
+// Keeps the tape's rows for the CSV printed once every row was added.
+class TapeRows final : public TapeObserver {
+public:
+    void tapeRow(const TapeRow& row) override { rows.push_back(row); }
+    void tapeDivider() override {}
+    std::vector<TapeRow> rows;
+};
+
+// --amounts: every row read first, then added; one result (or the tape's
+// CSV) only when every row was read and added. Throws WriteFailed.
+int runAmounts(const Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
+    StateView view;
+    view.entryRead = false;
+    TCalculator calc(view, options.rpn);
+    if (options.unit) {
+        view.unit = *options.unit;
+    }
+    if (options.mode) {
+        view.mode = *options.mode;
+    }
+    if (options.dayMinutes) {
+        calc.setDayMinutes(*options.dayMinutes);
+    }
+    std::vector<std::int32_t> amounts;
+    bool failed = false;
+    const auto refuse = [&](const char* where, std::size_t number, const std::string& message) {
+        failed = true;
+        err << programName << ": " << where << ' ' << number << ": " << message << '\n';
+    };
+    const auto read = [&](const char* where, std::size_t number, const std::string& bytes) {
+        const std::optional<std::u32string> text = decodeUtf8(bytes);
+        if (!text) {
+            refuse(where, number, "input is not valid UTF-8");
+            return;
+        }
+        try {
+            if (const auto amount = readListRow(toUtf16(*text), calc.dayMinutes())) {
+                amounts.push_back(*amount);
+            }
+        } catch (const Error& e) {
+            refuse(where, number, toUtf8(errorBoxText(e.message())));
+        }
+    };
+    if (!options.keys.empty()) {
+        for (std::size_t i = 0; i < options.keys.size(); ++i) {
+            read("argument", i + 1, options.keys[i]);
+        }
+    } else {
+        LineReader reader(*in.rdbuf());
+        std::string line;
+        for (std::size_t number = 1;; ++number) {
+            const LineReader::Result result = reader.next(line);
+            if (result == LineReader::Result::end) {
+                break;
+            }
+            if (result == LineReader::Result::tooLong) {
+                refuse("line", number,
+                       "line longer than " + std::to_string(maxLineKeys) + " characters");
+            } else {
+                read("line", number, line);
+            }
+        }
+        if (readFailed(in)) {
+            return ioError(err, "read", failureOf(in));
+        }
+    }
+    if (failed) {
+        return exitKeyFailed;
+    }
+    TapeRows tape;
+    calc.setTapeObserver(&tape);
+    try {
+        calc.addAmounts(amounts);
+    } catch (const Error& e) {
+        err << toUtf8(errorBoxText(e.message())) << '\n';
+        return exitKeyFailed;
+    }
+    if (options.tape) {
+        out << tapeCsvHeader() << '\n';
+        for (const TapeRow& row : tape.rows) {
+            out << tapeCsvRow(row) << '\n';
+        }
+    } else {
+        out << toUtf8(formatAmount(calc.cvalue().value, options.format, calc.dayMinutes())) << '\n';
+    }
+    out.flush();
+    if (!out) {
+        throw WriteFailed();
+    }
+    return exitOk;
+}
+
 } // namespace
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
@@ -406,6 +520,8 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
             if (!out) {
                 throw WriteFailed();
             }
+        } else if (options.amounts) {
+            status = runAmounts(options, in, out, err);
         } else {
             Session session(options, out, err);
             status = runKeys(session, options, in, out, err);

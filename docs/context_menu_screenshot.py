@@ -35,7 +35,7 @@ def main():
         app.key("Down", "Down", "Right")
         time.sleep(0.8)
         # The window and the menu, which reaches past its right and lower edges.
-        read_xwd(session.framebuffer).crop(x, y, width + 200, height + 110).save_png(out)
+        read_xwd(session.framebuffer).crop(x, y, width + 200, height + 200).save_png(out)
     print(out)
     return 0
 

@@ -63,9 +63,9 @@ test_packages=(
   # tables back, osslsigncode signs the programs and the MSI, openssl makes
   # the throw-away certificate of the signing test
   wixl msitools osslsigncode openssl
-  # the web page: em++ builds it, fonttools cuts the display font's subset
-  # into it, and headless Chromium driven by chromedriver runs its tests
-  emscripten python3-fonttools chromium chromium-driver python3-selenium
+  # the web page: em++ builds it, terser makes its script small, fonttools
+  # cuts the display font's subset into it, and headless Chromium driven by chromedriver runs its tests
+  emscripten terser python3-fonttools chromium chromium-driver python3-selenium
 )
 
 packages=("${run_packages[@]}")

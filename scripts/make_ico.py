@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Packs the PNG icons of data/icons into window/movrelta.ico, the Windows
+"""Packs the PNG icons of data/icons into data/windows/movrelta.ico, the Windows
 programs' icon resource: the 100 x 100 image first, then the sizes title
 bars, taskbars and Explorer ask for. PNG entries, as Windows reads them.
 
@@ -24,7 +24,7 @@ def png_size(data):
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "window", "movrelta.ico")
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "data", "windows", "movrelta.ico")
     images = []
     for size in SIZES:
         path = os.path.join(ICONS, f"movrelta-{size}.png")

@@ -35,6 +35,7 @@ fuzz cli_fuzz "$each" 512 fuzz/cli_corpus
 fuzz amount_fuzz "$each" 256 fuzz/amount_corpus
 fuzz factor_fuzz "$each" 256 fuzz/factor_corpus
 fuzz span_fuzz "$each" 256 fuzz/span_corpus
+fuzz pastelist_fuzz "$each" 1024 fuzz/pastelist_corpus
 fuzz tape_fuzz "$each" 128 fuzz/tape_corpus
 fuzz tapefile_fuzz "$each" 4096 fuzz/tapefile_corpus
 fuzz ini_fuzz "$each" 4096 fuzz/ini_corpus

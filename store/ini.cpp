@@ -1,7 +1,10 @@
 #include "store/ini.h"
 
+#include "worktime/convert.h"
+
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <tuple>
 
 namespace movrelta {
@@ -112,19 +115,6 @@ private:
     std::size_t pos_;
 };
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // "%XX" and "%UXXXX" stand for a character; a key that comes out other
 // than ASCII is none of ours (false).
 bool unescapeKey(std::string_view key, std::string& name) {
@@ -142,9 +132,10 @@ bool unescapeKey(std::string_view key, std::string& name) {
         unsigned value = 0;
         bool ok = first + digits <= key.size();
         for (std::size_t d = 0; ok && d < digits; ++d) {
-            const int digit = hexDigit(key[first + d]);
-            ok = digit >= 0;
-            value = value * 16 + static_cast<unsigned>(digit < 0 ? 0 : digit);
+            const std::optional<unsigned> digit =
+                hexDigit(static_cast<unsigned char>(key[first + d]));
+            ok = digit.has_value();
+            value = value * 16 + digit.value_or(0);
         }
         if (!ok) {
             name += '%';

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 namespace movrelta {
 
@@ -18,6 +19,16 @@ TapeKeeper::TapeKeeper(std::string directory) : store_(std::move(directory)) {
     };
     list_.recorded = [this](const TapeRecord& r) {
         record(r);
+    };
+    list_.groupBegins = [this] {
+        grouping_ = true;
+    };
+    list_.groupEnded = [this](std::size_t rows) {
+        grouping_ = false;
+        if (!grouped_.empty()) {
+            run({Task::append, std::exchange(grouped_, {})});
+        }
+        grouped(rows);
     };
 }
 
@@ -49,7 +60,12 @@ void TapeKeeper::ensureLoaded() {
 }
 
 void TapeKeeper::record(const TapeRecord& record) {
-    if (saving()) {
+    if (!saving()) {
+        return;
+    }
+    if (grouping_) {
+        grouped_.push_back(record);
+    } else {
         run({Task::append, {record}});
     }
 }
@@ -168,7 +184,7 @@ bool TapeKeeper::perform(const Task& task) {
         return true;
     }
     case Task::append:
-        return store_.append(task.records.front());
+        return store_.append(task.records);
     case Task::rewrite:
         return store_.rewrite(task.records);
     case Task::adopt:
@@ -207,6 +223,28 @@ std::optional<TapeLead> leadThrough(std::optional<TapeLead> lead, const std::vec
 }
 
 } // namespace
+
+void TapeKeeper::grouped(std::size_t rows) {
+    const auto& records = list_.records();
+    if (rows == 0 || records.empty() || !std::holds_alternative<TapeRow>(records.back())) {
+        return;
+    }
+    // The group's rows are the newest, the last of their calculation.
+    const TapeList::Range range = list_.calculationAt(records.size() - 1);
+    const std::vector<TapeRow> all = list_.rowsIn(range);
+    if (rows > all.size()) {
+        return;
+    }
+    Change change;
+    change.place = range.first + list_.shift();
+    change.calculation = all.back().calculation;
+    change.before = recordsOf({all.begin(), all.end() - static_cast<std::ptrdiff_t>(rows)});
+    change.after = recordsOf(all);
+    change.lead = leadFor(range);
+    change.running = list_.runningAt(range);
+    change.allClears = list_.allClears();
+    changes_.push_back(std::move(change));
+}
 
 const TapeRow* TapeKeeper::rowAt(std::size_t line) const {
     return line < list_.records().size() ? std::get_if<TapeRow>(&list_.records()[line]) : nullptr;
@@ -466,12 +504,20 @@ void TapeKeeper::undo() {
     if (!change.before.empty() && std::holds_alternative<TapeDivider>(change.before.back())) {
         with.emplace_back(TapeDivider{});
     }
+    // One that a pasted list began is left without rows: the divider after
+    // it goes too, as after deleting its only row.
+    std::size_t replaced = range->count;
+    if (restored.empty() && range->first + replaced < list_.records().size()) {
+        ++replaced;
+    }
     const bool running = change.running && list_.allClears() == change.allClears;
-    list_.replace(range->first, range->count, with);
+    list_.replace(range->first, replaced, with);
     if (range->first == 0) {
         list_.setLead(restored.empty() ? std::nullopt : lead);
     }
-    if (running && list_.runningAt({range->first, restored.size()})) {
+    if (running && restored.empty()) {
+        showResult(0);
+    } else if (running && list_.runningAt({range->first, restored.size()})) {
         showResult(restored.back().result);
     }
     changes_.pop_back();

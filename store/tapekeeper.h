@@ -19,7 +19,9 @@
 // calculation its result display shows the new last result. A change the
 // file cannot take now is refused with a message and changes nothing.
 // Each change can be undone, the last first; a change is found by its
-// calculation's identity, wherever rows dropped at the front moved it.
+// calculation's identity, wherever rows dropped at the front moved it. The
+// rows of a pasted list are such a change too: one undo takes them all
+// back, and the file gets them in one write.
 #pragma once
 
 #include "calc/calculator.h"
@@ -155,6 +157,8 @@ private:
     void showResult(std::int32_t minutes);
 
     void record(const TapeRecord& record);
+    // The last `rows` rows were recorded together: one change to undo.
+    void grouped(std::size_t rows);
     void run(Task task);
     void drop();
     static std::size_t rowsOf(const Task& task);
@@ -181,6 +185,9 @@ private:
     std::string notice_;
     TCalculator* calculator_ = nullptr;
     std::vector<Change> changes_;
+    // Inside a group of rows: the records wait here for one append.
+    bool grouping_ = false;
+    std::vector<TapeRecord> grouped_;
 };
 
 } // namespace movrelta

@@ -92,6 +92,24 @@ void TapeList::tapeRow(const TapeRow& row) {
         stamped.time = now ? keepableTapeTime(*now) : std::nullopt;
     }
     add(stamped);
+    if (groupRows_) {
+        ++*groupRows_;
+    }
+}
+
+void TapeList::tapeGroupBegin() {
+    groupRows_ = 0;
+    if (groupBegins) {
+        groupBegins();
+    }
+}
+
+void TapeList::tapeGroupEnd() {
+    const std::size_t rows = groupRows_.value_or(0);
+    groupRows_.reset();
+    if (groupEnded) {
+        groupEnded(rows);
+    }
 }
 
 void TapeList::tapeDivider() {

@@ -59,6 +59,12 @@ public:
     // the identity of its calculation, new for each calculation of a run.
     void tapeRow(const TapeRow& row) override;
     void tapeDivider() override;
+    // A group's rows are recorded as any others; its owner is told where
+    // it begins and, with how many rows it had, where it ends.
+    void tapeGroupBegin() override;
+    void tapeGroupEnd() override;
+    std::function<void()> groupBegins;
+    std::function<void(std::size_t rows)> groupEnded;
 
     // The local time now (localTapeTime); tests set another clock. A row
     // made while the clock gives none is kept without a time.
@@ -124,6 +130,8 @@ private:
     std::mt19937_64 identities_;
     bool seeded_ = false;
     bool recording_ = false;
+    // Rows recorded since the group began; nullopt outside a group.
+    std::optional<std::size_t> groupRows_;
     Watcher* watcher_ = nullptr;
 };
 

@@ -121,16 +121,23 @@ std::optional<std::vector<TapeRecord>> TapeStore::load() {
 }
 
 bool TapeStore::append(const TapeRecord& record) {
+    return append(std::vector<TapeRecord>{record});
+}
+
+bool TapeStore::append(const std::vector<TapeRecord>& records) {
     return withLock([&] {
         if (fileRows_ >= tapeRowLimit + compactMargin && !compact()) {
             return false;
         }
-        const std::string line = tapeFileLine(record);
-        FileFault fault = appendToFile(target_, line);
+        std::string lines;
+        for (const TapeRecord& record : records) {
+            lines += tapeFileLine(record);
+        }
+        FileFault fault = appendToFile(target_, lines);
         if (fault == FileFault::unended) {
             // Changed since it was read (a window killed while writing, an
             // editor): its last line is looked at as at start, and cut,
-            // ended or set aside with the file before the row is added.
+            // ended or set aside with the file before the rows are added.
             std::optional<TapeFileContents> contents = readFile();
             if (!contents && !error_.empty()) {
                 return false;
@@ -141,14 +148,12 @@ bool TapeStore::append(const TapeRecord& record) {
                     return false;
                 }
             }
-            fault = appendToFile(target_, line, contents && contents->unended);
+            fault = appendToFile(target_, lines, contents && contents->unended);
         }
         if (fault != FileFault::none) {
             return saveFailed(fault);
         }
-        if (std::holds_alternative<TapeRow>(record)) {
-            ++fileRows_;
-        }
+        fileRows_ += rowsIn(records);
         return true;
     });
 }

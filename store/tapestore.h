@@ -69,6 +69,8 @@ public:
     // lost its first rows: to that load, or to a rewrite before it.
     const std::optional<TapeLead>& lead() const { return lead_; }
     bool append(const TapeRecord& record);
+    // Several records in one write (a pasted list's rows).
+    bool append(const std::vector<TapeRecord>& records);
     // Replaces the file's contents (empty: clears it); `lead` is what the
     // rows before the first calculation of `records` left, when it has
     // lost its first rows.

@@ -9,17 +9,6 @@ namespace movrelta {
 
 namespace {
 
-std::u16string roundingName(int mode) {
-    switch (mode) {
-    case rounding::down:
-        return u"切り捨て";
-    case rounding::up:
-        return u"切り上げ";
-    default:
-        return u"丸めなし";
-    }
-}
-
 std::u16string twoDigits(int n) {
     return {static_cast<char16_t>(u'0' + n / 10 % 10), static_cast<char16_t>(u'0' + n % 10)};
 }
@@ -137,7 +126,7 @@ std::u16string tapeAccessibleText(const TapeRecord& record) {
                                                    : u"イコール";
     std::u16string text = name + u"、入力 " + tapeAmountText(row->entry, row->dayMinutes);
     if (row->rounded != row->entry) {
-        text += u"、" + roundingName(row->mode) + u"で " +
+        text += u"、" + rounding::name(row->mode) + u"で " +
                 tapeAmountText(row->rounded, row->dayMinutes);
     }
     text += u"、結果 " + tapeAmountText(row->result, row->dayMinutes) + u"、" +

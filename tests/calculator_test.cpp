@@ -549,3 +549,192 @@ TEST_F(Calculator, ADayLengthOutsideItsRangeChangesNothing) {
     EXPECT_TRUE(view.log.empty());
     EXPECT_EQ(calc->dayMinutes(), 465);
 }
+
+namespace {
+
+// Records rows and where a group of them begins and ends.
+struct GroupingTape : movrelta::TapeObserver {
+    void tapeRow(const movrelta::TapeRow& row) override {
+        log.push_back(std::string(1, static_cast<char>(row.key)) + std::to_string(row.entry) + ">" +
+                      std::to_string(row.rounded) + "=" + std::to_string(row.result));
+    }
+    void tapeDivider() override { log.emplace_back("divider"); }
+    void tapeGroupBegin() override { log.emplace_back("begin"); }
+    void tapeGroupEnd() override { log.emplace_back("end"); }
+    std::vector<std::string> log;
+};
+
+} // namespace
+
+// A pasted list leaves what typing its rows after the keys before it
+// would have left: each row rounded as a typed entry (the first of a
+// calculation down, then up), added with the pending operator, and
+// recorded as a row of one group.
+TEST_F(Calculator, AddedAmountsActAsTypedRowsWithThePendingOperator) {
+    const struct {
+        const char* name;
+        bool rpn;
+        const char* before;
+        int mode; // chosen before the paste; -1 for the calculator's own
+        std::vector<std::int32_t> amounts;
+        const char* result;
+        const char* entry;
+        const char* op;
+        int modeAfter;
+        std::vector<std::string> tape;
+    } cases[] = {
+        {"after all clear the list is summed",
+         false,
+         "",
+         -1,
+         {90, 205, 150},
+         "   0日   7時  30分  ",
+         zero,
+         "+",
+         1,
+         {"begin", "+90>90=90", "+205>210=300", "+150>150=450", "end"}},
+        {"the first row rounded down, the next up",
+         false,
+         "",
+         -1,
+         {37, 37},
+         "   0日   1時  15分  ",
+         zero,
+         "+",
+         1,
+         {"begin", "+37>30=30", "+37>45=75", "end"}},
+        {"after 5時 - every row is subtracted",
+         false,
+         "5時-",
+         -1,
+         {90, 37},
+         "   0日   2時  45分  ",
+         zero,
+         "-",
+         1,
+         {"-300>300=300", "begin", "-90>90=210", "-37>45=165", "end"}},
+        {"an entry typed before is replaced",
+         false,
+         "1日+3時",
+         -1,
+         {30},
+         "   1日   0時  30分  ",
+         zero,
+         "+",
+         1,
+         {"+465>465=465", "begin", "+30>30=495", "end"}},
+        {"no rounding stays chosen",
+         false,
+         "",
+         2,
+         {37, 1},
+         "   0日   0時  38分  ",
+         zero,
+         "+",
+         2,
+         {"begin", "+37>37=37", "+1>1=38", "end"}},
+        {"rpn: always added, the last row stays in the entry",
+         true,
+         "1日\\r",
+         -1,
+         {90, 37},
+         "   1日   2時  15分  ",
+         "   0日   0時  45分  ",
+         "",
+         1,
+         {"=465>465=465", "begin", "+90>90=555", "+37>45=600", "end"}},
+        {"rpn after all clear",
+         true,
+         "",
+         -1,
+         {37, -20},
+         "   0日   0時  15分  ",
+         "   0日   0時  15分 -",
+         "",
+         1,
+         {"begin", "+37>30=30", "+-20>-15=15", "end"}},
+    };
+    for (const auto& c : cases) {
+        view = RecordingView{};
+        start(c.rpn);
+        GroupingTape tape;
+        calc->setTapeObserver(&tape);
+        press(c.before);
+        if (c.mode >= 0) {
+            view.mode = c.mode;
+        }
+        calc->addAmounts(c.amounts);
+        EXPECT_EQ(result(), c.result) << c.name;
+        EXPECT_EQ(entry(), c.entry) << c.name;
+        EXPECT_EQ(op(), c.op) << c.name;
+        EXPECT_EQ(view.mode, c.modeAfter) << c.name;
+        EXPECT_EQ(tape.log, c.tape) << c.name;
+    }
+}
+
+// The first row fails on the unit exactly as its operator key would, and
+// before the entry or anything else changes.
+TEST_F(Calculator, AddedAmountsFailOnABadUnitBeforeAnythingChanges) {
+    const struct {
+        const char* unit;
+        std::int32_t first;
+        const char* message;
+    } cases[] = {
+        {"", 37, "'' は整数ではありません"},
+        {"0", 37, "0 による浮動小数点数除算"},
+        {"0", 60, "不正な浮動小数点数演算命令"},
+    };
+    for (const auto& c : cases) {
+        view = RecordingView{};
+        start();
+        GroupingTape tape;
+        calc->setTapeObserver(&tape);
+        press("1日+3時");
+        tape.log.clear();
+        view.log.clear();
+        view.unit = movrelta::fromUtf8(c.unit);
+        try {
+            calc->addAmounts({c.first, 90});
+            ADD_FAILURE() << c.unit << " did not fail";
+        } catch (const movrelta::Error& e) {
+            EXPECT_EQ(toUtf8(e.message()), c.message);
+        }
+        EXPECT_TRUE(view.log.empty()) << c.unit;
+        EXPECT_TRUE(tape.log.empty()) << c.unit;
+        EXPECT_EQ(calc->evalue().hour, 3) << "the typed entry stays";
+    }
+}
+
+// M+, M- and MC change only the memory; the mark shows M exactly while it
+// is not 0, wrapping as all arithmetic does.
+TEST_F(Calculator, MemoryAddSubtractAndClear) {
+    start();
+    press("2時+");
+    const auto step = [this](void (TCalculator::*command)(), std::int32_t memory,
+                             const char* mark) {
+        view.log.clear();
+        (calc.get()->*command)();
+        EXPECT_EQ(calc->m(), memory);
+        EXPECT_EQ(view.log, std::vector<std::string>{std::string("memory ") + mark});
+    };
+    step(&TCalculator::memoryAdd, 120, "M");
+    step(&TCalculator::memoryAdd, 240, "M");
+    step(&TCalculator::memorySubtract, 120, "M");
+    step(&TCalculator::memorySubtract, 0, "");
+    step(&TCalculator::memorySubtract, -120, "M");
+    step(&TCalculator::memoryClear, 0, "");
+    EXPECT_EQ(result(), "   0日   2時   0分  ");
+    EXPECT_EQ(op(), "+");
+    EXPECT_EQ(view.mode, movrelta::rounding::up);
+
+    // With a zero result the memory stays as it is, and so does its mark.
+    step(&TCalculator::memoryAdd, 120, "M");
+    press("a");
+    step(&TCalculator::memoryAdd, 120, "M");
+    step(&TCalculator::memorySubtract, 120, "M");
+
+    press("4618244日3時+"); // INT_MAX - 7
+    step(&TCalculator::memoryAdd, INT_MIN + 112, "M");
+    press("r");
+    EXPECT_EQ(calc->evalue().value, INT_MIN + 112);
+}

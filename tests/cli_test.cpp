@@ -525,6 +525,89 @@ TEST(Cli, TapeWritesCsvRowsAndKeepsErrorsAndStatus) {
     EXPECT_EQ(o.status, 0);
 }
 
+// --amounts: each argument or line is pasted text, added in turn; the
+// result (or the tape) only when every row was read and added.
+TEST(Cli, AmountsAddPastedRowsAndPrintOneResult) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        std::string out;
+        std::string err;
+        int status;
+    } cases[] = {
+        {"a column on standard input, headers skipped",
+         {"--amounts", "--format", "hm"},
+         "開始\t終了\n18:00\t19:30\n1:30\r\n\n1時間半\n9:00-17:45\n",
+         "13:15\n",
+         "",
+         0},
+        {"arguments, -A", {"-A", "1:30", "9:00\t17:45\t0:45"}, "", "   1日   1時  45分  \n", "", 0},
+        {"rounded as typed: the first down, then up",
+         {"-A", "--format", "minutes", "0:37", "0:37"},
+         "",
+         "75\n",
+         "",
+         0},
+        {"unit, mode, day length and RPN",
+         {"-A", "-rpn", "--unit", "10", "--mode", "1", "--day-minutes", "480", "1日", "0:37"},
+         "",
+         "   1日   0時  40分  \n",
+         "",
+         0},
+        {"nothing to add", {"-A", "--format", "hours"}, "時間\n\n", "0.00\n", "", 0},
+        {"bad rows: each named, no result",
+         {"-A"},
+         "1:30\n7,5\n2:30\n25:00-26:00\n",
+         "",
+         "movrelta-cli: line 2: '7,5' は時間として読めません.\n"
+         "movrelta-cli: line 4: '25:00' は 0:00〜24:00 の時刻ではありません.\n",
+         1},
+        {"a bad argument",
+         {"-A", "1:30", "1,5"},
+         "",
+         "",
+         "movrelta-cli: argument 2: '1,5' は時間として読めません.\n",
+         1},
+        {"not UTF-8",
+         {"-A"},
+         "1:30\n\xff\n",
+         "",
+         "movrelta-cli: line 2: input is not valid UTF-8\n",
+         1},
+        {"a unit the first row cannot use",
+         {"-A", "--unit", "0", "0:37"},
+         "",
+         "",
+         "0 による浮動小数点数除算.\n",
+         1},
+        {"the tape of the rows",
+         {"-A", "--tape", "1:30", "18:00\t19:30"},
+         "",
+         "key,entry,entry_minutes,rounded,rounded_minutes,unit,mode,result,result_minutes,"
+         "result_hours\n"
+         "plus,0日1時30分,90,0日1時30分,90,15,down,0日1時30分,90,1.50\n"
+         "plus,0日1時30分,90,0日1時30分,90,15,up,0日3時0分,180,3.00\n",
+         "",
+         0},
+        {"no tape for a bad row",
+         {"-A", "--tape", "1:30", "x1"},
+         "",
+         "",
+         "movrelta-cli: argument 2: 'x1' は時間として読めません.\n",
+         1},
+        {"not with --trace", {"-A", "--trace", "1:30"}, "", "", "", 2},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = runCli(c.args, c.input);
+        EXPECT_EQ(o.out, c.out) << c.name;
+        if (c.status != 2) {
+            EXPECT_EQ(o.err, c.err) << c.name;
+        }
+        EXPECT_EQ(o.status, c.status) << c.name;
+    }
+}
+
 TEST(Cli, ScalingEscapeWorksOnTheResult) {
     const struct {
         const char* name;

@@ -1129,6 +1129,47 @@ TEST(TapeKeeper, UndoingTheDeletionOfAnOnlyRowReworksTheRowsTypedSince) {
     EXPECT_EQ(w.view.result, u"   0日   5時   0分  ");
 }
 
+// A pasted list's rows are one change: one undo takes them all back and
+// works out the rows typed since; the file gets them in one write.
+TEST(TapeKeeper, OneUndoTakesBackAPastedList) {
+    TempDir dir;
+    Window w(dir.path());
+    w.type(u"1時+");
+    w.calc.addAmounts({120, 180});
+    EXPECT_EQ(w.hours(), (Hours{1, 3, 6}));
+    EXPECT_EQ(fileHours(dir.path()), (Hours{1, 3, 6}));
+    w.type(u"4時+");
+    w.keeper.undo();
+    EXPECT_EQ(w.hours(), (Hours{1, 5}));
+    EXPECT_EQ(fileHours(dir.path()), (Hours{1, 5}));
+    EXPECT_EQ(w.view.result, u"   0日   5時   0分  ");
+    EXPECT_FALSE(w.keeper.canUndo());
+
+    // A list that began its calculation: undone with nothing typed since,
+    // the calculation is empty and so is the result.
+    w.type(u"a");
+    w.calc.addAmounts({120, 180});
+    EXPECT_EQ(w.hours(), (Hours{1, 5, -1, 2, 5}));
+    w.keeper.undo();
+    EXPECT_EQ(w.hours(), (Hours{1, 5, -1}));
+    EXPECT_EQ(fileHours(dir.path()), (Hours{1, 5, -1}));
+    EXPECT_EQ(w.view.result, u"   0日   0時   0分  ");
+    // The next row goes on in that calculation.
+    w.type(u"2時+");
+    EXPECT_EQ(w.hours(), (Hours{1, 5, -1, 2}));
+
+    // Undone after the calculation ended: the calculation goes with its
+    // divider, and the result display is not touched.
+    w.type(u"a");
+    w.calc.addAmounts({60});
+    w.type(u"a3時+");
+    EXPECT_EQ(w.hours(), (Hours{1, 5, -1, 2, -1, 1, -1, 3}));
+    w.keeper.undo();
+    EXPECT_EQ(w.hours(), (Hours{1, 5, -1, 2, -1, 3}));
+    EXPECT_EQ(fileHours(dir.path()), (Hours{1, 5, -1, 2, -1, 3}));
+    EXPECT_EQ(w.view.result, u"   0日   3時   0分  ");
+}
+
 TEST(TapeKeeper, CorrectsAScalingsFactorsAndDeletesIt) {
     TempDir dir;
     Window w(dir.path());

@@ -1,74 +1,39 @@
 #include "ui/commands.h"
 
 #include "calc/calculator.h"
+#include "ui/settings.h"
+#include "ui/speech.h"
 #include "ui/texts.h"
+#include "ui/version.h"
+#include "worktime/pastelist.h"
+#include "worktime/text.h"
 
 #include <algorithm>
 
 namespace movrelta::ui {
 
 // clang-format off
-const std::array<MenuCommand, 9> menuCommands{{
-    {Command::copy, 300, texts::copy, {true, Key::c}, texts::copyHelp, true, false},
-    {Command::copyAs, 310, texts::copyAs, {}, {}, false, false},
-    {Command::paste, 320, texts::paste, {true, Key::v}, texts::pasteHelp, true, true},
-    {Command::alwaysOnTop, 321, texts::alwaysOnTop, {}, {}, false, false},
-    {Command::settings, 322, texts::settings, {true, Key::comma}, texts::settingsHelp, false, true},
-    {Command::tape, 323, texts::tape, {true, Key::t}, texts::tapeHelp, false, false},
+const std::array<MenuCommand, 12> menuCommands{{
+    {Command::copy, texts::copy, {true, Key::c}, texts::copyHelp, true, false},
+    {Command::copyAs, texts::copyAs, {}, {}, false, false},
+    {Command::paste, texts::paste, {true, Key::v}, texts::pasteHelp, true, true},
+    // After M and R: the keys the office calculators give them.
+    {Command::memoryAdd, texts::memoryAdd, {true, Key::p}, texts::memoryAddHelp, false, false},
+    {Command::memorySubtract, texts::memorySubtract, {true, Key::q}, texts::memorySubtractHelp, false, false},
+    {Command::memoryClear, texts::memoryClear, {true, Key::l}, texts::memoryClearHelp, false, true},
+    {Command::alwaysOnTop, texts::alwaysOnTop, {}, {}, false, false},
+    {Command::settings, texts::settings, {true, Key::comma}, texts::settingsHelp, false, true},
+    {Command::tape, texts::tape, {true, Key::t}, texts::tapeHelp, false, false},
     // Ctrl+K (keisan): not Ctrl+H or Ctrl+M, whose characters are keys.
-    {Command::scale, 326, texts::scaleCommand, {true, Key::k}, texts::scaleKeyHelp, false, true},
-    {Command::keyList, 324, texts::keyList, {false, Key::f1}, texts::keyListHelp, false, false},
-    {Command::about, 325, texts::about, {}, {}, false, false},
+    {Command::scale, texts::scaleCommand, {true, Key::k}, texts::scaleKeyHelp, false, true},
+    {Command::keyList, texts::keyList, {false, Key::f1}, texts::keyListHelp, false, false},
+    {Command::about, texts::about, {}, {}, false, false},
 }};
 // clang-format on
 
 std::string shortcutLabel(KeyBinding binding) {
-    std::string key;
-    switch (binding.key) {
-    case Key::none:
-        return {};
-    case Key::c:
-        key = "C";
-        break;
-    case Key::v:
-        key = "V";
-        break;
-    case Key::t:
-        key = "T";
-        break;
-    case Key::k:
-        key = "K";
-        break;
-    case Key::comma:
-        key = ",";
-        break;
-    case Key::f1:
-        key = "F1";
-        break;
-    }
-    return binding.ctrl ? "Ctrl+" + key : key;
-}
-
-const MenuCommand& menuCommand(Command command) {
-    return *std::find_if(menuCommands.begin(), menuCommands.end(),
-                         [command](const MenuCommand& item) { return item.command == command; });
-}
-
-const MenuCommand* commandById(int id, AmountForm* form) {
-    for (const MenuCommand& item : menuCommands) {
-        if (item.command == Command::copyAs) {
-            const int place = id - item.id;
-            if (place >= 0 && place < static_cast<int>(allAmountForms.size())) {
-                if (form != nullptr) {
-                    *form = allAmountForms[static_cast<std::size_t>(place)];
-                }
-                return &item;
-            }
-        } else if (item.id == id) {
-            return &item;
-        }
-    }
-    return nullptr;
+    const std::string key = keyName(binding.key);
+    return binding.ctrl && !key.empty() ? "Ctrl+" + key : key;
 }
 
 const MenuCommand* commandForKey(KeyBinding key) {
@@ -92,25 +57,111 @@ CommandState commandState(Command command, const WindowState& window) {
     return {};
 }
 
+WindowState windowState(CommandHost& host) {
+    return {host.settings().current().alwaysOnTop, host.canKeepAbove(), host.keepAboveRefusal()};
+}
+
+std::vector<MenuItem> menuItems(CommandHost& host) {
+    const WindowState window = windowState(host);
+    std::vector<MenuItem> items;
+    for (const MenuCommand& command : menuCommands) {
+        const CommandState state = commandState(command.command, window);
+        MenuItem item;
+        item.command = command.command;
+        item.text = fromUtf8(command.text);
+        item.shortcut = shortcutLabel(command.key);
+        item.enabled = state.enabled;
+        item.checkable = command.command == Command::alwaysOnTop;
+        item.checked = state.checked;
+        item.tooltip = fromUtf8(state.tooltip);
+        item.separatorAfter = command.separatorAfter;
+        if (command.command == Command::copyAs) {
+            for (const AmountForm form : allAmountForms) {
+                MenuItem copy;
+                copy.command = Command::copyAs;
+                copy.form = form;
+                copy.text = copyItemText(host.calculator(), form);
+                copy.tooltip = copyFormTitle(form);
+                item.items.push_back(std::move(copy));
+            }
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
 std::u16string resultText(const TCalculator& calculator, AmountForm form) {
     return formatAmount(calculator.cvalue().value, form, calculator.dayMinutes());
+}
+
+namespace {
+
+std::u16string_view withoutBlanks(std::u16string_view text) {
+    while (!text.empty() && text.front() == u' ') {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && text.back() == u' ') {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The one amount every example of the list of copy forms shows: a day,
+// two hours and a half.
+constexpr std::int32_t exampleMinutes = 465 + 150;
+
+} // namespace
+
+std::u16string copyItemText(const TCalculator& calculator, AmountForm form) {
+    const std::u16string text = resultText(calculator, form);
+    return fromUtf8(texts::copyFormName(form)) + u"   " + std::u16string(withoutBlanks(text));
+}
+
+std::u16string copyFormTitle(AmountForm form) {
+    return fromUtf8(texts::copyFormName(form)) + u"（" +
+           formatAmount(exampleMinutes, form, TWorkTime::minutesPerDay) + u"）";
+}
+
+void CommandHost::askClipboardText() {
+    pasteText(*this, clipboardText());
+}
+
+std::u16string CommandHost::clipboardText() {
+    throw ClipboardError(ClipboardError::Reason::unavailable);
+}
+
+void pasteText(CommandHost& host, std::u16string_view text) {
+    TCalculator& calculator = host.calculator();
+    const PastedText pasted = readPaste(text, calculator.dayMinutes());
+    if (pasted.list) {
+        host.settings().spoken().addAmounts(pasted.amounts);
+    } else {
+        calculator.recall(pasted.amounts.front());
+    }
 }
 
 void runCommand(Command command, CommandHost& host, AmountForm form) {
     switch (command) {
     case Command::copy:
-        host.setClipboardText(resultText(host.calculator(), host.copyForm()));
+        host.setClipboardText(resultText(host.calculator(), host.settings().current().copyForm));
         return;
     case Command::copyAs:
         host.setClipboardText(resultText(host.calculator(), form));
         return;
-    case Command::paste: {
-        TCalculator& calculator = host.calculator();
-        calculator.recall(readPastedAmount(host.clipboardText(), calculator.dayMinutes()));
+    case Command::paste:
+        host.askClipboardText();
         return;
-    }
+    case Command::memoryAdd:
+        host.settings().spoken().memoryAdd();
+        return;
+    case Command::memorySubtract:
+        host.settings().spoken().memorySubtract();
+        return;
+    case Command::memoryClear:
+        host.settings().spoken().memoryClear();
+        return;
     case Command::alwaysOnTop:
-        host.setAlwaysOnTop(!host.windowState().alwaysOnTop);
+        host.settings().setAlwaysOnTop(!host.settings().current().alwaysOnTop);
         return;
     case Command::settings:
         host.showSettings();
@@ -142,6 +193,14 @@ std::vector<KeyListLine> keyListLines() {
     }
     lines.push_back({std::string(texts::menuKeys.keys), texts::menuKeys.meaning});
     return lines;
+}
+
+std::u16string aboutHeading() {
+    return fromUtf8(texts::aboutHeading) + fromUtf8(version::product);
+}
+
+std::u16string aboutDetails() {
+    return fromUtf8(texts::aboutDetails);
 }
 
 } // namespace movrelta::ui

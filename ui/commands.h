@@ -7,6 +7,7 @@
 // command is one row of `menuCommands` and its case in `runCommand`.
 #pragma once
 
+#include "ui/keys.h"
 #include "worktime/forms.h"
 
 #include <array>
@@ -15,13 +16,11 @@
 #include <vector>
 
 namespace movrelta {
+class SettingsOwner;
 class TCalculator;
-}
+} // namespace movrelta
 
 namespace movrelta::ui {
-
-// The keys a command can be bound to, whatever the toolkit calls them.
-enum class Key { none, c, v, t, k, comma, f1 };
 
 struct KeyBinding {
     bool ctrl = false;
@@ -34,13 +33,23 @@ struct KeyBinding {
 // for no key.
 std::string shortcutLabel(KeyBinding binding);
 
-enum class Command { copy, copyAs, paste, alwaysOnTop, settings, tape, scale, keyList, about };
+enum class Command {
+    copy,
+    copyAs,
+    paste,
+    memoryAdd,
+    memorySubtract,
+    memoryClear,
+    alwaysOnTop,
+    settings,
+    tape,
+    scale,
+    keyList,
+    about
+};
 
 struct MenuCommand {
     Command command;
-    // The Windows window's command ID (WM_COMMAND); copyAs gives one item
-    // per amount form, `id` + the form's place in allAmountForms.
-    int id;
     std::string_view text;
     KeyBinding key;
     // What the key list says the key does.
@@ -52,12 +61,8 @@ struct MenuCommand {
 };
 
 // The context menu, top to bottom.
-extern const std::array<MenuCommand, 9> menuCommands;
+extern const std::array<MenuCommand, 12> menuCommands;
 
-const MenuCommand& menuCommand(Command command);
-// The item a Windows command ID stands for, with the amount form of a
-// copyAs item; null for none of ours.
-const MenuCommand* commandById(int id, AmountForm* form = nullptr);
 // The command a key gives; null for none.
 const MenuCommand* commandForKey(KeyBinding key);
 
@@ -80,18 +85,28 @@ struct WindowState {
 
 CommandState commandState(Command command, const WindowState& window);
 
-// What only a window can do for the commands.
+// What only a window can do for the commands, and the session's pieces
+// they work on.
 class CommandHost {
 public:
     virtual TCalculator& calculator() = 0;
-    // The form Ctrl+C copies in (a setting).
-    virtual AmountForm copyForm() const = 0;
-    virtual WindowState windowState() const = 0;
+    // The settings: the form Ctrl+C copies in, keeping above.
+    virtual SettingsOwner& settings() = 0;
+    // Whether this desktop lets a window keep itself above the others.
+    virtual bool canKeepAbove() const { return true; }
+    // Why not, where it is not the desktop that refuses (a web page);
+    // empty: the desktop's reason.
+    virtual std::string_view keepAboveRefusal() const { return {}; }
     virtual void setClipboardText(const std::u16string& text) = 0;
-    // The clipboard's text; empty when it holds none. Throws a
-    // ClipboardError when its owner does not answer.
-    virtual std::u16string clipboardText() = 0;
-    virtual void setAlwaysOnTop(bool on) = 0;
+    // A paste asks for the clipboard's text, which goes to pasteText() when
+    // the front end has it: at once here, from clipboardText(); a front end
+    // whose clipboard answers later (a browser's) overrides this and hands
+    // the text over then, through its error handler.
+    virtual void askClipboardText();
+    // The clipboard's text, read at once; empty when it holds none. Throws
+    // a ClipboardError when its owner does not answer; the default, for a
+    // front end that cannot read at once, says so.
+    virtual std::u16string clipboardText();
     virtual void showSettings() = 0;
     virtual void showTape() = 0;
     // 結果の計算…: the dialog over the result (ui/scaledialog.h).
@@ -103,11 +118,52 @@ protected:
     ~CommandHost() = default;
 };
 
-// The result as a copy item shows it and Ctrl+C copies it.
-std::u16string resultText(const TCalculator& calculator, AmountForm form);
+// The state the menu shows: the setting and what the desktop allows.
+WindowState windowState(CommandHost& host);
 
-// Runs `command` (copyAs in `form`). Failures (an unreadable paste) are
-// thrown and change nothing.
+// One item of the context menu as it should look now.
+struct MenuItem {
+    Command command = Command::copy;
+    // copyAs: the form the item copies in.
+    AmountForm form = AmountForm::dhm;
+    std::u16string text;
+    // The key's label ("Ctrl+C"); empty for none.
+    std::string shortcut;
+    bool enabled = true;
+    bool checkable = false;
+    bool checked = false;
+    // Why it is disabled, or what a copy form is called; empty for none.
+    std::u16string tooltip;
+    // A separator follows the item.
+    bool separatorAfter = false;
+    // A submenu's items (copyAs: one per amount form, showing the result
+    // as that form writes it).
+    std::vector<MenuItem> items;
+
+    friend bool operator==(const MenuItem&, const MenuItem&) = default;
+};
+
+// The context menu, top to bottom, for the session as it is now. Its
+// shape never changes; the copy forms' texts and the states do.
+std::vector<MenuItem> menuItems(CommandHost& host);
+
+// The result as Ctrl+C and a copy item copy it.
+std::u16string resultText(const TCalculator& calculator, AmountForm form);
+// A copy item: the form's name and the text it copies, "10 進数の時間   281.00"
+// (the display's own blanks around the text left out).
+std::u16string copyItemText(const TCalculator& calculator, AmountForm form);
+// A form in the settings dialog's list of copy forms: its name and what
+// it makes of one example amount, the same for every form.
+std::u16string copyFormTitle(AmountForm form);
+
+// The second step of a paste: `text`, the clipboard's. One line puts its
+// amount into the entry; more lines add every row (worktime/pastelist.h)
+// with the operator pending, the result said once. Throws, changing
+// nothing, when the text cannot be read.
+void pasteText(CommandHost& host, std::u16string_view text);
+
+// Runs `command` (copyAs in `form`), all of it: 常に手前に表示 changes the
+// setting. Failures (an unreadable paste) are thrown and change nothing.
 void runCommand(Command command, CommandHost& host, AmountForm form = AmountForm::dhm);
 
 // The key list (F1): every key of the window, the calculator's own first,
@@ -117,5 +173,14 @@ struct KeyListLine {
     std::string_view meaning;
 };
 std::vector<KeyListLine> keyListLines();
+// The key list's first size, in 96-DPI pixels: no smaller, and wider
+// where a window measures its longest line wider.
+inline constexpr int keyListWidth = 520;
+inline constexpr int keyListHeight = 460;
+
+// The version box (バージョン情報): its heading with the product's version,
+// "Movrelta バージョン 1.0.0.0", and the lines under it.
+std::u16string aboutHeading();
+std::u16string aboutDetails();
 
 } // namespace movrelta::ui

@@ -1,125 +1,197 @@
 #include "ui/keymap.h"
 
+#include "calc/calculator.h"
+#include "ui/form.h"
+
+#include <algorithm>
+
 namespace movrelta::ui {
 
 namespace {
 
 using Kind = KeyAction::Kind;
 
+// DEL, which Windows types for Ctrl+Backspace and no key means here.
+constexpr char16_t deleteCode = 0x7f;
+
 bool inEdit(Focus focus) {
     return focus == Focus::unitField || focus == Focus::display;
 }
 
-Key keyOf(unsigned code) {
-    switch (code) {
-    case 'C':
-        return Key::c;
-    case 'V':
-        return Key::v;
-    case 'T':
-        return Key::t;
-    case 'K':
-        return Key::k;
-    case vk::comma:
-        return Key::comma;
-    case vk::f1:
-        return Key::f1;
-    default:
-        return Key::none;
-    }
-}
-
 // The commands' keys act after the calculator has seen the key's
-// character, exactly as it would without them (Ctrl with a letter types
-// its control code: Ctrl+C is 3). Ctrl+C and Ctrl+V keep their usual
-// meaning in the unit field.
-KeyAction shortcut(const KeyMessage& m) {
-    if (m.alt || m.shift) {
-        return {};
+// character, exactly as it would without them. Ctrl+C and Ctrl+V keep
+// their usual meaning in the unit field.
+std::optional<KeyAction> shortcut(const KeyPress& p) {
+    if (p.mods.alt || p.mods.shift) {
+        return std::nullopt;
     }
-    const MenuCommand* item = commandForKey({m.ctrl, keyOf(m.code)});
-    if (item == nullptr || (item->fieldKeepsKey && m.focus == Focus::unitField)) {
-        return {};
+    const MenuCommand* item = commandForKey({p.mods.ctrl, p.key});
+    if (item == nullptr || (item->fieldKeepsKey && p.focus == Focus::unitField)) {
+        return std::nullopt;
     }
-    const bool letter = m.code >= 'A' && m.code <= 'Z';
-    const char16_t typed = m.ctrl && letter ? static_cast<char16_t>(m.code - 'A' + 1) : 0;
-    return {Kind::command, 0, typed, item->id};
+    return KeyAction{Kind::command, 0, item->command};
 }
 
-KeyAction keyDown(const KeyMessage& m) {
-    if (const KeyAction action = shortcut(m); action.kind != Kind::pass) {
-        return action;
-    }
-    switch (m.code) {
-    case vk::enter:
-        if (!m.shift && !m.ctrl && !m.alt && m.focus == Focus::pushButton) {
-            // Enter on a focused push button clicks it instead of typing a code.
-            return {Kind::click};
-        }
-        if (m.ctrl && !m.alt) {
-            // Ctrl+Enter would type a line feed on Windows; Enter it is.
-            return {Kind::keyPress, 0, u'\r'};
-        }
-        return {};
-    case vk::tab:
-        // The one tab stop is the selected rounding item.
-        return {Kind::focusSelected};
-    case vk::left:
-    case vk::up:
-    case vk::right:
-    case vk::down:
-        // The arrow keys move the caret in an edit box; on any other control
-        // they move the focus along the tab order.
-        if (inEdit(m.focus) || m.focus == Focus::none) {
-            return {};
-        }
-        return {Kind::moveFocus, m.code == vk::left || m.code == vk::up ? -1 : 1};
-    case vk::space:
-        // Space never presses a focused button or item: it types a blank.
-        return inEdit(m.focus) ? KeyAction{} : KeyAction{Kind::typeOnly};
-    default:
-        return {};
-    }
+bool isDigitOrControl(char16_t c) {
+    return (c >= u'0' && c <= u'9') || c < 0x20 || c == deleteCode;
 }
 
 } // namespace
 
-KeyAction previewKey(const KeyMessage& m) {
-    switch (m.kind) {
-    case KeyMessage::Kind::keyDown:
-        return keyDown(m);
-    case KeyMessage::Kind::keyUp:
-        return m.code == vk::space && !inEdit(m.focus) ? KeyAction{Kind::swallow} : KeyAction{};
-    case KeyMessage::Kind::character:
-        // Ctrl+Backspace is Backspace, as in the Linux window (Windows
-        // makes it the code 127).
-        if (m.code == 0x7f) {
-            return {Kind::keyPress, 0, char16_t{8}};
+KeyAction previewKey(const KeyPress& p) {
+    if (const std::optional<KeyAction> action = shortcut(p)) {
+        return *action;
+    }
+    const bool plain = !p.mods.shift && !p.mods.ctrl && !p.mods.alt;
+    switch (p.key) {
+    case Key::f10:
+    case Key::menu:
+        if (p.key == Key::f10 && !(p.mods == Modifiers{true, false, false})) {
+            return {};
         }
-        return {Kind::keyPress, 0, static_cast<char16_t>(m.code)};
-    }
-    return {};
-}
-
-char32_t typedCharacter(unsigned code, char32_t character, bool ctrl, bool alt) {
-    if (alt) {
-        return 0;
-    }
-    if (ctrl) {
-        return code >= 'A' && code <= 'Z' ? code - 'A' + 1 : 0;
-    }
-    switch (code) {
-    case 0x08: // Backspace
-    case 0x0D: // Enter
-    case 0x1B: // Escape
-        return code;
+        // An edit box keeps its own menu, as it does for a right click;
+        // the Menu key asks for it by itself.
+        if (inEdit(p.focus)) {
+            return p.key == Key::f10 ? KeyAction{Kind::editMenu} : KeyAction{};
+        }
+        return {Kind::openMenu};
+    case Key::enter:
+        if (plain && p.focus == Focus::pushButton) {
+            // Enter on a focused push button clicks it instead of typing a code.
+            return {Kind::click};
+        }
+        if (p.mods.ctrl && !p.mods.alt) {
+            // Ctrl+Enter would type a line feed on Windows; Enter it is.
+            return {Kind::typeHere};
+        }
+        return {};
+    case Key::tab:
+        // The one tab stop is the selected rounding item.
+        return {Kind::focusSelected};
+    case Key::left:
+    case Key::up:
+    case Key::right:
+    case Key::down:
+        // The arrow keys move the caret in an edit box; on any other control
+        // they move the focus along the tab order.
+        if (inEdit(p.focus) || p.focus == Focus::none) {
+            return {};
+        }
+        return {Kind::moveFocus, p.key == Key::left || p.key == Key::up ? -1 : 1};
+    case Key::space:
+        // Space never presses a focused button or item: it types a blank.
+        return inEdit(p.focus) ? KeyAction{} : KeyAction{Kind::typeOnly};
     default:
-        return character;
+        return {};
     }
 }
 
-bool unitFieldTakes(char32_t typed) {
-    return (typed >= U'0' && typed <= U'9') || typed < 0x20;
+std::u16string typedCharacters(const KeyPress& p, std::u16string_view text) {
+    if (p.mods.alt && !p.mods.ctrl) {
+        return {}; // Alt with a key is a menu shortcut, not typing: Enter and Backspace too
+    }
+    switch (p.key) {
+    case Key::backspace:
+        return {key::backspace};
+    case Key::escape:
+        return {key::escape};
+    case Key::enter:
+        return {key::enter};
+    case Key::tab:
+    case Key::del:
+        return {};
+    default:
+        break;
+    }
+    if (const char letter = letterOf(p.key); letter != 0 && p.mods.ctrl && !p.mods.alt) {
+        return {static_cast<char16_t>(letter - 'A' + 1)};
+    }
+    std::u16string typed(text);
+    typed.erase(std::remove(typed.begin(), typed.end(), deleteCode), typed.end());
+    return typed;
+}
+
+bool unitFieldRefuses(Modifiers mods, std::u16string_view text) {
+    if (mods.ctrl && !mods.alt) {
+        return false;
+    }
+    return !std::all_of(text.begin(), text.end(), isDigitOrControl);
+}
+
+KeyStep dispatchKey(const KeyEvent& event, FormHandlers& form, KeyHost& host) {
+    using Step = KeyStep::Kind;
+    const KeyPress& p = event.press;
+    // Hands `c` to the key-press handler; true when it leaves it to the
+    // focused control. A character that fails is used up.
+    const auto keyPress = [&](char16_t c) {
+        bool left = false;
+        host.handle([&] {
+            form.FormKeyPress(c);
+            left = c != key::none;
+        });
+        return left;
+    };
+
+    switch (event.kind) {
+    case KeyEvent::Kind::release:
+        // Releasing Space would click the button or item it was pressed on.
+        return p.key == Key::space && !inEdit(p.focus) ? KeyStep{Step::used} : KeyStep{};
+    case KeyEvent::Kind::character: {
+        // Ctrl+Backspace is Backspace (Windows makes it the code 127).
+        const char16_t c = event.character == deleteCode ? key::backspace : event.character;
+        if (!keyPress(c)) {
+            return {Step::used};
+        }
+        const bool refused = p.focus == Focus::unitField && unitFieldRefuses(p.mods, {&c, 1});
+        return {refused ? Step::refuse : Step::pass};
+    }
+    case KeyEvent::Kind::press:
+        break;
+    }
+
+    const KeyAction action = previewKey(p);
+    switch (action.kind) {
+    case Kind::click:
+        return {Step::click};
+    case Kind::focusSelected:
+        return {Step::focusSelected};
+    case Kind::moveFocus:
+        return {Step::moveFocus, action.step};
+    case Kind::openMenu:
+        return {Step::openMenu};
+    case Kind::editMenu:
+        return {Step::editMenu};
+    default:
+        break;
+    }
+
+    // Where the toolkit makes the characters later, only a command's key
+    // and Ctrl+Enter type here: the press itself goes no further.
+    std::u16string typed;
+    if (event.text) {
+        typed = typedCharacters(p, *event.text);
+    } else if (action.kind == Kind::command || action.kind == Kind::typeHere) {
+        typed = typedCharacters(p, {});
+    }
+    bool left = typed.empty();
+    for (const char16_t c : typed) {
+        left = keyPress(c);
+    }
+    if (action.kind == Kind::command) {
+        host.handle([&] { host.run(action.command); });
+        return {Step::used};
+    }
+    if (!left) {
+        return {Step::used};
+    }
+    if (!event.text) {
+        return {action.kind == Kind::typeOnly ? Step::makeCharacters : Step::pass};
+    }
+    if (p.focus == Focus::unitField) {
+        // With any modifiers: Alt+A would type "a".
+        return {unitFieldRefuses(p.mods, *event.text) ? Step::refuse : Step::pass};
+    }
+    return {action.kind == Kind::typeOnly ? Step::used : Step::pass};
 }
 
 } // namespace movrelta::ui

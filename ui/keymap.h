@@ -1,73 +1,125 @@
-// What the key preview does with a key message before the focused control
-// sees it, as a table from (message, key, modifiers, focused control) to an
-// action: the commands' keys (ui/commands.h) after the calculator has seen
-// the key's character, Enter on a button, the arrow keys, Tab and Space.
-// The Windows window hands it every key message and carries the actions
-// out. The Linux window hands it Qt's key presses for Enter, Tab, Space and
-// the arrow keys; Qt gives the characters with each press, and the context
-// menu finds the commands' keys in the same command table.
+// What the calculator window does with a key before the focused control
+// sees it. Each window turns its toolkit's key event into a KeyEvent (the
+// key in ui/keys.h's words, the modifiers, the kind of control that has
+// the focus, and the text the toolkit attaches) and hands it to
+// dispatchKey, which runs the whole order: the preview's decision (the
+// commands' keys of ui/commands.h, Enter on a button, the arrow keys, Tab,
+// Space, the menu's keys), then each character the key types to the form's
+// key-press handler, then the command. What is left is a step only the
+// toolkit can take (click the button, move the focus, open a menu, let the
+// control have the key or refuse it), which dispatchKey returns.
 #pragma once
 
 #include "ui/commands.h"
+#include "ui/keys.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace movrelta {
+class FormHandlers;
+}
 
 namespace movrelta::ui {
-
-// The Windows virtual-key codes the preview looks at.
-namespace vk {
-inline constexpr unsigned tab = 0x09;
-inline constexpr unsigned enter = 0x0D;
-inline constexpr unsigned space = 0x20;
-inline constexpr unsigned left = 0x25;
-inline constexpr unsigned up = 0x26;
-inline constexpr unsigned right = 0x27;
-inline constexpr unsigned down = 0x28;
-inline constexpr unsigned f1 = 0x70;
-inline constexpr unsigned comma = 0xBC; // VK_OEM_COMMA
-} // namespace vk
 
 // The kind of control that has the keyboard focus.
 enum class Focus { none, pushButton, radio, unitField, display, other };
 
-struct KeyMessage {
-    enum class Kind { keyDown, keyUp, character };
-    Kind kind;
-    // The virtual-key code (keyDown, keyUp) or the character (character).
-    unsigned code;
-    bool shift = false;
-    bool ctrl = false;
-    bool alt = false;
+struct KeyPress {
+    Key key = Key::none;
+    Modifiers mods;
     Focus focus = Focus::other;
 };
 
+// The preview's decision on a key press, before any character is typed.
 struct KeyAction {
     enum class Kind {
-        pass,          // on to the focused control as usual
+        pass,          // nothing of its own: its characters are typed as usual
         click,         // click the focused push button
         focusSelected, // the focus to the selected rounding item
         moveFocus,     // the focus `step` controls along the tab order
-        typeOnly,      // make its character, but the control sees no key
-        swallow,       // nothing sees it
-        keyPress,      // `typed` to the window's key-press handler
-        command,       // `typed` to the key-press handler (unless 0), then `command`
+        typeOnly,      // its characters are typed, but the control sees no key
+        typeHere,      // its characters are typed here, not as the toolkit makes them
+        command,       // its characters are typed, then `command` runs
+        openMenu,      // the context menu, beside the focused control
+        editMenu,      // the focused edit box's own menu
     };
     Kind kind = Kind::pass;
     int step = 0;
-    char16_t typed = 0;
-    int command = 0;
+    Command command = Command::copy;
 
     friend bool operator==(const KeyAction&, const KeyAction&) = default;
 };
 
-KeyAction previewKey(const KeyMessage& message);
+KeyAction previewKey(const KeyPress& press);
 
-// The character a key press types where the toolkit gives only the key (a
-// browser): `code` the virtual-key code, `character` the key's own text
-// (0 for none). Backspace, Enter and Escape type their codes, Ctrl with a
-// letter its control code, a key with Alt or another Ctrl key nothing.
-char32_t typedCharacter(unsigned code, char32_t character, bool ctrl, bool alt);
+// The characters a key press types as the form's key-press handler sees
+// them, `text` being what the toolkit makes of the key (empty where it
+// makes nothing): Alt with a key types nothing (a menu's key), Backspace,
+// Escape and Enter their codes 8, 27 and 13 with any other modifier, Tab
+// and Delete nothing, Ctrl with a letter its control code (Ctrl+V is 22),
+// anything else the toolkit's text without DEL.
+std::u16string typedCharacters(const KeyPress& press, std::u16string_view text);
 
-// The unit field takes typed digits only (pasted text as it is); the
-// control codes of its editing keys are its own.
-bool unitFieldTakes(char32_t typed);
+// Whether the unit field refuses what a key types: it takes typed digits
+// and control codes only (its editing keys), with any modifiers but Ctrl
+// and Ctrl+Shift alone, which are its shortcuts. Pasted or dropped text is
+// not typed and goes in as it is.
+bool unitFieldRefuses(Modifiers mods, std::u16string_view text);
+
+// One key event of the calculator window.
+struct KeyEvent {
+    enum class Kind {
+        press,     // a key went down
+        release,   // a key went up
+        character, // a character on its own, made by the toolkit from a press
+    };
+    Kind kind = Kind::press;
+    KeyPress press;
+    // A press: the text the toolkit attaches to it; none where the toolkit
+    // makes the characters later, as character events of their own.
+    std::optional<std::u16string> text;
+    // A character event: the character.
+    char16_t character = 0;
+};
+
+// What is left for the toolkit.
+struct KeyStep {
+    enum class Kind {
+        pass,           // the focused control has the key as usual
+        used,           // nothing more: no control sees it
+        click,          // click the focused push button
+        focusSelected,  // the focus to the selected rounding item
+        moveFocus,      // the focus `step` controls along the tab order; pass where none
+        makeCharacters, // make the key's characters (character events), the control sees no key
+        refuse,         // the unit field must not take what the key types
+        openMenu,       // the context menu, beside the focused control
+        editMenu,       // the focused edit box's own menu
+    };
+    Kind kind = Kind::pass;
+    int step = 0;
+
+    friend bool operator==(const KeyStep&, const KeyStep&) = default;
+};
+
+// What the window lends the dispatch.
+class KeyHost {
+public:
+    // Runs `handler` through the window's one error handler: a failure is
+    // shown and ends that handler only.
+    virtual void handle(const std::function<void()>& handler) = 0;
+    // Runs `command` (ui/commands.h); called inside handle().
+    virtual void run(Command command) = 0;
+
+protected:
+    ~KeyHost() = default;
+};
+
+// The key's whole way through the calculator window; returns what only
+// the toolkit can do. A character that fails in the calculator is used up
+// all the same; a command's key runs its command even so.
+KeyStep dispatchKey(const KeyEvent& event, FormHandlers& form, KeyHost& host);
 
 } // namespace movrelta::ui

@@ -7,6 +7,8 @@
 // the controls by; texts are UTF-8.
 #pragma once
 
+#include "worktime/worktime.h"
+
 #include <array>
 #include <span>
 #include <string_view>
@@ -122,9 +124,9 @@ inline constexpr std::array<Control, 32> formControls{{
     {idEdit1, "Edit1", ControlKind::display, {132, 8, 213, 27}, "", 0, FontRole::display, ClickHandler::none, "", "計算結果"},
     {idEdit2, "Edit2", ControlKind::display, {132, 41, 273, 27}, "", 0, FontRole::display, ClickHandler::none, "", "入力"},
     {idRadioGroup1, "RadioGroup1", ControlKind::groupBox, {24, 8, 81, 97}, "丸め", 0, FontRole::japaneseCaption, ClickHandler::none, "", ""},
-    {idRoundDown, "RadioGroup1.item0", ControlKind::radio, {32, 26, 69, 17}, "切り捨て", 0, FontRole::japaneseCaption, ClickHandler::none, "", ""},
-    {idRoundUp, "RadioGroup1.item1", ControlKind::radio, {32, 52, 69, 17}, "切り上げ", 0, FontRole::japaneseCaption, ClickHandler::none, "", ""},
-    {idNoRounding, "RadioGroup1.item2", ControlKind::radio, {32, 78, 69, 17}, "丸めなし", 0, FontRole::japaneseCaption, ClickHandler::none, "", ""},
+    {idRoundDown, "RadioGroup1.item0", ControlKind::radio, {32, 26, 69, 17}, rounding::names[rounding::down], 0, FontRole::japaneseCaption, ClickHandler::none, "", ""},
+    {idRoundUp, "RadioGroup1.item1", ControlKind::radio, {32, 52, 69, 17}, rounding::names[rounding::up], 0, FontRole::japaneseCaption, ClickHandler::none, "", ""},
+    {idNoRounding, "RadioGroup1.item2", ControlKind::radio, {32, 78, 69, 17}, rounding::names[rounding::none], 0, FontRole::japaneseCaption, ClickHandler::none, "", ""},
     {idEdit3, "Edit3", ControlKind::unitField, {64, 6, 25, 21}, "15", 0, FontRole::unit, ClickHandler::none, "", "丸め単位"},
     {idButton1, "Button1", ControlKind::button, {120, 74, 33, 25}, "M", 0, FontRole::caption, ClickHandler::Button2Click, "m", ""},
     {idButton2, "Button2", ControlKind::button, {120, 105, 33, 25}, "R", 0, FontRole::caption, ClickHandler::Button2Click, "r", ""},

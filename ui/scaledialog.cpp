@@ -1,7 +1,9 @@
 #include "ui/scaledialog.h"
 
+#include "ui/texts.h"
 #include "worktime/errors.h"
 #include "worktime/forms.h"
+#include "worktime/text.h"
 
 namespace movrelta {
 
@@ -19,8 +21,10 @@ Scaling ScaleDialogModel::scaling() const {
 ScaleDialogModel::Line ScaleDialogModel::liveLine() const {
     try {
         const ScaleOutcome outcome = applyScaling(result_, scaling());
-        return {exactDurationText(outcome) + u" → " + hoursMinutesText(outcome.result) + u"（" +
-                    formatAmount(outcome.result, AmountForm::compact, dayMinutes_) + u"）",
+        return {exactDurationText(outcome) + fromUtf8(texts::scaleArrow) +
+                    hoursMinutesText(outcome.result) + fromUtf8(texts::scalePartsOpen) +
+                    formatAmount(outcome.result, AmountForm::compact, dayMinutes_) +
+                    fromUtf8(texts::scalePartsClose),
                 true};
     } catch (const Error& e) {
         return {e.message(), false};

@@ -1,5 +1,6 @@
 #include "ui/settings.h"
 
+#include "ui/texts.h"
 #include "worktime/errors.h"
 #include "worktime/text.h"
 
@@ -95,8 +96,8 @@ FileFault SettingsOwner::save() {
 std::u16string settingsNotSavedText(const std::string& path, FileFault fault) {
     // Where the system names no folder there is no file to name.
     const std::u16string file = path.empty() ? u"" : u": " + fromUtf8(path);
-    return u"設定を保存できません" + file + u" (" + fromUtf8(faultText(fault)) +
-           u")。この設定は電卓を閉じるまで有効です";
+    return fromUtf8(texts::settingsNotSaved) + file + u" (" + fromUtf8(faultText(fault)) + u")" +
+           fromUtf8(texts::settingsHeldUntilClosed);
 }
 
 DayLengthFields DayLengthFields::of(std::int32_t dayMinutes) {

@@ -125,6 +125,38 @@ SpokenCalculator::Held::~Held() {
     }
 }
 
+void SpokenCalculator::addAmounts(const std::vector<std::int32_t>& amounts) {
+    const BeforeKey before{display_.modeIndex(), calculator_.sepcounter()};
+    {
+        const Step step(*this);
+        calculator_.addAmounts(amounts);
+    }
+    if (speaking() && !amounts.empty()) {
+        say(spokenAfterKey(u'+', calculator_, before, display_.modeIndex()));
+    }
+}
+
+void SpokenCalculator::memoryAdd() {
+    calculator_.memoryAdd();
+    if (speaking()) {
+        say(spokenMemory(calculator_));
+    }
+}
+
+void SpokenCalculator::memorySubtract() {
+    calculator_.memorySubtract();
+    if (speaking()) {
+        say(spokenMemory(calculator_));
+    }
+}
+
+void SpokenCalculator::memoryClear() {
+    calculator_.memoryClear();
+    if (speaking()) {
+        say(spokenMemory(calculator_));
+    }
+}
+
 void SpokenCalculator::setResultText(const std::u16string& text) {
     display_.setResultText(text);
     if (steps_ == 0 && speaking()) {

@@ -5,7 +5,8 @@
 //
 // Nothing is said for a digit or BS, which the reader echoes itself; a key
 // that completes a step says the result, one that stores part of the entry
-// (a separator, R, a paste) says the entry as stored, M says the memory.
+// (a separator, R, a paste) says the entry as stored, M says the memory;
+// a pasted list says the result once.
 // Days, hours and minutes are always said with their words, hours as 時間:
 // 時 alone reads as a clock time.
 #pragma once
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace movrelta {
 
@@ -81,6 +83,13 @@ public:
     // that fails says nothing (its error box is read instead).
     void keyproc(char16_t key);
     void partkey(std::int32_t part);
+    // A pasted list added (TCalculator::addAmounts) as one step: the
+    // result is said once, after the last row, as after an operator key.
+    void addAmounts(const std::vector<std::int32_t>& amounts);
+    // M+, M- and MC, each one step: the memory is said as after M.
+    void memoryAdd();
+    void memorySubtract();
+    void memoryClear();
     // A new day length writes both displays again, the same amounts in
     // another breakdown: nothing is said.
     void setDayMinutes(std::int32_t minutes);

@@ -3,6 +3,8 @@
 // converts to its toolkit's string type where it draws.
 #pragma once
 
+#include "worktime/forms.h"
+
 #include <string_view>
 
 namespace movrelta::texts {
@@ -26,6 +28,9 @@ inline constexpr std::string_view rpnMode = "RPN MODE";
 inline constexpr std::string_view copy = "コピー";
 inline constexpr std::string_view copyAs = "形式を指定してコピー";
 inline constexpr std::string_view paste = "貼り付け";
+inline constexpr std::string_view memoryAdd = "メモリーに加算 (M+)";
+inline constexpr std::string_view memorySubtract = "メモリーから減算 (M−)";
+inline constexpr std::string_view memoryClear = "メモリーをクリア (MC)";
 inline constexpr std::string_view alwaysOnTop = "常に手前に表示";
 inline constexpr std::string_view settings = "設定…";
 inline constexpr std::string_view tape = "テープ";
@@ -73,6 +78,9 @@ inline constexpr KeyHelp calculatorKeys[] = {
 inline constexpr std::string_view copyHelp = "結果をコピーする（丸め単位の欄では選択した文字）";
 inline constexpr std::string_view pasteHelp =
     "クリップボードの時間を入力に貼り付ける（丸め単位の欄では文字）";
+inline constexpr std::string_view memoryAddHelp = "結果をメモリーに足す（M+）";
+inline constexpr std::string_view memorySubtractHelp = "結果をメモリーから引く（M−）";
+inline constexpr std::string_view memoryClearHelp = "メモリーを 0 にする（MC）";
 inline constexpr std::string_view settingsHelp = "設定";
 inline constexpr std::string_view tapeHelp = "テープ（入力と丸めと結果の記録）を開く";
 inline constexpr std::string_view keyListHelp = "キー操作一覧";
@@ -101,10 +109,22 @@ inline constexpr std::string_view scaleDivideLabel = "割る:";
 inline constexpr std::string_view scaleFactorHint = "空欄は 1。小数は 4 桁まで、10% も可";
 inline constexpr std::string_view scaleUnitLabel = "丸めの単位（分）:";
 inline constexpr std::string_view scaleRoundingLabel = "丸め:";
+// The line under the fields: the exact value, the arrow, the result in
+// hours and, in brackets, in the display's parts.
+inline constexpr std::string_view scaleArrow = " → ";
+inline constexpr std::string_view scalePartsOpen = "（";
+inline constexpr std::string_view scalePartsClose = "）";
+
+// The amount forms' names: 形式を指定してコピー's items and the settings
+// dialog's list of copy forms show them beside the form's text.
+std::string_view copyFormName(AmountForm form);
 
 // --- The settings dialog
 
 inline constexpr std::string_view settingsTitle = "設定";
+// The settings could not be kept: "設定を保存できません: <file> (<why>)。…".
+inline constexpr std::string_view settingsNotSaved = "設定を保存できません";
+inline constexpr std::string_view settingsHeldUntilClosed = "。この設定は電卓を閉じるまで有効です";
 // Labels with their access keys, and the names a screen reader says.
 inline constexpr std::string_view settingsDayLabel = "1日の勤務時間(&D):";
 inline constexpr std::string_view settingsDayHoursName = "1日の勤務時間（時間）";

@@ -12,6 +12,7 @@
 #include "ui/layout.h"
 #include "ui/query.h"
 #include "ui/scaledialog.h"
+#include "ui/session.h"
 #include "ui/settings.h"
 #include "ui/speech.h"
 #include "ui/tapewindow.h"
@@ -19,13 +20,16 @@
 #include "worktime/errors.h"
 #include "worktime/text.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <emscripten.h>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What the page's script does (web/page.js, the object `Module.page`).
 // clang-format off
@@ -101,9 +105,9 @@ EM_JS(void, page_dayMinutesRange, (int min, int max), {
 EM_JS(void, page_notice, (const char* text), { Module.page.notice(UTF8ToString(text)); });
 EM_JS(void, page_retryAfter, (int milliseconds), { Module.page.retryAfter(milliseconds); });
 EM_JS(void, page_tapeTexts, (const char* title, const char* copyAll, const char* exportCsv,
-                             const char* clear, const char* close), {
+                             const char* clear, const char* close, int accent), {
     Module.page.tapeTexts(UTF8ToString(title), UTF8ToString(copyAll), UTF8ToString(exportCsv),
-                          UTF8ToString(clear), UTF8ToString(close));
+                          UTF8ToString(clear), UTF8ToString(close), accent);
 });
 EM_JS(void, page_tapeLine, (int divider, const char* time, const char* key, const char* entry,
                             const char* result, const char* hours, const char* correction), {
@@ -118,6 +122,12 @@ EM_JS(void, page_ask, (const char* caption, const char* question, const char* ye
 });
 EM_JS(void, page_download, (const char* path, const char* name), {
     Module.page.download(UTF8ToString(path), UTF8ToString(name));
+});
+EM_JS(void, page_selectTapeLine, (int line), { Module.page.selectTapeLine(line); });
+EM_JS(void, page_openCorrection, (int line, const char* text, const char* name,
+                                  const char* description), {
+    Module.page.openCorrection(line, UTF8ToString(text), UTF8ToString(name),
+                               UTF8ToString(description));
 });
 EM_JS(void, page_keepFile, (const char* path), { Module.page.keepFile(UTF8ToString(path)); });
 // clang-format on
@@ -135,7 +145,33 @@ public:
     void say(const std::u16string& sentence) override { page_say(toUtf8(sentence).c_str()); }
 };
 
-class TWebForm : public FormHandlers {
+// The keys the shared rules name (ui/keys.h) by the browser's key codes
+// (KeyboardEvent.keyCode); the letters are theirs (65 to 90). Shift+F10 and
+// the Menu key the page's script takes itself.
+struct BrowserKey {
+    unsigned code;
+    ui::Key key;
+};
+constexpr BrowserKey browserKeys[] = {
+    {13, ui::Key::enter},  {9, ui::Key::tab},   {32, ui::Key::space}, {8, ui::Key::backspace},
+    {27, ui::Key::escape}, {46, ui::Key::del},  {37, ui::Key::left},  {38, ui::Key::up},
+    {39, ui::Key::right},  {40, ui::Key::down}, {112, ui::Key::f1},   {113, ui::Key::f2},
+    {188, ui::Key::comma},
+};
+
+ui::Key keyOf(unsigned code) {
+    if (code >= 'A' && code <= 'Z') {
+        return ui::letterKey(static_cast<char32_t>(code));
+    }
+    for (const BrowserKey& k : browserKeys) {
+        if (k.code == code) {
+            return k.key;
+        }
+    }
+    return ui::Key::none;
+}
+
+class TWebForm : public FormHandlers, private ui::KeyHost {
 public:
     explicit TWebForm(std::vector<std::u16string> arguments) : FormHandlers(std::move(arguments)) {}
 
@@ -148,9 +184,6 @@ public:
                             static_cast<int>(control.font), text(control.tooltip).c_str(),
                             text(control.accessibleName).c_str());
         }
-        FormCreate();
-        spoken().setSpeaker(&speaker_);
-        focusSelectedRounding();
     }
 
     // CalcView
@@ -181,59 +214,56 @@ public:
     }
 
     // A key pressed (or, with `up`, released) in the page: `code` is the
-    // key's code as Windows numbers it (the browser's keyCode), `character`
-    // what it types (0 for none), `focus` the focused control's name. True
-    // when the page is to do nothing more with it; `command` is then the
-    // menu command it gives, if any (copy and paste come as the browser's
-    // own events, so their keys go on to the browser).
+    // key's code (the browser's keyCode), `character` what it types (0 for
+    // none), `focus` the focused control's name. True when the page is to
+    // do nothing more with it; `command` is then the command it gives, if
+    // any (copy and paste come as the browser's own events, so their keys
+    // go on to the browser). A key with Ctrl or Alt the browser may still
+    // use itself.
     bool key(bool up, unsigned code, char32_t character, bool shift, bool ctrl, bool alt,
-             std::string_view focus, int& command) {
+             std::string_view focus, std::optional<ui::Command>& command) {
         focus_ = byName(focus);
-        const ui::Focus kind = focusKind();
-        if (up) {
-            const ui::KeyAction a =
-                ui::previewKey({ui::KeyMessage::Kind::keyUp, code, shift, ctrl, alt, kind});
-            return a.kind == ui::KeyAction::Kind::swallow;
-        }
-        const ui::KeyAction a =
-            ui::previewKey({ui::KeyMessage::Kind::keyDown, code, shift, ctrl, alt, kind});
-        using Kind = ui::KeyAction::Kind;
-        switch (a.kind) {
-        case Kind::pass:
-            break;
-        case Kind::click:
-            clicked(focus);
-            return true;
-        case Kind::focusSelected:
-            focusSelectedRounding();
-            return true;
-        case Kind::moveFocus:
-            moveFocus(a.step);
-            return true;
-        case Kind::typeOnly:
-            // Space: its blank is typed, but no button or item is pressed.
-            typed(U' ', kind, ctrl, alt);
-            return true;
-        case Kind::swallow:
-            return true;
-        case Kind::keyPress:
-            keyPress(a.typed);
-            return true;
-        case Kind::command: {
-            if (a.typed != 0) {
-                keyPress(a.typed);
-            }
-            const ui::MenuCommand* item = ui::commandById(a.command);
-            if (item != nullptr &&
-                (item->command == ui::Command::copy || item->command == ui::Command::paste)) {
+        ui::KeyEvent event;
+        event.kind = up ? ui::KeyEvent::Kind::release : ui::KeyEvent::Kind::press;
+        event.press = {keyOf(code), {shift, ctrl, alt}, focusKind()};
+        event.text = character == 0 || character > 0xFFFF
+                         ? std::u16string()
+                         : std::u16string(1, static_cast<char16_t>(character));
+        command_.reset();
+        const ui::KeyStep step = ui::dispatchKey(event, *this, *this);
+        using Step = ui::KeyStep::Kind;
+        if (command_) {
+            if (*command_ == ui::Command::copy || *command_ == ui::Command::paste) {
                 return false;
             }
-            command = a.command;
+            command = command_;
             return true;
         }
+        switch (step.kind) {
+        case Step::click:
+            clicked(focus);
+            return true;
+        case Step::focusSelected:
+            focusSelectedRounding();
+            return true;
+        case Step::moveFocus:
+            moveFocus(step.step);
+            return true;
+        case Step::refuse:
+            return true;
+        case Step::used:
+            return up || !(ctrl || alt);
+        case Step::pass:
+        case Step::makeCharacters:
+        case Step::openMenu:
+        case Step::editMenu:
+            break;
         }
-        return typed(ui::typedCharacter(code, character, ctrl, alt), kind, ctrl, alt);
+        return false;
     }
+
+    // The focus to the selected rounding item, as at the start.
+    void focusSelected() { focusSelectedRounding(); }
 
     // The unit field copies and pastes its own text.
     bool keepsClipboard(std::string_view name) const {
@@ -273,24 +303,10 @@ private:
         return ui::Focus::other;
     }
 
-    // A typed character through the form's key-press handler; in the unit
-    // field the character is the field's or refused. A key with Ctrl or Alt
-    // the browser may still use itself.
-    bool typed(char32_t character, ui::Focus kind, bool ctrl, bool alt) {
-        if (character == 0 || character > 0xFFFF) {
-            return false;
-        }
-        if (kind == ui::Focus::unitField) {
-            return !(ui::unitFieldTakes(character) || ctrl || alt);
-        }
-        keyPress(static_cast<char16_t>(character));
-        return !(ctrl || alt);
-    }
-
-    void keyPress(char16_t typed) {
-        char16_t k = typed;
-        FormKeyPress(k);
-    }
+    // ui::KeyHost: the page's one error handler is around the whole event;
+    // a command is run by the commands once the key is through.
+    void handle(const std::function<void()>& handler) override { handler(); }
+    void run(ui::Command command) override { command_ = command; }
 
     void moveFocus(int step) {
         const ui::ControlId from = focus_ == nullptr                        ? ui::noControl
@@ -318,8 +334,8 @@ private:
         focus_ = item;
     }
 
-    PageSpeaker speaker_;
     const ui::Control* focus_ = nullptr;
+    std::optional<ui::Command> command_;
 };
 
 // The context menu's and the shortcuts' commands, as far as a page can
@@ -348,24 +364,21 @@ public:
     // files the desktop keeps (the page puts them in place before the start).
     explicit TWebCommands(TWebForm& form)
         : form_(form), tape_(TapeStore::defaultDirectory(), *this),
-          settings_(*this, form.spoken(), tape_.keeper()) {
-        form.calculator()->setTapeObserver(&tape_.list());
-        tape_.keeper().setCalculator(form.calculator());
-    }
+          session_(form, std::make_unique<PageSpeaker>(), tape_.keeper(),
+                   static_cast<SettingsWindow&>(*this)) {}
     // The page has drawn itself: now the kept tape is read, not before.
-    void shown() { tape_.keeper().ensureLoaded(); }
-    ~TWebCommands() { form_.calculator()->setTapeObserver(nullptr); }
+    void shown() { session_.shown(); }
     TWebCommands(const TWebCommands&) = delete;
     TWebCommands& operator=(const TWebCommands&) = delete;
 
     TCalculator& calculator() override { return *form_.calculator(); }
-    AmountForm copyForm() const override { return settings_.current().copyForm; }
-    ui::WindowState windowState() const override {
-        return {false, false, texts::keepAboveInBrowser};
-    }
+    SettingsOwner& settings() override { return session_.settings(); }
+    bool canKeepAbove() const override { return false; }
+    std::string_view keepAboveRefusal() const override { return texts::keepAboveInBrowser; }
     void setClipboardText(const std::u16string& t) override { page_copyText(toUtf8(t).c_str()); }
-    std::u16string clipboardText() override { return pasted_; }
-    void setAlwaysOnTop(bool) override {}
+    // The menu's paste asks the browser for the clipboard; its answer comes
+    // back as a paste (web_paste), or as pasteRefused.
+    void askClipboardText() override { page_readClipboard(); }
     // 設定…: the day length, the copy form and 結果を読み上げる; keeping
     // above is refused in a browser and the page has no tape yet.
     void showSettings() override {
@@ -386,12 +399,12 @@ public:
         label("speakResults", texts::settingsSpeakResults, texts::settingsSpeakResultsTip);
         label("ok", texts::dialogOk, {});
         label("cancel", texts::dialogCancel, {});
-        shown_ = settings_.current();
+        shown_ = settings().current();
         const DayLengthFields day = DayLengthFields::of(shown_.dayMinutes);
         std::string forms;
         int form = 0;
         for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
-            forms += (i == 0 ? "" : "\n") + toUtf8(amountFormTitle(allAmountForms[i]));
+            forms += (i == 0 ? "" : "\n") + toUtf8(ui::copyFormTitle(allAmountForms[i]));
             if (allAmountForms[i] == shown_.copyForm) {
                 form = static_cast<int>(i);
             }
@@ -406,7 +419,7 @@ public:
                              DayLengthFields::maxMinutes(hours));
     }
     // Another tab kept its settings in the file: they take effect here.
-    void settingsKeptElsewhere() { settings_.refresh(); }
+    void settingsKeptElsewhere() { session_.activated(); }
     // OK: what was changed in the dialog takes effect and is kept.
     void settingsChosen(int hours, int minutes, int form, bool keepTape, bool speakResults) {
         UserSettings chosen = shown_;
@@ -416,7 +429,7 @@ public:
         }
         chosen.speakResults = speakResults;
         chosen.keepTape = keepTape;
-        settings_.applyChosen(shown_, chosen);
+        settings().applyChosen(shown_, chosen);
     }
     // テープ: the panel beside the calculator, redrawn after every event
     // while it is open.
@@ -424,7 +437,8 @@ public:
         tapeOpen_ = true;
         page_tapeTexts(text(texts::tapeTitle).c_str(), text(texts::tapeCopyAll).c_str(),
                        text(texts::tapeExport).c_str(), text(texts::tapeClear).c_str(),
-                       text(texts::close).c_str());
+                       text(texts::close).c_str(),
+                       tapeAccent[0] << 16 | tapeAccent[1] << 8 | tapeAccent[2]);
         drawTape();
     }
     void tapeClosed() { tapeOpen_ = false; }
@@ -438,15 +452,81 @@ public:
         page_keepFile(TapeStore(TapeStore::defaultDirectory()).filePath().c_str());
     }
     void retry() { tape_.retry(); }
-    void copyTape() { page_copyText(tape_.tsvAll().c_str()); }
-    // クリア asks first when there is more than one row.
-    void clearTape(bool asked) {
-        if (!asked && tape_.clearNeedsAsking()) {
-            page_ask(text(texts::tapeTitle).c_str(), toUtf8(tape_.clearQuestion()).c_str(),
-                     text(texts::tapeClearYes).c_str(), text(texts::tapeClearNo).c_str());
-            return;
+    // A command of the tape panel on the list's current line (-1: none)
+    // and its selected lines; what follows it is the shared model's word.
+    void runTape(TapeCommand command, int current, std::string_view selected) {
+        TapeSelection selection;
+        if (current >= 0) {
+            selection.current = static_cast<std::size_t>(current);
         }
-        tape_.keeper().clear();
+        std::size_t line = 0;
+        bool digits = false;
+        for (const char c : selected) {
+            if (c >= '0' && c <= '9') {
+                line = line * 10 + static_cast<std::size_t>(c - '0');
+                digits = true;
+            } else if (digits) {
+                selection.selected.push_back(line);
+                line = 0;
+                digits = false;
+            }
+        }
+        if (digits) {
+            selection.selected.push_back(line);
+        }
+        const TapeNext next = tape_.run(command, selection);
+        if (next.select) {
+            page_selectTapeLine(static_cast<int>(*next.select));
+        }
+        if (next.correction && selection.current) {
+            const TapeFieldTexts field = correctionFieldTexts();
+            page_openCorrection(current, toUtf8(*next.correction).c_str(),
+                                toUtf8(field.name).c_str(), toUtf8(field.description).c_str());
+        }
+        if (next.clipboard) {
+            page_copyText(next.clipboard->c_str());
+        }
+        if (next.question) {
+            asked_ = next.question->then;
+            page_ask(toUtf8(next.question->title).c_str(), toUtf8(next.question->text).c_str(),
+                     toUtf8(next.question->yes).c_str(), toUtf8(next.question->no).c_str());
+        }
+        if (next.askForCsvFile) {
+            exportTape();
+        }
+    }
+    // The row menu of the tape's list, whose current line `current` (-1:
+    // none) is a row or not.
+    void tapeMenu(int current) {
+        const bool onRow = current >= 0 && tape_.isRow(static_cast<std::size_t>(current));
+        for (std::size_t i = 0; i < tapeCommands.size(); ++i) {
+            const TapeCommandItem& item = tapeCommands[i];
+            const bool separatorAfter = i + 1 < tapeCommands.size() && tapeCommands[i + 1].separated;
+            page_menuItem(static_cast<int>(item.command), text(item.text).c_str(),
+                          text(item.shortcut).c_str(), tape_.enabled(item.command, onRow), 0, "",
+                          separatorAfter, 0);
+        }
+    }
+    // The tape's question was answered yes.
+    void tapeAnswered() { runTape(asked_, -1, {}); }
+    // A key in the tape panel, on its list (`onList`) or elsewhere in it:
+    // true when it is a row command's there.
+    bool tapeKey(TapeKey key, bool ctrl, bool onList, int current, std::string_view selected) {
+        const std::optional<TapeCommand> command = tapeCommandFor(key, ctrl);
+        if (!command || !(onList || tapeCommands[static_cast<std::size_t>(*command)].wholeWindow)) {
+            return false;
+        }
+        runTape(*command, current, selected);
+        return true;
+    }
+    // The correction field closed (`how`, CorrectionEnd) holding `text`:
+    // the row it was over is current again, after an error box too.
+    void correctionEnded(int how, const std::u16string& text) {
+        const std::optional<std::size_t> line = tape_.correcting();
+        if (line) {
+            page_selectTapeLine(static_cast<int>(*line));
+        }
+        tape_.endCorrection(static_cast<CorrectionEnd>(how), text);
     }
     // CSV に書き出す…: the file, written where the page picks it up as a
     // download named as the desktop offers it.
@@ -458,7 +538,7 @@ public:
     // 結果の計算…: the dialog over the result, with the rounding last chosen.
     void showScale() override {
         const TCalculator& calc = calculator();
-        scale_.emplace(calc.cvalue().value, calc.dayMinutes(), settings_.current());
+        scale_.emplace(calc.cvalue().value, calc.dayMinutes(), settings().current());
         std::string modes;
         int mode = 0;
         for (std::size_t i = 0; i < ScaleDialogModel::modes.size(); ++i) {
@@ -494,13 +574,13 @@ public:
         if (!scale_) {
             return;
         }
-        UserSettings changed = settings_.current();
+        UserSettings changed = settings().current();
         form_.spoken().holdWhile([&] {
             scale_->apply(calculator(), changed);
             scale_.reset();
             page_closeScale();
         });
-        settings_.apply(changed);
+        settings().apply(changed);
     }
     void scaleClosed() { scale_.reset(); }
     void showKeyList() override {
@@ -511,58 +591,50 @@ public:
                       text(texts::meaningColumn).c_str(), text(texts::close).c_str());
     }
     void showAbout() override {
-        const std::string heading = text(texts::aboutHeading) + MOVRELTA_PRODUCT_VERSION + "\n\n" +
-                                    text(texts::aboutDetails) + "\n\n" +
+        const std::string heading = toUtf8(ui::aboutHeading()) + "\n\n" +
+                                    toUtf8(ui::aboutDetails()) + "\n\n" +
                                     text(texts::pageFontNotice);
         page_showList(text(texts::about).c_str(), heading.c_str(), "", "",
                       text(texts::dialogOk).c_str());
     }
 
-    // What the menu shows for an item; the dialogs the page does not have
-    // yet are shown disabled.
-    ui::CommandState state(ui::Command command) const {
-        switch (command) {
-        default:
-            return ui::commandState(command, windowState());
-        }
-    }
-
+    // The menu's items, numbered from 1 in their order, each followed by
+    // its submenu's.
     void menu() {
-        for (const ui::MenuCommand& item : ui::menuCommands) {
-            const ui::CommandState s = state(item.command);
-            page_menuItem(item.id, text(item.text).c_str(), ui::shortcutLabel(item.key).c_str(),
-                          s.enabled, s.checked, text(s.tooltip).c_str(), item.separatorAfter, 0);
-            if (item.command == ui::Command::copyAs) {
-                for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
-                    const std::string shown =
-                        toUtf8(ui::resultText(calculator(), allAmountForms[i]));
-                    page_menuItem(item.id + static_cast<int>(i), shown.c_str(), "", 1, 0, "", 0, 1);
-                }
+        int id = 1;
+        for (const ui::MenuItem& item : ui::menuItems(*this)) {
+            page_menuItem(id++, toUtf8(item.text).c_str(), item.shortcut.c_str(), item.enabled,
+                          item.checked, toUtf8(item.tooltip).c_str(), item.separatorAfter, 0);
+            for (const ui::MenuItem& sub : item.items) {
+                page_menuItem(id++, toUtf8(sub.text).c_str(), "", sub.enabled, sub.checked, "", 0,
+                              1);
             }
         }
     }
 
-    // A menu item or a shortcut's command.
+    // A menu item, by its number.
     void run(int id) {
-        AmountForm form = AmountForm::dhm;
-        const ui::MenuCommand* item = ui::commandById(id, &form);
-        if (item == nullptr || !state(item->command).enabled) {
+        std::vector<const ui::MenuItem*> flat;
+        const std::vector<ui::MenuItem> items = ui::menuItems(*this);
+        for (const ui::MenuItem& item : items) {
+            flat.push_back(&item);
+            for (const ui::MenuItem& sub : item.items) {
+                flat.push_back(&sub);
+            }
+        }
+        if (id < 1 || id > static_cast<int>(flat.size())) {
             return;
         }
-        if (item->command == ui::Command::paste) {
-            // The menu's paste asks the browser for the clipboard; its
-            // answer comes back as a paste, or as pasteRefused.
-            page_readClipboard();
-            return;
+        const ui::MenuItem& item = *flat[static_cast<std::size_t>(id - 1)];
+        if (item.enabled) {
+            ui::runCommand(item.command, *this, item.form);
         }
-        ui::runCommand(item->command, *this, form);
     }
+    // A shortcut's command.
+    void run(ui::Command command) { ui::runCommand(command, *this); }
 
     void copy() { ui::runCommand(ui::Command::copy, *this); }
-    void paste(std::u16string t) {
-        pasted_ = std::move(t);
-        ui::runCommand(ui::Command::paste, *this);
-    }
+    void paste(const std::u16string& t) { ui::pasteText(*this, t); }
 
 private:
     void showScaleLine() {
@@ -581,8 +653,16 @@ private:
     void drawTape() {
         for (std::size_t i = 0; i < tape_.lines(); ++i) {
             const TapeLine line = tape_.line(i);
+            // The entry's parts, each after a letter for its ink: p plain,
+            // a accent, b accent in bold; \x1f between them.
+            std::u16string entry;
+            for (const TapeSegment& segment : entrySegments(line)) {
+                entry += entry.empty() ? u"" : u"\x1f";
+                entry += segment.ink == TapeInk::plain ? u'p' : segment.bold ? u'b' : u'a';
+                entry += segment.text;
+            }
             page_tapeLine(line.divider, toUtf8(line.time).c_str(), toUtf8(line.key).c_str(),
-                          toUtf8(line.entryCell()).c_str(), toUtf8(line.resultCell()).c_str(),
+                          toUtf8(entry).c_str(), toUtf8(line.resultCell()).c_str(),
                           toUtf8(line.hoursCell()).c_str(),
                           line.corrected ? toUtf8(line.correction).c_str() : "");
         }
@@ -590,12 +670,12 @@ private:
     }
 
     TWebForm& form_;
-    std::u16string pasted_;
-    // The tape the settings switch (the page shows none yet) and the
-    // settings, in the file the page keeps in its storage.
+    // The tape, and the session over the form: the calculator's reader,
+    // tape and settings, in the files the page keeps in its storage.
     TapeWindowModel tape_;
-    SettingsOwner settings_;
+    ui::Session session_;
     bool tapeOpen_ = false;
+    TapeCommand asked_ = TapeCommand::clearAsked;
     UserSettings shown_;
     std::optional<ScaleDialogModel> scale_;
 };
@@ -633,6 +713,7 @@ EMSCRIPTEN_KEEPALIVE void web_start(const char* query) {
         form = std::make_unique<movrelta::TWebForm>(movrelta::ui::queryArguments(query));
         form->create();
         commands = std::make_unique<movrelta::TWebCommands>(*form);
+        form->focusSelected();
     });
 }
 
@@ -651,21 +732,23 @@ EMSCRIPTEN_KEEPALIVE int web_key(int up, unsigned code, unsigned character, int 
     }
     bool done = true;
     movrelta::event([&] {
-        int command = 0;
+        std::optional<movrelta::ui::Command> command;
         done = form->key(up != 0, code, character, shift != 0, ctrl != 0, alt != 0, focus, command);
-        if (command != 0) {
-            commands->run(command);
+        if (command) {
+            commands->run(*command);
         }
     });
     return done ? 1 : 0;
 }
 
-// The context menu is to open: the page's Module.page.menuItem gets its items.
-EMSCRIPTEN_KEEPALIVE void web_menu() {
+// The context menu is to open: the page's Module.page.menuItem gets its
+// items, the calculator's or, with `tape`, the row menu of the tape's list
+// at its current line `current` (-1: none).
+EMSCRIPTEN_KEEPALIVE void web_menu(int tape, int current) {
     if (!commands) {
         return;
     }
-    movrelta::event([&] { commands->menu(); });
+    movrelta::event([&] { tape != 0 ? commands->tapeMenu(current) : commands->menu(); });
 }
 
 EMSCRIPTEN_KEEPALIVE void web_command(int id) {
@@ -702,12 +785,10 @@ EMSCRIPTEN_KEEPALIVE void web_pasteRefused() {
 // Whether the unit field takes `text` typed into it without a key press
 // the page saw (a phone's keyboard, an input method's composition).
 EMSCRIPTEN_KEEPALIVE int web_unitTakes(const char* text) {
-    for (const char16_t c : movrelta::fromUtf8(text)) {
-        if (c < 0x20 || !movrelta::ui::unitFieldTakes(c)) {
-            return 0;
-        }
-    }
-    return 1;
+    const std::u16string typed = movrelta::fromUtf8(text);
+    const bool control =
+        std::any_of(typed.begin(), typed.end(), [](char16_t c) { return c < 0x20; });
+    return control || movrelta::ui::unitFieldRefuses({}, typed) ? 0 : 1;
 }
 
 // 結果の計算…'s fields as the user has them, its OK and its closing.
@@ -781,29 +862,54 @@ EMSCRIPTEN_KEEPALIVE void web_tapeRetry() {
     }
 }
 
+// `button`: the panel's buttons in their order, then the question's yes,
+// then the panel's closing.
 EMSCRIPTEN_KEEPALIVE void web_tapeButton(int button) {
     if (!commands) {
         return;
     }
     movrelta::event([&] {
-        switch (button) {
-        case 0:
-            commands->copyTape();
-            break;
-        case 1:
-            commands->exportTape();
-            break;
-        case 2:
-            commands->clearTape(false);
-            break;
-        case 3:
-            commands->clearTape(true);
-            break;
-        default:
+        const auto at = static_cast<std::size_t>(button);
+        if (at < movrelta::tapeButtons.size()) {
+            commands->runTape(movrelta::tapeButtons[at].command, -1, {});
+        } else if (at == movrelta::tapeButtons.size()) {
+            commands->tapeAnswered();
+        } else {
             commands->tapeClosed();
-            break;
         }
     });
+}
+
+// A key in the tape panel (TapeKey's number), on its list or not, with
+// the list's current line (-1: none) and its selected lines ("2,5"); 1
+// when the page does nothing more with it.
+EMSCRIPTEN_KEEPALIVE int web_tapeKey(int key, int ctrl, int onList, int current,
+                                     const char* selected) {
+    if (!commands || key <= 0 || key > static_cast<int>(movrelta::TapeKey::enter)) {
+        return 0;
+    }
+    bool done = true;
+    movrelta::event([&] {
+        done = commands->tapeKey(static_cast<movrelta::TapeKey>(key), ctrl != 0, onList != 0,
+                                 current, selected);
+    });
+    return done ? 1 : 0;
+}
+
+// A row command by its TapeCommand number (the double click's recall).
+EMSCRIPTEN_KEEPALIVE void web_tapeCommand(int command, int current, const char* selected) {
+    if (commands && command >= 0 && command <= static_cast<int>(movrelta::TapeCommand::copy)) {
+        movrelta::event([&] {
+            commands->runTape(static_cast<movrelta::TapeCommand>(command), current, selected);
+        });
+    }
+}
+
+// The correction field closed: `how` is CorrectionEnd's number.
+EMSCRIPTEN_KEEPALIVE void web_correctionEnd(int how, const char* text) {
+    if (commands && how >= 0 && how <= static_cast<int>(movrelta::CorrectionEnd::rescaled)) {
+        movrelta::event([&] { commands->correctionEnded(how, movrelta::fromUtf8(text)); });
+    }
 }
 
 // The page has been drawn for the first time.

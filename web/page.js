@@ -23,6 +23,16 @@ var Module = (function () {
   const stamps = new Map();
 
   let tapeRows = [];
+  const tapeList = tape.querySelector(".rows");
+  // The list's current line (-1: none), its selected lines and where a
+  // Shift click's range starts; the correction field over a row.
+  let current = -1;
+  let selected = new Set();
+  let anchor = -1;
+  const field = document.createElement("input");
+  field.className = "correction";
+  field.hidden = true;
+  tape.append(field);
   let retryTimer = 0;
   let listLines = [];
   let copying = null;
@@ -368,7 +378,8 @@ var Module = (function () {
       clearTimeout(retryTimer);
       retryTimer = setTimeout(() => call("web_tapeRetry", [], []), milliseconds);
     },
-    tapeTexts(title, copyAll, exportCsv, clear, close) {
+    tapeTexts(title, copyAll, exportCsv, clear, close, accent) {
+      tape.style.setProperty("--accent", "#" + accent.toString(16).padStart(6, "0"));
       tape.querySelector(".caption").textContent = title;
       tape.querySelector(".close").setAttribute("aria-label", close);
       tape.querySelector(".close").title = close;
@@ -378,7 +389,8 @@ var Module = (function () {
     },
     tapeLine(divider, time, key, entry, result, hours, correction) {
       const row = document.createElement("div");
-      row.setAttribute("role", "listitem");
+      row.setAttribute("role", "option");
+      row.dataset.line = String(tapeRows.length);
       if (divider) {
         row.className = "divider";
       } else {
@@ -386,7 +398,17 @@ var Module = (function () {
           ["result", result], ["hours", hours]]) {
           const cell = document.createElement("span");
           cell.className = name;
-          cell.textContent = t;
+          if (name === "entry") {
+            // Its parts, each in its ink (see page.cpp's drawTape).
+            for (const part of t.split("\x1f")) {
+              const ink = document.createElement("span");
+              ink.className = { a: "accent", b: "accent bold" }[part[0]] || "";
+              ink.textContent = part.slice(1);
+              cell.append(ink);
+            }
+          } else {
+            cell.textContent = t;
+          }
           row.append(cell);
         }
         if (correction) {
@@ -396,11 +418,35 @@ var Module = (function () {
       tapeRows.push(row);
     },
     showTape(status) {
-      const list = tape.querySelector(".rows");
-      list.replaceChildren(...tapeRows);
+      const added = tapeRows.length > tapeList.children.length;
+      tapeList.replaceChildren(...tapeRows);
       tapeRows = [];
-      list.scrollTop = list.scrollHeight;
+      if (added) {
+        tapeList.scrollTop = tapeList.scrollHeight;
+      }
       tape.querySelector(".status").textContent = status;
+      showSelection();
+      placeField();
+    },
+    selectTapeLine(line) {
+      current = line;
+      selected = new Set(line >= 0 ? [line] : []);
+      anchor = line;
+      showSelection();
+      const row = tapeList.children[line];
+      if (row) {
+        row.scrollIntoView({ block: "nearest" });
+      }
+    },
+    openCorrection(line, text, name, description) {
+      field.value = text;
+      field.setAttribute("aria-label", name);
+      field.title = description;
+      field.dataset.line = String(line);
+      field.hidden = false;
+      placeField();
+      field.focus();
+      field.select();
     },
     ask(caption, question, yes, no) {
       askBox.querySelector(".caption").textContent = caption;
@@ -452,6 +498,104 @@ var Module = (function () {
     return box.open || listBox.open || scaleBox.open || settingsBox.open || askBox.open;
   }
 
+  // The tape's list: a click makes a line current (Ctrl adds it to the
+  // selected ones, Shift selects up to it), the arrows move the current
+  // line, a double click recalls; the row commands' keys (TapeKey: C, Z,
+  // F2, Delete, Enter) go to the calculator's side.
+  function showSelection() {
+    [...tapeList.children].forEach((row, i) => {
+      row.setAttribute("aria-selected", String(selected.has(i)));
+      row.classList.toggle("current", i === current);
+    });
+    const row = tapeList.children[current];
+    if (row) {
+      row.id = "tapeCurrent";
+      tapeList.setAttribute("aria-activedescendant", row.id);
+    } else {
+      tapeList.removeAttribute("aria-activedescendant");
+    }
+  }
+  const selection = () => [...selected].join(",");
+  tapeList.addEventListener("mousedown", (e) => {
+    const row = e.target.closest("[role=option]");
+    if (!row) {
+      return;
+    }
+    const line = Number(row.dataset.line);
+    if (e.shiftKey && anchor >= 0) {
+      selected = new Set();
+      for (let i = Math.min(anchor, line); i <= Math.max(anchor, line); ++i) {
+        selected.add(i);
+      }
+      current = line;
+      showSelection();
+    } else if (e.ctrlKey) {
+      selected.has(line) ? selected.delete(line) : selected.add(line);
+      current = line;
+      anchor = line;
+      showSelection();
+    } else if (e.button === 0 || !selected.has(line)) {
+      page.selectTapeLine(line);
+    }
+  });
+  tapeList.addEventListener("dblclick", (e) => {
+    if (e.target.closest("[role=option]")) {
+      call("web_tapeCommand", ["number", "number", "string"], [3, current, selection()]);
+    }
+  });
+  const tapeKeys = { c: 1, z: 2, F2: 3, Delete: 4, Enter: 5 };
+  tape.addEventListener("keydown", (e) => {
+    if (e.target === field || e.isComposing || e.altKey || e.metaKey) {
+      return;
+    }
+    const onList = e.target === tapeList;
+    const moves = { ArrowDown: current + 1, ArrowUp: current - 1, Home: 0,
+      End: tapeList.children.length - 1 };
+    if (onList && e.key in moves && tapeList.children.length > 0) {
+      page.selectTapeLine(Math.max(0, Math.min(tapeList.children.length - 1, moves[e.key])));
+      e.preventDefault();
+      return;
+    }
+    const key = tapeKeys[e.key.length === 1 ? e.key.toLowerCase() : e.key] || 0;
+    // Ctrl+C comes back as the browser's copy event.
+    if (key === 0 || (key === 1 && e.ctrlKey)) {
+      return;
+    }
+    if (call("web_tapeKey", ["number", "number", "number", "number", "string"],
+      [key, e.ctrlKey ? 1 : 0, onList ? 1 : 0, current, selection()])) {
+      e.preventDefault();
+    }
+  });
+  // The correction field: Enter corrects, Escape, leaving it or scrolling
+  // the rows under it cancel (CorrectionEnd's numbers).
+  function placeField() {
+    const row = tapeList.children[Number(field.dataset.line)];
+    const entry = row && row.querySelector(".entry");
+    if (field.hidden || !entry) {
+      return;
+    }
+    const r = entry.getBoundingClientRect();
+    const t = tape.getBoundingClientRect();
+    place(field, r.left - t.left - 1, r.top - t.top - 1, r.width + 2, r.height + 2);
+  }
+  function endCorrection(how) {
+    if (field.hidden) {
+      return;
+    }
+    field.hidden = true;
+    tapeList.focus();
+    call("web_correctionEnd", ["number", "string"], [how, field.value]);
+  }
+  field.addEventListener("keydown", (e) => {
+    if (!e.isComposing && (e.key === "Enter" || e.key === "Escape")) {
+      e.preventDefault();
+      e.stopPropagation();
+      endCorrection(e.key === "Enter" ? 0 : 1);
+    }
+  });
+  field.addEventListener("blur", () => endCorrection(2));
+  tapeList.addEventListener("scroll", () => endCorrection(3));
+
   // The tape panel's buttons: すべてコピー, CSV に書き出す…, クリア, and its
   // closing; the clear question's answer.
   tape.querySelectorAll(".buttons button").forEach((button, i) => {
@@ -459,6 +603,7 @@ var Module = (function () {
   });
   tape.querySelector(".close").addEventListener("click", () => {
     tape.hidden = true;
+    endCorrection(2);
     call("web_tapeButton", ["number"], [4]);
   });
   askBox.querySelector(".yes").addEventListener("click", () => {
@@ -524,16 +669,39 @@ var Module = (function () {
   }
   // Another tab of the page kept a file: this one goes on from it, its
   // settings taken over, its tape's next rows added to the other's.
-  window.addEventListener("storage", (e) => {
-    const path = keptPaths.find((p) => e.key === "movrelta:" + p);
-    if (!started || !path) {
-      return;
-    }
-    putBack(path, e.newValue);
-    if (path === keptPaths[0] && e.newValue !== null) {
+  function takeOver(path, text) {
+    putBack(path, text);
+    if (path === keptPaths[0] && text !== null) {
       call("web_settingsKeptElsewhere", [], []);
     }
+  }
+  window.addEventListener("storage", (e) => {
+    const path = keptPaths.find((p) => e.key === "movrelta:" + p);
+    if (started && path && e.newValue !== kept.get(path)) {
+      takeOver(path, e.newValue);
+    }
   });
+  // The browser may hand this tab a key or a click before the storage event
+  // of another tab's write: what the storage holds now is taken over first,
+  // so that this tab's next row is added to the other's, never over them.
+  function takeOverKept() {
+    if (!started || refused) {
+      return;
+    }
+    try {
+      for (const path of keptPaths) {
+        const text = localStorage.getItem("movrelta:" + path);
+        if (text !== kept.get(path)) {
+          takeOver(path, text);
+        }
+      }
+    } catch (e) {
+      storageRefused();
+    }
+  }
+  for (const type of ["keydown", "mousedown", "paste", "drop"]) {
+    window.addEventListener(type, takeOverKept, true);
+  }
 
   // 結果の計算…: every change to the calculator's side, which says what OK
   // would do; Enter is OK where OK can be pressed.
@@ -567,10 +735,12 @@ var Module = (function () {
 
   // The context menu: its items come from the calculator's side each time.
   let menuBack = null;
-  function openMenu(x, y) {
+  // onTape: the row menu of the tape's list, its items row commands.
+  function openMenu(x, y, onTape) {
     menu.replaceChildren();
     menuBack = document.activeElement;
-    call("web_menu", [], []);
+    menu.dataset.tape = onTape ? "1" : "";
+    call("web_menu", ["number", "number"], [onTape ? 1 : 0, current]);
     menu.hidden = false;
     const width = menu.offsetWidth;
     const height = menu.offsetHeight;
@@ -600,7 +770,12 @@ var Module = (function () {
       return;
     }
     closeMenu();
-    call("web_command", ["number"], [Number(item.dataset.command)]);
+    if (menu.dataset.tape) {
+      call("web_tapeCommand", ["number", "number", "string"],
+        [Number(item.dataset.command), current, selection()]);
+    } else {
+      call("web_command", ["number"], [Number(item.dataset.command)]);
+    }
   }
   function menuKey(e) {
     const item = document.activeElement.closest("[role^=menuitem]");
@@ -673,7 +848,10 @@ var Module = (function () {
   }, true);
   document.addEventListener("contextmenu", (e) => {
     e.preventDefault();
-    if (!started || dialogOpen() || !menu.hidden) {
+    // The tape panel has a menu on its list only.
+    const onTape = tape.contains(e.target);
+    if (!started || dialogOpen() || !menu.hidden ||
+        (onTape && e.target.closest(".rows") !== tapeList)) {
       return;
     }
     let x = e.clientX;
@@ -684,7 +862,7 @@ var Module = (function () {
       x = r.left;
       y = r.bottom;
     }
-    openMenu(x, y);
+    openMenu(x, y, onTape);
   });
 
   // Copy and paste: the browser's events, which need no permission.
@@ -695,7 +873,10 @@ var Module = (function () {
       return;
     }
     copying = e;
-    const done = started && call("web_copy", ["string"], [focusedName()]);
+    const done = started && (document.activeElement === tapeList
+      ? call("web_tapeKey", ["number", "number", "number", "number", "string"],
+        [1, 1, 1, current, selection()])
+      : call("web_copy", ["string"], [focusedName()]));
     copying = null;
     if (done) {
       e.preventDefault();
@@ -723,7 +904,7 @@ var Module = (function () {
     if (!up && (e.key === "ContextMenu" || (e.key === "F10" && e.shiftKey))) {
       e.preventDefault();
       const r = (document.activeElement || form).getBoundingClientRect();
-      openMenu(r.left, r.bottom);
+      openMenu(r.left, r.bottom, false);
       return;
     }
     const chars = [...e.key];

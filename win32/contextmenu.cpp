@@ -12,56 +12,42 @@
 #include "worktime/errors.h"
 
 #include <string>
+#include <vector>
 
 namespace movrelta::win32 {
 
 namespace {
 
-void append(HMENU menu, UINT id, const wchar_t* text) {
-    AppendMenuW(menu, MF_STRING, id, text);
+// The menu's item IDs, which TrackPopupMenuEx returns: each item's place
+// from 1, an item followed by its submenu's items.
+UINT itemId(std::size_t place) {
+    return static_cast<UINT>(place + 1);
 }
 
 } // namespace
 
-TContextMenu::TContextMenu(TForm1& form)
-    : form_(form), settings_(*this, form.spoken(), form.tape().keeper()) {
-    TTape& tape = form_.tape();
-    tape.keptPlace = settings_.tapePlace();
-    tape.keptScale = settings_.tapeScale();
-    tape.keepPlace = [this](const WindowPlace& place) {
-        settings_.keepTapePlace(place, form_.tape().scalePercent());
-    };
-}
-
-void TContextMenu::useTapePlace(const WindowPlace& place, std::int32_t scalePercent) {
-    form_.tape().keptPlace = place;
-    form_.tape().keptScale = scalePercent;
-}
-
-void TContextMenu::keepAbove(bool on) {
-    SetWindowPos(form_.handle(), on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
+TContextMenu::TContextMenu(TForm1& form) : form_(form) {}
 
 void TContextMenu::buildMenu() {
     menu_.reset(CreatePopupMenu());
-    HMENU menu = menu_.get();
-    for (const ui::MenuCommand& item : ui::menuCommands) {
+    std::size_t place = 0;
+    for (const ui::MenuItem& item : ui::menuItems(*this)) {
         std::wstring text = wide(item.text);
-        if (const std::string label = ui::shortcutLabel(item.key); !label.empty()) {
-            text += L'\t' + wide(label);
+        if (!item.shortcut.empty()) {
+            text += L'\t' + wide(item.shortcut);
         }
-        if (item.command == ui::Command::copyAs) {
-            copyAsMenu_ = CreatePopupMenu();
-            AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(copyAsMenu_), text.c_str());
-            for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
-                append(copyAsMenu_, static_cast<UINT>(item.id + static_cast<int>(i)), L"");
+        if (!item.items.empty()) {
+            HMENU submenu = CreatePopupMenu(); // owned by menu_
+            AppendMenuW(menu_.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(submenu), text.c_str());
+            ++place;
+            for (std::size_t i = 0; i < item.items.size(); ++i) {
+                AppendMenuW(submenu, MF_STRING, itemId(place++), L"");
             }
         } else {
-            append(menu, static_cast<UINT>(item.id), text.c_str());
+            AppendMenuW(menu_.get(), MF_STRING, itemId(place++), text.c_str());
         }
         if (item.separatorAfter) {
-            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            AppendMenuW(menu_.get(), MF_SEPARATOR, 0, nullptr);
         }
     }
 }
@@ -70,57 +56,50 @@ void TContextMenu::popup(POINT screen) {
     if (!menu_) {
         buildMenu();
     }
-    // The copy items show the result as each form writes it.
-    const int copyAs = ui::menuCommand(ui::Command::copyAs).id;
-    for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
-        const auto id = static_cast<UINT>(copyAs + static_cast<int>(i));
-        const std::wstring text = wide(ui::resultText(*form_.calculator(), allAmountForms[i]));
-        ModifyMenuW(copyAsMenu_, id, MF_BYCOMMAND | MF_STRING, id, text.c_str());
-    }
-    const ui::WindowState window = windowState();
-    for (const ui::MenuCommand& item : ui::menuCommands) {
-        if (item.command == ui::Command::copyAs) {
-            continue; // a submenu, always there
+    // The items as they are now: the copy forms show the result as each
+    // writes it. Menus have no tooltips here.
+    HMENU menu = menu_.get();
+    std::vector<const ui::MenuItem*> targets; // by place
+    const std::vector<ui::MenuItem> items = ui::menuItems(*this);
+    const auto show = [&](const ui::MenuItem& item, bool inSubmenu) {
+        const UINT id = itemId(targets.size());
+        targets.push_back(&item);
+        if (inSubmenu) {
+            ModifyMenuW(menu, id, MF_BYCOMMAND | MF_STRING, id, wide(item.text).c_str());
         }
-        const ui::CommandState state = ui::commandState(item.command, window);
-        const auto id = static_cast<UINT>(item.id);
-        if (item.command == ui::Command::alwaysOnTop) {
+        if (item.checkable) {
             CheckMenuItem(
-                menu_.get(), id,
-                static_cast<UINT>(MF_BYCOMMAND | (state.checked ? MF_CHECKED : MF_UNCHECKED)));
+                menu, id,
+                static_cast<UINT>(MF_BYCOMMAND | (item.checked ? MF_CHECKED : MF_UNCHECKED)));
         }
-        if (!state.enabled) {
-            EnableMenuItem(menu_.get(), id, MF_BYCOMMAND | MF_GRAYED);
+        EnableMenuItem(menu, id,
+                       static_cast<UINT>(MF_BYCOMMAND | (item.enabled ? MF_ENABLED : MF_GRAYED)));
+    };
+    for (const ui::MenuItem& item : items) {
+        show(item, false);
+        for (const ui::MenuItem& sub : item.items) {
+            show(sub, true);
         }
     }
-    const int chosen = static_cast<int>(TrackPopupMenuEx(
-        menu_.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, screen.x,
-        screen.y, form_.handle(), nullptr));
-    if (chosen != 0) {
-        command(chosen);
+    const auto chosen = static_cast<UINT>(
+        TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN,
+                         screen.x, screen.y, form_.handle(), nullptr));
+    if (chosen >= itemId(0) && chosen < itemId(targets.size())) {
+        const ui::MenuItem& item = *targets[chosen - itemId(0)];
+        run(item.command, item.form);
     }
 }
 
-bool TContextMenu::command(int id) {
-    AmountForm form = AmountForm::dhm;
-    const ui::MenuCommand* item = ui::commandById(id, &form);
-    if (item == nullptr) {
-        return false;
-    }
-    ui::runCommand(item->command, *this, form);
-    return true;
+void TContextMenu::run(ui::Command command, AmountForm form) {
+    ui::runCommand(command, *this, form);
 }
 
 TCalculator& TContextMenu::calculator() {
     return *form_.calculator();
 }
 
-AmountForm TContextMenu::copyForm() const {
-    return settings().copyForm;
-}
-
-ui::WindowState TContextMenu::windowState() const {
-    return {settings().alwaysOnTop, true};
+SettingsOwner& TContextMenu::settings() {
+    return form_.settings();
 }
 
 void TContextMenu::setClipboardText(const std::u16string& text) {
@@ -131,24 +110,20 @@ std::u16string TContextMenu::clipboardText() {
     return win32::clipboardText(form_.handle());
 }
 
-void TContextMenu::setAlwaysOnTop(bool on) {
-    settings_.setAlwaysOnTop(on);
-}
-
 void TContextMenu::showSettings() {
-    const UserSettings shown = settings();
+    const UserSettings shown = form_.settings().current();
     if (const std::optional<UserSettings> chosen = askSettings(form_.handle(), shown)) {
-        settings_.applyChosen(shown, *chosen);
+        form_.settings().applyChosen(shown, *chosen);
     }
 }
 
 void TContextMenu::showScale() {
-    UserSettings changed = settings();
+    UserSettings changed = form_.settings().current();
     bool chosen = false;
     form_.spoken().holdWhile(
         [&] { chosen = runScaleDialog(form_.handle(), *form_.calculator(), changed); });
     if (chosen) {
-        settings_.apply(changed);
+        form_.settings().apply(changed);
     }
 }
 
@@ -161,8 +136,7 @@ void TContextMenu::showKeyList() {
 }
 
 void TContextMenu::showAbout() {
-    const std::wstring text =
-        wide(texts::aboutHeading) + MOVRELTA_PRODUCT_VERSION_W L"\n\n" + wide(texts::aboutDetails);
+    const std::wstring text = wide(ui::aboutHeading()) + L"\n\n" + wide(ui::aboutDetails());
     const std::wstring caption = wide(texts::about);
     MSGBOXPARAMSW box{};
     box.cbSize = sizeof box;

@@ -18,10 +18,6 @@ namespace movrelta::win32 {
 
 namespace {
 
-// The key preview's handoff: a typed character, sent to the window so that
-// it runs inside the window procedure and its one error handler. Returns
-// the character left for the focused control, 0 when used up.
-constexpr UINT keyPressMessage = WM_APP + 1;
 // Posted once the window has been shown and painted: makes the keypad's
 // tooltips and reads the kept tape.
 constexpr UINT loadTapeMessage = WM_APP + 2;
@@ -35,6 +31,28 @@ bool modifierDown(int key) {
 }
 
 using ui::radioItems;
+
+// The keys the shared rules name (ui/keys.h) by their virtual-key codes;
+// the letters are theirs ('A' to 'Z'). Shift+F10 and the Menu key are
+// left to Windows, which asks for the menu with WM_CONTEXTMENU.
+struct VirtualKey {
+    WPARAM code;
+    ui::Key key;
+};
+constexpr VirtualKey virtualKeys[] = {
+    {VK_RETURN, ui::Key::enter}, {VK_TAB, ui::Key::tab}, {VK_SPACE, ui::Key::space},
+    {VK_LEFT, ui::Key::left},    {VK_UP, ui::Key::up},   {VK_RIGHT, ui::Key::right},
+    {VK_DOWN, ui::Key::down},    {VK_F1, ui::Key::f1},   {VK_OEM_COMMA, ui::Key::comma},
+};
+
+ui::Key keyOf(WPARAM code) {
+    if (code >= 'A' && code <= 'Z') {
+        return ui::letterKey(static_cast<char32_t>(code));
+    }
+    const auto* it = std::find_if(std::begin(virtualKeys), std::end(virtualKeys),
+                                  [code](const VirtualKey& k) { return k.code == code; });
+    return it != std::end(virtualKeys) ? it->key : ui::Key::none;
+}
 
 } // namespace
 
@@ -89,14 +107,18 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         createControls();
         setIcons();
         centreOnDesktop();
-        FormCreate();
         accessibility_ = systemAccessibilityCalls();
-        speaker_ = std::make_unique<TWindowsSpeaker>(
-            *accessibility_, reinterpret_cast<AccessibilityCalls::Window>(handle_));
-        spoken().setSpeaker(speaker_.get());
         tape_ = std::make_unique<TTape>(handle_);
-        calculator()->setTapeObserver(&tape_->list());
-        tape_->setCalculator(calculator());
+        session_ = std::make_unique<ui::Session>(
+            *this,
+            std::make_unique<TWindowsSpeaker>(
+                *accessibility_, reinterpret_cast<AccessibilityCalls::Window>(handle_)),
+            tape_->keeper(), static_cast<SettingsWindow&>(*this));
+        tape_->keptPlace = session_->settings().tapePlace();
+        tape_->keptScale = session_->settings().tapeScale();
+        tape_->keepPlace = [this](const WindowPlace& place) {
+            session_->settings().keepTapePlace(place, tape_->scalePercent());
+        };
         contextMenu_ = std::make_unique<TContextMenu>(*this);
         // The focus goes to the selected rounding item when the window is
         // first activated (WM_ACTIVATE): setting it here, on a window not yet
@@ -107,16 +129,18 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             DestroyWindow(keyTips_);
             keyTips_ = nullptr;
         }
-        if (calculator() != nullptr) {
-            calculator()->setTapeObserver(nullptr);
+        // The tape lets go of the calculator, gives rows still waiting their
+        // last grace and keeps its window's place in the settings as it goes;
+        // the destruction handler runs with the session's end.
+        if (session_) {
+            session_->closing();
         }
         if (tape_) {
-            tape_->setCalculator(nullptr);
             tape_->finishClosing();
         }
         tape_.reset();
         contextMenu_.reset();
-        FormDestroy();
+        session_.reset();
         SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
         handle_ = nullptr;
         PostQuitMessage(0);
@@ -126,10 +150,6 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             click(reinterpret_cast<HWND>(lParam));
             return 0;
         }
-        if (HIWORD(wParam) == 0 && lParam == 0 && contextMenu_ &&
-            contextMenu_->command(LOWORD(wParam))) {
-            return 0;
-        }
         break;
     case WM_CONTEXTMENU:
         // Edit boxes keep their own menu; everything else passes the request here.
@@ -137,13 +157,8 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case loadTapeMessage:
         makeKeyTips();
-        tape_->ensureLoaded();
+        session_->shown();
         return 0;
-    case keyPressMessage: {
-        auto key = static_cast<char16_t>(wParam);
-        FormKeyPress(key);
-        return key;
-    }
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
             HWND focus = GetFocus();
@@ -159,8 +174,8 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATEAPP:
         // Back from another program, perhaps another calculator that
         // changed the settings.
-        if (wParam != FALSE && contextMenu_) {
-            contextMenu_->refresh();
+        if (wParam != FALSE && session_) {
+            session_->activated();
         }
         break;
     case WM_SETFOCUS:
@@ -392,6 +407,16 @@ void TForm1::onDpiChanged(UINT dpi, const RECT& suggested) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void TForm1::keepAbove(bool on) {
+    SetWindowPos(handle_, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TForm1::useTapePlace(const WindowPlace& place, std::int32_t scalePercent) {
+    tape_->keptPlace = place;
+    tape_->keptScale = scalePercent;
+}
+
 void TForm1::shown() {
     PostMessageW(handle_, loadTapeMessage, 0, 0);
 }
@@ -549,56 +574,67 @@ bool TForm1::previewMessage(MSG& message) {
     if (handle_ == nullptr || !isOurs(message.hwnd)) {
         return false;
     }
-    KeyMessage key{};
+    ui::KeyEvent key;
     switch (message.message) {
     case WM_KEYDOWN:
-        key.kind = KeyMessage::Kind::keyDown;
+        key.kind = ui::KeyEvent::Kind::press;
         break;
     case WM_KEYUP:
-        key.kind = KeyMessage::Kind::keyUp;
+        key.kind = ui::KeyEvent::Kind::release;
         break;
     case WM_CHAR:
-        key.kind = KeyMessage::Kind::character;
+        key.kind = ui::KeyEvent::Kind::character;
+        key.character = static_cast<char16_t>(message.wParam);
         break;
     default:
         return false;
     }
-    key.code = static_cast<unsigned>(message.wParam);
-    key.shift = modifierDown(VK_SHIFT);
-    key.ctrl = modifierDown(VK_CONTROL);
-    key.alt = modifierDown(VK_MENU);
+    if (key.kind != ui::KeyEvent::Kind::character) {
+        key.press.key = keyOf(message.wParam);
+    }
+    key.press.mods = {modifierDown(VK_SHIFT), modifierDown(VK_CONTROL), modifierDown(VK_MENU)};
     HWND focus = GetFocus();
-    key.focus = focusKind(focus);
+    key.press.focus = focusKind(focus);
 
-    const KeyAction action = ui::previewKey(key);
-    switch (action.kind) {
-    case KeyAction::Kind::pass:
+    const ui::KeyStep step = ui::dispatchKey(key, *this, *this);
+    switch (step.kind) {
+    case ui::KeyStep::Kind::pass:
+    // The unit field refuses what is no digit itself (ES_NUMBER), with
+    // the system's notice.
+    case ui::KeyStep::Kind::refuse:
+    // Windows asks for menus with WM_CONTEXTMENU itself.
+    case ui::KeyStep::Kind::openMenu:
+    case ui::KeyStep::Kind::editMenu:
         return false;
-    case KeyAction::Kind::click:
+    case ui::KeyStep::Kind::used:
+        return true;
+    case ui::KeyStep::Kind::click:
         SendMessageW(handle_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(focus), BN_CLICKED),
                      reinterpret_cast<LPARAM>(focus));
         return true;
-    case KeyAction::Kind::focusSelected:
+    case ui::KeyStep::Kind::focusSelected:
         focusSelected();
         return true;
-    case KeyAction::Kind::moveFocus:
-        return moveFocusByArrow(action.step);
-    case KeyAction::Kind::typeOnly:
+    case ui::KeyStep::Kind::moveFocus:
+        return moveFocusByArrow(step.step);
+    case ui::KeyStep::Kind::makeCharacters:
         TranslateMessage(&message);
-        return true;
-    case KeyAction::Kind::swallow:
-        return true;
-    case KeyAction::Kind::keyPress:
-        // A character the key-press handler leaves goes on to the control.
-        return SendMessageW(handle_, keyPressMessage, action.typed, 0) == 0;
-    case KeyAction::Kind::command:
-        if (action.typed != key::none) {
-            SendMessageW(handle_, keyPressMessage, action.typed, 0);
-        }
-        SendMessageW(handle_, WM_COMMAND, MAKEWPARAM(action.command, 0), 0);
         return true;
     }
     return false;
+}
+
+// The key dispatch runs in the message loop, outside any window
+// procedure: each of its handlers goes through the window's error handler.
+void TForm1::handle(const std::function<void()>& handler) {
+    TApplication::dispatch(handle_, [&] {
+        handler();
+        return LRESULT{0};
+    });
+}
+
+void TForm1::run(ui::Command command) {
+    contextMenu_->run(command);
 }
 
 } // namespace movrelta::win32

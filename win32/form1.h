@@ -1,16 +1,20 @@
 // TForm1: the calculator window on Windows. It builds its controls from the form's table
 // (ui/layout.h), shows what the calculator writes through CalcView and hands every button click and
-// every typed character to the form's handlers (ui/form.h). The rounding settings live here: the
-// unit is Edit3's text, the mode the checked item of RadioGroup1. Key preview: the message loop
-// hands each key message to previewMessage before the focused control sees it.
+// every typed character to the form's handlers (ui/form.h), and holds the session (ui/session.h:
+// the calculator's screen reader, tape and settings). The rounding settings live here: the unit is
+// Edit3's text, the mode the checked item of RadioGroup1. Key preview: the message loop hands each
+// key message to previewMessage, which hands it to the shared key dispatch (ui/keymap.h) before
+// the focused control sees it.
 #pragma once
 
 #include "ui/form.h"
 #include "ui/keymap.h"
-#include "win32/speaker.h"
+#include "ui/session.h"
 #include "win32/controls.h"
 #include "win32/handles.h"
+#include "win32/speaker.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,10 +25,8 @@ namespace movrelta::win32 {
 class TContextMenu;
 class TTape;
 using ui::Focus;
-using ui::KeyAction;
-using ui::KeyMessage;
 
-class TForm1 final : public FormHandlers {
+class TForm1 final : public FormHandlers, private SettingsWindow, private ui::KeyHost {
 public:
     // The words after the program's name on the command line.
     explicit TForm1(std::vector<std::u16string> arguments);
@@ -56,6 +58,9 @@ public:
     TContextMenu& contextMenu() const { return *contextMenu_; }
     // The tape the calculator writes, and its window (テープ, Ctrl+T).
     TTape& tape() const { return *tape_; }
+    // The user's settings (ui/settings.h: Movrelta\movrelta.ini in the
+    // roaming application data folder), read at start.
+    SettingsOwner& settings() const { return session_->settings(); }
 
     // The window is on the screen: what can wait until then is done next.
     void shown();
@@ -63,6 +68,14 @@ public:
     HWND control(ControlId id) const { return GetDlgItem(handle_, id); }
 
 private:
+    // SettingsWindow
+    void keepAbove(bool on) override;
+    void useTapePlace(const WindowPlace& place, std::int32_t scalePercent) override;
+
+    // ui::KeyHost
+    void handle(const std::function<void()>& handler) override;
+    void run(ui::Command command) override;
+
     // FormHandlers
     void setRpnMark(const std::u16string& caption) override;
     void setUnitText(const std::u16string& text) override;
@@ -97,8 +110,8 @@ private:
     static bool isEdit(HWND window);
 
     std::unique_ptr<AccessibilityCalls> accessibility_;
-    std::unique_ptr<Speaker> speaker_;
     std::unique_ptr<TTape> tape_;
+    std::unique_ptr<ui::Session> session_;
     std::unique_ptr<TContextMenu> contextMenu_;
     HWND handle_ = nullptr;
     UINT dpi_ = 96;

@@ -12,8 +12,6 @@ namespace movrelta::win32 {
 
 namespace {
 
-constexpr int listWidth = 520;
-constexpr int listHeight = 460;
 constexpr int margin = 8;
 constexpr int buttonWidth = 75;
 constexpr int buttonHeight = 23;
@@ -35,7 +33,7 @@ void TKeyList::show(HWND owner) {
     }
     const std::wstring caption = wide(texts::keyList);
     if (!create(owner, keyListClassName, caption.c_str(), WS_OVERLAPPEDWINDOW & ~WS_MINIMIZEBOX,
-                listWidth, listHeight)) {
+                ui::keyListWidth, ui::keyListHeight)) {
         return;
     }
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE));

@@ -39,22 +39,18 @@ constexpr DWORD editStyle = child | WS_TABSTOP | ES_AUTOHSCROLL;
 constexpr int dialogWidth = 360;
 constexpr int dialogHeight = 230;
 
-std::wstring text(std::string_view utf8) {
-    return wide(fromUtf8(utf8));
-}
-
 // The dialog's controls in tab order, in 96-DPI client pixels.
 std::array<Item, 14> items() {
     const auto& modes = ScaleDialogModel::modes;
     return {{
-        {-1, WC_STATICW, text(texts::scaleTimesLabel), child, 0, {12, 15, 120, 16}},
+        {-1, WC_STATICW, wide(texts::scaleTimesLabel), child, 0, {12, 15, 120, 16}},
         {idTimes, WC_EDITW, L"", editStyle, WS_EX_CLIENTEDGE, {138, 12, 210, 22}},
-        {-1, WC_STATICW, text(texts::scaleDivideLabel), child, 0, {12, 45, 120, 16}},
+        {-1, WC_STATICW, wide(texts::scaleDivideLabel), child, 0, {12, 45, 120, 16}},
         {idDivide, WC_EDITW, L"", editStyle, WS_EX_CLIENTEDGE, {138, 42, 210, 22}},
-        {-1, WC_STATICW, text(texts::scaleFactorHint), child, 0, {138, 68, 210, 16}},
-        {-1, WC_STATICW, text(texts::scaleUnitLabel), child, 0, {12, 95, 120, 16}},
+        {-1, WC_STATICW, wide(texts::scaleFactorHint), child, 0, {138, 68, 210, 16}},
+        {-1, WC_STATICW, wide(texts::scaleUnitLabel), child, 0, {12, 95, 120, 16}},
         {idUnit, WC_EDITW, L"", editStyle, WS_EX_CLIENTEDGE, {138, 92, 60, 22}},
-        {-1, WC_STATICW, text(texts::scaleRoundingLabel), child, 0, {12, 125, 120, 16}},
+        {-1, WC_STATICW, wide(texts::scaleRoundingLabel), child, 0, {12, 125, 120, 16}},
         {idModeFirst,
          WC_BUTTONW,
          wide(scaleRoundingName(modes[0])),
@@ -78,13 +74,13 @@ std::array<Item, 14> items() {
         {idLiveLine, WC_STATICW, L"", child | WS_GROUP | SS_NOPREFIX, 0, {12, 154, 336, 32}},
         {IDOK,
          WC_BUTTONW,
-         text(texts::dialogOk),
+         wide(texts::dialogOk),
          child | WS_TABSTOP | BS_DEFPUSHBUTTON,
          0,
          {192, 196, 75, 24}},
         {IDCANCEL,
          WC_BUTTONW,
-         text(texts::dialogCancel),
+         wide(texts::dialogCancel),
          child | WS_TABSTOP | BS_PUSHBUTTON,
          0,
          {273, 196, 75, 24}},
@@ -121,7 +117,7 @@ void initialise(HWND dialog, Dialog& state) {
     const UINT dpi = GetDpiForWindow(dialog);
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
     state.font = fonts::message(dpi);
-    SetWindowTextW(dialog, text(texts::scaleTitle).c_str());
+    SetWindowTextW(dialog, wide(texts::scaleTitle).c_str());
     for (const Item& item : items()) {
         HWND control = CreateWindowExW(
             item.exStyle, item.className, item.text.c_str(), item.style, scale(item.rect.left, dpi),

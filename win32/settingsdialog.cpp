@@ -1,7 +1,7 @@
 #include "win32/settingsdialog.h"
 
-#include "ui/settings.h"
-#include "ui/settingsfields.h"
+#include "ui/commands.h"
+#include "ui/settingsdialog.h"
 #include "ui/texts.h"
 #include "win32/application.h"
 #include "win32/controls.h"
@@ -46,66 +46,77 @@ constexpr DWORD spinStyle =
 constexpr int dialogWidth = 330;
 constexpr int dialogHeight = 196;
 
-const std::array<Item, 15> items{{
-    {-1, WC_STATICW, texts::settingsDayLabel, child, 0, {12, 15, 118, 16}},
-    {idDayHours,
-     WC_EDITW,
-     "",
-     child | WS_TABSTOP | ES_NUMBER | ES_RIGHT,
-     WS_EX_CLIENTEDGE,
-     {136, 12, 48, 22}},
-    {idDayHoursSpin, UPDOWN_CLASSW, "", spinStyle, 0, {0, 0, 0, 0}},
-    {-1, WC_STATICW, texts::settingsHoursUnit, child, 0, {188, 15, 30, 16}},
-    {idDayMinutes,
-     WC_EDITW,
-     "",
-     child | WS_TABSTOP | ES_NUMBER | ES_RIGHT,
-     WS_EX_CLIENTEDGE,
-     {222, 12, 48, 22}},
-    {idDayMinutesSpin, UPDOWN_CLASSW, "", spinStyle, 0, {0, 0, 0, 0}},
-    {-1, WC_STATICW, texts::settingsMinutesUnit, child, 0, {274, 15, 24, 16}},
-    {-1, WC_STATICW, texts::settingsCopyFormLabel, child, 0, {12, 47, 118, 16}},
-    {idCopyForm,
-     WC_COMBOBOXW,
-     "",
-     child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
-     0,
-     {136, 44, 182, 160}},
-    {idAlwaysOnTop,
-     WC_BUTTONW,
-     texts::settingsAlwaysOnTop,
-     child | WS_TABSTOP | BS_AUTOCHECKBOX,
-     0,
-     {12, 78, 300, 18}},
-    {idKeepTape,
-     WC_BUTTONW,
-     texts::settingsKeepTape,
-     child | WS_TABSTOP | BS_AUTOCHECKBOX,
-     0,
-     {12, 102, 300, 18}},
-    {idSpeakResults,
-     WC_BUTTONW,
-     texts::settingsSpeakResults,
-     child | WS_TABSTOP | BS_AUTOCHECKBOX,
-     0,
-     {12, 126, 300, 18}},
-    {IDOK,
-     WC_BUTTONW,
-     texts::dialogOk,
-     child | WS_TABSTOP | BS_DEFPUSHBUTTON,
-     0,
-     {162, 160, 75, 24}},
-    {IDCANCEL,
-     WC_BUTTONW,
-     texts::dialogCancel,
-     child | WS_TABSTOP | BS_PUSHBUTTON,
-     0,
-     {243, 160, 75, 24}},
-    {-1, nullptr, "", 0, 0, {0, 0, 0, 0}},
-}};
+using ui::SettingsField;
+using ui::settingsField;
+
+std::array<Item, 15> items() {
+    return {{
+        {-1, WC_STATICW, settingsField(SettingsField::dayHours).label, child, 0, {12, 15, 118, 16}},
+        {idDayHours,
+         WC_EDITW,
+         "",
+         child | WS_TABSTOP | ES_NUMBER | ES_RIGHT,
+         WS_EX_CLIENTEDGE,
+         {136, 12, 48, 22}},
+        {idDayHoursSpin, UPDOWN_CLASSW, "", spinStyle, 0, {0, 0, 0, 0}},
+        {-1, WC_STATICW, settingsField(SettingsField::dayHours).unit, child, 0, {188, 15, 30, 16}},
+        {idDayMinutes,
+         WC_EDITW,
+         "",
+         child | WS_TABSTOP | ES_NUMBER | ES_RIGHT,
+         WS_EX_CLIENTEDGE,
+         {222, 12, 48, 22}},
+        {idDayMinutesSpin, UPDOWN_CLASSW, "", spinStyle, 0, {0, 0, 0, 0}},
+        {-1,
+         WC_STATICW,
+         settingsField(SettingsField::dayMinutes).unit,
+         child,
+         0,
+         {274, 15, 24, 16}},
+        {-1, WC_STATICW, settingsField(SettingsField::copyForm).label, child, 0, {12, 47, 118, 16}},
+        {idCopyForm,
+         WC_COMBOBOXW,
+         "",
+         child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
+         0,
+         {136, 44, 182, 160}},
+        {idAlwaysOnTop,
+         WC_BUTTONW,
+         settingsField(SettingsField::alwaysOnTop).label,
+         child | WS_TABSTOP | BS_AUTOCHECKBOX,
+         0,
+         {12, 78, 300, 18}},
+        {idKeepTape,
+         WC_BUTTONW,
+         settingsField(SettingsField::keepTape).label,
+         child | WS_TABSTOP | BS_AUTOCHECKBOX,
+         0,
+         {12, 102, 300, 18}},
+        {idSpeakResults,
+         WC_BUTTONW,
+         settingsField(SettingsField::speakResults).label,
+         child | WS_TABSTOP | BS_AUTOCHECKBOX,
+         0,
+         {12, 126, 300, 18}},
+        {IDOK,
+         WC_BUTTONW,
+         texts::dialogOk,
+         child | WS_TABSTOP | BS_DEFPUSHBUTTON,
+         0,
+         {162, 160, 75, 24}},
+        {IDCANCEL,
+         WC_BUTTONW,
+         texts::dialogCancel,
+         child | WS_TABSTOP | BS_PUSHBUTTON,
+         0,
+         {243, 160, 75, 24}},
+        {-1, nullptr, "", 0, 0, {0, 0, 0, 0}},
+    }};
+}
 
 struct Dialog {
-    UserSettings settings;
+    ui::SettingsDialogModel model;
+    UserSettings chosen;
     FontHandle font;
 };
 
@@ -116,10 +127,11 @@ int spinValue(HWND dialog, int spin) {
     return value;
 }
 
-void keepDayInRange(HWND dialog) {
-    const int hours = std::clamp(spinValue(dialog, idDayHoursSpin), 0, DayLengthFields::maxHours);
-    const int low = DayLengthFields::minMinutes(hours);
-    const int high = DayLengthFields::maxMinutes(hours);
+void keepDayInRange(HWND dialog, ui::SettingsDialogModel& model) {
+    model.hours = std::clamp(spinValue(dialog, idDayHoursSpin), ui::SettingsDialogModel::minHours,
+                             ui::SettingsDialogModel::maxHours);
+    const int low = model.minMinutes();
+    const int high = model.maxMinutes();
     SendDlgItemMessageW(dialog, idDayMinutesSpin, UDM_SETRANGE32, static_cast<WPARAM>(low), high);
     const int minutes = spinValue(dialog, idDayMinutesSpin);
     if (minutes < low || minutes > high) {
@@ -146,14 +158,14 @@ int idOf(SettingsField field) {
     return idSpeakResults;
 }
 
-// The names a screen reader says and the tooltips (ui/settingsfields.h);
+// The names a screen reader says and the tooltips (ui/settingsdialog.h);
 // the tooltip window is the dialog's and goes with it.
 void describeFields(HWND dialog, HINSTANCE instance) {
     HWND tips =
         CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                         WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, dialog, nullptr, instance, nullptr);
-    for (const SettingsFieldTexts& texts : settingsFieldTexts) {
+    for (const ui::SettingsFieldText& texts : ui::settingsFields) {
         HWND control = GetDlgItem(dialog, idOf(texts.field));
         describeControl(reinterpret_cast<AccessibilityCalls::Window>(control),
                         fromUtf8(texts.accessibleName));
@@ -177,7 +189,7 @@ void initialise(HWND dialog, Dialog& state) {
     state.font = fonts::message(dpi);
     SetWindowTextW(dialog, wide(texts::settingsTitle).c_str());
     HWND previous = nullptr;
-    for (const Item& item : items) {
+    for (const Item& item : items()) {
         if (item.className == nullptr) {
             break;
         }
@@ -193,44 +205,45 @@ void initialise(HWND dialog, Dialog& state) {
         previous = control;
     }
 
-    const UserSettings& current = state.settings;
-    const DayLengthFields day = DayLengthFields::of(current.dayMinutes);
-    SendDlgItemMessageW(dialog, idDayHoursSpin, UDM_SETRANGE32, 0, DayLengthFields::maxHours);
-    SendDlgItemMessageW(dialog, idDayHoursSpin, UDM_SETPOS32, 0, day.hours);
+    ui::SettingsDialogModel& model = state.model;
+    SendDlgItemMessageW(dialog, idDayHoursSpin, UDM_SETRANGE32,
+                        static_cast<WPARAM>(ui::SettingsDialogModel::minHours),
+                        ui::SettingsDialogModel::maxHours);
+    SendDlgItemMessageW(dialog, idDayHoursSpin, UDM_SETPOS32, 0, model.hours);
     SendDlgItemMessageW(dialog, idDayMinutesSpin, UDM_SETRANGE32, 0, TWorkTime::minutesPerHour - 1);
-    SendDlgItemMessageW(dialog, idDayMinutesSpin, UDM_SETPOS32, 0, day.minutes);
-    keepDayInRange(dialog);
-    for (const AmountForm form : allAmountForms) {
-        const std::wstring title = wide(amountFormTitle(form));
+    SendDlgItemMessageW(dialog, idDayMinutesSpin, UDM_SETPOS32, 0, model.minutes);
+    keepDayInRange(dialog, model);
+    const auto& forms = ui::SettingsDialogModel::copyForms;
+    for (const AmountForm form : forms) {
+        const std::wstring title = wide(ui::copyFormTitle(form));
         SendDlgItemMessageW(dialog, idCopyForm, CB_ADDSTRING, 0,
                             reinterpret_cast<LPARAM>(title.c_str()));
     }
-    const auto selected = std::find(allAmountForms.begin(), allAmountForms.end(), current.copyForm);
+    const auto selected = std::find(forms.begin(), forms.end(), model.copyForm);
     SendDlgItemMessageW(dialog, idCopyForm, CB_SETCURSEL,
-                        static_cast<WPARAM>(selected - allAmountForms.begin()), 0);
-    CheckDlgButton(dialog, idAlwaysOnTop, current.alwaysOnTop ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(dialog, idKeepTape, current.keepTape ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(dialog, idSpeakResults, current.speakResults ? BST_CHECKED : BST_UNCHECKED);
+                        static_cast<WPARAM>(selected - forms.begin()), 0);
+    CheckDlgButton(dialog, idAlwaysOnTop, model.alwaysOnTop ? BST_CHECKED : BST_UNCHECKED);
+    EnableWindow(GetDlgItem(dialog, idAlwaysOnTop), model.alwaysOnTopEnabled() ? TRUE : FALSE);
+    CheckDlgButton(dialog, idKeepTape, model.keepTape ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, idSpeakResults, model.speakResults ? BST_CHECKED : BST_UNCHECKED);
     describeFields(dialog, instance);
 
     centreOnOwner(dialog, dialogWidth, dialogHeight, dpi);
     SetFocus(GetDlgItem(dialog, idDayHours));
 }
 
-UserSettings chosen(HWND dialog, const UserSettings& current) {
-    UserSettings settings = current;
-    keepDayInRange(dialog);
-    settings.dayMinutes =
-        DayLengthFields{spinValue(dialog, idDayHoursSpin), spinValue(dialog, idDayMinutesSpin)}
-            .dayMinutes();
+UserSettings chosen(HWND dialog, ui::SettingsDialogModel& model) {
+    keepDayInRange(dialog, model);
+    model.minutes = spinValue(dialog, idDayMinutesSpin);
     const auto form = SendDlgItemMessageW(dialog, idCopyForm, CB_GETCURSEL, 0, 0);
-    if (form >= 0 && static_cast<std::size_t>(form) < allAmountForms.size()) {
-        settings.copyForm = allAmountForms[static_cast<std::size_t>(form)];
+    const auto& forms = ui::SettingsDialogModel::copyForms;
+    if (form >= 0 && static_cast<std::size_t>(form) < forms.size()) {
+        model.copyForm = forms[static_cast<std::size_t>(form)];
     }
-    settings.alwaysOnTop = IsDlgButtonChecked(dialog, idAlwaysOnTop) == BST_CHECKED;
-    settings.keepTape = IsDlgButtonChecked(dialog, idKeepTape) == BST_CHECKED;
-    settings.speakResults = IsDlgButtonChecked(dialog, idSpeakResults) == BST_CHECKED;
-    return settings;
+    model.alwaysOnTop = IsDlgButtonChecked(dialog, idAlwaysOnTop) == BST_CHECKED;
+    model.keepTape = IsDlgButtonChecked(dialog, idKeepTape) == BST_CHECKED;
+    model.speakResults = IsDlgButtonChecked(dialog, idSpeakResults) == BST_CHECKED;
+    return model.chosen();
 }
 
 INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -246,7 +259,7 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
             case IDOK:
-                state->settings = chosen(dialog, state->settings);
+                state->chosen = chosen(dialog, state->model);
                 EndDialog(dialog, IDOK);
                 return TRUE;
             case IDCANCEL:
@@ -254,7 +267,7 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
                 return TRUE;
             case idDayHours:
                 if (HIWORD(wParam) == EN_CHANGE) {
-                    keepDayInRange(dialog);
+                    keepDayInRange(dialog, state->model);
                 }
                 return TRUE;
             default:
@@ -269,11 +282,12 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 } // namespace
 
 std::optional<UserSettings> askSettings(HWND owner, const UserSettings& current) {
-    Dialog state{current, nullptr};
+    // This desktop lets a window keep itself above the others.
+    Dialog state{ui::SettingsDialogModel(current, true), current, nullptr};
     if (runPixelDialog(owner, dialogProc, &state) != IDOK) {
         return std::nullopt;
     }
-    return state.settings;
+    return state.chosen;
 }
 
 } // namespace movrelta::win32

@@ -2,6 +2,8 @@
 // (UTF-16 in wchar_t).
 #pragma once
 
+#include "worktime/text.h"
+
 #include <string>
 #include <string_view>
 #include <windows.h>
@@ -12,24 +14,13 @@ inline std::wstring wide(std::u16string_view text) {
     return {text.begin(), text.end()};
 }
 
-// A UTF-8 text of the shared layer (ui/texts.h) as the Windows API takes it.
-inline std::wstring wide(std::string_view utf8) {
-    if (utf8.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(utf8.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, out.data(), length);
-    return out;
-}
-
 inline std::u16string narrow16(std::wstring_view text) {
     return {text.begin(), text.end()};
 }
 
-inline std::u16string fromUtf8(std::string_view text) {
-    return narrow16(wide(text));
+// A UTF-8 text of the shared layer (ui/texts.h) as the Windows API takes it.
+inline std::wstring wide(std::string_view utf8) {
+    return wide(fromUtf8(utf8));
 }
 
 // The text of a window or control.

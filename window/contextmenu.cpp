@@ -1,22 +1,17 @@
 #include "window/contextmenu.h"
 
 #include "ui/texts.h"
-#include "window/qtext.h"
 #include "window/application.h"
 #include "window/form1.h"
 #include "window/frame.h"
-#include "window/pasteguard.h"
+#include "window/qtext.h"
 #include "window/scaledialog.h"
 #include "window/settingsdialog.h"
-#include "window/version.h"
 
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -32,25 +27,18 @@ namespace movrelta {
 
 namespace {
 
-const QKeySequence menuShortcut(Qt::SHIFT | Qt::Key_F10);
-
 // A command's key as Qt knows it, read from the label the menu shows.
-QKeySequence sequenceOf(ui::KeyBinding binding) {
-    return QKeySequence::fromString(QString::fromStdString(ui::shortcutLabel(binding)),
-                                    QKeySequence::PortableText);
-}
-
-bool isKey(const QKeyEvent& event, const QKeySequence& key) {
-    return QKeySequence(event.keyCombination()) == key;
+QKeySequence sequenceOf(const std::string& label) {
+    return QKeySequence::fromString(QString::fromStdString(label), QKeySequence::PortableText);
 }
 
 } // namespace
 
 TContextMenu::TContextMenu(TForm1& form) : form_(form) {
+    // The check mark follows the setting, changed from anywhere.
     form_.settings().changed = [this] {
-        if (alwaysOnTopAction_ != nullptr) {
-            alwaysOnTopAction_->setChecked(
-                ui::commandState(ui::Command::alwaysOnTop, windowState()).checked);
+        if (menu_ != nullptr) {
+            refreshMenu();
         }
     };
 }
@@ -59,7 +47,7 @@ TContextMenu::~TContextMenu() {
     form_.settings().changed = nullptr;
 }
 
-const UserSettings& TContextMenu::settings() const {
+const UserSettings& TContextMenu::current() const {
     return form_.settings().current();
 }
 
@@ -73,40 +61,8 @@ QMessageBox* TContextMenu::aboutBox() const {
     return about_;
 }
 
-bool TContextMenu::menuKey(const QKeyEvent& event, bool inUnitField) {
-    if (inUnitField && event.matches(QKeySequence::Paste)) {
-        // The field pastes by itself (Ctrl+V, Shift+Insert); a clipboard
-        // that would hold it for seconds, or has nothing, leaves the field as
-        // it is.
-        return pasteWouldWait(QClipboard::Clipboard);
-    }
-    if (isKey(event, menuShortcut) || event.key() == Qt::Key_Menu) {
-        // An edit box keeps its own menu, as it does for a right click.
-        QWidget* focus = QApplication::focusWidget();
-        if (qobject_cast<QLineEdit*>(focus) != nullptr) {
-            if (event.key() != Qt::Key_Menu) {
-                const QPoint centre = focus->rect().center();
-                QContextMenuEvent request(QContextMenuEvent::Keyboard, centre,
-                                          focus->mapToGlobal(centre));
-                QApplication::sendEvent(focus, &request);
-            }
-            return event.key() != Qt::Key_Menu;
-        }
-        run(&TContextMenu::popupForKeyboard);
-        return true;
-    }
-    return false;
-}
-
-void TContextMenu::command(int id) {
-    AmountForm form = AmountForm::dhm;
-    if (const ui::MenuCommand* item = ui::commandById(id, &form)) {
-        run(item->command, form);
-    }
-}
-
-void TContextMenu::run(void (TContextMenu::*handler)()) {
-    TApplication::handle([this, handler] { (this->*handler)(); });
+void TContextMenu::command(ui::Command chosen) {
+    run(chosen);
 }
 
 void TContextMenu::run(ui::Command chosen, AmountForm form) {
@@ -126,35 +82,25 @@ void TContextMenu::buildMenu() {
     menu_->setToolTipsVisible(true);
     // An item pressed by an assistive tool closes the menu as a click does.
     connect(menu_, &QMenu::triggered, menu_, &QWidget::hide);
-    const ui::WindowState window = windowState();
-    for (const ui::MenuCommand& item : ui::menuCommands) {
-        const ui::CommandState state = ui::commandState(item.command, window);
-        if (item.command == ui::Command::copyAs) {
-            // One item per form, showing the result as that form writes it.
-            QMenu* copyAsMenu = menu_->addMenu(qtext(item.text));
-            copyAsMenu->setObjectName(QStringLiteral("copyAsMenu"));
-            copyAsMenu->setToolTipsVisible(true);
-            for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
-                const AmountForm form = allAmountForms[i];
-                QAction* action = copyAsMenu->addAction(QString());
-                action->setToolTip(formTitle(form));
+    for (const ui::MenuItem& item : ui::menuItems(*this)) {
+        if (!item.items.empty()) {
+            QMenu* submenu = menu_->addMenu(qtext(item.text));
+            submenu->setObjectName(QStringLiteral("copyAsMenu"));
+            submenu->setToolTipsVisible(true);
+            actions_.push_back(submenu->menuAction());
+            for (const ui::MenuItem& sub : item.items) {
+                QAction* action = submenu->addAction(QString());
                 connect(action, &QAction::triggered, this,
-                        [this, form] { run(ui::Command::copyAs, form); });
-                copyAsActions_[i] = action;
+                        [this, command = sub.command, form = sub.form] { run(command, form); });
+                actions_.push_back(action);
             }
         } else {
             QAction* action = menu_->addAction(qtext(item.text));
-            action->setShortcut(sequenceOf(item.key));
-            if (item.command == ui::Command::alwaysOnTop) {
-                action->setCheckable(true);
-                alwaysOnTopAction_ = action;
-            }
-            if (!state.enabled) {
-                action->setEnabled(false);
-                action->setToolTip(qtext(state.tooltip));
-            }
+            action->setShortcut(sequenceOf(item.shortcut));
+            action->setCheckable(item.checkable);
             connect(action, &QAction::triggered, this,
                     [this, command = item.command] { run(command); });
+            actions_.push_back(action);
         }
         if (item.separatorAfter) {
             menu_->addSeparator();
@@ -162,9 +108,27 @@ void TContextMenu::buildMenu() {
     }
 
     // The shortcuts are shown in the menu; the window itself handles them
-    // (its key preview), after the calculator has seen the typed character.
+    // (its key dispatch), after the calculator has seen the typed character.
     for (QAction* action : menu_->actions()) {
         action->setShortcutContext(Qt::WidgetShortcut);
+    }
+    refreshMenu();
+}
+
+void TContextMenu::refreshMenu() {
+    auto action = actions_.begin();
+    const auto show = [&action](const ui::MenuItem& item) {
+        QAction* a = *action++;
+        a->setText(qtext(item.text));
+        a->setEnabled(item.enabled);
+        a->setChecked(item.checked);
+        a->setToolTip(qtext(item.tooltip));
+    };
+    for (const ui::MenuItem& item : ui::menuItems(*this)) {
+        show(item);
+        for (const ui::MenuItem& sub : item.items) {
+            show(sub);
+        }
     }
 }
 
@@ -172,22 +136,17 @@ TCalculator& TContextMenu::calculator() {
     return *form_.calculator();
 }
 
-AmountForm TContextMenu::copyForm() const {
-    return settings().copyForm;
+SettingsOwner& TContextMenu::settings() {
+    return form_.settings();
 }
 
-ui::WindowState TContextMenu::windowState() const {
-    return {settings().alwaysOnTop, canKeepAbove()};
+bool TContextMenu::canKeepAbove() const {
+    return movrelta::canKeepAbove();
 }
 
 void TContextMenu::popup(const QPoint& globalPos) {
     QMenu* m = menu();
-    for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
-        copyAsActions_[i]->setText(
-            QString::fromStdU16String(ui::resultText(*form_.calculator(), allAmountForms[i])));
-    }
-    alwaysOnTopAction_->setChecked(
-        ui::commandState(ui::Command::alwaysOnTop, windowState()).checked);
+    refreshMenu();
     m->popup(globalPos);
 }
 
@@ -219,9 +178,7 @@ std::u16string TContextMenu::clipboardText() {
 }
 
 void TContextMenu::setAlwaysOnTop(bool on) {
-    UserSettings changed = settings();
-    changed.alwaysOnTop = on;
-    form_.settings().apply(changed);
+    form_.settings().setAlwaysOnTop(on);
 }
 
 void TContextMenu::showSettings() {
@@ -229,11 +186,12 @@ void TContextMenu::showSettings() {
         settingsDialog_->activateWindow();
         return;
     }
-    auto* dialog = new TSettingsDialog(settings(), &form_);
+    auto* dialog = new TSettingsDialog(current(), &form_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, dialog, shown = settings()] {
+    connect(dialog, &QDialog::accepted, this, [this, dialog, shown = current()] {
         const UserSettings chosen = dialog->settings();
-        TApplication::handle([this, &shown, &chosen] { form_.settings().applyChosen(shown, chosen); });
+        TApplication::handle(
+            [this, &shown, &chosen] { form_.settings().applyChosen(shown, chosen); });
     });
     settingsDialog_ = dialog;
     dialog->open();
@@ -250,14 +208,14 @@ void TContextMenu::showScale() {
     }
     const TCalculator& calc = *form_.calculator();
     auto* dialog = new TScaleDialog(
-        ScaleDialogModel(calc.cvalue().value, calc.dayMinutes(), settings()), &form_);
+        ScaleDialogModel(calc.cvalue().value, calc.dayMinutes(), current()), &form_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // OK closes the dialog only once the scaling is applied; a refusal
     // shows the error box and leaves the dialog open.
     disconnect(dialog->buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     connect(dialog->buttons, &QDialogButtonBox::accepted, this, [this, dialog] {
         TApplication::handle([this, dialog] {
-            UserSettings changed = settings();
+            UserSettings changed = current();
             form_.spoken().holdWhile([&] {
                 dialog->model().apply(*form_.calculator(), changed);
                 dialog->accept();
@@ -312,7 +270,8 @@ void TContextMenu::showKeyList() {
     const QMargins margins = layout->contentsMargins();
     const int tableWidth = table->horizontalHeader()->length() + 2 * table->frameWidth() +
                            table->verticalScrollBar()->sizeHint().width();
-    dialog->resize(std::max(520, tableWidth + margins.left() + margins.right()), 460);
+    dialog->resize(std::max(ui::keyListWidth, tableWidth + margins.left() + margins.right()),
+                   ui::keyListHeight);
     keyList_ = dialog;
     dialog->show();
 }
@@ -329,8 +288,8 @@ void TContextMenu::showAbout() {
     box->setWindowTitle(qtext(texts::about));
     box->setTextFormat(Qt::PlainText);
     box->setIconPixmap(applicationIcon().pixmap(64, 64));
-    box->setText(qtext(texts::aboutHeading) + QLatin1String(version::product));
-    box->setInformativeText(qtext(texts::aboutDetails));
+    box->setText(qtext(ui::aboutHeading()));
+    box->setInformativeText(qtext(ui::aboutDetails()));
     box->setStandardButtons(QMessageBox::Ok);
     about_ = box;
     box->show();

@@ -1,11 +1,11 @@
 // TContextMenu: the commands of the calculator window (ui/commands.h) as Qt
-// shows them: the context menu, the Ctrl shortcuts, F1, Shift+F10 and the
-// Menu key, and what only this window can do for them (the clipboard,
-// keeping above, the settings dialog, the key list and the version box).
-// The settings themselves are the window's (ui/settings.h). The window hands
-// it every key press after the calculator has had it, and every context
-// menu request; the menu, the dialogs and the clipboard are built on first
-// use, so the window starts as fast as without them. Every action runs
+// shows them: the context menu, and what only this window can do for them
+// (the clipboard, keeping above, the settings dialog, the key list and the
+// version box). The settings themselves are the window's (ui/settings.h).
+// The window's key dispatch (ui/keymap.h) hands it the commands its keys
+// give, and the window every context menu request; the menu, the dialogs
+// and the clipboard are built on first use, so the window starts as fast
+// as without them. Every action runs
 // through TApplication::handle: a failure (an unreadable paste) shows the
 // error box and changes nothing.
 #pragma once
@@ -15,11 +15,10 @@
 
 #include <QObject>
 #include <QPointer>
-#include <array>
+#include <vector>
 
 class QAction;
 class QDialog;
-class QKeyEvent;
 class QMenu;
 class QMessageBox;
 class QPoint;
@@ -35,13 +34,9 @@ public:
     explicit TContextMenu(TForm1& form);
     ~TContextMenu() override;
 
-    // A key press the window has previewed: the menu's own keys (Shift+F10,
-    // the Menu key), and a paste into the unit field (`inUnitField`) that
-    // would wait for a silent clipboard. True when the press is used up.
-    bool menuKey(const QKeyEvent& event, bool inUnitField);
-    // Runs the command a Windows command ID stands for (ui/commands.h), as
-    // the key preview finds it for a key.
-    void command(int id);
+    // Runs a command (ui/commands.h), as the key dispatch finds it for a
+    // key.
+    void command(ui::Command chosen);
 
     // Shows the menu at a global position; the copy items are brought up
     // to date first.
@@ -50,8 +45,10 @@ public:
     void popupForKeyboard();
     QMenu* menu();
 
+    // 常に手前に表示 on or off, as its item does.
+    void setAlwaysOnTop(bool on);
+
     // The commands only this window can carry out.
-    void setAlwaysOnTop(bool on) override;
     void showSettings() override;
     void showTape() override;
     void showScale() override;
@@ -67,20 +64,21 @@ public:
 private:
     // ui::CommandHost
     TCalculator& calculator() override;
-    AmountForm copyForm() const override;
-    ui::WindowState windowState() const override;
+    SettingsOwner& settings() override;
+    bool canKeepAbove() const override;
     void setClipboardText(const std::u16string& text) override;
     std::u16string clipboardText() override;
 
     void buildMenu();
+    // Brings the built menu's texts and states up to date.
+    void refreshMenu();
     void run(ui::Command chosen, AmountForm form = AmountForm::dhm);
-    void run(void (TContextMenu::*handler)());
-    const UserSettings& settings() const;
+    const UserSettings& current() const;
 
     TForm1& form_;
     QMenu* menu_ = nullptr; // owned by the window, like every dialog
-    std::array<QAction*, allAmountForms.size()> copyAsActions_{};
-    QAction* alwaysOnTopAction_ = nullptr;
+    // The menu's actions, each item followed by its submenu's.
+    std::vector<QAction*> actions_;
     QPointer<TSettingsDialog> settingsDialog_;
     QPointer<TScaleDialog> scaleDialog_;
     QPointer<QDialog> keyList_;

@@ -2,11 +2,12 @@
 
 #include "ui/keymap.h"
 #include "ui/texts.h"
-#include "window/qtext.h"
 #include "window/application.h"
 #include "window/contextmenu.h"
 #include "window/fonts.h"
 #include "window/frame.h"
+#include "window/pasteguard.h"
+#include "window/qtext.h"
 #include "window/speaker.h"
 
 #include <QContextMenuEvent>
@@ -28,10 +29,6 @@ namespace {
 constexpr Qt::WindowFlags formWindowFlags =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
-
-QString text(const std::u16string& s) {
-    return QString::fromStdU16String(s);
-}
 
 std::vector<std::u16string> words(const QStringList& arguments) {
     std::vector<std::u16string> words;
@@ -59,24 +56,6 @@ QFont qfontOf(ui::FontRole role) {
     return fonts::display(ui::fontOf(role).pixels);
 }
 
-bool isDigitOrControl(char16_t c) {
-    return (c >= u'0' && c <= u'9') || c < 0x20 || c == 0x7f;
-}
-
-// Whether a key press would put anything but digits into a line edit. A line
-// edit never types with Ctrl or Ctrl+Shift alone (those are its shortcuts,
-// whatever text the platform attaches); with any other modifiers, Alt
-// included, it inserts the key's text.
-bool typesNonDigit(const QKeyEvent& event) {
-    const Qt::KeyboardModifiers mods = event.modifiers();
-    if (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
-        return false;
-    }
-    const QString text = event.text();
-    return !std::all_of(text.begin(), text.end(),
-                        [](QChar c) { return isDigitOrControl(c.unicode()); });
-}
-
 // Labels size themselves to their caption: a mark grows right and down from
 // its place in the layout, and is never smaller than designed.
 void setCaption(QLabel* label, const QString& caption) {
@@ -86,88 +65,40 @@ void setCaption(QLabel* label, const QString& caption) {
                       .expandedTo(label->minimumSize()));
 }
 
-// The character codes a key press types, as the form sees them; none for
-// keys the platform keeps for itself (Tab) or that type nothing.
-QString typedCharacters(const QKeyEvent& event) {
-    const Qt::KeyboardModifiers mods = event.modifiers();
-    if (mods.testFlag(Qt::AltModifier) && !mods.testFlag(Qt::ControlModifier)) {
-        return {}; // Alt with a key is a menu shortcut, not typing: Enter and Backspace too
+// The keys the shared rules name (ui/keys.h), as Qt calls them.
+struct QtKey {
+    Qt::Key qt;
+    ui::Key key;
+};
+constexpr QtKey qtKeys[] = {
+    {Qt::Key_Return, ui::Key::enter},  {Qt::Key_Enter, ui::Key::enter},
+    {Qt::Key_Tab, ui::Key::tab},       {Qt::Key_Backtab, ui::Key::tab},
+    {Qt::Key_Space, ui::Key::space},   {Qt::Key_Backspace, ui::Key::backspace},
+    {Qt::Key_Escape, ui::Key::escape}, {Qt::Key_Delete, ui::Key::del},
+    {Qt::Key_Left, ui::Key::left},     {Qt::Key_Up, ui::Key::up},
+    {Qt::Key_Right, ui::Key::right},   {Qt::Key_Down, ui::Key::down},
+    {Qt::Key_Comma, ui::Key::comma},   {Qt::Key_F1, ui::Key::f1},
+    {Qt::Key_F2, ui::Key::f2},         {Qt::Key_F10, ui::Key::f10},
+    {Qt::Key_Menu, ui::Key::menu},
+};
+
+ui::Key keyOf(const QKeyEvent& event) {
+    const int key = event.key();
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+        // A letter with the Windows (Meta) key is the desktop's.
+        return event.modifiers().testFlag(Qt::MetaModifier)
+                   ? ui::Key::none
+                   : ui::letterKey(static_cast<char32_t>(key));
     }
-    switch (event.key()) {
-    case Qt::Key_Backspace:
-        return QString(QChar(key::backspace));
-    case Qt::Key_Escape:
-        return QString(QChar(key::escape));
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return QString(QChar(key::enter));
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Delete:
-        return {};
-    default:
-        break;
-    }
-    if (mods.testFlag(Qt::ControlModifier) && !mods.testFlag(Qt::AltModifier) &&
-        event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z) {
-        // Ctrl with a letter types its control code (Ctrl+V is 22, a paste).
-        return QString(QChar(event.key() - Qt::Key_A + 1));
-    }
-    QString typed = event.text();
-    typed.remove(QChar(0x7f));
-    return typed;
+    const auto* it = std::find_if(std::begin(qtKeys), std::end(qtKeys),
+                                  [key](const QtKey& k) { return k.qt == key; });
+    return it != std::end(qtKeys) ? it->key : ui::Key::none;
 }
 
-// A key press as the shared key preview knows it, by its Windows key code;
-// the characters it types are typedCharacters.
-ui::KeyMessage keyMessage(const QKeyEvent& event, ui::Focus focus) {
+ui::Modifiers modifiersOf(const QKeyEvent& event) {
     const Qt::KeyboardModifiers mods = event.modifiers();
-    unsigned code = 0;
-    switch (event.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        code = ui::vk::enter;
-        break;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        code = ui::vk::tab;
-        break;
-    case Qt::Key_Space:
-        code = ui::vk::space;
-        break;
-    case Qt::Key_Left:
-        code = ui::vk::left;
-        break;
-    case Qt::Key_Up:
-        code = ui::vk::up;
-        break;
-    case Qt::Key_Right:
-        code = ui::vk::right;
-        break;
-    case Qt::Key_Down:
-        code = ui::vk::down;
-        break;
-    case Qt::Key_Comma:
-        code = ui::vk::comma;
-        break;
-    case Qt::Key_F1:
-        code = ui::vk::f1;
-        break;
-    default:
-        // Letters have the same codes; a letter with the Windows (Meta) key
-        // is the desktop's.
-        if (event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z &&
-            !mods.testFlag(Qt::MetaModifier)) {
-            code = static_cast<unsigned>(event.key());
-        }
-        break;
-    }
-    return {ui::KeyMessage::Kind::keyDown,
-            code,
-            mods.testFlag(Qt::ShiftModifier),
-            mods.testFlag(Qt::ControlModifier),
-            mods.testFlag(Qt::AltModifier),
-            focus};
+    return {mods.testFlag(Qt::ShiftModifier), mods.testFlag(Qt::ControlModifier),
+            mods.testFlag(Qt::AltModifier)};
 }
 
 } // namespace
@@ -194,21 +125,16 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
 
     // The global reference exists before the creation handler runs.
     Form1 = this;
-    FormCreate();
-    speaker_ = std::make_unique<TScreenReaderSpeaker>(*this);
-    spoken().setSpeaker(speaker_.get());
     tape_ = std::make_unique<TTape>(*this);
-    calculator()->setTapeObserver(&tape_->list());
-    tape_->setCalculator(calculator());
+    session_ = std::make_unique<ui::Session>(*this, std::make_unique<TScreenReaderSpeaker>(*this),
+                                             tape_->keeper(), static_cast<SettingsWindow&>(*this));
     RadioGroup1->focusSelected(Qt::OtherFocusReason);
-    settings_ = std::make_unique<SettingsOwner>(static_cast<SettingsWindow&>(*this), spoken(),
-                                                tape_->keeper());
-    if (const std::optional<WindowPlace>& place = settings_->tapePlace()) {
+    if (const std::optional<WindowPlace>& place = settings().tapePlace()) {
         tape_->setKeptPlace(QRect(place->x, place->y, place->width, place->height),
-                            settings_->tapeScale());
+                            settings().tapeScale());
     }
     tape_->keepPlace = [this](const QRect& place) {
-        settings_->keepTapePlace({place.x(), place.y(), place.width(), place.height()},
+        settings().keepTapePlace({place.x(), place.y(), place.width(), place.height()},
                                  tape_->scalePercent());
     };
     // Back from another program, perhaps another calculator that changed
@@ -216,22 +142,17 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
                 if (state == Qt::ApplicationActive) {
-                    settings_->refresh();
+                    session_->activated();
                 }
             });
     contextMenu_ = std::make_unique<TContextMenu>(*this);
 }
 
 TForm1::~TForm1() {
-    // As the Windows window does: the tape lets go of the calculator
-    // before the calculator goes.
-    if (calculator() != nullptr) {
-        calculator()->setTapeObserver(nullptr);
-    }
-    if (tape_) {
-        tape_->setCalculator(nullptr);
-    }
-    FormDestroy();
+    // The menu lets go of the settings first; the tape lets go of the
+    // calculator before the destruction handler frees it.
+    contextMenu_.reset();
+    session_->closing();
     if (Form1 == this) {
         Form1 = nullptr;
     }
@@ -405,10 +326,10 @@ void TForm1::centreOnDesktop() {
 }
 
 void TForm1::setRpnMark(const std::u16string& caption) {
-    setCaption(Label3, text(caption));
+    setCaption(Label3, qtext(caption));
 }
 void TForm1::setUnitText(const std::u16string& s) {
-    Edit3->setText(text(s));
+    Edit3->setText(qtext(s));
 }
 bool TForm1::unitFieldHasFocus() const {
     return Edit3->hasFocus();
@@ -418,16 +339,16 @@ void TForm1::focusSelectedRounding() {
 }
 
 void TForm1::setResultText(const std::u16string& s) {
-    Edit1->setText(text(s));
+    Edit1->setText(qtext(s));
 }
 void TForm1::setEntryText(const std::u16string& s) {
-    Edit2->setText(text(s));
+    Edit2->setText(qtext(s));
 }
 void TForm1::setMemoryMark(const std::u16string& s) {
-    setCaption(Label1, text(s));
+    setCaption(Label1, qtext(s));
 }
 void TForm1::setOperatorMark(const std::u16string& s) {
-    setCaption(Label2, text(s));
+    setCaption(Label2, qtext(s));
 }
 void TForm1::setModeIndex(int index) {
     RadioGroup1->setItemIndex(index);
@@ -470,61 +391,54 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
 }
 
-// The keys that paste into the unit field or ask for the menu are the
-// context menu's, after the calculator has seen the press.
-bool TForm1::keyPress(QKeyEvent* event) {
-    const bool inUnitField = Edit3->hasFocus();
-    const bool used = previewKey(event);
-    return contextMenu_->menuKey(*event, inUnitField) || used;
-}
-
 // Sees every key press before the focused control does. Returns true when
-// the press is used up here. The keys' rules are the shared key preview's:
+// the press is used up here. The keys' rules are the shared dispatch's:
 // a command's key runs the command after the calculator has seen the
 // key's character, exactly as it would without the command.
-bool TForm1::previewKey(QKeyEvent* event) {
+bool TForm1::keyPress(QKeyEvent* event) {
     QWidget* focus = QApplication::focusWidget();
-    const ui::KeyAction action = ui::previewKey(keyMessage(*event, focusKind(focus)));
-    switch (action.kind) {
-    case ui::KeyAction::Kind::click:
+    const ui::KeyPress press{keyOf(*event), modifiersOf(*event), focusKind(focus)};
+    const ui::KeyStep step = ui::dispatchKey(
+        {ui::KeyEvent::Kind::press, press, event->text().toStdU16String()}, *this, *this);
+    switch (step.kind) {
+    case ui::KeyStep::Kind::click:
         static_cast<QPushButton*>(focus)->click();
         return true;
-    case ui::KeyAction::Kind::focusSelected:
+    case ui::KeyStep::Kind::focusSelected:
         RadioGroup1->focusSelected(event->key() == Qt::Key_Backtab ? Qt::BacktabFocusReason
                                                                    : Qt::TabFocusReason);
         return true;
-    case ui::KeyAction::Kind::moveFocus:
-        if (moveFocusByArrow(focus, action.step)) {
-            return true;
-        }
-        break;
-    default:
+    case ui::KeyStep::Kind::moveFocus:
+        return moveFocusByArrow(focus, step.step);
+    case ui::KeyStep::Kind::openMenu:
+        TApplication::handle([this] { contextMenu_->popupForKeyboard(); });
+        return true;
+    case ui::KeyStep::Kind::editMenu: {
+        const QPoint centre = focus->rect().center();
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, centre, focus->mapToGlobal(centre));
+        QApplication::sendEvent(focus, &request);
+        return true;
+    }
+    case ui::KeyStep::Kind::pass:
+        // The unit field pastes by itself (Ctrl+V, Shift+Insert); a
+        // clipboard that would hold it for seconds, or has nothing, leaves
+        // the field as it is.
+        return focus == Edit3 && event->matches(QKeySequence::Paste) &&
+               pasteWouldWait(QClipboard::Clipboard);
+    case ui::KeyStep::Kind::used:
+    case ui::KeyStep::Kind::refuse:
+    case ui::KeyStep::Kind::makeCharacters:
         break;
     }
+    return true;
+}
 
-    // A character that fails in the calculator is used up all the same.
-    const QString typed = typedCharacters(*event);
-    bool passOn = typed.isEmpty();
-    for (const QChar c : typed) {
-        char16_t code = c.unicode();
-        TApplication::handle([&] {
-            FormKeyPress(code);
-            passOn = code != key::none;
-        });
-    }
-    if (action.kind == ui::KeyAction::Kind::command) {
-        contextMenu_->command(action.command);
-        return true;
-    }
-    if (!passOn) {
-        return true;
-    }
-    if (Edit3->hasFocus()) {
-        // The unit field takes typed digits and its editing keys only, with
-        // any modifiers (Alt+A would type "a").
-        return typesNonDigit(*event);
-    }
-    return action.kind == ui::KeyAction::Kind::typeOnly;
+void TForm1::handle(const std::function<void()>& handler) {
+    TApplication::handle(handler);
+}
+
+void TForm1::run(ui::Command command) {
+    contextMenu_->command(command);
 }
 
 ui::Focus TForm1::focusKind(QWidget* focus) const {

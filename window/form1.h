@@ -1,15 +1,18 @@
 // TForm1: the calculator window. It builds its controls from the form's
 // table (ui/layout.h), shows what the calculator writes through CalcView and
 // hands every button click and every typed character to the form's handlers
-// (ui/form.h). The rounding settings live here: the unit is Edit3's text,
-// the mode RadioGroup1's selected index.
+// (ui/form.h) through the shared key dispatch (ui/keymap.h). It holds the
+// session (ui/session.h: the calculator's screen reader, tape and settings).
+// The rounding settings live here: the unit is Edit3's text, the mode
+// RadioGroup1's selected index.
 #pragma once
 
 #include "ui/form.h"
 #include "ui/keymap.h"
-#include "ui/speech.h"
 #include "ui/layout.h"
+#include "ui/session.h"
 #include "ui/settings.h"
+#include "ui/speech.h"
 #include "window/radiogroup.h"
 #include "window/tape.h"
 
@@ -26,7 +29,7 @@ namespace movrelta {
 
 class TContextMenu;
 
-class TForm1 : public QWidget, public FormHandlers, private SettingsWindow {
+class TForm1 : public QWidget, public FormHandlers, private SettingsWindow, private ui::KeyHost {
 public:
     // The words after the program's name on the command line.
     explicit TForm1(const QStringList& arguments, QWidget* parent = nullptr);
@@ -50,7 +53,7 @@ public:
     // The context menu and the shortcuts beyond the calculator's keys.
     TContextMenu& contextMenu() const { return *contextMenu_; }
     // The user's settings, applied at start.
-    SettingsOwner& settings() const { return *settings_; }
+    SettingsOwner& settings() const { return session_->settings(); }
     // The tape the calculator writes, and its window (テープ, Ctrl+T).
     TTape& tape() const { return *tape_; }
 
@@ -88,15 +91,19 @@ private:
     void createControls();
     void centreOnDesktop();
     bool keyPress(QKeyEvent* event);
-    bool previewKey(QKeyEvent* event);
+    // ui::KeyHost
+    void handle(const std::function<void()>& handler) override;
+    void run(ui::Command command) override;
     ui::Focus focusKind(QWidget* focus) const;
     bool moveFocusByArrow(QWidget* focus, int step);
 
     QHash<int, QWidget*> controls_;
-    std::unique_ptr<Speaker> speaker_;
-    std::unique_ptr<SettingsOwner> settings_;
-    std::unique_ptr<TContextMenu> contextMenu_;
+    // Made after the tape it holds on to, but let go of the tape (closing)
+    // and outlives it: the tape keeps its window's place in the settings
+    // as it goes.
+    std::unique_ptr<ui::Session> session_;
     std::unique_ptr<TTape> tape_;
+    std::unique_ptr<TContextMenu> contextMenu_;
 };
 
 // The main window, set before its creation handler runs.

@@ -1,9 +1,9 @@
 // Starts Movrelta: the application object, its title, the main window and
 // the event loop, which ends when the window is closed.
+#include "ui/version.h"
 #include "window/application.h"
 #include "window/form1.h"
 #include "window/frame.h"
-#include "window/version.h"
 
 #include <QStringList>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "window/settingsdialog.h"
 
+#include "ui/commands.h"
 #include "ui/settings.h"
-#include "ui/settingsfields.h"
 #include "ui/texts.h"
 #include "window/frame.h"
 #include "window/qtext.h"
@@ -18,67 +18,72 @@
 namespace movrelta {
 
 QString formTitle(AmountForm form) {
-    const std::u16string_view title = amountFormTitle(form);
-    return QString::fromUtf16(title.data(), static_cast<qsizetype>(title.size()));
+    return QString::fromStdU16String(ui::copyFormTitle(form));
 }
 
+namespace {
+
+const ui::SettingsFieldText& field(ui::SettingsField which) {
+    return ui::settingsField(which);
+}
+
+// A check box for `which`: its caption with the access key, its name and
+// tooltip.
+QCheckBox* checkBox(ui::SettingsField which, const char* name, bool checked, QWidget* parent) {
+    const ui::SettingsFieldText& text = field(which);
+    auto* box = new QCheckBox(qtext(text.label), parent);
+    box->setObjectName(QLatin1String(name));
+    box->setAccessibleName(qtext(text.accessibleName));
+    if (!text.tooltip.empty()) {
+        box->setToolTip(qtext(text.tooltip));
+    }
+    box->setChecked(checked);
+    return box;
+}
+
+} // namespace
+
 TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
-    : QDialog(parent), current_(current) {
+    : QDialog(parent), model_(current, canKeepAbove()) {
+    using ui::SettingsField;
     setObjectName(QStringLiteral("settingsDialog"));
     setWindowTitle(qtext(texts::settingsTitle));
 
-    const DayLengthFields length = DayLengthFields::of(current.dayMinutes);
     dayHours = new QSpinBox(this);
     dayHours->setObjectName(QStringLiteral("dayHours"));
-    dayHours->setRange(0, DayLengthFields::maxHours);
+    dayHours->setRange(ui::SettingsDialogModel::minHours, ui::SettingsDialogModel::maxHours);
+    dayHours->setAccessibleName(qtext(field(SettingsField::dayHours).accessibleName));
     dayMinutes = new QSpinBox(this);
     dayMinutes->setObjectName(QStringLiteral("dayMinutes"));
     dayMinutes->setRange(0, TWorkTime::minutesPerHour - 1);
-    dayHours->setValue(length.hours);
+    dayMinutes->setAccessibleName(qtext(field(SettingsField::dayMinutes).accessibleName));
+    dayHours->setValue(model_.hours);
     keepDayInRange();
-    dayMinutes->setValue(length.minutes);
+    dayMinutes->setValue(model_.minutes);
     connect(dayHours, &QSpinBox::valueChanged, this, [this] { keepDayInRange(); });
 
     auto* day = new QHBoxLayout;
     day->addWidget(dayHours);
-    day->addWidget(new QLabel(qtext(texts::settingsHoursUnit), this));
+    day->addWidget(new QLabel(qtext(field(SettingsField::dayHours).unit), this));
     day->addWidget(dayMinutes);
-    day->addWidget(new QLabel(qtext(texts::settingsMinutesUnit), this));
+    day->addWidget(new QLabel(qtext(field(SettingsField::dayMinutes).unit), this));
     day->addStretch();
 
     copyForm = new QComboBox(this);
     copyForm->setObjectName(QStringLiteral("copyForm"));
-    for (const AmountForm form : allAmountForms) {
+    copyForm->setAccessibleName(qtext(field(SettingsField::copyForm).accessibleName));
+    for (const AmountForm form : ui::SettingsDialogModel::copyForms) {
         copyForm->addItem(formTitle(form), static_cast<int>(form));
     }
-    copyForm->setCurrentIndex(copyForm->findData(static_cast<int>(current.copyForm)));
+    copyForm->setCurrentIndex(copyForm->findData(static_cast<int>(model_.copyForm)));
 
-    alwaysOnTop = new QCheckBox(qtext(texts::settingsAlwaysOnTop), this);
-    alwaysOnTop->setObjectName(QStringLiteral("alwaysOnTop"));
-    // Where the desktop does not allow it, the setting is kept for another
-    // desktop but shown off.
-    alwaysOnTop->setChecked(current.alwaysOnTop && canKeepAbove());
-    if (!canKeepAbove()) {
+    alwaysOnTop = checkBox(SettingsField::alwaysOnTop, "alwaysOnTop", model_.alwaysOnTop, this);
+    if (!model_.alwaysOnTopEnabled()) {
         alwaysOnTop->setEnabled(false);
-        alwaysOnTop->setToolTip(keepAboveRefused());
+        alwaysOnTop->setToolTip(qtext(model_.alwaysOnTopTooltip()));
     }
-
-    keepTape = new QCheckBox(qtext(texts::settingsKeepTape), this);
-    keepTape->setObjectName(QStringLiteral("keepTape"));
-    keepTape->setChecked(current.keepTape);
-
-    speakResults = new QCheckBox(qtext(texts::settingsSpeakResults), this);
-    speakResults->setObjectName(QStringLiteral("speakResults"));
-    speakResults->setChecked(current.speakResults);
-
-    // The names a screen reader says and the tooltips (ui/settingsfields.h).
-    for (const SettingsFieldTexts& texts : settingsFieldTexts) {
-        QWidget* field = fieldOf(texts.field);
-        field->setAccessibleName(qtext(texts.accessibleName));
-        if (!texts.tooltip.empty()) {
-            field->setToolTip(qtext(texts.tooltip));
-        }
-    }
+    keepTape = checkBox(SettingsField::keepTape, "keepTape", model_.keepTape, this);
+    speakResults = checkBox(SettingsField::speakResults, "speakResults", model_.speakResults, this);
 
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(qtext(texts::dialogOk));
@@ -86,9 +91,9 @@ TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    auto* dayLabel = new QLabel(qtext(texts::settingsDayLabel), this);
+    auto* dayLabel = new QLabel(qtext(field(SettingsField::dayHours).label), this);
     dayLabel->setBuddy(dayHours);
-    auto* formLabel = new QLabel(qtext(texts::settingsCopyFormLabel), this);
+    auto* formLabel = new QLabel(qtext(field(SettingsField::copyForm).label), this);
     formLabel->setBuddy(copyForm);
 
     auto* layout = new QFormLayout(this);
@@ -105,39 +110,20 @@ TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
     setTabOrder(keepTape, speakResults);
 }
 
-QWidget* TSettingsDialog::fieldOf(SettingsField field) const {
-    switch (field) {
-    case SettingsField::dayHours:
-        return dayHours;
-    case SettingsField::dayMinutes:
-        return dayMinutes;
-    case SettingsField::copyForm:
-        return copyForm;
-    case SettingsField::alwaysOnTop:
-        return alwaysOnTop;
-    case SettingsField::keepTape:
-        return keepTape;
-    case SettingsField::speakResults:
-        break;
-    }
-    return speakResults;
-}
-
 void TSettingsDialog::keepDayInRange() {
-    const int hours = dayHours->value();
-    dayMinutes->setRange(DayLengthFields::minMinutes(hours), DayLengthFields::maxMinutes(hours));
+    model_.hours = dayHours->value();
+    dayMinutes->setRange(model_.minMinutes(), model_.maxMinutes());
 }
 
 UserSettings TSettingsDialog::settings() const {
-    UserSettings settings = current_;
-    settings.dayMinutes = DayLengthFields{dayHours->value(), dayMinutes->value()}.dayMinutes();
-    settings.copyForm = static_cast<AmountForm>(copyForm->currentData().toInt());
-    if (alwaysOnTop->isEnabled()) {
-        settings.alwaysOnTop = alwaysOnTop->isChecked();
-    }
-    settings.keepTape = keepTape->isChecked();
-    settings.speakResults = speakResults->isChecked();
-    return settings;
+    ui::SettingsDialogModel model = model_;
+    model.hours = dayHours->value();
+    model.minutes = dayMinutes->value();
+    model.copyForm = static_cast<AmountForm>(copyForm->currentData().toInt());
+    model.alwaysOnTop = alwaysOnTop->isChecked();
+    model.keepTape = keepTape->isChecked();
+    model.speakResults = speakResults->isChecked();
+    return model.chosen();
 }
 
 } // namespace movrelta

@@ -1,12 +1,11 @@
-// TSettingsDialog: the settings dialog, one field for each setting a user
-// chooses (the working-day length as hours and minutes by the shared
-// DayLengthFields, ui/settings.h), its texts from ui/texts.h. It only edits
-// a UserSettings; what the dialog holds is applied when the user presses
-// OK.
+// TSettingsDialog: the settings dialog as Qt draws the shared model
+// (ui/settingsdialog.h): its fields, texts, ranges and rules are the
+// model's. It only edits a UserSettings; what the dialog holds is applied
+// when the user presses OK.
 #pragma once
 
 #include "store/settings.h"
-#include "ui/settingsfields.h"
+#include "ui/settingsdialog.h"
 
 #include <QDialog>
 #include <QString>
@@ -39,9 +38,8 @@ public:
 
 private:
     void keepDayInRange();
-    QWidget* fieldOf(SettingsField field) const;
 
-    UserSettings current_;
+    ui::SettingsDialogModel model_;
 };
 
 } // namespace movrelta

@@ -338,17 +338,11 @@ std::u16string_view trimBlanks(std::u16string_view s) {
     return s;
 }
 
-// "9:00-17:45" and its kin: two clock times around one dash or wave dash,
-// blanks allowed around it. nullopt when the text is not shaped so; a
-// clock time past 24:00 or with minutes over 59 throws.
-std::optional<std::uint64_t> clockSpan(std::u16string_view s) {
-    static constexpr std::u16string_view dashes = u"-~\u301C\u2013\u2014";
-    const std::size_t dash = s.find_first_of(dashes, 1);
-    if (dash == std::u16string_view::npos) {
-        return std::nullopt;
-    }
-    const std::u16string_view startText = trimBlanks(s.substr(0, dash));
-    const std::u16string_view endText = trimBlanks(s.substr(dash + 1));
+// The time from one clock time to another, each as a span writes it;
+// nullopt unless both are clock times. A clock time past 24:00 or with
+// minutes over 59 throws.
+std::optional<std::uint64_t> spanBetween(std::u16string_view startText,
+                                         std::u16string_view endText) {
     const auto start = clockShape(startText);
     const auto end = clockShape(endText);
     if (!start || !end) {
@@ -363,6 +357,18 @@ std::optional<std::uint64_t> clockSpan(std::u16string_view s) {
     const std::uint64_t to = end->hour * 60 + end->minute;
     // An end before the start is on the next day.
     return to >= from ? to - from : to + 1440 - from;
+}
+
+// "9:00-17:45" and its kin: two clock times around one dash or wave dash,
+// blanks allowed around it. nullopt when the text is not shaped so; a
+// clock time past 24:00 or with minutes over 59 throws.
+std::optional<std::uint64_t> clockSpan(std::u16string_view s) {
+    static constexpr std::u16string_view dashes = u"-~\u301C\u2013\u2014";
+    const std::size_t dash = s.find_first_of(dashes, 1);
+    if (dash == std::u16string_view::npos) {
+        return std::nullopt;
+    }
+    return spanBetween(trimBlanks(s.substr(0, dash)), trimBlanks(s.substr(dash + 1)));
 }
 
 } // namespace
@@ -381,22 +387,6 @@ std::string_view formName(AmountForm form) {
         return "minutes";
     }
     return "dhm";
-}
-
-std::u16string_view amountFormTitle(AmountForm form) {
-    switch (form) {
-    case AmountForm::dhm:
-        return u"表示のまま（   1日   2時  30分  ）";
-    case AmountForm::compact:
-        return u"日時分（1日2時30分）";
-    case AmountForm::hours:
-        return u"10 進数の時間（7.75）";
-    case AmountForm::hm:
-        return u"時:分（7:45）";
-    case AmountForm::minutes:
-        return u"分（465）";
-    }
-    return {};
 }
 
 std::optional<AmountForm> formFromName(std::string_view name) {
@@ -423,6 +413,17 @@ std::u16string formatAmount(std::int32_t minutes, AmountForm form, std::int32_t 
         return ascii(std::to_string(minutes));
     }
     return dhmText(minutes, dayMinutes);
+}
+
+std::optional<std::int32_t> readCellSpan(std::u16string_view startCell,
+                                         std::u16string_view endCell) {
+    const std::u16string start = normalised(startCell);
+    const std::u16string end = normalised(endCell);
+    const std::optional<std::uint64_t> span = spanBetween(start, end);
+    if (!span) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(*span);
 }
 
 AmountError::AmountError(std::u16string_view text)

@@ -29,8 +29,6 @@ inline constexpr std::array<AmountForm, 5> allAmountForms{
 // "dhm", "compact", "hours", "hm", "minutes".
 std::string_view formName(AmountForm form);
 std::optional<AmountForm> formFromName(std::string_view name);
-// What the user reads for a form, with an example: "時:分（7:45）".
-std::u16string_view amountFormTitle(AmountForm form);
 
 // `minutes` written in `form`; a day is `dayMinutes` long (1 ... 1440, else
 // std::out_of_range, as for readAmount).
@@ -57,6 +55,13 @@ public:
 // maxAmountText UTF-16 units.
 inline constexpr std::size_t maxAmountText = 1000;
 std::int32_t readAmount(std::u16string_view text, std::int32_t dayMinutes);
+
+// Two cells of a spreadsheet's row that are clock times ("18:00" and
+// "19:30", written as a span writes them): the time between them, past
+// midnight when the end comes first; nullopt when either is no clock time.
+// Throws ClockTimeError for a clock time no day has.
+std::optional<std::int32_t> readCellSpan(std::u16string_view startCell,
+                                         std::u16string_view endCell);
 
 // The clipboard holds no text, or the program that holds it does not hand
 // it over.

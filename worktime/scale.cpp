@@ -1,6 +1,7 @@
 #include "worktime/scale.h"
 
 #include "worktime/text.h"
+#include "worktime/worktime.h"
 
 #include <array>
 #include <string>
@@ -174,16 +175,16 @@ std::int32_t readScaleUnit(std::u16string_view text) {
     return unit;
 }
 
-std::u16string_view scaleRoundingName(ScaleRounding mode) {
+std::u16string scaleRoundingName(ScaleRounding mode) {
     switch (mode) {
     case ScaleRounding::down:
-        return u"切り捨て";
+        return rounding::name(rounding::down);
     case ScaleRounding::halfUp:
-        return u"四捨五入";
+        break;
     case ScaleRounding::up:
-        return u"切り上げ";
+        return rounding::name(rounding::up);
     }
-    return u"四捨五入";
+    return rounding::name(rounding::halfUp);
 }
 
 ScaleOutcome applyScaling(std::int32_t minutes, const Scaling& scaling) {

@@ -93,8 +93,8 @@ std::u16string factorText(const Factor& factor);
 inline constexpr std::int32_t maxScaleUnit = 1440;
 std::int32_t readScaleUnit(std::u16string_view text);
 
-// "切り捨て", "四捨五入", "切り上げ".
-std::u16string_view scaleRoundingName(ScaleRounding mode);
+// "切り捨て", "四捨五入", "切り上げ" (rounding::names).
+std::u16string scaleRoundingName(ScaleRounding mode);
 
 // Wide enough for any amount times any two factors' digits.
 __extension__ typedef __int128 Int128;

@@ -3,6 +3,7 @@
 #include "worktime/convert.h"
 #include "worktime/errors.h"
 #include "worktime/forms.h"
+#include "worktime/text.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -27,6 +28,11 @@ std::int32_t roundRemainder(std::int32_t r, std::int32_t unit, bool up) {
 }
 
 } // namespace
+
+std::u16string rounding::name(int mode) {
+    const bool known = mode >= down && mode <= halfUp;
+    return fromUtf8(names[known ? mode : none]);
+}
 
 TWorkTime::TWorkTime(const RoundingSettings& settings) : settings_(&settings) {
     reset();

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace movrelta {
 
@@ -31,6 +32,12 @@ inline constexpr int none = 2;
 // Half up: only the result's arithmetic (worktime/scale.h) rounds so; the
 // rounding group has no such index.
 inline constexpr int halfUp = 3;
+
+// The modes' names (UTF-8), by their index: the rounding group's items, the
+// tape's words and the result's arithmetic say them so.
+inline constexpr std::string_view names[] = {"切り捨て", "切り上げ", "丸めなし", "四捨五入"};
+// The name of `mode`; any index other than these counts as none.
+std::u16string name(int mode);
 } // namespace rounding
 
 // What one `adjust` rounded with: the unit as converted and the mode as

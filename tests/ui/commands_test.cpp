@@ -1,6 +1,11 @@
 #include "calc/calculator.h"
+#include "tests/support/tempdir.h"
 #include "ui/commands.h"
+#include "ui/settings.h"
+#include "ui/speech.h"
 #include "ui/texts.h"
+#include "worktime/pastelist.h"
+#include "worktime/text.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -14,36 +19,69 @@ namespace {
 struct View : movrelta::CalcView {
     void setResultText(const std::u16string& text) override { result = text; }
     void setEntryText(const std::u16string& text) override { entry = text; }
-    void setMemoryMark(const std::u16string&) override {}
+    void setMemoryMark(const std::u16string& text) override { memory = text; }
     void setOperatorMark(const std::u16string&) override {}
     void setModeIndex(int index) override { mode = index; }
     std::u16string unitText() const override { return u"15"; }
     int modeIndex() const override { return mode; }
 
-    std::u16string result, entry;
+    std::u16string result, entry, memory;
     int mode = 0;
 };
 
-// A window that only records what the commands ask of it.
-struct Host final : ui::CommandHost {
+// A window that only records what the commands ask of it, with the
+// session's pieces the commands work on: its settings kept in a folder of
+// their own and a screen reader that records what it hears.
+struct Host final : ui::CommandHost, movrelta::SettingsWindow, movrelta::Speaker {
+    Host() { spokenCalc.setSpeaker(this); }
+
     movrelta::TCalculator& calculator() override { return calc; }
-    AmountForm copyForm() const override { return form; }
-    ui::WindowState windowState() const override { return {above, true}; }
+    movrelta::SettingsOwner& settings() override { return owner; }
+    bool canKeepAbove() const override { return desktopKeepsAbove; }
     void setClipboardText(const std::u16string& text) override { clipboard = text; }
-    std::u16string clipboardText() override { return clipboard; }
-    void setAlwaysOnTop(bool on) override { above = on; }
+    std::u16string clipboardText() override {
+        ++reads;
+        return clipboard;
+    }
+    // A clipboard that answers later, as a browser's does.
+    void askClipboardText() override {
+        if (answersLater) {
+            ++asked;
+        } else {
+            ui::CommandHost::askClipboardText();
+        }
+    }
     void showSettings() override { shown.push_back("settings"); }
     void showTape() override { shown.push_back("tape"); }
     void showScale() override { shown.push_back("scale"); }
     void showKeyList() override { shown.push_back("keyList"); }
     void showAbout() override { shown.push_back("about"); }
 
+    void keepAbove(bool on) override { above = on; }
+    void useTapePlace(const movrelta::WindowPlace&, std::int32_t) override {}
+    void say(const std::u16string& sentence) override { said.push_back(sentence); }
+
+    void setCopyForm(AmountForm form) {
+        movrelta::UserSettings changed = owner.current();
+        changed.copyForm = form;
+        owner.apply(changed);
+    }
+
+    movrelta::test_support::TempDir dir;
     View view;
-    movrelta::TCalculator calc{view, false};
-    AmountForm form = AmountForm::dhm;
+    // The calculator shows its displays through what a screen reader hears.
+    movrelta::SpokenCalculator spokenCalc{view, false};
+    movrelta::TCalculator& calc = spokenCalc.calculator();
+    movrelta::TapeKeeper tape{dir.path("tape")};
+    movrelta::SettingsOwner owner{*this, spokenCalc, tape, dir.path("movrelta.ini")};
+    bool desktopKeepsAbove = true;
+    bool answersLater = false;
+    int reads = 0;
+    int asked = 0;
     std::u16string clipboard;
     bool above = false;
     std::vector<std::string> shown;
+    std::vector<std::u16string> said;
 };
 
 } // namespace
@@ -55,31 +93,17 @@ TEST(Commands, ShortcutLabelsComeFromTheKeyBindings) {
     for (const ui::MenuCommand& item : ui::menuCommands) {
         labels.push_back(ui::shortcutLabel(item.key));
     }
-    EXPECT_EQ(labels, (std::vector<std::string>{"Ctrl+C", "", "Ctrl+V", "", "Ctrl+,", "Ctrl+T",
-                                                "Ctrl+K", "F1", ""}));
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"Ctrl+C", "", "Ctrl+V", "Ctrl+P", "Ctrl+Q", "Ctrl+L", "",
+                                        "Ctrl+,", "Ctrl+T", "Ctrl+K", "F1", ""}));
 }
 
-TEST(Commands, KeysAndIdsFindTheirItems) {
+TEST(Commands, KeysFindTheirItems) {
     EXPECT_EQ(ui::commandForKey({true, ui::Key::c})->command, ui::Command::copy);
     EXPECT_EQ(ui::commandForKey({false, ui::Key::f1})->command, ui::Command::keyList);
     EXPECT_EQ(ui::commandForKey({false, ui::Key::c}), nullptr);
     EXPECT_EQ(ui::commandForKey({true, ui::Key::f1}), nullptr);
     EXPECT_EQ(ui::commandForKey({}), nullptr);
-
-    // copyAs answers for one ID per amount form, in their order.
-    const int first = ui::menuCommand(ui::Command::copyAs).id;
-    for (std::size_t i = 0; i < movrelta::allAmountForms.size(); ++i) {
-        AmountForm form = AmountForm::dhm;
-        const ui::MenuCommand* item = ui::commandById(first + static_cast<int>(i), &form);
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->command, ui::Command::copyAs);
-        EXPECT_EQ(form, movrelta::allAmountForms[i]);
-    }
-    EXPECT_EQ(ui::commandById(first + static_cast<int>(movrelta::allAmountForms.size())), nullptr);
-    for (const ui::MenuCommand& item : ui::menuCommands) {
-        EXPECT_EQ(ui::commandById(item.id), &item);
-    }
-    EXPECT_EQ(ui::commandById(0), nullptr);
 }
 
 TEST(Commands, KeepingAboveIsCheckedOnlyWhereTheDesktopAllowsIt) {
@@ -102,31 +126,35 @@ TEST(Commands, KeepingAboveIsCheckedOnlyWhereTheDesktopAllowsIt) {
 // menu's order, then the keys that open the menu.
 TEST(Commands, KeyListEndsWithTheCommandsKeys) {
     const std::vector<ui::KeyListLine> lines = ui::keyListLines();
-    ASSERT_EQ(lines.size(), std::size(movrelta::texts::calculatorKeys) + 7);
+    ASSERT_EQ(lines.size(), std::size(movrelta::texts::calculatorKeys) + 10);
     std::vector<std::string> last;
     for (std::size_t i = std::size(movrelta::texts::calculatorKeys); i < lines.size(); ++i) {
         last.push_back(lines[i].keys);
     }
-    EXPECT_EQ(last, (std::vector<std::string>{"Ctrl+C", "Ctrl+V", "Ctrl+,", "Ctrl+T", "Ctrl+K",
-                                              "F1", "Shift+F10 またはメニューキー"}));
+    EXPECT_EQ(last, (std::vector<std::string>{"Ctrl+C", "Ctrl+V", "Ctrl+P", "Ctrl+Q", "Ctrl+L",
+                                              "Ctrl+,", "Ctrl+T", "Ctrl+K", "F1",
+                                              "Shift+F10 またはメニューキー"}));
     EXPECT_EQ(lines[std::size(movrelta::texts::calculatorKeys)].meaning, movrelta::texts::copyHelp);
 }
 
-TEST(Commands, CopyPasteAndKeepingAbove) {
+TEST(Commands, CopyPasteAndKeepingAboveDoAllOfIt) {
     Host host;
     host.calc.recall(465); // one working day in the entry
     host.calc.keyproc(u'=');
     ui::runCommand(ui::Command::copy, host);
     EXPECT_EQ(host.clipboard, u"   1日   0時   0分  ");
-    host.form = AmountForm::minutes;
+    host.setCopyForm(AmountForm::minutes);
     ui::runCommand(ui::Command::copy, host);
     EXPECT_EQ(host.clipboard, movrelta::formatAmount(465, AmountForm::minutes, 465));
     ui::runCommand(ui::Command::copyAs, host, AmountForm::compact);
     EXPECT_EQ(host.clipboard, u"1日0時0分");
 
     host.clipboard = u"2時30分";
+    host.said.clear();
     ui::runCommand(ui::Command::paste, host);
     EXPECT_EQ(host.view.entry, u"   0日   2時  30分  ");
+    // A paste is said once, as the entry it made.
+    EXPECT_EQ(host.said, (std::vector<std::u16string>{u"入力 2時間 30分"}));
     // An empty clipboard says so, whichever window pastes.
     host.clipboard.clear();
     try {
@@ -139,8 +167,10 @@ TEST(Commands, CopyPasteAndKeepingAbove) {
 
     ui::runCommand(ui::Command::alwaysOnTop, host);
     EXPECT_TRUE(host.above);
+    EXPECT_TRUE(host.owner.current().alwaysOnTop);
     ui::runCommand(ui::Command::alwaysOnTop, host);
     EXPECT_FALSE(host.above);
+    EXPECT_FALSE(host.owner.current().alwaysOnTop);
     for (const ui::Command command : {ui::Command::settings, ui::Command::tape, ui::Command::scale,
                                       ui::Command::keyList, ui::Command::about}) {
         ui::runCommand(command, host);
@@ -148,3 +178,137 @@ TEST(Commands, CopyPasteAndKeepingAbove) {
     EXPECT_EQ(host.shown,
               (std::vector<std::string>{"settings", "tape", "scale", "keyList", "about"}));
 }
+
+// The menu as both windows build it: its shape, the copy forms showing the
+// result as each writes it, and 常に手前に表示's check mark and refusal.
+TEST(Commands, MenuItemsForTheSessionAsItIs) {
+    Host host;
+    host.calc.recall(465 + 90);
+    host.calc.keyproc(u'=');
+    std::vector<std::string> shape;
+    for (const ui::MenuItem& item : ui::menuItems(host)) {
+        shape.push_back(movrelta::toUtf8(item.text) + "|" + item.shortcut +
+                        (item.checkable ? "|check" : "") +
+                        (item.items.empty() ? "" : "|" + std::to_string(item.items.size())) +
+                        (item.separatorAfter ? " -" : ""));
+    }
+    EXPECT_EQ(shape, (std::vector<std::string>{
+                         "コピー|Ctrl+C", "形式を指定してコピー||5", "貼り付け|Ctrl+V -",
+                         "メモリーに加算 (M+)|Ctrl+P", "メモリーから減算 (M−)|Ctrl+Q",
+                         "メモリーをクリア (MC)|Ctrl+L -", "常に手前に表示||check", "設定…|Ctrl+, -", "テープ|Ctrl+T",
+                         "結果の計算…|Ctrl+K -", "キー操作一覧|F1", "バージョン情報|"}));
+
+    // Each copy item names its form beside the text it copies; its tooltip
+    // is the form as the settings dialog lists it, with one example amount.
+    const ui::MenuItem copyAs = ui::menuItems(host)[1];
+    std::vector<std::u16string> texts;
+    std::vector<std::u16string> tooltips;
+    for (std::size_t i = 0; i < movrelta::allAmountForms.size(); ++i) {
+        EXPECT_EQ(copyAs.items[i].command, ui::Command::copyAs);
+        EXPECT_EQ(copyAs.items[i].form, movrelta::allAmountForms[i]);
+        texts.push_back(copyAs.items[i].text);
+        tooltips.push_back(copyAs.items[i].tooltip);
+    }
+    EXPECT_EQ(texts, (std::vector<std::u16string>{u"表示のまま   1日   1時  30分",
+                                                  u"日時分   1日1時30分", u"10 進数の時間   9.25",
+                                                  u"時:分   9:15", u"分   555"}));
+    EXPECT_EQ(tooltips, (std::vector<std::u16string>{
+                            u"表示のまま（   1日   2時  30分  ）", u"日時分（1日2時30分）",
+                            u"10 進数の時間（10.25）", u"時:分（10:15）", u"分（615）"}));
+
+    const auto onTop = [&host] {
+        return ui::menuItems(host)[6];
+    };
+    EXPECT_FALSE(onTop().checked);
+    ui::runCommand(ui::Command::alwaysOnTop, host);
+    EXPECT_TRUE(onTop().checked);
+    EXPECT_TRUE(onTop().enabled);
+    EXPECT_TRUE(onTop().tooltip.empty());
+    // Where the desktop refuses it, the item is off, unchecked, and says why.
+    host.desktopKeepsAbove = false;
+    EXPECT_FALSE(onTop().enabled);
+    EXPECT_FALSE(onTop().checked);
+    EXPECT_EQ(
+        onTop().tooltip,
+        u"このデスクトップ（Wayland）では、ウィンドウを常に手前に表示することが許可されていません");
+}
+
+// Where the clipboard answers later, a paste asks and waits: nothing is
+// read at once, and the text handed over then is pasted and said once.
+TEST(Commands, APasteWaitsForAClipboardThatAnswersLater) {
+    Host host;
+    host.answersLater = true;
+    host.clipboard = u"1時";
+    ui::runCommand(ui::Command::paste, host);
+    EXPECT_EQ(host.asked, 1);
+    EXPECT_EQ(host.reads, 0);
+    EXPECT_EQ(host.view.entry, u"   0日   0時   0分  ");
+    EXPECT_TRUE(host.said.empty());
+
+    ui::pasteText(host, u"3時15分");
+    EXPECT_EQ(host.view.entry, u"   0日   3時  15分  ");
+    EXPECT_EQ(host.said, (std::vector<std::u16string>{u"入力 3時間 15分"}));
+    // What holds no amount changes nothing.
+    EXPECT_THROW(ui::pasteText(host, u"abc"), movrelta::Error);
+    EXPECT_EQ(host.view.entry, u"   0日   3時  15分  ");
+}
+
+// The version box says the product's version, the same on every front end.
+TEST(Commands, AboutNamesTheProductVersion) {
+    EXPECT_EQ(ui::aboutHeading(), u"Movrelta バージョン 1.0.0.0");
+    EXPECT_EQ(ui::aboutDetails(), u"勤務時間の計算機\nライセンス: MIT\nMovrelta 開発チーム");
+}
+
+// A paste of several lines adds every row with the operator pending and
+// says the result once; one of one line fills the entry and says it. A
+// list that cannot be read changes nothing and says nothing.
+TEST(Commands, PastingAListAddsItsRowsAndSaysTheResultOnce) {
+    Host host;
+    host.calc.partkey(1); // 0 hours, then -: 0 minus the list (3:25 rounded up)
+    host.calc.keyproc(u'-');
+    host.said.clear();
+    host.clipboard = u"1:30\r\n3:25\r\n開始\t終了\r\n18:00\t19:30\r\n";
+    ui::runCommand(ui::Command::paste, host);
+    EXPECT_EQ(host.view.result, u"   0日   6時  30分 -");
+    EXPECT_EQ(host.view.entry, u"   0日   0時   0分  ");
+    EXPECT_EQ(host.said, (std::vector<std::u16string>{u"結果 マイナス 6時間 30分"}));
+
+    host.said.clear();
+    host.clipboard = u"1:30\n7,5\n";
+    EXPECT_THROW(ui::runCommand(ui::Command::paste, host), movrelta::ListRowError);
+    EXPECT_EQ(host.view.result, u"   0日   6時  30分 -");
+    EXPECT_TRUE(host.said.empty());
+
+    host.clipboard = u"18:00\t19:30\n";
+    ui::runCommand(ui::Command::paste, host);
+    EXPECT_EQ(host.view.entry, u"   0日   1時  30分  ");
+    EXPECT_EQ(host.said, (std::vector<std::u16string>{u"入力 1時間 30分"}));
+
+    // After all clear, the change to round up is said once, after the result.
+    host.calc.keyproc(u'a');
+    host.said.clear();
+    host.clipboard = u"0:37\n0:37";
+    ui::runCommand(ui::Command::paste, host);
+    EXPECT_EQ(host.view.result, u"   0日   1時  15分  ");
+    EXPECT_EQ(host.said,
+              (std::vector<std::u16string>{u"結果 1時間 15分。切り上げに変わりました"}));
+}
+
+TEST(Commands, MemoryCommandsSayTheMemory) {
+    Host host;
+    host.calc.recall(90);
+    host.calc.keyproc(u'=');
+    host.said.clear();
+    for (const ui::Command command : {ui::Command::memoryAdd, ui::Command::memoryAdd,
+                                      ui::Command::memorySubtract, ui::Command::memoryClear}) {
+        ui::runCommand(command, host);
+    }
+    EXPECT_EQ(host.said,
+              (std::vector<std::u16string>{u"メモリー 1時間 30分", u"メモリー 3時間 0分",
+                                           u"メモリー 1時間 30分", u"メモリー クリア"}));
+    EXPECT_EQ(host.view.memory, u"");
+    EXPECT_EQ(ui::commandForKey({true, ui::Key::p})->command, ui::Command::memoryAdd);
+    EXPECT_EQ(ui::commandForKey({true, ui::Key::q})->command, ui::Command::memorySubtract);
+    EXPECT_EQ(ui::commandForKey({true, ui::Key::l})->command, ui::Command::memoryClear);
+}
+

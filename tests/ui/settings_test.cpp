@@ -4,7 +4,6 @@
 #include "store/files.h"
 #include "tests/support/tempdir.h"
 #include "ui/settings.h"
-#include "ui/settingsfields.h"
 #include "worktime/errors.h"
 #include "worktime/text.h"
 
@@ -232,21 +231,3 @@ TEST(DayLengthFields, MinutesRangePerHourAndBackFromMinutes) {
 }
 
 } // namespace
-
-// Both settings dialogs name their fields for a screen reader and give the
-// same tooltips, in the dialog's order.
-TEST(SettingsDialogFields, NamesAndTooltips) {
-    std::vector<std::string> shown;
-    for (const SettingsFieldTexts& texts : settingsFieldTexts) {
-        shown.push_back(std::string(texts.accessibleName) +
-                        (texts.tooltip.empty() ? "" : "|" + std::string(texts.tooltip)));
-    }
-    EXPECT_EQ(shown, (std::vector<std::string>{
-                         "1日の勤務時間（時間）",
-                         "1日の勤務時間（分）",
-                         "既定のコピー形式",
-                         "常に手前に表示",
-                         "テープを保存する|テープを次に起動したときにも表示します",
-                         "結果を読み上げる|計算の結果をスクリーンリーダーに伝えます",
-                     }));
-}

@@ -338,8 +338,9 @@ def error_box(page):
     check(page.value("Edit2").endswith("    1"), "the page goes on after the error box")
 
 
-MENU = ["コピー", "形式を指定してコピー", "貼り付け", "常に手前に表示", "設定…", "テープ",
-        "結果の計算…", "キー操作一覧", "バージョン情報"]
+MENU = ["コピー", "形式を指定してコピー", "貼り付け", "メモリーに加算 (M+)", "メモリーから減算 (M−)",
+        "メモリーをクリア (MC)", "常に手前に表示", "設定…", "テープ", "結果の計算…", "キー操作一覧",
+        "バージョン情報"]
 
 
 def menu_items(page):
@@ -365,7 +366,8 @@ def context_menu(page):
     page.type(Keys.ARROW_DOWN + Keys.ARROW_RIGHT)
     forms = page.js("""return [...document.querySelectorAll('#menu .flyout [role=menuitem]')]
         .map(i => i.firstChild.textContent);""")
-    check(forms[:1] == ["   1日   0時   0分  "] and len(forms) == 5, f"copy forms {forms}")
+    check(forms == ["表示のまま   1日   0時   0分", "日時分   1日0時0分", "10 進数の時間   7.75",
+                    "時:分   7:45", "分   465"], f"copy forms {forms}")
     page.shot("menu")
     page.type(Keys.ESCAPE + Keys.ESCAPE)
     page.wait(lambda: page.js("return document.getElementById('menu').hidden;"), "Escape")
@@ -421,6 +423,19 @@ def clipboard(page):
     page.wait(lambda: page.js("return !document.getElementById('menu').hidden;"), "the menu")
     page.driver.find_element("xpath", "//div[@id='menu']/div[span='貼り付け']").click()
     page.wait(lambda: page.value("Edit2") == "   0日   0時  15分  ", "the menu's 貼り付け")
+    # A list: every row added with the pending "+", each rounded up to the
+    # unit 45 pasted above, and the result said once.
+    page.js(write, "1:30\n開始\t終了\n18:00\t19:30\n")
+    page.ctrl("v", "paste")
+    page.wait(lambda: page.value("Edit1") == "   2日   6時  30分  ", "a pasted list added")
+    check(page.value("Edit2") == "   0日   0時   0分  ", "the entry after a pasted list")
+    page.wait(lambda: page.text("spoken").startswith("結果 2日 6時間 30分"), "the list's result said")
+    # Ctrl+P, Ctrl+Q and Ctrl+L work the memory, not the browser's print or
+    # address bar.
+    for letter, mark in (("p", "M"), ("q", ""), ("q", "M"), ("l", "")):
+        page.ctrl(letter)
+        page.wait(lambda: page.text("Label1") == mark, f"the memory mark after Ctrl+{letter}")
+    check(page.value("Edit1") == "   2日   6時  30分  ", "the memory keys left the result")
 
 
 def dialogs(page):
@@ -490,7 +505,7 @@ def tape(page):
     page.open()
     page.js("localStorage.clear();")
     page.open()
-    rows = """return [...document.querySelectorAll('#tape [role=listitem]:not(.divider)')]
+    rows = """return [...document.querySelectorAll('#tape [role=option]:not(.divider)')]
         .map(r => [...r.children].map(c => c.textContent));"""
     page.type("2.+3.=")
     page.ctrl("t")
@@ -543,6 +558,12 @@ def tape(page):
     page.type("3.+")
     page.wait(lambda: page.value("Edit1") == "   4日   0時   0分  ", "the first tab's calculation")
     page.driver.switch_to.window(page.driver.window_handles[-1])
+    # A row typed in this tab goes after the other tab's once the storage
+    # this tab sees holds them (a person switching tabs is never faster).
+    kept_rows = """return Object.keys(localStorage).filter((k) => k.endsWith('/tape'))
+        .map((k) => localStorage.getItem(k).split('\\n').filter((l) => l.startsWith('row ')).length)
+        .reduce((a, b) => a + b, 0);"""
+    page.wait(lambda: page.js(kept_rows) == 3, "the first tab's rows in the second tab's storage")
     page.type("4.+")
     page.wait(lambda: page.value("Edit1") == "   6日   0時   0分  ", "the second tab's calculation")
     page.driver.close()
@@ -560,6 +581,92 @@ def tape(page):
     page.wait(lambda: page.js("return !document.getElementById('tape').hidden;"), "Ctrl+T")
     check(page.js(rows) == [], "the cleared tape after a reload")
     shutil.rmtree(downloads, ignore_errors=True)
+
+
+def tape_rows(page):
+    """The row commands on the tape's list: F2 corrects, Delete, Ctrl+Z,
+    the row menu, Enter recalls, Ctrl+C copies the selected rows."""
+    page.driver.execute_cdp_cmd("Browser.grantPermissions", {
+        "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+    page.open()
+    page.js("localStorage.clear();")
+    page.open()
+    rows = """return [...document.querySelectorAll('#tape [role=option]:not(.divider)')]
+        .map(r => [...r.children].map(c => c.textContent));"""
+    field = "document.querySelector('#tape .correction')"
+    page.type("2.+3.=")
+    page.ctrl("t")
+    page.wait(lambda: len(page.js(rows)) == 2, "two rows on the tape")
+
+    def row(line):
+        return page.driver.find_element("css selector", f"#tape [data-line='{line}']")
+
+    def on_row(line, keys):
+        ActionChains(page.driver).click(row(line)).send_keys(keys).perform()
+
+    # F2 opens the field over the entry, its text selected; Enter corrects
+    # the row and the rows after it are worked out again.
+    on_row(0, Keys.F2)
+    page.wait(lambda: page.js(f"return !{field}.hidden && document.activeElement === {field};"),
+              "the correction field after F2")
+    page.shot("tape-correcting")
+    check(page.js(f"return {field}.value;") == "2日0時0分",
+          f"the field starts with the entry {page.js(f'return {field}.value;')!r}")
+    page.type("4日0時0分" + Keys.ENTER)
+    page.wait(lambda: page.js(rows)[0][2].startswith("※"), "the corrected row's mark")
+    shown = page.js(rows)
+    check("4日" in shown[0][2] and "7日" in shown[1][3], f"the rows after the correction {shown}")
+    check("2日" in page.js("return document.querySelector('#tape [data-line=\"0\"]').title;"),
+          "the corrected row's tooltip says what it was")
+    check(page.js("return document.querySelector('#tape [data-line=\"0\"] .accent').textContent;")
+          == "※", "the corrected row's mark in the accent")
+    check(page.js("return document.activeElement === document.querySelector('#tape .rows');") and
+          page.js("return document.querySelector('#tape [aria-selected=true]').dataset.line;") == "0",
+          "the list and the corrected row current again")
+    page.shot("tape-corrected")
+    # Escape leaves the row as it was; a text that is no entry shows the
+    # error box and changes nothing.
+    for keys, what in ((Keys.F2 + "9" + Keys.ESCAPE, "Escape"), (Keys.F2 + "x" + Keys.ENTER, "x")):
+        on_row(1, keys)
+        if what == "x":
+            page.wait(lambda: page.js("return document.getElementById('errorBox').open;"),
+                      "the error box for a correction that is no entry")
+            page.type(Keys.ENTER)
+        page.wait(lambda: page.js(f"return {field}.hidden;"), f"the field closed by {what}")
+        check(page.js(rows) == shown, f"{what} in the correction field changed the tape")
+    # Delete, then Ctrl+Z puts the row back.
+    on_row(0, Keys.DELETE)
+    page.wait(lambda: len(page.js(rows)) == 1, "Delete")
+    check(page.js("return document.querySelector('#tape [aria-selected=true]').dataset.line;") == "0",
+          "the row that took the deleted one's place is current")
+    page.ctrl("z")
+    page.wait(lambda: page.js(rows) == shown, "Ctrl+Z after Delete")
+    # The list's own menu has the row commands; the calculator's is not
+    # shown over the tape.
+    ActionChains(page.driver).context_click(row(1)).perform()
+    page.wait(lambda: page.js("return !document.getElementById('menu').hidden;"), "the row menu")
+    items = page.js("""return [...document.querySelectorAll('#menu [role^=menuitem]')]
+        .map(i => [i.firstChild.textContent, i.getAttribute('aria-disabled') !== 'true']);""")
+    check(items == [["訂正…", True], ["削除", True], ["元に戻す", True], ["計算機の入力へ", True],
+                    ["コピー", True]], f"the row menu {items}")
+    page.shot("tape-menu")
+    page.driver.find_element("xpath", "//div[@id='menu']/div[span='削除']").click()
+    page.wait(lambda: len(page.js(rows)) == 1 and "4日" in page.js(rows)[0][2],
+              "削除 from the row menu")
+    page.ctrl("z")
+    page.wait(lambda: page.js(rows) == shown, "Ctrl+Z after the row menu's 削除")
+    # Ctrl+C: the selected rows as tab-separated text.
+    ActionChains(page.driver).click(row(0)).key_down(Keys.CONTROL).click(row(1)) \
+        .key_up(Keys.CONTROL).perform()
+    page.ctrl("c", "copy")
+    page.wait(lambda: page.js("return await navigator.clipboard.readText();").count("\n") >= 1 and
+              "4日" in page.js("return await navigator.clipboard.readText();"),
+              "Ctrl+C copying two rows")
+    # Enter puts the row's entry back in the calculator.
+    page.click_at("btnac")
+    on_row(0, Keys.ENTER)
+    page.wait(lambda: page.value("Edit2") == "   4日   0時   0分  ", "Enter recalling the row")
+    page.js("localStorage.clear();")
 
 
 def settings(page):
@@ -640,7 +747,7 @@ def main():
     try:
         for scenario in (layout_and_start, worked_example_by_mouse, keyboard, unit_field,
                          rpn_from_query, error_box, context_menu, clipboard, dialogs, scale,
-                         tape, settings):
+                         tape, tape_rows, settings):
             print("--", scenario.__name__)
             try:
                 scenario(page)

@@ -74,6 +74,15 @@ check "a line over the limit, later lines processed" 1 \
   $'movrelta-cli: line 2: line longer than 1048576 keys\n' \
   $'1日=\n'"$(head -c 1100000 /dev/zero | tr '\0' c)"$'\n3時=\n'
 check "no input" 0 "" "" ""
+check "amounts: a timesheet's column on standard input" 0 $'13:15\n' "" \
+  $'開始\t終了\r\n18:00\t19:30\r\n1:30\r\n\r\n1時間半\r\n9:00〜17:45\r\n' --amounts --format hm
+check "amounts as arguments, a span by columns with a break" 0 $'   1日   1時  45分  \n' "" "" \
+  -A '1:30' $'9:00\t17:45\t0:45'
+check "amounts: a bad row, no result" 1 "" \
+  $'movrelta-cli: line 2: \'7,5\' は時間として読めません.\n' $'1:30\n7,5\n2:30\n' -A
+check "amounts: the tape" 0 \
+  $'key,entry,entry_minutes,rounded,rounded_minutes,unit,mode,result,result_minutes,result_hours\nplus,0日0時37分,37,0日0時30分,30,15,down,0日0時30分,30,0.50\nplus,0日0時37分,37,0日0時45分,45,15,up,0日1時15分,75,1.25\n' \
+  "" "" -A --tape '0:37' '０：３７'
 
 # A pipe rather than a file, and both streams into it in the order written.
 checks=$((checks + 1))

@@ -197,7 +197,7 @@ def use_installed(wine, inspector, installer):
     # 常に手前に表示 from the context menu, kept in the settings file.
     w.key("Tab")
     w.open_menu("shift+F10")
-    w.key("Down", "Down", "Down", "Down", "Return")
+    w.key("Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return")
     w.expect("always on top", lambda: bool(w.state()["exstyle"] & e2e.WS_EX_TOPMOST), True)
     ini = wine.user_folder("AppData", "Roaming", "Movrelta", "movrelta.ini")
     tape = wine.user_folder("AppData", "Local", "Movrelta", "tape")

@@ -752,9 +752,9 @@ def menu(w):
     wait_for("the key list to close", lambda: not w.own_windows("MovreltaKeyList"))
     w.session.xdotool("windowfocus", "--sync", w.xid)
     ok("F1: キー操作一覧, closed by Escape")
-    # 常に手前に表示, the fourth item.
+    # 常に手前に表示, the seventh item.
     w.open_menu("shift+F10")
-    w.key("Down", "Down", "Down", "Down", "Return")
+    w.key("Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return")
     w.expect("always on top", lambda: bool(w.state()["exstyle"] & WS_EX_TOPMOST), True)
 
 
@@ -1132,6 +1132,53 @@ def tape_corrections(wine, inspector, exe, shots):
     w.close()
 
 
+def pasted_lists(wine, inspector, exe):
+    """A column pasted with Ctrl+V after AC is summed, a block of start and
+    end columns pasted after "-" is subtracted, each row a row of the tape,
+    and one Ctrl+Z in the tape takes the block back."""
+    shutil.rmtree(wine.user_folder("AppData", "Local", "Movrelta"), ignore_errors=True)
+    w = Window(wine, inspector, exe)
+    result = lambda: w.text("Edit1")
+    entry = lambda: w.text("Edit2")
+    w.inspector.ask("clip-set", "1:30\r\n3:25\r\n2:30\r\n")
+    w.key("ctrl+v")
+    w.expect("a pasted column summed", result, "   0日   7時  30分  ")
+    w.expect("the entry after the column", entry, "   0日   0時   0分  ")
+    w.expect("the operator pending", lambda: w.text("Label2"), "+")
+    w.type("-")
+    w.inspector.ask("clip-set", "開始\t終了\r\n18:00\t19:30\r\n22:00\t0:15\r\n")
+    w.key("ctrl+v")
+    w.expect("a pasted block subtracted", result, "   0日   3時  45分  ")
+    w.key("ctrl+t")
+    tape_hwnd = wait_for("the tape window", lambda: next(
+        (found["hwnd"] for found in w.own_windows("MovreltaTape")), None))
+    tape_x = wait_for("the tape's X window", lambda: w.x_window("^テープ$"))
+    controls = inspector.ask("dump-hwnd", tape_hwnd)["controls"]
+    list_view = next(c for c in controls if c["class"] == "SysListView32")
+
+    def rows():
+        return [row[1:] for row in inspector.ask("list", list_view["hwnd"])["rows"]]
+
+    column = [
+        ["+", "1時30分", "= 1時30分", "1.50時間"],
+        ["+", "3時25分 → 3時30分", "= 5時0分", "5.00時間"],
+        ["+", "2時30分", "= 7時30分", "7.50時間"],
+        ["-", "0時0分", "= 7時30分", "7.50時間"]]
+    block = [
+        ["-", "1時30分", "= 6時0分", "6.00時間"],
+        ["-", "2時15分", "= 3時45分", "3.75時間"]]
+    w.expect("a row for each pasted row", rows, column + block)
+    # Ctrl+Z on a row of the list, clicked with the mouse.
+    w.session.xdotool("windowfocus", "--sync", tape_x)
+    ox, oy = inspector.ask("dump-hwnd", tape_hwnd)["origin"]
+    lx, ly, _, _ = list_view["rect"]
+    w.session.xdotool("mousemove", str(ox + lx + 60), str(oy + ly + 8), "click", "1")
+    w.key("ctrl+z")
+    w.expect("the block taken back by one undo", rows, column)
+    w.expect("the result before the block", result, "   0日   7時  30分  ")
+    w.close()
+
+
 def scale(wine, inspector, exe, shots):
     """結果の計算…: the dialog by Ctrl+K and by the context menu's item, its
     fields typed, its rounding chosen by the arrow keys and by a click, its
@@ -1170,7 +1217,7 @@ def scale(wine, inspector, exe, shots):
             w.key("ctrl+k")
         else:
             w.open_menu("shift+F10")
-            w.key(*["Down"] * 7, "Return")
+            w.key(*["Down"] * 10, "Return")
         hwnd = wait_for(f"the dialog by {how}", dialog)["hwnd"]
         check(w.same_icon(wait_for("its X window", lambda: w.x_window("^結果の計算$"))),
               "結果の計算 shows another icon than the window's")
@@ -1393,6 +1440,7 @@ def main():
             high_dpi(wine, inspector, exe)
             tape(wine, inspector, exe, shots)
             tape_corrections(wine, inspector, exe, shots)
+            pasted_lists(wine, inspector, exe)
             scale(wine, inspector, exe, shots)
             tape_lock(wine, inspector, exe)
         finally:

@@ -149,12 +149,12 @@ def scenario(session, program):
     wait_for("the context menu to close", lambda: len(visible_windows(w)) == len(shown))
     clipboard.expect("copied in the compact form", "1日2時30分")
 
-    # 常に手前に表示 (the fourth item) is kept in the settings file, and the
+    # 常に手前に表示 (the seventh item) is kept in the settings file, and the
     # window stays the same X window, shown all along.
     settings = os.path.join(config, "movrelta", "movrelta.ini")
     w.key("shift+F10")
     wait_for("the context menu", lambda: len(visible_windows(w)) > len(shown))
-    w.key("Down", "Down", "Down", "Down", "Return")
+    w.key("Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return")
     wait_for("the setting to be kept", lambda: os.path.exists(settings) and
              "alwaysOnTop=true" in open(settings).read())
     assert w.wid in visible_windows(w), "the window was replaced or hidden"
@@ -175,12 +175,18 @@ def scenario(session, program):
     w.expect("result unchanged", result, "   1日   2時  30分  ")
     w.expect("entry unchanged", entry, ZERO)
 
-    # A whole log on the clipboard: refused at once, the message quotes its start.
+    # A whole log on the clipboard: refused at once, a list too long to
+    # read; on one line, the message quotes its start.
     log = "2024-05-01 12:00:01 started\n" * 40000
     clipboard.write(log)
     w.key("ctrl+v")
-    error_box(session, w, "'" + log[:40] + "…' は時間として読めません.")
+    error_box(session, w, "貼り付けられる表は 64 KiB までです.")
     w.expect("entry unchanged by a log", entry, ZERO)
+    log = "2024-05-01 12:00:01 started " * 40000
+    clipboard.write(log)
+    w.key("ctrl+v")
+    error_box(session, w, "'" + log[:40] + "…' は時間として読めません.")
+    w.expect("entry unchanged by a log of one line", entry, ZERO)
 
     # The program holding the clipboard is stopped: it would hold every
     # request for seconds. The window asks it once, gives up after about a

@@ -148,6 +148,7 @@ private Q_SLOTS:
     void paste();
     void unreadablePasteChangesNothing_data();
     void unreadablePasteChangesNothing();
+    void pastedListAndMemoryKeys();
     void alwaysOnTop();
     void settingsDialogFields();
     void settingsDialogKeepsDayInRange_data();
@@ -214,6 +215,10 @@ void ContextMenuTest::menuItems() {
                         QStringLiteral("形式を指定してコピー||▸"),
                         QStringLiteral("貼り付け|Ctrl+V"),
                         QStringLiteral("-"),
+                        QStringLiteral("メモリーに加算 (M+)|Ctrl+P"),
+                        QStringLiteral("メモリーから減算 (M−)|Ctrl+Q"),
+                        QStringLiteral("メモリーをクリア (MC)|Ctrl+L"),
+                        QStringLiteral("-"),
                         QStringLiteral("常に手前に表示||check"),
                         QStringLiteral("設定…|Ctrl+,"),
                         QStringLiteral("-"),
@@ -255,7 +260,12 @@ void ContextMenuTest::rightClickOpensMenu() {
     QApplication::sendEvent(widget, &event);
     QCOMPARE(w.openMenu() != nullptr, ours);
     if (ours) {
-        QCOMPARE(w.openMenu()->pos(), widget->mapToGlobal(at));
+        // At the point, moved left only as far as the screen's edge needs.
+        QMenu* menu = w.openMenu();
+        QPoint expected = widget->mapToGlobal(at);
+        const QRect screen = menu->screen()->availableGeometry();
+        expected.setX(std::min(expected.x(), screen.right() + 1 - menu->width()));
+        QCOMPARE(menu->pos(), expected);
     }
     QCOMPARE(w.form.Edit1->text(), result);
 }
@@ -349,9 +359,11 @@ void ContextMenuTest::copyAs() {
     const QList<QAction*> items =
         w.action(QStringLiteral("形式を指定してコピー"))->menu()->actions();
     QCOMPARE(items.size(), texts.size());
+    const QStringList names{u"表示のまま"_s, u"日時分"_s, u"10 進数の時間"_s, u"時:分"_s, u"分"_s};
     for (qsizetype i = 0; i < items.size(); ++i) {
-        // Each item shows what it copies.
-        QCOMPARE(items.at(i)->text(), texts.at(i));
+        // Each item shows its form's name and what it copies (the
+        // display's own blanks left out).
+        QCOMPARE(items.at(i)->text(), names.at(i) + u"   "_s + texts.at(i).trimmed());
         items.at(i)->trigger();
         QCOMPARE(QApplication::clipboard()->text(), texts.at(i));
     }
@@ -544,11 +556,19 @@ void ContextMenuTest::unreadablePasteChangesNothing_data() {
          {std::pair{"100 KB log", repeated(start, 100'000)},
           std::pair{"1 MB log", repeated(start, 1'000'000)},
           std::pair{"10 MB log", repeated(start, 10'000'000)},
-          std::pair{"10 MB of short lines", lines},
           std::pair{"10 MB valid amount",
                     QString(10'000'000, QLatin1Char('0')) + QStringLiteral("1時")}}) {
         QTest::newRow(name) << text << true << unreadable(text.left(40) + QStringLiteral("…"));
     }
+    // A list: refused whole, for its size before it is read, or for the
+    // first row that cannot be read.
+    QTest::newRow("10 MB of short lines")
+        << lines << true << QStringLiteral("貼り付けられる表は 64 KiB までです.");
+    QTest::newRow("1,001 rows") << QStringLiteral("7:45\n").repeated(1001) << false
+                                << QStringLiteral("貼り付けられる表は 1,000 行までです.");
+    QTest::newRow("a list with a bad row")
+        << QStringLiteral("1:30\n7,5\n2:30") << true
+        << QStringLiteral("2 行目 '7,5' は時間として読めません.");
 }
 
 void ContextMenuTest::unreadablePasteChangesNothing() {
@@ -576,6 +596,29 @@ void ContextMenuTest::unreadablePasteChangesNothing() {
     // The digits typed before are still there for the next key.
     w.click(QStringLiteral("btnm btnent"));
     QCOMPARE(w.form.Edit1->text(), QStringLiteral("   1日   2時  15分  "));
+}
+
+// A list pasted by Ctrl+V is added with the pending operator; Ctrl+P,
+// Ctrl+Q and Ctrl+L work the memory and its mark, the displays untouched.
+void ContextMenuTest::pastedListAndMemoryKeys() {
+    Window w;
+    w.click(QStringLiteral("btn5 btnh btnminus"));
+    QApplication::clipboard()->setText(QStringLiteral("開始\t終了\n18:00\t19:30\n1:30\n"));
+    w.key(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.form.Edit1->text(), QStringLiteral("   0日   2時   0分  "));
+    QCOMPARE(w.form.Edit2->text(), QStringLiteral("   0日   0時   0分  "));
+    QCOMPARE(w.form.Label2->text(), QStringLiteral("-"));
+
+    const QString result = w.form.Edit1->text();
+    for (const auto& [key, memory] : {std::pair{Qt::Key_P, "M"}, std::pair{Qt::Key_Q, ""},
+                                      std::pair{Qt::Key_Q, "M"}, std::pair{Qt::Key_L, ""}}) {
+        w.key(key, Qt::ControlModifier);
+        QCOMPARE(w.form.Label1->text(), QString::fromUtf8(memory));
+    }
+    QCOMPARE(w.form.Edit1->text(), result);
+    QCOMPARE(w.form.Label2->text(), QStringLiteral("-"));
+    w.action(QStringLiteral("メモリーに加算 (M+)"))->trigger();
+    QCOMPARE(w.form.Label1->text(), QStringLiteral("M"));
 }
 
 void ContextMenuTest::alwaysOnTop() {

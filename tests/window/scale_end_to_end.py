@@ -105,11 +105,11 @@ def scenario(session, program, data_home):
     w.expect("the entry untouched", entry, "   0日   0時   0分  ")
     print("ok - Ctrl+K: × 31 ÷ 7 四捨五入 applied")
 
-    # The context menu's item (the seventh): the unit 60, and Tab to the
+    # The context menu's item (the tenth): the unit 60, and Tab to the
     # rounding selected (四捨五入), Right to 切り上げ.
     session.xdotool("mousemove", "0", "0")
     w.key("shift+F10")
-    w.key(*(["Down"] * 7), "Return")
+    w.key(*(["Down"] * 10), "Return")
     w.wait_keyboard("the dialog by the menu", wait_for("the dialog", lambda: dialog_open(w)))
     w.key("Tab", "Tab", "ctrl+a")
     w.type("60")

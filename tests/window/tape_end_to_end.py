@@ -3,7 +3,9 @@
 keys clicked and typed with X input, Ctrl+T, the tape's lines read back
 over the accessibility bus as a screen reader reads them, すべてコピー
 through the real X clipboard, the tape shown again after a restart, and a
-row corrected with F2, deleted with Delete and put back with Ctrl+Z.
+row corrected with F2, deleted with Delete and put back with Ctrl+Z, and
+lists pasted with Ctrl+V (a column, then a block of start and end columns)
+added as rows of their own, taken back by one Ctrl+Z.
 
 Usage: tape_end_to_end.py PATH/TO/movrelta
 Exits 77 (skipped) only when Xvfb, xdotool, xclip, D-Bus, AT-SPI or openbox
@@ -224,6 +226,48 @@ def corrections(w, tape):
         "マイナス、入力 1時7分、切り上げで 1時15分、結果 6時30分、6.50時間"])
     w.expect("the result as typed again", result, "   0日   6時  30分  ")
     assert tape.descriptions()[6] == "", tape.descriptions()[6]
+    pasted_lists(w, tape, kept + [
+        "プラス、入力 2時37分、切り捨てで 2時30分、結果 2時30分、2.50時間",
+        "マイナス、入力 5時10分、切り上げで 5時15分、結果 1日0時0分、7.75時間",
+        "マイナス、入力 1時7分、切り上げで 1時15分、結果 6時30分、6.50時間"])
+
+
+def pasted_lists(w, tape, before):
+    """A column pasted after AC is summed; a block of start and end columns
+    pasted after "-" is subtracted; each row a tape row; one Ctrl+Z takes the
+    block back."""
+    result = lambda: w.text_of("計算結果")
+    entry = lambda: w.text_of("入力")
+    operator = lambda: w.mark("演算子")
+    session = w.session
+    session.xdotool("windowactivate", "--sync", w.wid)
+    w.click("btnac")
+    session.set_clipboard("1:30\n3:25\n2:30\n")
+    w.key("ctrl+v")
+    w.expect("a pasted column summed", result, "   0日   7時  30分  ")
+    w.expect("the entry after the column", entry, "   0日   0時   0分  ")
+    column = before + [
+        DIVIDER,
+        "プラス、入力 1時30分、結果 1時30分、1.50時間",
+        "プラス、入力 3時25分、切り上げで 3時30分、結果 5時0分、5.00時間",
+        "プラス、入力 2時30分、結果 7時30分、7.50時間"]
+    w.expect("a row for each of the column's rows", tape.lines, column)
+
+    w.type("-")
+    session.set_clipboard("開始\t終了\r\n18:00\t19:30\r\n22:00\t0:15\r\n")
+    w.key("ctrl+v")
+    w.expect("a pasted block subtracted", result, "   0日   3時  45分  ")
+    w.expect("the operator still pending", operator, "-")
+    block = column + [
+        "マイナス、入力 0時0分、結果 7時30分、7.50時間",
+        "マイナス、入力 1時30分、結果 6時0分、6.00時間",
+        "マイナス、入力 2時15分、結果 3時45分、3.75時間"]
+    w.expect("a row for each of the block's spans", tape.lines, block)
+
+    tape.click_line(len(block) - 1)
+    w.key("ctrl+z")
+    w.expect("the block taken back by one undo", tape.lines, block[:-2])
+    w.expect("the result before the block", result, "   0日   7時  30分  ")
 
 
 def scaled(session, program, data_home):
