@@ -73,7 +73,7 @@ Options:
                 then one row for every "+", "-", "=" or Enter that completes,
                 and for every \{...} (key "scale", the factors as its entry);
                 not with --format or --trace
-  --help        display this help and exit
+  -h, --help    display this help and exit
   --version     output version information and exit
 
 After each argument or line the result display is printed (in the --format
@@ -166,7 +166,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         }
         if (arg == "--") {
             optionsEnded = true;
-        } else if (arg == "--help") {
+        } else if (arg == "--help" || arg == "-h") {
             options.help = true;
             return options;
         } else if (arg == "--version") {

@@ -1,22 +1,44 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Movrelta needs on Debian 12.
-# Only missing packages are installed; run as root (or with sudo available).
+# Installs what Movrelta needs on Debian 12, only what is missing; run as
+# root (or with sudo available).
+#   install-deps.sh run    building and running the programs (scripts/run.sh)
+#   install-deps.sh test   that and everything the tests, the fuzzing, the
+#                          packaging checks and the Windows build under Wine
+#                          need (scripts/test.sh); the default
 set -euo pipefail
 
-packages=(
+what=${1:-test}
+case $what in
+  run | test) ;;
+  *)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
+
+run_packages=(
   # toolchain
-  build-essential cmake ninja-build clang libclang-rt-14-dev pkg-config
-  # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # the window
+  build-essential cmake ninja-build pkg-config
+  # the window (libgl-dev: Qt's CMake files ask for OpenGL's headers)
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-  # Qt's own Japanese texts; the native window on Wayland desktops
-  qt6-translations-l10n qt6-wayland
-  # asks the X11 window manager for the window frame before showing it; the
-  # start-up benchmark sees the first paint through the DAMAGE extension
-  libxcb1-dev libxcb-damage0-dev
+  # Qt's own Japanese texts (the edit boxes' menu, the standard buttons)
+  qt6-translations-l10n
+  # asks the X11 window manager for the window frame before showing it
+  libxcb1-dev
   # fonts for the window: a fixed-pitch Japanese Gothic and a Latin sans
   fonts-ipafont-gothic fonts-dejavu-core
+)
+
+test_packages=(
+  # the fuzzing build (clang with libFuzzer and the sanitizers' run-time)
+  clang libclang-rt-14-dev
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # the native window on Wayland desktops (without it Qt uses X11 there),
+  # which the Wayland end-to-end check runs
+  qt6-wayland
+  # the start-up benchmark sees the first paint through the DAMAGE extension
+  libxcb-damage0-dev
   # headless end-to-end checks and screenshots; xclip for the clipboard checks
   xvfb xauth xdotool xclip x11-utils at-spi2-core python3 python3-pyatspi dbus-x11
   # the screen reader whose speech the end-to-end check reads, and the
@@ -46,6 +68,9 @@ packages=(
   emscripten terser python3-fonttools chromium chromium-driver python3-selenium
 )
 
+packages=("${run_packages[@]}")
+[ "$what" = run ] || packages+=("${test_packages[@]}")
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -69,6 +94,8 @@ fi
 # wrapper runs Wine in C.UTF-8, which every Debian system has. A locale with
 # another real character set (EUC-JP, say) is kept: the terminal sends its
 # bytes in that set, and Wine converts them correctly.
+[ "$what" = test ] || exit 0
+
 wrapper_marker="made by Movrelta's scripts/install-deps.sh"
 if [ -x /usr/lib/wine/wine64 ] && { ! command -v wine64 >/dev/null 2>&1 ||
   grep -qF "$wrapper_marker" /usr/local/bin/wine64 2>/dev/null; }; then

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Movrelta and starts the calculator window.
-# Arguments are passed on, e.g. scripts/run.sh -rpn
+# Installs what building and running the programs needs and is missing,
+# builds them without the tests and benchmarks (build/run) and starts the
+# calculator window. Arguments are passed on, e.g. scripts/run.sh -rpn
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default
-exec build/default/window/movrelta "$@"
+bash scripts/install-deps.sh run
+cmake --preset run >/dev/null
+cmake --build --preset run
+exec build/run/window/movrelta "$@"

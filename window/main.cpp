@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -29,6 +30,22 @@ bool displayAvailable() {
 #endif
 }
 
+// The program as it was started, to be typed again: a path after
+// scripts/run.sh, the bare name when found on PATH; quoted for a shell
+// where it needs to be.
+std::string startedAs(const char* argv0) {
+    const std::string name = argv0 != nullptr && *argv0 != '\0' ? argv0 : "movrelta";
+    if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                               "0123456789/._-+=,") == std::string::npos) {
+        return name;
+    }
+    std::string quoted = "'";
+    for (const char c : name) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
 QtMessageHandler qtHandler = nullptr;
 
 // While the application object opens its platform: a platform that cannot
@@ -48,10 +65,11 @@ void startupMessage(QtMsgType type, const QMessageLogContext& context, const QSt
 
 int main(int argc, char** argv) {
     if (!displayAvailable()) {
-        std::fputs("movrelta: no display to open the window on (DISPLAY and WAYLAND_DISPLAY "
-                   "are not set).\nStart it from a desktop session, or under a virtual "
-                   "display: xvfb-run movrelta\n",
-                   stderr);
+        std::fprintf(stderr,
+                     "movrelta: no display to open the window on (DISPLAY and WAYLAND_DISPLAY "
+                     "are not set).\nStart it from a desktop session, or under a virtual "
+                     "display: xvfb-run -a %s\n",
+                     startedAs(argc > 0 ? argv[0] : nullptr).c_str());
         return 1;
     }
     // Qt would abort with a core dump on a display it cannot open.

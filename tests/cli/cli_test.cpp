@@ -683,9 +683,16 @@ TEST(Cli, HelpAndVersionAsGnuToolsDo) {
     Outcome o = runCli({"--version", "1日"});
     EXPECT_EQ(o.out.substr(0, o.out.find('\n')), "movrelta-cli (Movrelta) 1.0.0.0");
     EXPECT_EQ(o.status, 0);
-    o = runCli({"--help"});
-    EXPECT_EQ(o.out.rfind("Usage: movrelta-cli", 0), 0u);
-    EXPECT_EQ(o.status, 0);
+    // -h is --help, as most tools take it; among keys too.
+    const std::string help = runCli({"--help"}).out;
+    EXPECT_EQ(help.rfind("Usage: movrelta-cli", 0), 0u);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"-h"}, {"1日", "-h", "2日"}}) {
+        o = runCli(args);
+        EXPECT_EQ(o.out, help) << args.size();
+        EXPECT_EQ(o.err, "") << args.size();
+        EXPECT_EQ(o.status, 0) << args.size();
+    }
 }
 
 // The installed program, end to end: arguments, standard streams, status.

@@ -165,10 +165,14 @@ def shoot(movrelta, scale):
         width, height = field("Width"), field("Height")
         wm_class = re.findall(r'"([^"]*)"', run(["xprop", "-id", wid, "WM_CLASS"], env))
 
-        # Wait until the picture holds still: the window has painted.
-        previous = None
+        # The window sets its icon once its first picture is on the screen:
+        # from then on the picture is waited for until it holds still.
         deadline = time.monotonic() + 15
-        time.sleep(0.5)
+        while not icon_sizes(wid, env):
+            if window.poll() is not None or time.monotonic() > deadline:
+                raise Failure(f"the window at scale {scale} set no icon")
+            time.sleep(0.05)
+        previous = None
         while True:
             picture = read_xwd(session.framebuffer).crop(x, y, width, height)
             if picture.rgb == previous:
@@ -177,7 +181,6 @@ def shoot(movrelta, scale):
                 raise Failure(f"the window at scale {scale} never stopped changing")
             previous = picture.rgb
             time.sleep(0.3)
-        # The icon follows the first picture.
         icons = icon_sizes(wid, env)
         if window.poll() is not None:
             raise Failure(f"movrelta ended early: {window.stderr.read().decode()}")

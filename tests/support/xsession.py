@@ -46,13 +46,24 @@ App(session, argv, title="^Movrelta - ", layout=MAIN_LAYOUT, env=None)
     .click(*names), .click_at(x, y, button=1)
     .type(text), .key(*keys)
     .expect(what, read, wanted)       wait until read() == wanted, print "ok"
+    .keyboard_window()                the X window that has the keyboard focus, or None
+    .wait_keyboard(what, wid=None)    wait until WID (default: the window) has it
 wait_for(what, probe, timeout=10.0)   poll until probe() is true, return it
+has_state(accessible, state)          whether it is in that AT-SPI state now (not cached)
+holds(what, probe, seconds)           fail as soon as probe() is false within SECONDS
+
+A key reaches the window that has the keyboard when the X server takes it.
+After a dialog or another window opens or closes, or a click that the
+window manager answers by moving the focus, a test waits for the keyboard
+(.wait_keyboard, or a control's focused state) before the next key: seeing
+the window on the screen does not prove it.
 
 WaylandSession(screen="1024x768")     a headless weston instead of Xvfb, with D-Bus and
                                       AT-SPI; no X display. .env, .workdir, .spawn(),
                                       .run(), .close() as above; .weston_log
 WaylandApp(session, argv, env=None)   one program as a Wayland client, driven only
-                                      through AT-SPI: .press(name) runs a button's action;
+                                      through AT-SPI: .press(name) runs a button's action
+                                      and waits until the button has clicked;
                                       .accessible, .find, .text_of, .mark, .expect as App
 
 FocusEvents()                         accessibles that gain the focus, as AT-SPI tells
@@ -122,6 +133,24 @@ def wait_for(what, probe, timeout=10.0):
             return value
         if time.monotonic() > deadline:
             raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(0.05)
+
+
+def has_state(accessible, state):
+    """Whether ACCESSIBLE is in STATE (a pyatspi.STATE_*) now, asked again,
+    not taken from the cache of an earlier answer."""
+    accessible.clear_cache()
+    return accessible.getState().contains(state)
+
+
+def holds(what, probe, seconds):
+    """Watches for SECONDS that probe() stays true, failing as soon as it is
+    not: for what must not happen, where nothing the program shows afterwards
+    proves that its chance has passed."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if not probe():
+            raise AssertionError(f"no longer so: {what}")
         time.sleep(0.05)
 
 
@@ -397,6 +426,21 @@ class App:
             raise AssertionError(f"{what}: wanted {wanted!r}, the window shows {read()!r}")
         print(f"ok - {what}: {wanted!r}")
 
+    def keyboard_window(self):
+        out = subprocess.run(["xdotool", "getwindowfocus"], env=self.session.env,
+                             capture_output=True, text=True)
+        return out.stdout.strip() if out.returncode == 0 else None
+
+    def wait_keyboard(self, what, wid=None):
+        """Waits until the X window WID (the program's window by default) has
+        the keyboard: keys sent from then on reach it."""
+        wanted = str(int(wid or self.wid, 0))
+        try:
+            wait_for(f"{what} to have the keyboard", lambda: self.keyboard_window() == wanted)
+        except AssertionError:
+            raise AssertionError(f"{what}: the keyboard is with X window "
+                                 f"{self.keyboard_window()}, not {wanted}")
+
 
 class WaylandSession(XSession):
     """weston's headless backend, a D-Bus session bus and the accessibility
@@ -473,13 +517,15 @@ class WaylandApp(App):
                              f"{[actions.getName(i) for i in range(actions.nActions)]}")
 
     def press(self, *names):
+        import pyatspi
         for name in names:
             button = self.find(lambda a: a.name == name and a.getRoleName() == "push button")
             assert button is not None, f"no button {name}"
             self.action(button, "Press")
             # Qt clicks a pressed button 100 ms later, and a second press
-            # of the same button meanwhile would be lost.
-            time.sleep(0.15)
+            # of the same button meanwhile would be lost: the button stays
+            # down until its click has been handled.
+            wait_for(f"the click on {name}", lambda: not has_state(button, pyatspi.STATE_PRESSED))
 
     def written(self):
         """What the program has written to standard error so far."""

@@ -212,11 +212,20 @@ def use_installed(wine, inspector, installer):
 def refused_box(wine, inspector, msi):
     """msiexec /i MSI /qb: the text of the box it refuses with, once closed."""
     proc = wine.spawn(["msiexec", "/i", windows_path(msi), "/qb"])
-    box = wait_for("msiexec's box", lambda: [
-        found for found in inspector.ask("windows")
-        if found["pid"] != 0 and found["class"] == "#32770"], timeout=60)[0]
-    texts = [c["text"] for c in inspector.ask("dump-hwnd", box["hwnd"])["controls"]
-             if c["class"] == "Static" and c["text"]]
+
+    def box_with_text():
+        # The box that says something: not a dialog still being filled, nor
+        # the basic interface's progress window, should one show first.
+        for found in inspector.ask("windows"):
+            if found["pid"] != 0 and found["class"] == "#32770":
+                texts = [c["text"] for c in inspector.ask("dump-hwnd", found["hwnd"])["controls"]
+                         if c["class"] == "Static" and c["text"]]
+                if texts and any(c["class"] == "Button" for c in inspector.ask(
+                        "dump-hwnd", found["hwnd"])["controls"]):
+                    return found, texts
+        return None
+
+    box, texts = wait_for("msiexec's box", box_with_text, timeout=60)
     inspector.ask("close", box["hwnd"])
     status = proc.wait(60)
     check(status == ERROR_INSTALL_FAILURE, f"msiexec /qb ended with status {status}")

@@ -247,9 +247,13 @@ class Window:
         else:
             self.key(how)
         wait_for(f"the context menu by {how}", lambda: self.own_windows("#32768"))
-        # Shown before its loop takes the keyboard: keys sent at once would
-        # still go to the window.
-        time.sleep(0.3)
+        self.wait_menu_loop(f"the context menu by {how}")
+
+    def wait_menu_loop(self, what):
+        """A menu is shown before its loop takes the keyboard: keys sent at
+        once would still go to the window."""
+        wait_for(f"{what} to take the keyboard",
+                 lambda: self.inspector.ask("menu-mode", self.hwnd)["menu"])
 
     def close_menu(self):
         self.key("Escape")
@@ -630,9 +634,11 @@ def speech(wine, inspector, exe, shots):
         w.type("r")
         said("R", "入力 0時間 0分", "RadioGroup1.item1")
         # Digits and BS say nothing.
+        # An event is raised while the key is handled: once the entry shows
+        # the keys handled, any event of theirs is on its way.
         w.type("12")
         w.key("BackSpace")
-        time.sleep(0.5)
+        w.expect("the entry after 12 and BS", lambda: w.text("Edit2")[-4:], "   1")
         check(inspector.ask("events") == [], "digits and BS raised no event")
         ok("digits and BS: no event")
 
@@ -654,7 +660,7 @@ def speech(wine, inspector, exe, shots):
                  open(ini, encoding="utf-8", errors="replace").read())
         inspector.ask("events")
         w.type("1.2.+")
-        time.sleep(0.5)
+        w.expect("the operator mark after +", lambda: w.text("Label2"), "+")
         check(inspector.ask("events") == [], "with 結果を読み上げる off an event was raised")
         ok("結果を読み上げる off: no event after a separator and +")
         w.close()
@@ -941,6 +947,9 @@ def tape(wine, inspector, exe, shots):
                   if c["id"] == 0x47C]  # the file name box of the common dialog
         return fields[0]["text"] if fields else None
 
+    wait_for("the file name box with the keyboard", lambda: [
+        c for c in inspector.ask("dump-hwnd", dialog[0]["hwnd"])["controls"]
+        if c["id"] == 0x47C and c["focused"]])
     for attempt in range(3):
         w.key("ctrl+a")
         w.type(typed)
@@ -1104,7 +1113,7 @@ def tape_corrections(wine, inspector, exe, shots):
         ["plus\t0日2時0分\t120\t0日2時0分\t120\t15\tdown\t0日2時0分\t120\t2.00"])
     w.key("shift+F10")
     wait_for("the row menu by Shift+F10", lambda: w.own_windows("#32768"))
-    time.sleep(0.3)
+    w.wait_menu_loop("the row menu by Shift+F10")
     w.key("Escape")
     wait_for("the row menu to close", lambda: not w.own_windows("#32768"))
     ok("the row menu by Shift+F10")
@@ -1113,7 +1122,7 @@ def tape_corrections(wine, inspector, exe, shots):
     w.key("Down", "Down")
     w.session.xdotool("mousemove", str(ox + lx + 60), str(oy + ly + 8), "click", "3")
     wait_for("the row menu by a right click", lambda: w.own_windows("#32768"))
-    time.sleep(0.3)
+    w.wait_menu_loop("the row menu by a right click")
     check(len(w.own_windows("#32768")) == 1, "a right click opened two menus")
     w.key("Down", "Return")
     w.expect("訂正… on the row clicked", lambda: (control(ident=506) or {}).get("text"),
@@ -1367,8 +1376,9 @@ def tape_lock(wine, inspector, exe):
     w.click("btn3", "btnh")
     w.type("=")
     w.expect("result", lambda: w.text("Edit1"), "   0日   5時   0分  ")
-    time.sleep(0.5)
-    check(kept_lines() == 0, "rows written while another process held the lock")
+    # The window tries again every quarter of a second while the lock is held.
+    xsession.holds("no row written while another process holds the lock",
+                   lambda: kept_lines() == 0, 1)
     check(inspector.ask("unlock")["ok"], "the inspector held no lock")
     w.expect("the held rows written by the retry, no key pressed", kept_lines, 2)
 
@@ -1376,11 +1386,13 @@ def tape_lock(wine, inspector, exe):
     w.click("btn1", "btnh")
     w.type("=")
     w.expect("result", lambda: w.text("Edit1"), "   0日   1時   0分  ")
-    time.sleep(0.5)
+    xsession.holds("two rows kept while the lock is held", lambda: kept_lines() == 2, 1)
     held = kept_lines()
-    check(held == 2, f"{held} rows kept while the lock was held, wanted 2")
     inspector.ask("close", w.hwnd)
-    time.sleep(0.3)
+    # Hidden as it is destroyed, the window then gives the held rows their
+    # last second: the lock is let go within it.
+    wait_for("the window to go", lambda: all(
+        found["hwnd"] != w.hwnd for found in inspector.ask("windows")))
     inspector.ask("unlock")
     w.proc.wait(15)
     check(kept_lines() > held, "the rows held back at close were lost")

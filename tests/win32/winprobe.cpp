@@ -26,6 +26,9 @@
 //                                  a binary PPM file
 //   ["move", HWND, X, Y]           moves the window's frame to X, Y
 //   ["close", HWND]                posts WM_CLOSE
+//   ["menu-mode", HWND]            whether the thread of HWND runs a menu's
+//                                  loop, which takes the keyboard from then
+//                                  on (a menu can be visible before)
 //   ["screen-reader", 0|1]         sets the system's screen-reader flag, as
 //                                  a screen reader does while it runs
 //   ["watch-events", HWND]         from now on, collects the description
@@ -911,6 +914,16 @@ std::string events() {
     return out + "]";
 }
 
+std::string menuMode(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    const bool known = thread != 0 && GetGUIThreadInfo(thread, &info) != FALSE;
+    const bool inMenu = known && ((info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE)) != 0 ||
+                                  info.hwndMenuOwner != nullptr);
+    return "{\"menu\":" + boolean(inMenu) + "}";
+}
+
 std::string setScreenReader(bool on) {
     return "{\"ok\":" +
            boolean(SystemParametersInfoW(SPI_SETSCREENREADER, on ? TRUE : FALSE, nullptr,
@@ -965,6 +978,9 @@ std::string answer(const std::vector<std::wstring>& request) {
         }
         if (what == L"close" && n == 2) {
             return "{\"ok\":" + boolean(PostMessageW(toHandle(request[1]), WM_CLOSE, 0, 0)) + "}";
+        }
+        if (what == L"menu-mode" && n == 2) {
+            return menuMode(toHandle(request[1]));
         }
         if (what == L"screen-reader" && n == 2) {
             return setScreenReader(request[1] == L"1");

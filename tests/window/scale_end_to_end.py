@@ -54,7 +54,9 @@ def live_line(w):
 
 
 def dialog_open(w):
-    return w.find_window("^結果の計算$")
+    """The dialog's X window, or None."""
+    found = w.find_window("^結果の計算$").split()
+    return found[0] if found else None
 
 
 def dialog_item(w, role, name):
@@ -90,7 +92,7 @@ def scenario(session, program, data_home):
 
     # Ctrl+K: × 31 ÷ 7, rounded half up to the minute (the defaults).
     w.key("ctrl+k")
-    wait_for("the dialog by Ctrl+K", lambda: dialog_open(w))
+    w.wait_keyboard("the dialog by Ctrl+K", wait_for("the dialog", lambda: dialog_open(w)))
     w.type("31")
     w.key("Tab")
     w.type("7")
@@ -98,6 +100,7 @@ def scenario(session, program, data_home):
              "177時間8分34.29秒 → 177時間9分（22日6時39分）")
     w.key("Return")
     wait_for("the dialog to close", lambda: not dialog_open(w))
+    w.wait_keyboard("the calculator again")
     w.expect("the result display", result, "  22日   6時  39分  ")
     w.expect("the entry untouched", entry, "   0日   0時   0分  ")
     print("ok - Ctrl+K: × 31 ÷ 7 四捨五入 applied")
@@ -107,7 +110,7 @@ def scenario(session, program, data_home):
     session.xdotool("mousemove", "0", "0")
     w.key("shift+F10")
     w.key(*(["Down"] * 10), "Return")
-    wait_for("the dialog by the menu", lambda: dialog_open(w))
+    w.wait_keyboard("the dialog by the menu", wait_for("the dialog", lambda: dialog_open(w)))
     w.key("Tab", "Tab", "ctrl+a")
     w.type("60")
     w.expect("the live line for the hour, half up", lambda: live_line(w),
@@ -117,6 +120,7 @@ def scenario(session, program, data_home):
              "177時間9分 → 178時間0分（22日7時30分）")
     w.key("Return")
     wait_for("the dialog to close", lambda: not dialog_open(w))
+    w.wait_keyboard("the calculator again")
     w.expect("rounded up to the hour", result, "  22日   7時  30分  ")
     wait_for("the rounding kept", lambda: "scaleRounding=up" in kept_settings(data_home) and
              "scaleUnit=60" in kept_settings(data_home))
@@ -125,7 +129,7 @@ def scenario(session, program, data_home):
     # Opened again with that rounding; ÷ 7 and a click on 切り捨て show in
     # the live line, and Escape leaves everything as it was.
     w.key("ctrl+k")
-    wait_for("the dialog again", lambda: dialog_open(w))
+    w.wait_keyboard("the dialog again", wait_for("the dialog", lambda: dialog_open(w)))
     w.expect("the rounding kept is selected",
              lambda: checked(dialog_item(w, pyatspi.ROLE_RADIO_BUTTON, "切り上げ")), True)
     w.key("Tab")
@@ -140,6 +144,7 @@ def scenario(session, program, data_home):
              "25時間25分42.86秒 → 25時間0分（3日1時45分）")
     w.key("Escape")
     wait_for("Escape to close the dialog", lambda: not dialog_open(w))
+    w.wait_keyboard("the calculator again")
     w.expect("Escape changed no result", result, "  22日   7時  30分  ")
     kept = kept_settings(data_home)
     assert "scaleRounding=up" in kept, f"Escape changed the settings: {kept!r}"
@@ -157,6 +162,8 @@ def scenario(session, program, data_home):
     x, y, width, height = item.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     session.xdotool("mousemove", "--sync", str(x + width // 2), str(y + height // 2),
                     "click", "1")
+    # The window manager gives the clicked window the keyboard, in its own time.
+    w.wait_keyboard("the tape window, clicked", w.find_window("^テープ$"))
     w.key("F2")
     wait_for("the correction editor", lambda: w.find(
         lambda a: a.getRole() == pyatspi.ROLE_TEXT and a.name == "訂正する入力"))

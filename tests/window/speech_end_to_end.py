@@ -8,14 +8,18 @@ Orca must have said the entry, the result or the memory.
 
 Usage: speech_end_to_end.py PATH/TO/movrelta
 Exits 77 (skipped) only when Xvfb, xdotool, D-Bus, AT-SPI, openbox, Orca or
-speech-dispatcher are missing.
+speech-dispatcher are missing, or when another Orca of the same user (a
+screen reader in use) still runs after two minutes: it is never ended.
 """
 
+import fcntl
 import os
 import pty
 import re
 import shutil
+import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -24,6 +28,29 @@ import xsession  # noqa: E402
 from xsession import App, XSession, wait_for  # noqa: E402
 
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)' ?\{'established'")
+
+
+TURN = None
+
+
+def take_turn():
+    """Waits for this user's other runs of the test to end, then holds the
+    turn until this process ends."""
+    global TURN
+    path = os.path.join(tempfile.gettempdir(), f"movrelta-orca-{os.getuid()}.lock")
+    TURN = open(path, "a")
+    os.chmod(path, 0o600)
+    try:
+        fcntl.flock(TURN, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except BlockingIOError:
+        print("waiting for another run of the test to end", flush=True)
+        fcntl.flock(TURN, fcntl.LOCK_EX)
+
+
+def other_orcas():
+    found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                           capture_output=True, text=True).stdout.split()
+    return [int(pid) for pid in found]
 
 
 class Orca:
@@ -44,8 +71,20 @@ class Orca:
         threading.Thread(target=self._read, args=(master,), daemon=True).start()
         env = dict(session.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                    XDG_DATA_HOME=os.path.join(home, ".local", "share"))
-        self.proc = session.spawn(["orca", "--debug", "--debug-file", os.ttyname(slave),
-                                   "--replace"], env=env)
+        # Orca runs once per user: started with --replace it kills every
+        # other Orca of the user, on any display (another run of this test,
+        # or the user's own screen reader), and it waits for ever while one
+        # it killed is not yet reaped; started without, it ends at once if
+        # another runs. So runs of this test take turns, and one that finds
+        # another Orca still running after its turn leaves it alone.
+        take_turn()
+        try:
+            wait_for("the user's other Orca to end", lambda: not other_orcas(), timeout=120)
+        except AssertionError:
+            xsession.skip(f"another Orca of this user runs (process {other_orcas()}); "
+                          "it is left alone")
+        self.proc = session.spawn(["orca", "--debug", "--debug-file", os.ttyname(slave)],
+                                  env=env)
         # Kept open here: with no slave end open the reads would end at once.
         self._slave = slave
         self.heard = 0
@@ -85,7 +124,13 @@ class Orca:
             if os.environ.get("KEEP_ORCA_LOG"):
                 with open(os.environ["KEEP_ORCA_LOG"], "w") as kept:
                     kept.write(self.log())
-            raise AssertionError(f"Orca did not say {what}; it said {self.said()[self.heard:]!r}")
+            status = self.proc.poll()
+            ended = "" if status is None else (
+                f" (Orca ended with status {status}"
+                + (": killed, as another Orca started with --replace ends every other"
+                   if status == -9 else "") + ")")
+            raise AssertionError(f"Orca did not say {what}; it said "
+                                 f"{self.said()[self.heard:]!r}{ended}")
         print(f"ok - Orca said {found!r}")
         return found
 
@@ -124,6 +169,7 @@ def main():
     for tool in ("orca", "speech-dispatcher"):
         if shutil.which(tool) is None:
             xsession.skip(f"{tool} is not installed")
+    import pyatspi
     with XSession(wm="openbox") as session:
         orca = Orca(session)
         data = os.path.join(session.workdir, "app")
@@ -179,20 +225,36 @@ def main():
 
         # 結果を読み上げる switched off in the settings dialog (Alt+R, then
         # Enter for OK): the calculator says nothing more, and it is kept.
+        # A shortcut on a check box moves the focus at once and toggles the
+        # box a moment later: Enter waits for the box to be cleared, or it
+        # would accept the dialog with the box still set.
         app.key("ctrl+comma")
         orca.expect("設定 dialog")
         app.key("alt+r")
         orca.expect("結果を読み上げる")
+        box = app.find(lambda a: a.name == "結果を読み上げる" and
+                       a.getRole() == pyatspi.ROLE_CHECK_BOX)
+        assert box is not None, "no check box 結果を読み上げる"
+        wait_for("結果を読み上げる to be cleared",
+                 lambda: not xsession.has_state(box, pyatspi.STATE_CHECKED))
         app.key("Return")
         settings = os.path.join(data, "config", "movrelta", "movrelta.ini")
         wait_for("the setting to be kept", lambda: os.path.exists(settings) and
                  "speakResults=false" in open(settings, encoding="utf-8").read())
+        app.wait_keyboard("the calculator, the dialog closed")
         heard = len(orca.said())
-        app.type("1.2.+")
-        time.sleep(3)
+        # AC first: the result then does not hang on what came before.
+        app.type("a1.2.+")
+        app.expect("the result of a1.2.+", lambda: app.text_of("計算結果"),
+                   "   1日   2時   0分  ")
+        # The window has handled the keys; whatever it gave the reader then
+        # comes before what the settings dialog, opened next, makes it say.
+        app.key("ctrl+comma")
+        orca.expect("設定 dialog")
         notes = [said for said in orca.said()[heard:] if "notification" in said]
         assert not notes, f"with the setting off Orca said {notes!r}"
-        print("ok - with 結果を読み上げる off nothing was said after a separator and +")
+        print("ok - with 結果を読み上げる off nothing was said after AC, a separator and +")
+        app.key("Escape")
     print("speech end to end: all passed")
 
 

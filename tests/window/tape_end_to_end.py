@@ -15,7 +15,6 @@ are missing.
 import os
 import re
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import xsession  # noqa: E402
@@ -147,7 +146,17 @@ def scenario(session, program, data_home):
     mx, my, mw, mh = main_frame
     session.xdotool("windowmove", "--sync", tape.wid, "40", str(my + mh + 8))
     moved = w.frame(tape.wid)
-    time.sleep(1)
+    settings = os.path.join(data_home, "config", "movrelta", "movrelta.ini")
+
+    def kept_place():
+        try:
+            with open(settings, encoding="utf-8") as f:
+                text = f.read()
+        except FileNotFoundError:
+            return False
+        return f"tapeX={moved[0]}\n" in text and f"tapeY={moved[1]}\n" in text
+
+    wait_for("the tape window's new place kept", kept_place)
     w.proc.terminate()
     w.proc.wait(10)
     again = App(session, [program], env=env)
@@ -180,6 +189,8 @@ def corrections(w, tape):
     # F2 on the first row, a new amount, Enter: as if 1:50 had been typed
     # there (rounded down to 1 h 45 min): 105 + 315 - 75.
     tape.click_line(6)
+    # The window manager gives the clicked window the keyboard, in its own time.
+    w.wait_keyboard("the tape window, clicked", tape.wid)
     w.key("F2")
     editor = wait_for("the correction editor", lambda: w.find(
         lambda a: a.getRole() == pyatspi.ROLE_TEXT and a.name == "訂正する入力"))

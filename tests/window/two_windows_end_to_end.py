@@ -82,7 +82,10 @@ def scenario(session, program):
     a.key("ctrl+comma")
     hours = wait_for("the settings dialog", lambda: a.find(
         lambda x: x.name == "1日の勤務時間（時間）"))
-    assert hours is not None
+    # Made before it is shown: the keys wait until it has the keyboard.
+    import pyatspi
+    wait_for("the day length to have the keyboard",
+             lambda: xsession.has_state(hours, pyatspi.STATE_FOCUSED))
     a.key("ctrl+a")
     a.type("9")
     a.key("Tab", "ctrl+a")
@@ -112,7 +115,6 @@ def scenario(session, program):
     again = Window(session, [program], env=env)
     again.key("ctrl+t")
     wait_for("the tape window", lambda: again.find_window("^テープ$"))
-    import pyatspi
 
     def entries():
         found = again.find(lambda x: x.getRole() == pyatspi.ROLE_LIST and x.name == "テープ")

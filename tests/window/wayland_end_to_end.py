@@ -16,7 +16,6 @@ Exits 77 (skipped) only when weston, D-Bus or AT-SPI are missing.
 
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import xsession  # noqa: E402
@@ -119,9 +118,14 @@ def checks(w, settings):
     # compositor does not tell it.
     w.press("AC")
     w.expect("all clear", result, ZERO)
-    time.sleep(1)  # longer than the window waits before keeping a place
-    with open(settings) as f:
-        assert f.read() == SETTINGS, "the settings file was changed"
+
+    def untouched():
+        with open(settings) as f:
+            return f.read() == SETTINGS
+
+    # Nothing the window shows tells that it has given up keeping the place:
+    # watched for longer than it waits after a move before keeping one.
+    xsession.holds("the settings file as it was", untouched, 1.5)
     print("ok - settings file untouched: the tape's place not kept")
     assert w.proc.poll() is None, "the program ended"
     errors = w.stop()
