@@ -63,6 +63,8 @@ public:
     // it begins and, with how many rows it had, where it ends.
     void tapeGroupBegin() override;
     void tapeGroupEnd() override;
+    // True between a group's beginning and its end.
+    bool inGroup() const { return groupRows_.has_value(); }
     std::function<void()> groupBegins;
     std::function<void(std::size_t rows)> groupEnded;
 

@@ -303,7 +303,9 @@ TapeRowsAdded TapeWindowModel::rowsAdded(std::size_t first, std::size_t last,
         return added; // the kept tape put before this run's rows, or an undo
     }
     added.scrollToNewest = true;
-    if (first == last) {
+    // The rows of a pasted list come one by one but are one step: the
+    // calculator says its result once, and no row is told on its own.
+    if (first == last && !list().inGroup()) {
         added.announcement = spokenNewTapeRow(list().records()[last]);
     }
     return added;

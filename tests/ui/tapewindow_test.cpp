@@ -310,6 +310,14 @@ TEST(TapeWindowModel, NewRowsComeIntoViewAndOneIsAnnounced) {
     EXPECT_EQ(tape.model.rowsAdded(1, 1, false).announcement, u"");
     Tape divided({row(60), TapeDivider{}});
     EXPECT_EQ(divided.model.rowsAdded(1, 1, false).announcement, u"新しい行: 区切り（全消去）");
+    // A pasted list's rows, recorded one at a time, come into view unsaid.
+    Tape pasted({row(60)});
+    pasted.model.list().tapeGroupBegin();
+    pasted.model.list().tapeRow(row(120));
+    const TapeRowsAdded inList = pasted.model.rowsAdded(1, 1, false);
+    EXPECT_TRUE(inList.scrollToNewest);
+    EXPECT_EQ(inList.announcement, u"");
+    pasted.model.list().tapeGroupEnd();
 }
 
 // The correction field: opened over a row only, with its entry; Enter
