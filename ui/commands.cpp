@@ -13,21 +13,26 @@
 namespace movrelta::ui {
 
 // clang-format off
-const std::array<MenuCommand, 12> menuCommands{{
-    {Command::copy, texts::copy, {true, Key::c}, texts::copyHelp, true, false},
-    {Command::copyAs, texts::copyAs, {}, {}, false, false},
-    {Command::paste, texts::paste, {true, Key::v}, texts::pasteHelp, true, true},
+const std::array<MenuCommand, 17> menuCommands{{
+    {Command::copy, Surface::form, texts::copy, {true, Key::c}, texts::copyHelp, true, false},
+    {Command::copyAs, Surface::form, texts::copyAs, {}, {}, false, false},
+    {Command::paste, Surface::form, texts::paste, {true, Key::v}, texts::pasteHelp, true, true},
     // After M and R: the keys the office calculators give them.
-    {Command::memoryAdd, texts::memoryAdd, {true, Key::p}, texts::memoryAddHelp, false, false},
-    {Command::memorySubtract, texts::memorySubtract, {true, Key::q}, texts::memorySubtractHelp, false, false},
-    {Command::memoryClear, texts::memoryClear, {true, Key::l}, texts::memoryClearHelp, false, true},
-    {Command::alwaysOnTop, texts::alwaysOnTop, {}, {}, false, false},
-    {Command::settings, texts::settings, {true, Key::comma}, texts::settingsHelp, false, true},
-    {Command::tape, texts::tape, {true, Key::t}, texts::tapeHelp, false, false},
+    {Command::memoryAdd, Surface::form, texts::memoryAdd, {true, Key::p}, texts::memoryAddHelp, false, false},
+    {Command::memorySubtract, Surface::form, texts::memorySubtract, {true, Key::q}, texts::memorySubtractHelp, false, false},
+    {Command::memoryClear, Surface::form, texts::memoryClear, {true, Key::l}, texts::memoryClearHelp, false, true},
+    {Command::alwaysOnTop, Surface::form, texts::alwaysOnTop, {}, {}, false, false},
+    {Command::settings, Surface::form, texts::settings, {true, Key::comma}, texts::settingsHelp, false, true},
+    {Command::tape, Surface::form, texts::tape, {true, Key::t}, texts::tapeHelp, false, false},
     // Ctrl+K (keisan): not Ctrl+H or Ctrl+M, whose characters are keys.
-    {Command::scale, texts::scaleCommand, {true, Key::k}, texts::scaleKeyHelp, false, true},
-    {Command::keyList, texts::keyList, {false, Key::f1}, texts::keyListHelp, false, false},
-    {Command::about, texts::about, {}, {}, false, false},
+    {Command::scale, Surface::form, texts::scaleCommand, {true, Key::k}, texts::scaleKeyHelp, false, true},
+    {Command::keyList, Surface::form, texts::keyList, {false, Key::f1}, texts::keyListHelp, false, false},
+    {Command::about, Surface::form, texts::about, {}, {}, false, false},
+    {Command::tapeCorrect, Surface::tapeRow, texts::tapeCorrect, {false, Key::f2}, {}, false, false},
+    {Command::tapeRemove, Surface::tapeRow, texts::tapeDelete, {false, Key::del}, {}, false, false, false, "Del"},
+    {Command::tapeUndo, Surface::tapeRow, texts::tapeUndo, {true, Key::z}, {}, false, true, true},
+    {Command::tapeRecall, Surface::tapeRow, texts::tapeRecall, {false, Key::enter}, {}, false, false},
+    {Command::tapeCopy, Surface::tapeRow, texts::tapeCopy, {true, Key::c}, {}, false, false},
 }};
 // clang-format on
 
@@ -36,35 +41,75 @@ std::string shortcutLabel(KeyBinding binding) {
     return binding.ctrl && !key.empty() ? "Ctrl+" + key : key;
 }
 
-const MenuCommand* commandForKey(KeyBinding key) {
-    if (key.key == Key::none) {
-        return nullptr;
-    }
-    const auto it = std::find_if(menuCommands.begin(), menuCommands.end(),
-                                 [key](const MenuCommand& item) { return item.key == key; });
+std::string shortcutLabel(const MenuCommand& entry) {
+    return entry.label.empty() ? shortcutLabel(entry.key) : std::string(entry.label);
+}
+
+const MenuCommand* commandEntry(Command command) {
+    const auto it =
+        std::find_if(menuCommands.begin(), menuCommands.end(),
+                     [command](const MenuCommand& item) { return item.command == command; });
     return it != menuCommands.end() ? &*it : nullptr;
 }
 
-CommandState commandState(Command command, const WindowState& window) {
-    if (command == Command::alwaysOnTop) {
-        if (!window.canKeepAbove) {
-            return {false, false,
-                    window.keepAboveRefusal.empty() ? texts::keepAboveRefused
-                                                    : window.keepAboveRefusal};
-        }
-        return {true, window.alwaysOnTop, {}};
+const MenuCommand* commandForKey(KeyBinding key, Surface surface) {
+    if (key.key == Key::none) {
+        return nullptr;
     }
-    return {};
+    const auto it = std::find_if(
+        menuCommands.begin(), menuCommands.end(),
+        [key, surface](const MenuCommand& item) { return item.key == key && item.surface == surface; });
+    return it != menuCommands.end() ? &*it : nullptr;
 }
 
-WindowState windowState(CommandHost& host) {
+CommandState commandState(Command command, const CommandContext& context) {
+    switch (command) {
+    case Command::alwaysOnTop:
+        if (!context.canKeepAbove) {
+            return {false, false,
+                    context.keepAboveRefusal.empty() ? texts::keepAboveRefused
+                                                     : context.keepAboveRefusal};
+        }
+        return {true, context.alwaysOnTop, {}};
+    case Command::tapeCorrect:
+    case Command::tapeRemove:
+    case Command::tapeRecall:
+        return {context.onRow, false, {}};
+    case Command::tapeUndo:
+        return {context.canUndo, false, {}};
+    default:
+        return {};
+    }
+}
+
+CommandContext windowState(CommandHost& host) {
     return {host.settings().current().alwaysOnTop, host.canKeepAbove(), host.keepAboveRefusal()};
 }
 
-std::vector<MenuItem> menuItems(CommandHost& host) {
-    const WindowState window = windowState(host);
+std::vector<MenuItem> tapeRowItems(const CommandContext& context) {
     std::vector<MenuItem> items;
     for (const MenuCommand& command : menuCommands) {
+        if (command.surface != Surface::tapeRow) {
+            continue;
+        }
+        MenuItem item;
+        item.command = command.command;
+        item.text = fromUtf8(command.text);
+        item.shortcut = shortcutLabel(command);
+        item.enabled = commandState(command.command, context).enabled;
+        item.separatorAfter = command.separatorAfter;
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+std::vector<MenuItem> menuItems(CommandHost& host) {
+    const CommandContext window = windowState(host);
+    std::vector<MenuItem> items;
+    for (const MenuCommand& command : menuCommands) {
+        if (command.surface != Surface::form) {
+            continue;
+        }
         const CommandState state = commandState(command.command, window);
         MenuItem item;
         item.command = command.command;
@@ -178,6 +223,9 @@ void runCommand(Command command, CommandHost& host, AmountForm form) {
     case Command::about:
         host.showAbout();
         return;
+    default:
+        // The tape's commands are the tape window's (TapeWindowModel::run).
+        return;
     }
 }
 
@@ -187,7 +235,7 @@ std::vector<KeyListLine> keyListLines() {
         lines.push_back({std::string(key.keys), key.meaning});
     }
     for (const MenuCommand& item : menuCommands) {
-        if (item.key.key != Key::none) {
+        if (item.surface == Surface::form && item.key.key != Key::none) {
             lines.push_back({shortcutLabel(item.key), item.help});
         }
     }

@@ -45,11 +45,29 @@ enum class Command {
     tape,
     scale,
     keyList,
-    about
+    about,
+    // The tape window's: its row menu's, in that menu's order, then its
+    // buttons' (すべてコピー, CSV に書き出す…, クリア) and the クリア that the
+    // user confirmed.
+    tapeCorrect,
+    tapeRemove,
+    tapeUndo,
+    tapeRecall,
+    tapeCopy,
+    tapeCopyAll,
+    tapeExportCsv,
+    tapeClear,
+    tapeClearAsked
 };
+
+// Where a command of the table is offered: the calculator's context menu
+// (with its keys on the form and in the key list) or the tape's row menu
+// (with its keys on the tape's list).
+enum class Surface { form, tapeRow };
 
 struct MenuCommand {
     Command command;
+    Surface surface;
     std::string_view text;
     KeyBinding key;
     // What the key list says the key does.
@@ -58,13 +76,24 @@ struct MenuCommand {
     bool fieldKeepsKey = false;
     // A separator follows the item in the menu.
     bool separatorAfter = false;
+    // The key works wherever the keyboard is in the tape window, not only
+    // on its list (an open correction field keeps the list's keys).
+    bool wholeWindow = false;
+    // The key as the menu writes it where that is not shortcutLabel's.
+    std::string_view label{};
 };
 
-// The context menu, top to bottom.
-extern const std::array<MenuCommand, 12> menuCommands;
+// Every command: the context menu top to bottom, then the tape's row menu
+// top to bottom.
+extern const std::array<MenuCommand, 17> menuCommands;
 
-// The command a key gives; null for none.
-const MenuCommand* commandForKey(KeyBinding key);
+// The entry of `command`; null for the confirmed クリア, which no menu offers.
+const MenuCommand* commandEntry(Command command);
+// The label a menu shows beside the entry's item.
+std::string shortcutLabel(const MenuCommand& entry);
+
+// The command a key gives on `surface`; null for none.
+const MenuCommand* commandForKey(KeyBinding key, Surface surface = Surface::form);
 
 // What the menu shows for an item now.
 struct CommandState {
@@ -74,16 +103,22 @@ struct CommandState {
     std::string_view tooltip;
 };
 
-struct WindowState {
+// What the commands' states depend on, for every surface.
+struct CommandContext {
     bool alwaysOnTop = false;
     // Whether this desktop lets a window keep itself above the others.
     bool canKeepAbove = true;
     // Why not, where it is not the desktop that refuses (a web page);
     // empty: the desktop's reason.
     std::string_view keepAboveRefusal{};
+    // The tape's current line is a row (not a divider).
+    bool onRow = false;
+    // The tape has a change to undo.
+    bool canUndo = false;
 };
 
-CommandState commandState(Command command, const WindowState& window);
+// Whether `command` can be used now, checked, and why not.
+CommandState commandState(Command command, const CommandContext& context);
 
 // What only a window can do for the commands, and the session's pieces
 // they work on.
@@ -119,7 +154,7 @@ protected:
 };
 
 // The state the menu shows: the setting and what the desktop allows.
-WindowState windowState(CommandHost& host);
+CommandContext windowState(CommandHost& host);
 
 // One item of the context menu as it should look now.
 struct MenuItem {
@@ -146,6 +181,8 @@ struct MenuItem {
 // The context menu, top to bottom, for the session as it is now. Its
 // shape never changes; the copy forms' texts and the states do.
 std::vector<MenuItem> menuItems(CommandHost& host);
+// The tape's row menu, top to bottom, in `context` (its onRow, canUndo).
+std::vector<MenuItem> tapeRowItems(const CommandContext& context);
 
 // The result as Ctrl+C and a copy item copy it.
 std::u16string resultText(const TCalculator& calculator, AmountForm form);

@@ -20,27 +20,35 @@ std::u16string text(std::string_view utf8) {
 
 } // namespace
 
-const std::array<TapeCommandItem, 5> tapeCommands{{
-    {TapeCommand::correct, texts::tapeCorrect, "F2", TapeKey::f2, false},
-    {TapeCommand::remove, texts::tapeDelete, "Del", TapeKey::del, false},
-    {TapeCommand::undo, texts::tapeUndo, "Ctrl+Z", TapeKey::z, true, false, true},
-    {TapeCommand::recall, texts::tapeRecall, "Enter", TapeKey::enter, false, true},
-    {TapeCommand::copy, texts::tapeCopy, "Ctrl+C", TapeKey::c, true},
-}};
-
 const std::array<TapeButton, 3> tapeButtons{{
-    {TapeCommand::copyAll, texts::tapeCopyAll, 96},
-    {TapeCommand::exportCsv, texts::tapeExport, 112},
-    {TapeCommand::clear, texts::tapeClear, 72, true},
+    {ui::Command::tapeCopyAll, texts::tapeCopyAll, 96},
+    {ui::Command::tapeExportCsv, texts::tapeExport, 112},
+    {ui::Command::tapeClear, texts::tapeClear, 72, true},
 }};
 
-std::optional<TapeCommand> tapeCommandFor(TapeKey key, bool ctrl) {
-    for (const TapeCommandItem& item : tapeCommands) {
-        if (item.key == key && item.ctrl == ctrl && key != TapeKey::other) {
-            return item.command;
-        }
+std::optional<ui::Command> tapeCommandFor(TapeKey key, bool ctrl) {
+    ui::Key named = ui::Key::none;
+    switch (key) {
+    case TapeKey::c:
+        named = ui::Key::c;
+        break;
+    case TapeKey::z:
+        named = ui::Key::z;
+        break;
+    case TapeKey::f2:
+        named = ui::Key::f2;
+        break;
+    case TapeKey::del:
+        named = ui::Key::del;
+        break;
+    case TapeKey::enter:
+        named = ui::Key::enter;
+        break;
+    case TapeKey::other:
+        break;
     }
-    return std::nullopt;
+    const ui::MenuCommand* entry = ui::commandForKey({ctrl, named}, ui::Surface::tapeRow);
+    return entry != nullptr ? std::optional(entry->command) : std::nullopt;
 }
 
 std::u16string TapeLine::entryCell() const {
@@ -190,73 +198,65 @@ std::u16string TapeWindowModel::statusText() const {
     return status;
 }
 
-bool TapeWindowModel::enabled(TapeCommand command, bool onRow) const {
-    switch (command) {
-    case TapeCommand::correct:
-    case TapeCommand::remove:
-    case TapeCommand::recall:
-        return onRow;
-    case TapeCommand::undo:
-        return keeper_.canUndo();
-    case TapeCommand::copy:
-    case TapeCommand::copyAll:
-    case TapeCommand::exportCsv:
-    case TapeCommand::clear:
-    case TapeCommand::clearAsked:
-        break;
-    }
-    return true;
+ui::CommandContext TapeWindowModel::commandContext(bool onRow) const {
+    ui::CommandContext context;
+    context.onRow = onRow;
+    context.canUndo = keeper_.canUndo();
+    return context;
 }
 
-TapeNext TapeWindowModel::run(TapeCommand command, const TapeSelection& selection) {
+TapeNext TapeWindowModel::run(ui::Command command, const TapeSelection& selection) {
     TapeNext next;
     const std::optional<std::size_t> row =
         selection.current && isRow(*selection.current) ? selection.current : std::nullopt;
     switch (command) {
-    case TapeCommand::correct:
+    case ui::Command::tapeCorrect:
         if (row) {
             next.correction = beginCorrection(*row);
         }
         break;
-    case TapeCommand::remove:
+    case ui::Command::tapeRemove:
         if (row) {
             keeper_.removeRow(*row);
             next.select = lineAfterRemoval(*row);
         }
         break;
-    case TapeCommand::undo:
+    case ui::Command::tapeUndo:
         if (keeper_.canUndo()) {
             keeper_.undo();
         }
         break;
-    case TapeCommand::recall:
+    case ui::Command::tapeRecall:
         if (row) {
             keeper_.recall(*row);
         }
         break;
-    case TapeCommand::copy:
+    case ui::Command::tapeCopy:
         // Nothing selected: the clipboard is left as it is.
         if (!selection.selected.empty()) {
             next.clipboard = tsv(selection.selected);
         }
         break;
-    case TapeCommand::copyAll:
+    case ui::Command::tapeCopyAll:
         next.clipboard = tsvAll();
         break;
-    case TapeCommand::exportCsv:
+    case ui::Command::tapeExportCsv:
         next.askForCsvFile = true;
         break;
-    case TapeCommand::clear:
+    case ui::Command::tapeClear:
         if (clearNeedsAsking()) {
             next.question =
                 TapeQuestion{text(texts::tapeTitle), clearQuestion(), text(texts::tapeClearYes),
-                             text(texts::tapeClearNo), TapeCommand::clearAsked};
+                             text(texts::tapeClearNo), ui::Command::tapeClearAsked};
             break;
         }
         keeper_.clear();
         break;
-    case TapeCommand::clearAsked:
+    case ui::Command::tapeClearAsked:
         keeper_.clear();
+        break;
+    default:
+        // The calculator's commands are its own (ui::runCommand).
         break;
     }
     return next;

@@ -10,6 +10,7 @@
 
 #include "store/settings.h"
 #include "store/tapekeeper.h"
+#include "ui/commands.h"
 
 #include <array>
 #include <chrono>
@@ -134,21 +135,6 @@ struct TapeFieldTexts {
 };
 TapeFieldTexts correctionFieldTexts();
 
-// The commands on a row of the tape, in the row menu's order, then the
-// window's buttons (すべてコピー, CSV に書き出す…, クリア) and the クリア
-// that the user confirmed.
-enum class TapeCommand {
-    correct,
-    remove,
-    undo,
-    recall,
-    copy,
-    copyAll,
-    exportCsv,
-    clear,
-    clearAsked
-};
-
 // The keys the tape's list takes, whatever toolkit reads them.
 enum class TapeKey { other, c, z, f2, del, enter };
 
@@ -160,30 +146,15 @@ inline constexpr int tapeMargin = 6;
 inline constexpr int tapeButtonHeight = 24;
 inline constexpr int tapeStatusHeight = 16;
 struct TapeButton {
-    TapeCommand command;
+    ui::Command command;
     std::string_view text; // UTF-8
     int width;
     bool atRight = false;
 };
 extern const std::array<TapeButton, 3> tapeButtons;
 
-struct TapeCommandItem {
-    TapeCommand command;
-    std::string_view text;     // UTF-8
-    std::string_view shortcut; // the key as a menu shows it
-    TapeKey key;
-    bool ctrl;
-    // A separator goes before this item in the menu.
-    bool separated = false;
-    // The key works wherever the keyboard is in the tape window, not only
-    // on the list (an open correction field keeps the list's keys).
-    bool wholeWindow = false;
-};
-
-extern const std::array<TapeCommandItem, 5> tapeCommands;
-
 // The command a key on the list gives, if any.
-std::optional<TapeCommand> tapeCommandFor(TapeKey key, bool ctrl);
+std::optional<ui::Command> tapeCommandFor(TapeKey key, bool ctrl);
 
 // What a command works on: the list's current line and the selected ones.
 struct TapeSelection {
@@ -197,7 +168,7 @@ struct TapeQuestion {
     std::u16string text;
     std::u16string yes;
     std::u16string no; // the default button
-    TapeCommand then;
+    ui::Command then;
 };
 
 // What the window does after a command ran, besides showing the tape's
@@ -257,9 +228,9 @@ public:
     // "4 行", and the notice about keeping the tape after two spaces.
     std::u16string statusText() const;
 
-    // Whether a row command can be used now, with `onRow` telling whether
-    // the current line is a row.
-    bool enabled(TapeCommand command, bool onRow) const;
+    // What the row commands' states depend on (ui::commandState), with
+    // `onRow` telling whether the current line is a row.
+    ui::CommandContext commandContext(bool onRow) const;
     // The line to make current after the row at `line` was deleted: the
     // one that took its place, or the last; none when the tape is empty.
     std::optional<std::size_t> lineAfterRemoval(std::size_t line) const;
@@ -280,7 +251,7 @@ public:
     // Runs `command` on `selection`: the tape changes, and what the window
     // does next is said. Failures (a row the calculator cannot take) are
     // thrown and change nothing.
-    TapeNext run(TapeCommand command, const TapeSelection& selection);
+    TapeNext run(ui::Command command, const TapeSelection& selection);
 
     // Rows were put at lines `first` to `last` of the list.
     TapeRowsAdded rowsAdded(std::size_t first, std::size_t last, bool replacing) const;

@@ -454,7 +454,7 @@ public:
     void retry() { tape_.retry(); }
     // A command of the tape panel on the list's current line (-1: none)
     // and its selected lines; what follows it is the shared model's word.
-    void runTape(TapeCommand command, int current, std::string_view selected) {
+    void runTape(ui::Command command, int current, std::string_view selected) {
         TapeSelection selection;
         if (current >= 0) {
             selection.current = static_cast<std::size_t>(current);
@@ -499,12 +499,9 @@ public:
     // none) is a row or not.
     void tapeMenu(int current) {
         const bool onRow = current >= 0 && tape_.isRow(static_cast<std::size_t>(current));
-        for (std::size_t i = 0; i < tapeCommands.size(); ++i) {
-            const TapeCommandItem& item = tapeCommands[i];
-            const bool separatorAfter = i + 1 < tapeCommands.size() && tapeCommands[i + 1].separated;
-            page_menuItem(static_cast<int>(item.command), text(item.text).c_str(),
-                          text(item.shortcut).c_str(), tape_.enabled(item.command, onRow), 0, "",
-                          separatorAfter, 0);
+        for (const ui::MenuItem& item : ui::tapeRowItems(tape_.commandContext(onRow))) {
+            page_menuItem(static_cast<int>(item.command), toUtf8(item.text).c_str(),
+                          item.shortcut.c_str(), item.enabled, 0, "", item.separatorAfter, 0);
         }
     }
     // The tape's question was answered yes.
@@ -512,8 +509,8 @@ public:
     // A key in the tape panel, on its list (`onList`) or elsewhere in it:
     // true when it is a row command's there.
     bool tapeKey(TapeKey key, bool ctrl, bool onList, int current, std::string_view selected) {
-        const std::optional<TapeCommand> command = tapeCommandFor(key, ctrl);
-        if (!command || !(onList || tapeCommands[static_cast<std::size_t>(*command)].wholeWindow)) {
+        const std::optional<ui::Command> command = tapeCommandFor(key, ctrl);
+        if (!command || !(onList || ui::commandEntry(*command)->wholeWindow)) {
             return false;
         }
         runTape(*command, current, selected);
@@ -675,7 +672,7 @@ private:
     TapeWindowModel tape_;
     ui::Session session_;
     bool tapeOpen_ = false;
-    TapeCommand asked_ = TapeCommand::clearAsked;
+    ui::Command asked_ = ui::Command::tapeClearAsked;
     UserSettings shown_;
     std::optional<ScaleDialogModel> scale_;
 };
@@ -896,12 +893,17 @@ EMSCRIPTEN_KEEPALIVE int web_tapeKey(int key, int ctrl, int onList, int current,
     return done ? 1 : 0;
 }
 
-// A row command by its TapeCommand number (the double click's recall).
+// A row command by its number (ui::Command's, as the row menu gave it).
 EMSCRIPTEN_KEEPALIVE void web_tapeCommand(int command, int current, const char* selected) {
-    if (commands && command >= 0 && command <= static_cast<int>(movrelta::TapeCommand::copy)) {
-        movrelta::event([&] {
-            commands->runTape(static_cast<movrelta::TapeCommand>(command), current, selected);
-        });
+    if (!commands) {
+        return;
+    }
+    for (const movrelta::ui::MenuCommand& item : movrelta::ui::menuCommands) {
+        if (item.surface == movrelta::ui::Surface::tapeRow &&
+            static_cast<int>(item.command) == command) {
+            movrelta::event([&] { commands->runTape(item.command, current, selected); });
+            return;
+        }
     }
 }
 

@@ -540,7 +540,9 @@ var Module = (function () {
   });
   tapeList.addEventListener("dblclick", (e) => {
     if (e.target.closest("[role=option]")) {
-      call("web_tapeCommand", ["number", "number", "string"], [3, current, selection()]);
+      // As Enter on the list: the row's recall.
+      call("web_tapeKey", ["number", "number", "number", "number", "string"],
+        [tapeKeys.Enter, 0, 1, current, selection()]);
     }
   });
   const tapeKeys = { c: 1, z: 2, F2: 3, Delete: 4, Enter: 5 };

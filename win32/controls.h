@@ -34,7 +34,8 @@ enum TapeControlId : int {
 };
 
 // The tape rows' context menu (WM_COMMAND to the tape window), one for each
-// TapeCommand; texts and keys are the shared table's (ui/tapewindow.h).
+// of the table's tape row commands; texts and keys are the table's
+// (ui/commands.h).
 enum TapeCommandId : int {
     cmdTapeCorrect = 601,
     cmdTapeDelete = 602,

@@ -35,17 +35,17 @@ constexpr int tapeHeight = 250;
 constexpr UINT cancelCorrectionMessage = WM_APP + 1;
 
 // The row menu's item of a row command (win32/controls.h).
-int menuIdOf(TapeCommand command) {
+int menuIdOf(ui::Command command) {
     switch (command) {
-    case TapeCommand::correct:
+    case ui::Command::tapeCorrect:
         return cmdTapeCorrect;
-    case TapeCommand::remove:
+    case ui::Command::tapeRemove:
         return cmdTapeDelete;
-    case TapeCommand::undo:
+    case ui::Command::tapeUndo:
         return cmdTapeUndo;
-    case TapeCommand::recall:
+    case ui::Command::tapeRecall:
         return cmdTapeRecall;
-    case TapeCommand::copy:
+    case ui::Command::tapeCopy:
         return cmdTapeCopy;
     default:
         return 0; // not in the row menu
@@ -53,11 +53,11 @@ int menuIdOf(TapeCommand command) {
 }
 
 // The control of a button of the layout table (ui/tapewindow.h).
-TapeControlId idOf(TapeCommand command) {
+TapeControlId idOf(ui::Command command) {
     switch (command) {
-    case TapeCommand::copyAll:
+    case ui::Command::tapeCopyAll:
         return idTapeCopyAll;
-    case TapeCommand::exportCsv:
+    case ui::Command::tapeExportCsv:
         return idTapeExport;
     default:
         return idTapeClear;
@@ -177,7 +177,7 @@ void TTape::createControls() {
         keyDown(key);
     };
     list_.doubleClicked = [this] {
-        run(TapeCommand::recall);
+        run(ui::Command::tapeRecall);
     };
     list_.scrolled = [this] {
         // The rows move away from the correction field: closed unchanged.
@@ -209,14 +209,11 @@ LRESULT CALLBACK TTape::buttonProc(HWND window, UINT message, WPARAM wParam, LPA
     if (message == WM_KEYDOWN) {
         // The keys the table gives the whole window (Ctrl+Z), through the
         // window's procedure and its error handler.
-        const std::optional<TapeCommand> command = tapeCommandFor(
+        const std::optional<ui::Command> command = tapeCommandFor(
             tapeKey(static_cast<unsigned>(wParam)), (GetKeyState(VK_CONTROL) & 0x8000) != 0);
-        const auto item =
-            std::find_if(tapeCommands.begin(), tapeCommands.end(),
-                         [&](const TapeCommandItem& each) { return command == each.command; });
-        if (item != tapeCommands.end() && item->wholeWindow) {
+        if (command && ui::commandEntry(*command)->wholeWindow) {
             SendMessageW(reinterpret_cast<TTape*>(self)->handle_, WM_COMMAND,
-                         static_cast<WPARAM>(menuIdOf(item->command)), 0);
+                         static_cast<WPARAM>(menuIdOf(*command)), 0);
             return 0;
         }
     }
@@ -400,13 +397,13 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case idTapeCopyAll:
-            run(TapeCommand::copyAll);
+            run(ui::Command::tapeCopyAll);
             return 0;
         case idTapeExport:
-            run(TapeCommand::exportCsv);
+            run(ui::Command::tapeExportCsv);
             return 0;
         case idTapeClear:
-            run(TapeCommand::clear);
+            run(ui::Command::tapeClear);
             return 0;
         case IDOK:
             // Enter: corrects while the correction field is open, on a row
@@ -414,7 +411,7 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (editor_ != nullptr) {
                 finishCorrection(CorrectionEnd::enter);
             } else if (HWND focus = GetFocus(); focus == list_.handle()) {
-                run(TapeCommand::recall);
+                run(ui::Command::tapeRecall);
             } else if (focus != nullptr && GetParent(focus) == handle_ &&
                        (SendMessageW(focus, WM_GETDLGCODE, 0, 0) &
                         (DLGC_UNDEFPUSHBUTTON | DLGC_DEFPUSHBUTTON)) != 0) {
@@ -436,8 +433,8 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         default:
-            for (const TapeCommandItem& item : tapeCommands) {
-                if (menuIdOf(item.command) == LOWORD(wParam)) {
+            for (const ui::MenuCommand& item : ui::menuCommands) {
+                if (item.surface == ui::Surface::tapeRow && menuIdOf(item.command) == LOWORD(wParam)) {
                     run(item.command);
                     return 0;
                 }
@@ -463,7 +460,7 @@ bool TTape::keyDown(unsigned key) {
     if (pressed == TapeKey::enter) {
         return false;
     }
-    const std::optional<TapeCommand> command =
+    const std::optional<ui::Command> command =
         tapeCommandFor(pressed, (GetKeyState(VK_CONTROL) & 0x8000) != 0);
     if (command) {
         run(*command);
@@ -471,8 +468,8 @@ bool TTape::keyDown(unsigned key) {
     return command.has_value();
 }
 
-void TTape::run(TapeCommand command) {
-    if (command == TapeCommand::correct) {
+void TTape::run(ui::Command command) {
+    if (command == ui::Command::tapeCorrect) {
         finishCorrection(CorrectionEnd::escape);
     }
     TapeSelection selection;
@@ -523,14 +520,14 @@ bool TTape::ask(const TapeQuestion& question) {
 void TTape::showRowMenu(POINT screen) {
     const bool row = list_.currentRow() >= 0;
     const MenuHandle menu(CreatePopupMenu());
-    for (const TapeCommandItem& item : tapeCommands) {
-        if (item.separated) {
-            AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
-        }
+    for (const ui::MenuItem& item : ui::tapeRowItems(tape_.commandContext(row))) {
         const std::wstring label = wide(item.text) + L"\t" + wide(item.shortcut);
-        const UINT state = tape_.enabled(item.command, row) ? MF_ENABLED : MF_GRAYED;
+        const UINT state = item.enabled ? MF_ENABLED : MF_GRAYED;
         AppendMenuW(menu.get(), MF_STRING | state, static_cast<UINT_PTR>(menuIdOf(item.command)),
                     label.c_str());
+        if (item.separatorAfter) {
+            AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
+        }
     }
     TrackPopupMenuEx(menu.get(), TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, screen.x, screen.y,
                      handle_, nullptr);

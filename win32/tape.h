@@ -71,7 +71,7 @@ public:
 
     // Runs a command of the tape (ui/tapewindow.h) on the list's current
     // and selected lines, and does what follows.
-    void run(TapeCommand command);
+    void run(ui::Command command);
 
 private:
     // TapeWindowHost: a timer of the calculator window, which is there

@@ -34,26 +34,22 @@ namespace movrelta {
 namespace {
 
 // The Qt keys of a row command's key.
-QList<QKeySequence> keysOf(const TapeCommandItem& item) {
-    switch (item.key) {
-    case TapeKey::c:
+QList<QKeySequence> keysOf(const ui::MenuCommand& item) {
+    switch (item.key.key) {
+    case ui::Key::c:
         return {QKeySequence::Copy};
-    case TapeKey::z:
+    case ui::Key::z:
         return {QKeySequence::Undo};
-    case TapeKey::f2:
+    case ui::Key::f2:
         return {QKeySequence(Qt::Key_F2)};
-    case TapeKey::del:
+    case ui::Key::del:
         return {QKeySequence(Qt::Key_Delete)};
-    case TapeKey::enter:
+    case ui::Key::enter:
         return {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)};
-    case TapeKey::other:
+    default:
         break;
     }
     return {};
-}
-
-std::size_t indexOf(TapeCommand command) {
-    return static_cast<std::size_t>(command);
 }
 
 // The status line quotes folders and files, which can be longer than any
@@ -149,8 +145,8 @@ TTapeWindow::TTapeWindow(TTapeModel& model, TapeWindowModel& tape, QWidget* pare
         buttons->addWidget(button);
         connect(button, &QPushButton::clicked, this,
                 [this, command = spec.command] { perform(command); });
-        (spec.command == TapeCommand::copyAll ? copyAll_
-         : spec.command == TapeCommand::clear ? clear_
+        (spec.command == ui::Command::tapeCopyAll ? copyAll_
+         : spec.command == ui::Command::tapeClear ? clear_
                                               : export_) = button;
     }
     status_ = new StatusLine(this);
@@ -165,23 +161,24 @@ TTapeWindow::TTapeWindow(TTapeModel& model, TapeWindowModel& tape, QWidget* pare
 
     // The row commands: shortcuts of the list alone, so that an open editor
     // keeps its keys, or of the whole window where the table says so.
-    for (const TapeCommand command : {TapeCommand::copy, TapeCommand::correct, TapeCommand::remove,
-                                      TapeCommand::recall, TapeCommand::undo}) {
-        const TapeCommandItem& item = tapeCommands[indexOf(command)];
+    for (const ui::Command command : {ui::Command::tapeCopy, ui::Command::tapeCorrect,
+                                      ui::Command::tapeRemove, ui::Command::tapeRecall,
+                                      ui::Command::tapeUndo}) {
+        const ui::MenuCommand& item = *ui::commandEntry(command);
         auto* a = new QAction(qtext(item.text), this);
         a->setShortcuts(keysOf(item));
         a->setShortcutContext(item.wholeWindow ? Qt::WidgetWithChildrenShortcut
                                                : Qt::WidgetShortcut);
         (item.wholeWindow ? static_cast<QWidget*>(this) : list_)->addAction(a);
         connect(a, &QAction::triggered, this, [this, command = item.command] { perform(command); });
-        actions_[indexOf(item.command)] = a;
+        actions_.emplace_back(command, a);
     }
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { showMenu(at); });
     connect(list_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         list_->setCurrentIndex(index);
-        perform(TapeCommand::recall);
+        perform(ui::Command::tapeRecall);
     });
     connect(&model_, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { rowsAdded(first, last); });
@@ -212,12 +209,12 @@ void TTapeWindow::rowsAdded(int first, int last) {
     }
 }
 
-void TTapeWindow::perform(TapeCommand command) {
+void TTapeWindow::perform(ui::Command command) {
     TApplication::handle([this, command] { carryOut(command); });
 }
 
-void TTapeWindow::carryOut(TapeCommand command) {
-    if (command == TapeCommand::correct) {
+void TTapeWindow::carryOut(ui::Command command) {
+    if (command == ui::Command::tapeCorrect) {
         closeEditor(CorrectionEnd::escape);
     }
     TapeSelection selection;
@@ -324,17 +321,18 @@ void TTapeWindow::showMenu(const QPoint& at) {
     const QModelIndex current = list_->currentIndex();
     const bool row = current.isValid() && tape_.isRow(static_cast<std::size_t>(current.row()));
     QMenu menu(this);
-    for (const TapeCommandItem& item : tapeCommands) {
-        if (item.separated) {
+    for (const ui::MenuItem& item : ui::tapeRowItems(tape_.commandContext(row))) {
+        const auto it = std::find_if(actions_.begin(), actions_.end(),
+                                     [&item](const auto& each) { return each.first == item.command; });
+        it->second->setEnabled(item.enabled);
+        menu.addAction(it->second);
+        if (item.separatorAfter) {
             menu.addSeparator();
         }
-        QAction* action = actions_[indexOf(item.command)];
-        action->setEnabled(tape_.enabled(item.command, row));
-        menu.addAction(action);
     }
     menu.exec(list_->viewport()->mapToGlobal(at));
     // Their keys work wherever they can, and do nothing elsewhere.
-    for (QAction* action : actions_) {
+    for (const auto& [command, action] : actions_) {
         action->setEnabled(true);
     }
 }
@@ -364,7 +362,7 @@ QString TTapeWindow::askForCsvFile() {
 }
 
 void TTapeWindow::exportCsv() {
-    carryOut(TapeCommand::exportCsv);
+    carryOut(ui::Command::tapeExportCsv);
 }
 
 void TTapeWindow::writeCsv(const QString& path) const {

@@ -16,6 +16,8 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace movrelta {
 
@@ -31,7 +33,7 @@ public:
     // Runs a command of the tape (ui/tapewindow.h) on the list's current
     // and selected lines, and does what follows: a failure shows the error
     // box.
-    void perform(TapeCommand command);
+    void perform(ui::Command command);
     // CSV に書き出す…: asks for a file name, then writes the CSV there.
     void exportCsv();
     // Throws Error with a message for the user when the file cannot be
@@ -56,7 +58,7 @@ protected:
 private:
     void rowsAdded(int first, int last);
     // perform() without the error box: failures are thrown.
-    void carryOut(TapeCommand command);
+    void carryOut(ui::Command command);
     void openEditor(int line, const std::u16string& entry);
     void closeEditor(CorrectionEnd how);
     QString askForCsvFile();
@@ -70,8 +72,8 @@ private:
     QPushButton* clear_;
     QLabel* status_;
     QLineEdit* editor_ = nullptr;
-    // The row commands, by TapeCommand.
-    std::array<QAction*, tapeCommands.size()> actions_{};
+    // The row commands' actions.
+    std::vector<std::pair<ui::Command, QAction*>> actions_;
 };
 
 } // namespace movrelta

@@ -91,11 +91,12 @@ struct Host final : ui::CommandHost, movrelta::SettingsWindow, movrelta::Speaker
 TEST(Commands, ShortcutLabelsComeFromTheKeyBindings) {
     std::vector<std::string> labels;
     for (const ui::MenuCommand& item : ui::menuCommands) {
-        labels.push_back(ui::shortcutLabel(item.key));
+        labels.push_back(ui::shortcutLabel(item));
     }
-    EXPECT_EQ(labels,
-              (std::vector<std::string>{"Ctrl+C", "", "Ctrl+V", "Ctrl+P", "Ctrl+Q", "Ctrl+L", "",
-                                        "Ctrl+,", "Ctrl+T", "Ctrl+K", "F1", ""}));
+    // The form's, then the tape's rows' (Del as that menu has always said).
+    EXPECT_EQ(labels, (std::vector<std::string>{"Ctrl+C", "", "Ctrl+V", "Ctrl+P", "Ctrl+Q",
+                                                "Ctrl+L", "", "Ctrl+,", "Ctrl+T", "Ctrl+K", "F1",
+                                                "", "F2", "Del", "Ctrl+Z", "Enter", "Ctrl+C"}));
 }
 
 TEST(Commands, KeysFindTheirItems) {
@@ -106,20 +107,58 @@ TEST(Commands, KeysFindTheirItems) {
     EXPECT_EQ(ui::commandForKey({}), nullptr);
 }
 
-TEST(Commands, KeepingAboveIsCheckedOnlyWhereTheDesktopAllowsIt) {
+// One availability rule for every surface: keeping above where the desktop
+// allows it (checked by the setting), the tape's row commands on a row,
+// its undo when there is a change to undo; the rest always.
+TEST(Commands, AvailabilityOverTheContext) {
     using ui::Command;
-    EXPECT_TRUE(ui::commandState(Command::alwaysOnTop, {true, true}).checked);
-    EXPECT_FALSE(ui::commandState(Command::alwaysOnTop, {false, true}).checked);
-    const ui::CommandState refused = ui::commandState(Command::alwaysOnTop, {true, false});
-    EXPECT_FALSE(refused.enabled);
-    EXPECT_FALSE(refused.checked);
-    EXPECT_EQ(refused.tooltip, movrelta::texts::keepAboveRefused);
-    // A web page gives its own reason.
-    EXPECT_EQ(
-        ui::commandState(Command::alwaysOnTop, {false, false, movrelta::texts::keepAboveInBrowser})
-            .tooltip,
-        movrelta::texts::keepAboveInBrowser);
-    EXPECT_TRUE(ui::commandState(Command::copy, {false, false}).enabled);
+    using movrelta::texts::keepAboveInBrowser;
+    using movrelta::texts::keepAboveRefused;
+    struct Case {
+        Command command;
+        ui::CommandContext context;
+        ui::CommandState state;
+    };
+    const ui::CommandContext everything{true, true, {}, true, true};
+    const ui::CommandContext nothing{false, false, {}, false, false};
+    const Case cases[] = {
+        {Command::alwaysOnTop, {true, true}, {true, true, {}}},
+        {Command::alwaysOnTop, {false, true}, {true, false, {}}},
+        {Command::alwaysOnTop, {true, false}, {false, false, keepAboveRefused}},
+        // A web page gives its own reason.
+        {Command::alwaysOnTop, {false, false, keepAboveInBrowser}, {false, false, keepAboveInBrowser}},
+        {Command::copy, nothing, {true, false, {}}},
+        {Command::tape, nothing, {true, false, {}}},
+        {Command::tapeCorrect, everything, {true, false, {}}},
+        {Command::tapeRemove, everything, {true, false, {}}},
+        {Command::tapeRecall, everything, {true, false, {}}},
+        {Command::tapeCorrect, {true, true, {}, false, true}, {false, false, {}}},
+        {Command::tapeRemove, {true, true, {}, false, true}, {false, false, {}}},
+        {Command::tapeRecall, {true, true, {}, false, true}, {false, false, {}}},
+        {Command::tapeUndo, {false, false, {}, false, true}, {true, false, {}}},
+        {Command::tapeUndo, {true, true, {}, true, false}, {false, false, {}}},
+        {Command::tapeCopy, nothing, {true, false, {}}},
+        {Command::tapeClear, nothing, {true, false, {}}},
+    };
+    for (const Case& c : cases) {
+        const ui::CommandState state = ui::commandState(c.command, c.context);
+        SCOPED_TRACE(static_cast<int>(c.command));
+        EXPECT_EQ(state.enabled, c.state.enabled);
+        EXPECT_EQ(state.checked, c.state.checked);
+        EXPECT_EQ(state.tooltip, c.state.tooltip);
+    }
+}
+
+// Each surface has its own keys: Ctrl+C copies the result on the form and
+// the selected rows on the tape; the tape's keys do nothing on the form.
+TEST(Commands, KeysBelongToTheirSurface) {
+    EXPECT_EQ(ui::commandForKey({true, ui::Key::c}, ui::Surface::tapeRow)->command,
+              ui::Command::tapeCopy);
+    EXPECT_EQ(ui::commandForKey({false, ui::Key::f2}, ui::Surface::tapeRow)->command,
+              ui::Command::tapeCorrect);
+    EXPECT_EQ(ui::commandForKey({false, ui::Key::f2}), nullptr);
+    EXPECT_EQ(ui::commandForKey({true, ui::Key::z}), nullptr);
+    EXPECT_EQ(ui::commandForKey({false, ui::Key::f1}, ui::Surface::tapeRow), nullptr);
 }
 
 // The key list: the calculator's keys, then each command's key in the

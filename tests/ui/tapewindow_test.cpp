@@ -221,32 +221,32 @@ TEST(TapeWindowModel, StatusLine) {
 // The row commands: the menu's order, keys and labels, and when each can
 // be used; the line current after a deletion.
 TEST(TapeWindowModel, RowCommands) {
-    std::vector<std::string> menu;
-    for (const TapeCommandItem& item : tapeCommands) {
-        menu.push_back((item.separated ? "|" : "") + std::string(item.text) + "\t" +
-                       std::string(item.shortcut));
-    }
-    EXPECT_EQ(menu, (std::vector<std::string>{"訂正…\tF2", "削除\tDel", "元に戻す\tCtrl+Z",
-                                              "|計算機の入力へ\tEnter", "コピー\tCtrl+C"}));
-    EXPECT_EQ(tapeCommandFor(TapeKey::f2, false), TapeCommand::correct);
-    EXPECT_EQ(tapeCommandFor(TapeKey::del, false), TapeCommand::remove);
-    EXPECT_EQ(tapeCommandFor(TapeKey::z, true), TapeCommand::undo);
-    EXPECT_EQ(tapeCommandFor(TapeKey::c, true), TapeCommand::copy);
-    EXPECT_EQ(tapeCommandFor(TapeKey::enter, false), TapeCommand::recall);
+    const auto menuOf = [](const ui::CommandContext& context) {
+        std::vector<std::string> menu;
+        for (const ui::MenuItem& item : ui::tapeRowItems(context)) {
+            menu.push_back(toUtf8(item.text) + "\t" + item.shortcut + (item.enabled ? "" : " -") +
+                           (item.separatorAfter ? "|" : ""));
+        }
+        return menu;
+    };
+    EXPECT_EQ(tapeCommandFor(TapeKey::f2, false), ui::Command::tapeCorrect);
+    EXPECT_EQ(tapeCommandFor(TapeKey::del, false), ui::Command::tapeRemove);
+    EXPECT_EQ(tapeCommandFor(TapeKey::z, true), ui::Command::tapeUndo);
+    EXPECT_EQ(tapeCommandFor(TapeKey::c, true), ui::Command::tapeCopy);
+    EXPECT_EQ(tapeCommandFor(TapeKey::enter, false), ui::Command::tapeRecall);
     EXPECT_EQ(tapeCommandFor(TapeKey::c, false), std::nullopt);
     EXPECT_EQ(tapeCommandFor(TapeKey::f2, true), std::nullopt);
     EXPECT_EQ(tapeCommandFor(TapeKey::other, false), std::nullopt);
 
     Tape tape({row(60), row(120), row(180)});
-    for (const TapeCommand command :
-         {TapeCommand::correct, TapeCommand::remove, TapeCommand::recall}) {
-        EXPECT_TRUE(tape.model.enabled(command, true));
-        EXPECT_FALSE(tape.model.enabled(command, false));
-    }
-    EXPECT_TRUE(tape.model.enabled(TapeCommand::copy, false));
-    EXPECT_FALSE(tape.model.enabled(TapeCommand::undo, true)); // nothing to undo yet
+    // Nothing to undo yet.
+    EXPECT_EQ(menuOf(tape.model.commandContext(true)),
+              (std::vector<std::string>{"訂正…\tF2", "削除\tDel", "元に戻す\tCtrl+Z -|",
+                                        "計算機の入力へ\tEnter", "コピー\tCtrl+C"}));
     tape.model.keeper().removeRow(2);
-    EXPECT_TRUE(tape.model.enabled(TapeCommand::undo, false));
+    EXPECT_EQ(menuOf(tape.model.commandContext(false)),
+              (std::vector<std::string>{"訂正…\tF2 -", "削除\tDel -", "元に戻す\tCtrl+Z|",
+                                        "計算機の入力へ\tEnter -", "コピー\tCtrl+C"}));
     EXPECT_EQ(tape.model.lineAfterRemoval(2), 1U); // the last
     EXPECT_EQ(tape.model.lineAfterRemoval(0), 0U); // the one that took its place
     tape.model.keeper().clear();
@@ -414,30 +414,30 @@ TEST(TapeWindowModel, WhatACommandDoesNext) {
         return tape.model.lines();
     };
 
-    TapeNext next = tape.model.run(TapeCommand::correct, {1, {1}});
+    TapeNext next = tape.model.run(ui::Command::tapeCorrect, {1, {1}});
     EXPECT_EQ(next.correction, std::nullopt);
-    next = tape.model.run(TapeCommand::correct, {2, {2}});
+    next = tape.model.run(ui::Command::tapeCorrect, {2, {2}});
     EXPECT_EQ(next.correction, u"2時0分");
     EXPECT_EQ(tape.model.correcting(), 2U);
     tape.model.endCorrection(CorrectionEnd::escape, {});
 
-    next = tape.model.run(TapeCommand::remove, {std::nullopt, {}});
+    next = tape.model.run(ui::Command::tapeRemove, {std::nullopt, {}});
     EXPECT_EQ(lines(), 4U);
-    next = tape.model.run(TapeCommand::remove, {3, {3}});
+    next = tape.model.run(ui::Command::tapeRemove, {3, {3}});
     EXPECT_EQ(lines(), 3U);
     EXPECT_EQ(next.select, 2U); // the last, as the deleted one was
-    EXPECT_TRUE(tape.model.enabled(TapeCommand::undo, false));
-    tape.model.run(TapeCommand::undo, {});
+    EXPECT_TRUE(tape.model.commandContext(false).canUndo);
+    tape.model.run(ui::Command::tapeUndo, {});
     EXPECT_EQ(lines(), 4U);
-    tape.model.run(TapeCommand::undo, {}); // nothing left to undo
+    tape.model.run(ui::Command::tapeUndo, {}); // nothing left to undo
     EXPECT_EQ(lines(), 4U);
 
-    EXPECT_EQ(tape.model.run(TapeCommand::copy, {0, {}}).clipboard, std::nullopt);
-    EXPECT_EQ(tape.model.run(TapeCommand::copy, {0, {3, 0}}).clipboard, tape.model.tsv({0, 3}));
-    EXPECT_EQ(tape.model.run(TapeCommand::copyAll, {}).clipboard, tape.model.tsvAll());
-    EXPECT_TRUE(tape.model.run(TapeCommand::exportCsv, {}).askForCsvFile);
+    EXPECT_EQ(tape.model.run(ui::Command::tapeCopy, {0, {}}).clipboard, std::nullopt);
+    EXPECT_EQ(tape.model.run(ui::Command::tapeCopy, {0, {3, 0}}).clipboard, tape.model.tsv({0, 3}));
+    EXPECT_EQ(tape.model.run(ui::Command::tapeCopyAll, {}).clipboard, tape.model.tsvAll());
+    EXPECT_TRUE(tape.model.run(ui::Command::tapeExportCsv, {}).askForCsvFile);
 
-    next = tape.model.run(TapeCommand::clear, {});
+    next = tape.model.run(ui::Command::tapeClear, {});
     ASSERT_TRUE(next.question);
     EXPECT_EQ(next.question->text, u"テープの 3 行をすべて消しますか？");
     EXPECT_EQ(next.question->yes, u"消す");
@@ -446,7 +446,7 @@ TEST(TapeWindowModel, WhatACommandDoesNext) {
     tape.model.run(next.question->then, {});
     EXPECT_EQ(lines(), 0U);
     Tape one({row(60)});
-    EXPECT_FALSE(one.model.run(TapeCommand::clear, {}).question);
+    EXPECT_FALSE(one.model.run(ui::Command::tapeClear, {}).question);
     EXPECT_EQ(one.model.lines(), 0U);
 }
 
