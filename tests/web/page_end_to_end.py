@@ -642,6 +642,16 @@ def tape_files(page):
     with open(too_large, "wb") as f:
         f.truncate(16 * 1024 * 1024 + 1)
     before = page.js(kept)
+    # Every read of a file's bytes is counted: the one past the limit is
+    # never read.
+    page.js("""window.bytesRead = [];
+        for (const name of ['arrayBuffer', 'text', 'stream', 'slice']) {
+          const own = Blob.prototype[name];
+          Blob.prototype[name] = function (...args) {
+            window.bytesRead.push(this.size);
+            return own.apply(this, args);
+          };
+        }""")
     for path in (not_a_tape, too_large):
         open_file(path)
         page.wait(lambda: page.js(f"return {box}.open;"), "the error box for " + path)
@@ -652,6 +662,8 @@ def tape_files(page):
         page.wait(lambda: not page.js(f"return {box}.open;"), "the error box closing")
         check(page.js(rows) == saved_rows and page.js(kept) == before,
               f"{os.path.basename(path)} changed the tape")
+    read = page.js("return window.bytesRead;")
+    check(read == [os.path.getsize(not_a_tape)], f"the files' bytes read: {read}")
     check(page.js("return document.querySelector('#tape img') === null;"),
           "no text of a file became markup")
     page.js("localStorage.clear();")
