@@ -80,6 +80,25 @@ void TapeKeeper::clear() {
     }
 }
 
+bool TapeKeeper::replaceWith(std::string_view fileText) {
+    if (fileText.size() > TapeStore::maxFileBytes) {
+        return false;
+    }
+    TapeFileContents contents = readTapeFile(fileText);
+    if (contents.damaged) {
+        return false;
+    }
+    changes_.clear();
+    list_.clear();
+    list_.prepend(groupCalculations(contents.records), contents.lead);
+    loaded_ = true;
+    drop();
+    if (saving()) {
+        run({Task::rewrite, {list_.records().begin(), list_.records().end()}, list_.lead()});
+    }
+    return true;
+}
+
 std::size_t TapeKeeper::rowsOf(const Task& task) {
     std::size_t rows = 0;
     for (const TapeRecord& record : task.records) {
@@ -186,7 +205,7 @@ bool TapeKeeper::perform(const Task& task) {
     case Task::append:
         return store_.append(task.records);
     case Task::rewrite:
-        return store_.rewrite(task.records);
+        return store_.rewrite(task.records, task.lead);
     case Task::adopt:
         return store_.adopt(task.records, task.lead);
     case Task::remove:

@@ -64,6 +64,13 @@ public:
     void ensureLoaded();
     // クリア: the list and the kept file emptied.
     void clear();
+    // The tape becomes the one in `fileText`, a tape file as the store
+    // keeps it (another computer's, a browser's): its last tapeRowLimit
+    // rows, each calculation together, replace the list and, while it is
+    // kept, the kept file; what waited and every undo are dropped, as at
+    // クリア. False, changing nothing, for a text that is not a tape or is
+    // longer than a kept tape may be (TapeStore::maxFileBytes).
+    bool replaceWith(std::string_view fileText);
 
     // The calculator whose result a correction of its running calculation
     // changes, and whose entry a row's result is put into (none: neither).

@@ -181,5 +181,11 @@ inline constexpr std::string_view tapeCsvFiles = "CSV ファイル";
 inline constexpr std::string_view tapeAllFiles = "すべてのファイル";
 inline constexpr std::string_view tapeCsvNotWritten = "CSV ファイルを書き出せません: ";
 inline constexpr std::string_view tapeSaveDialogMissing = "ファイルの保存ダイアログを開けません";
+// The page's tape: the kept tape saved to a file and a saved one opened.
+inline constexpr std::string_view tapeSaveFile = "ファイルに保存";
+inline constexpr std::string_view tapeOpenFile = "ファイルを開く…";
+inline constexpr std::string_view tapeFileName = "movrelta-tape.txt";
+inline constexpr std::string_view tapeFileNotWritten = "テープのファイルを書き出せません";
+inline constexpr std::string_view tapeNotATapeFile = "このファイルはテープとして読めません";
 
 } // namespace movrelta::texts

@@ -105,9 +105,11 @@ EM_JS(void, page_dayMinutesRange, (int min, int max), {
 EM_JS(void, page_notice, (const char* text), { Module.page.notice(UTF8ToString(text)); });
 EM_JS(void, page_retryAfter, (int milliseconds), { Module.page.retryAfter(milliseconds); });
 EM_JS(void, page_tapeTexts, (const char* title, const char* copyAll, const char* exportCsv,
-                             const char* clear, const char* close, int accent), {
+                             const char* clear, const char* save, const char* open,
+                             const char* close, int accent), {
     Module.page.tapeTexts(UTF8ToString(title), UTF8ToString(copyAll), UTF8ToString(exportCsv),
-                          UTF8ToString(clear), UTF8ToString(close), accent);
+                          UTF8ToString(clear), UTF8ToString(save), UTF8ToString(open),
+                          UTF8ToString(close), accent);
 });
 EM_JS(void, page_tapeLine, (int divider, const char* time, const char* key, const char* entry,
                             const char* result, const char* hours, const char* correction), {
@@ -437,6 +439,7 @@ public:
         tapeOpen_ = true;
         page_tapeTexts(text(texts::tapeTitle).c_str(), text(texts::tapeCopyAll).c_str(),
                        text(texts::tapeExport).c_str(), text(texts::tapeClear).c_str(),
+                       text(texts::tapeSaveFile).c_str(), text(texts::tapeOpenFile).c_str(),
                        text(texts::close).c_str(),
                        tapeAccent[0] << 16 | tapeAccent[1] << 8 | tapeAccent[2]);
         drawTape();
@@ -531,6 +534,30 @@ public:
         const std::string path = "/tmp/" + std::string(TapeWindowModel::csvFileName);
         tape_.writeCsv(path);
         page_download(path.c_str(), std::string(TapeWindowModel::csvFileName).c_str());
+    }
+    // ファイルに保存: the tape as the panel shows it, in the kept tape's
+    // file format, as a download.
+    void saveTapeFile() {
+        const std::string path = "/tmp/" + std::string(texts::tapeFileName);
+        const TapeList& list = tape_.list();
+        const std::vector<TapeRecord> records(list.records().begin(), list.records().end());
+        if (replaceFile(path, tapeFileText(records, list.lead())) != FileFault::none) {
+            throw Error(fromUtf8(texts::tapeFileNotWritten));
+        }
+        page_download(path.c_str(), std::string(texts::tapeFileName).c_str());
+    }
+    // ファイルを開く…: the file the page put at `path` (none: the page
+    // refused it by its size) becomes the tape, or is refused unchanged.
+    void openTapeFile(const char* path) {
+        FileBytes file;
+        file.fault = FileFault::tooLarge;
+        if (path != nullptr && *path != 0) {
+            file = readRegularFile(path, TapeStore::maxFileBytes);
+            removeFile(path);
+        }
+        if (file.fault != FileFault::none || !tape_.keeper().replaceWith(file.bytes)) {
+            throw Error(fromUtf8(texts::tapeNotATapeFile));
+        }
     }
     // 結果の計算…: the dialog over the result, with the rounding last chosen.
     void showScale() override {
@@ -875,6 +902,22 @@ EMSCRIPTEN_KEEPALIVE void web_tapeButton(int button) {
             commands->tapeClosed();
         }
     });
+}
+
+// ファイルに保存, and ファイルを開く… with the file the page wrote at `path`
+// ("": one past the size a tape may have, not read).
+EMSCRIPTEN_KEEPALIVE void web_tapeSave() {
+    if (commands) {
+        movrelta::event([&] { commands->saveTapeFile(); });
+    }
+}
+EMSCRIPTEN_KEEPALIVE int web_tapeFileLimit() {
+    return static_cast<int>(movrelta::TapeStore::maxFileBytes);
+}
+EMSCRIPTEN_KEEPALIVE void web_tapeOpen(const char* path) {
+    if (commands) {
+        movrelta::event([&] { commands->openTapeFile(path); });
+    }
 }
 
 // A key in the tape panel (TapeKey's number), on its list or not, with

@@ -378,13 +378,13 @@ var Module = (function () {
       clearTimeout(retryTimer);
       retryTimer = setTimeout(() => call("web_tapeRetry", [], []), milliseconds);
     },
-    tapeTexts(title, copyAll, exportCsv, clear, close, accent) {
+    tapeTexts(title, copyAll, exportCsv, clear, save, open, close, accent) {
       tape.style.setProperty("--accent", "#" + accent.toString(16).padStart(6, "0"));
       tape.querySelector(".caption").textContent = title;
       tape.querySelector(".close").setAttribute("aria-label", close);
       tape.querySelector(".close").title = close;
       const buttons = tape.querySelectorAll(".buttons button");
-      [copyAll, exportCsv, clear].forEach((t, i) => { buttons[i].textContent = t; });
+      [copyAll, exportCsv, clear, save, open].forEach((t, i) => { buttons[i].textContent = t; });
       tape.hidden = false;
     },
     tapeLine(divider, time, key, entry, result, hours, correction) {
@@ -460,7 +460,8 @@ var Module = (function () {
       const data = Module.FS.readFile(path);
       Module.FS.unlink(path);
       const link = document.createElement("a");
-      link.href = URL.createObjectURL(new Blob([data], { type: "text/csv" }));
+      const type = name.endsWith(".csv") ? "text/csv" : "text/plain";
+      link.href = URL.createObjectURL(new Blob([data], { type }));
       link.download = name;
       link.click();
       setTimeout(() => URL.revokeObjectURL(link.href), 0);
@@ -600,8 +601,30 @@ var Module = (function () {
 
   // The tape panel's buttons: すべてコピー, CSV に書き出す…, クリア, and its
   // closing; the clear question's answer.
-  tape.querySelectorAll(".buttons button").forEach((button, i) => {
+  tape.querySelectorAll(".buttons button:not(.save):not(.open)").forEach((button, i) => {
     button.addEventListener("click", () => call("web_tapeButton", ["number"], [i]));
+  });
+  // ファイルに保存 and ファイルを開く…: a file past the size a kept tape may
+  // have is refused before it is read; one that is read goes to the page's
+  // reader through the file system.
+  tape.querySelector(".save").addEventListener("click", () => call("web_tapeSave", [], []));
+  const picker = tape.querySelector("input[type=file]");
+  tape.querySelector(".open").addEventListener("click", () => picker.click());
+  picker.addEventListener("change", () => {
+    const file = picker.files[0];
+    picker.value = "";
+    if (!file) {
+      return;
+    }
+    if (file.size > call("web_tapeFileLimit", [], [])) {
+      call("web_tapeOpen", ["string"], [""]);
+      return;
+    }
+    file.arrayBuffer().then((data) => {
+      const path = "/tmp/opened-tape";
+      Module.FS.writeFile(path, new Uint8Array(data));
+      call("web_tapeOpen", ["string"], [path]);
+    }, () => call("web_tapeOpen", ["string"], [""]));
   });
   tape.querySelector(".close").addEventListener("click", () => {
     tape.hidden = true;

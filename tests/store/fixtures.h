@@ -5,6 +5,7 @@
 #include "calc/tapefile.h"
 #include "store/tapestore.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/timezone.h"
 #include "worktime/forms.h"
 #include "worktime/worktime.h"
 
@@ -21,6 +22,7 @@
 namespace movrelta::store_fixtures {
 
 using movrelta::test_support::readAll;
+using movrelta::test_support::TimeZone;
 
 // The time the rows of these tests were made at.
 inline const TapeTime at{2026, 12, 15, 14, 3, 0, 540};
@@ -82,37 +84,6 @@ inline std::vector<TapeRecord> hourRows(std::int32_t count, std::uint64_t id) {
 
 inline constexpr auto fullFile = static_cast<std::int32_t>(tapeRowLimit + TapeStore::compactMargin);
 inline constexpr auto limitRows = static_cast<std::int32_t>(tapeRowLimit);
-
-// Sets the time zone for one test, putting the old one back after.
-class TimeZone {
-public:
-    explicit TimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) {
-            old_ = old;
-        }
-        set(zone);
-    }
-    ~TimeZone() { set(old_ ? old_->c_str() : nullptr); }
-    TimeZone(const TimeZone&) = delete;
-    TimeZone& operator=(const TimeZone&) = delete;
-
-private:
-    static void set(const char* zone) {
-#if defined(_WIN32)
-        _putenv_s("TZ", zone != nullptr ? zone : "");
-        _tzset();
-#else
-        if (zone != nullptr) {
-            ::setenv("TZ", zone, 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
-#endif
-    }
-
-    std::optional<std::string> old_;
-};
 
 // Every line of the file decodes, and it holds exactly `wanted`.
 inline void expectWholeTape(const TapeStore& store, const std::vector<TapeRecord>& wanted) {

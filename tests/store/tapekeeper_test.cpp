@@ -42,6 +42,46 @@ TEST(TapeKeeper, ReadsTheKeptTapeOnceAndKeepsEveryRecord) {
     EXPECT_TRUE(keeper.notice().empty());
 }
 
+// A tape file from elsewhere (another computer's, a browser's) taken in
+// place of the tape: the list and, while it is kept, the file become it,
+// with what its first calculation's dropped rows left; a text that is not
+// a tape, or is longer than a kept tape may be, changes nothing.
+TEST(TapeKeeper, TakesAnotherTapeFileInPlaceOfItsOwn) {
+    const TapeLead lead{90, u'+', true, 1, 30, 30};
+    const std::vector<TapeRecord> other{row(7), row(8), TapeDivider{}, row(9)};
+    const std::string otherText = tapeFileText(other, lead);
+    for (const bool saving : {true, false}) {
+        SCOPED_TRACE(saving);
+        TempDir dir;
+        { TapeStore(dir.path()).rewrite(rowsUpTo(2)); }
+        TapeKeeper keeper(dir.path());
+        keeper.useSaving(saving);
+        keeper.ensureLoaded();
+        keeper.list().tapeRow(row(3));
+        const std::vector<TapeRecord> before = withoutIds(keeper.list().records());
+
+        std::string tooLong = otherText;
+        tooLong.resize(TapeStore::maxFileBytes + 1, '\n');
+        for (const std::string& bad : {std::string("not a tape\n"), tooLong}) {
+            EXPECT_FALSE(keeper.replaceWith(bad));
+            EXPECT_EQ(withoutIds(keeper.list().records()), before);
+        }
+
+        EXPECT_TRUE(keeper.replaceWith(otherText));
+        EXPECT_EQ(withoutIds(keeper.list().records()), other);
+        EXPECT_EQ(keeper.list().lead(), lead);
+        EXPECT_FALSE(keeper.canUndo());
+        EXPECT_TRUE(keeper.notice().empty());
+        TapeStore store(dir.path());
+        if (saving) {
+            EXPECT_EQ(withoutIds(store.load()), other);
+            EXPECT_EQ(store.lead(), lead);
+        } else {
+            EXPECT_EQ(readAll(store.filePath()), tapeFileText(rowsUpTo(2)));
+        }
+    }
+}
+
 // Corrections through the keeper, as a window (or a test) asks for them:
 // the list, the file and the calculator's result follow, and undo puts
 // back each change. (calc/correction's tests prove the arithmetic.)

@@ -184,7 +184,7 @@ TEST(Commands, CopyPasteAndKeepingAboveDoAllOfIt) {
     EXPECT_EQ(host.clipboard, u"   1日   0時   0分  ");
     host.setCopyForm(AmountForm::minutes);
     ui::runCommand(ui::Command::copy, host);
-    EXPECT_EQ(host.clipboard, movrelta::formatAmount(465, AmountForm::minutes, 465));
+    EXPECT_EQ(host.clipboard, u"465");
     ui::runCommand(ui::Command::copyAs, host, AmountForm::compact);
     EXPECT_EQ(host.clipboard, u"1日0時0分");
 

@@ -4,6 +4,7 @@
 #include "store/tapestore.h"
 #include "store/tapetext.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/timezone.h"
 #include "ui/tapewindow.h"
 #include "worktime/errors.h"
 #include "worktime/scale.h"
@@ -202,9 +203,12 @@ TEST(TapeWindowModel, ALinesCells) {
     Tape tape({corrected(90, 60)});
     EXPECT_EQ(tape.model.line(0).correction, u"訂正済み、元の入力 1時0分");
     EXPECT_EQ(Tape({rescaled()}).model.line(0).correction, u"訂正済み、元の入力 × 31 ÷ 7 四捨五入");
-    // The time as the tape's texts give it (in the zone the clock is in now).
-    EXPECT_EQ(tape.model.line(0).time, tapeTimeText(tape.model.list().records(), 0));
-    EXPECT_FALSE(tape.model.line(0).time.empty());
+    // The time in the zone the clock is in now, with the date on a day's
+    // first row.
+    {
+        const test_support::TimeZone utc("UTC0");
+        EXPECT_EQ(tape.model.line(0).time, u"2026/12/15 05:03");
+    }
     EXPECT_TRUE(tape.model.line(5).divider);
     EXPECT_FALSE(tape.model.isRow(5));
 }

@@ -583,6 +583,93 @@ def tape(page):
     shutil.rmtree(downloads, ignore_errors=True)
 
 
+def tape_files(page):
+    """ファイルに保存 and ファイルを開く…: the tape saved as a file comes back
+    in a fresh page; a file that is not a tape, or one past the size a kept
+    tape may have, is refused with the error box and changes nothing."""
+    downloads = tempfile.mkdtemp(prefix="movrelta-downloads-")
+    page.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                {"behavior": "allow", "downloadPath": downloads})
+    rows = """return [...document.querySelectorAll('#tape [role=option]:not(.divider)')]
+        .map(r => [...r.children].map(c => c.textContent));"""
+    kept = """return Object.keys(localStorage).filter((k) => k.endsWith('/tape'))
+        .map((k) => localStorage.getItem(k)).join('');"""
+    box = "document.getElementById('errorBox')"
+
+    def show_tape():
+        page.ctrl("t")
+        page.wait(lambda: page.js("return !document.getElementById('tape').hidden;"), "Ctrl+T")
+
+    def open_file(path):
+        # The button's own picker is the browser's; the test hands the file
+        # to the input it fills.
+        picker = page.driver.find_element("css selector", "#tape input[type=file]")
+        page.js("arguments[0].hidden = false;", picker)
+        picker.send_keys(path)
+        page.js("arguments[0].hidden = true;", picker)
+
+    page.open()
+    page.js("localStorage.clear();")
+    page.open()
+    page.type("2.+3.=")
+    show_tape()
+    page.wait(lambda: len(page.js(rows)) == 2, "two rows on the tape")
+    saved_rows = page.js(rows)
+    check(page.js("return document.querySelector('#tape .save').textContent;") == "ファイルに保存"
+          and page.js("return document.querySelector('#tape .open').textContent;") == "ファイルを開く…",
+          "the tape's file buttons")
+    page.js("document.querySelector('#tape .save').click();")
+    saved = os.path.join(downloads, "movrelta-tape.txt")
+    page.wait(lambda: os.path.exists(saved) and os.path.getsize(saved) > 0, "the tape file's download")
+    data = open(saved, "rb").read() if os.path.exists(saved) else b""
+    check(data.decode("utf-8", "replace") == page.js(kept),
+          f"the saved file is the kept tape's file: {data[:80]!r}")
+
+    page.js("localStorage.clear();")
+    page.open()
+    show_tape()
+    check(page.js(rows) == [], "a fresh page's tape")
+    open_file(saved)
+    page.wait(lambda: page.js(rows) == saved_rows, "the opened file's rows")
+    page.wait(lambda: page.js(kept).count("\nrow ") + page.js(kept).startswith("row ") == 2,
+              "the opened tape kept in the page's storage")
+    page.shot("tape-opened")
+
+    not_a_tape = os.path.join(downloads, "notes.txt")
+    with open(not_a_tape, "w", encoding="utf-8") as f:
+        f.write("<img src=x onerror=alert(1)>\nrow of nothing\n")
+    too_large = os.path.join(downloads, "huge.txt")
+    with open(too_large, "wb") as f:
+        f.truncate(16 * 1024 * 1024 + 1)
+    before = page.js(kept)
+    # Every read of a file's bytes is counted: the one past the limit is
+    # never read.
+    page.js("""window.bytesRead = [];
+        for (const name of ['arrayBuffer', 'text', 'stream', 'slice']) {
+          const own = Blob.prototype[name];
+          Blob.prototype[name] = function (...args) {
+            window.bytesRead.push(this.size);
+            return own.apply(this, args);
+          };
+        }""")
+    for path in (not_a_tape, too_large):
+        open_file(path)
+        page.wait(lambda: page.js(f"return {box}.open;"), "the error box for " + path)
+        message = page.js(f"return {box}.querySelector('.message').textContent;")
+        check(message.startswith("このファイルはテープとして読めません"),
+              f"the message for {os.path.basename(path)}: {message!r}")
+        page.js(f"{box}.querySelector('button').click();")
+        page.wait(lambda: not page.js(f"return {box}.open;"), "the error box closing")
+        check(page.js(rows) == saved_rows and page.js(kept) == before,
+              f"{os.path.basename(path)} changed the tape")
+    read = page.js("return window.bytesRead;")
+    check(read == [os.path.getsize(not_a_tape)], f"the files' bytes read: {read}")
+    check(page.js("return document.querySelector('#tape img') === null;"),
+          "no text of a file became markup")
+    page.js("localStorage.clear();")
+    shutil.rmtree(downloads, ignore_errors=True)
+
+
 def tape_rows(page):
     """The row commands on the tape's list: F2 corrects, Delete, Ctrl+Z,
     the row menu, Enter recalls, Ctrl+C copies the selected rows."""
@@ -747,7 +834,7 @@ def main():
     try:
         for scenario in (layout_and_start, worked_example_by_mouse, keyboard, unit_field,
                          rpn_from_query, error_box, context_menu, clipboard, dialogs, scale,
-                         tape, tape_rows, settings):
+                         tape, tape_files, tape_rows, settings):
             print("--", scenario.__name__)
             try:
                 scenario(page)
