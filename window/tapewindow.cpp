@@ -135,19 +135,19 @@ TTapeWindow::TTapeWindow(TTapeModel& model, TapeWindowModel& tape, QWidget* pare
     // The buttons as the layout table has them (ui/tapewindow.h).
     auto* buttons = new QHBoxLayout;
     bool right = false;
-    for (const TapeButton& spec : tapeButtons) {
-        auto* button = new QPushButton(qtext(spec.text), this);
+    for (const TapeButton& entry : tapeButtons) {
+        auto* button = new QPushButton(qtext(entry.text), this);
         button->setAutoDefault(false);
-        if (spec.atRight && !right) {
+        if (entry.atRight && !right) {
             buttons->addStretch();
             right = true;
         }
         buttons->addWidget(button);
         connect(button, &QPushButton::clicked, this,
-                [this, command = spec.command] { perform(command); });
-        (spec.command == ui::Command::tapeCopyAll ? copyAll_
-         : spec.command == ui::Command::tapeClear ? clear_
-                                              : export_) = button;
+                [this, command = entry.command] { perform(command); });
+        (entry.command == ui::Command::tapeCopyAll ? copyAll_
+         : entry.command == ui::Command::tapeClear ? clear_
+                                                   : export_) = button;
     }
     status_ = new StatusLine(this);
     status_->setObjectName(QStringLiteral("TapeStatus"));
@@ -161,9 +161,9 @@ TTapeWindow::TTapeWindow(TTapeModel& model, TapeWindowModel& tape, QWidget* pare
 
     // The row commands: shortcuts of the list alone, so that an open editor
     // keeps its keys, or of the whole window where the table says so.
-    for (const ui::Command command : {ui::Command::tapeCopy, ui::Command::tapeCorrect,
-                                      ui::Command::tapeRemove, ui::Command::tapeRecall,
-                                      ui::Command::tapeUndo}) {
+    for (const ui::Command command :
+         {ui::Command::tapeCopy, ui::Command::tapeCorrect, ui::Command::tapeRemove,
+          ui::Command::tapeRecall, ui::Command::tapeUndo}) {
         const ui::MenuCommand& item = *ui::commandEntry(command);
         auto* a = new QAction(qtext(item.text), this);
         a->setShortcuts(keysOf(item));
@@ -322,8 +322,9 @@ void TTapeWindow::showMenu(const QPoint& at) {
     const bool row = current.isValid() && tape_.isRow(static_cast<std::size_t>(current.row()));
     QMenu menu(this);
     for (const ui::MenuItem& item : ui::tapeRowItems(tape_.commandContext(row))) {
-        const auto it = std::find_if(actions_.begin(), actions_.end(),
-                                     [&item](const auto& each) { return each.first == item.command; });
+        const auto it = std::find_if(actions_.begin(), actions_.end(), [&item](const auto& each) {
+            return each.first == item.command;
+        });
         it->second->setEnabled(item.enabled);
         menu.addAction(it->second);
         if (item.separatorAfter) {
