@@ -22,42 +22,47 @@ std::u16string spokenAmount(std::int64_t minutes, std::int32_t dayMinutes) {
     const std::int64_t magnitude = negative ? -minutes : minutes;
     const std::int64_t days = magnitude / dayMinutes;
     const std::int64_t rest = magnitude % dayMinutes;
-    std::u16string text = negative ? u"マイナス " : u"";
+    std::u16string text = negative ? fromUtf8(texts::spokenMinus) : u"";
     if (days != 0) {
-        text += number(days) + u"日 ";
+        text += number(days) + fromUtf8(texts::spokenDays) + u" ";
     }
-    return text + number(rest / 60) + u"時間 " + number(rest % 60) + u"分";
+    return text + number(rest / 60) + fromUtf8(texts::spokenHours) + u" " + number(rest % 60) +
+           fromUtf8(texts::spokenMinutes);
 }
 
 std::u16string spokenResult(const TCalculator& calculator) {
-    return u"結果 " + spokenAmount(calculator.cvalue().value, calculator.dayMinutes());
+    return fromUtf8(texts::spokenResultWord) +
+           spokenAmount(calculator.cvalue().value, calculator.dayMinutes());
 }
 
 std::u16string spokenMemory(const TCalculator& calculator) {
     if (calculator.m() == 0) {
-        return u"メモリー クリア";
+        return fromUtf8(texts::spokenMemoryCleared);
     }
-    return u"メモリー " + spokenAmount(calculator.m(), calculator.dayMinutes());
+    return fromUtf8(texts::spokenMemoryWord) +
+           spokenAmount(calculator.m(), calculator.dayMinutes());
 }
 
 std::u16string spokenEntryValue(const TCalculator& calculator) {
-    return u"入力 " + spokenAmount(calculator.evalue().value, calculator.dayMinutes());
+    return fromUtf8(texts::spokenEntryWord) +
+           spokenAmount(calculator.evalue().value, calculator.dayMinutes());
 }
 
 std::u16string spokenEntryParts(const TCalculator& calculator, std::int32_t storedPart) {
     const TWorkTime& entry = calculator.evalue();
-    std::u16string text = u"入力 " + number(entry.day) + u"日";
+    std::u16string text =
+        fromUtf8(texts::spokenEntryWord) + number(entry.day) + fromUtf8(texts::spokenDays);
     if (storedPart >= 1) {
-        text += u" " + number(entry.hour) + u"時間";
+        text += u" " + number(entry.hour) + fromUtf8(texts::spokenHours);
     }
     if (storedPart >= 2) {
-        text += u" " + number(entry.minute) + u"分";
+        text += u" " + number(entry.minute) + fromUtf8(texts::spokenMinutes);
     }
     return text;
 }
 
-std::u16string spokenAfterKey(char16_t key, const TCalculator& calculator,
-                              const BeforeKey& before, int modeAfter) {
+std::u16string spokenAfterKey(char16_t key, const TCalculator& calculator, const BeforeKey& before,
+                              int modeAfter) {
     switch (key) {
     case u'+':
     case u'-':
@@ -66,7 +71,7 @@ std::u16string spokenAfterKey(char16_t key, const TCalculator& calculator,
     case u'a': {
         std::u16string text = spokenResult(calculator);
         if (before.mode == rounding::down && modeAfter == rounding::up) {
-            text += u"。切り上げに変わりました";
+            text += fromUtf8(texts::spokenNowRoundingUp);
         }
         return text;
     }

@@ -168,6 +168,19 @@ inline constexpr std::string_view tapeCopy = "コピー";
 inline constexpr std::string_view tapeCorrectionName = "訂正する入力";
 inline constexpr std::string_view tapeCorrectionHelp =
     "貼り付けと同じ書き方で入力し、Enter で訂正、Esc で取り消し";
+// --- What a screen reader is told: "結果 マイナス 1日 2時間 30分",
+// "入力 2日 3時間", "メモリー クリア"; the numbers go between the words.
+inline constexpr std::string_view spokenResultWord = "結果 ";
+inline constexpr std::string_view spokenEntryWord = "入力 ";
+inline constexpr std::string_view spokenMemoryWord = "メモリー ";
+inline constexpr std::string_view spokenMemoryCleared = "メモリー クリア";
+inline constexpr std::string_view spokenMinus = "マイナス ";
+inline constexpr std::string_view spokenDays = "日";
+inline constexpr std::string_view spokenHours = "時間";
+inline constexpr std::string_view spokenMinutes = "分";
+// After the result, when the first operator turned round down into round up.
+inline constexpr std::string_view spokenNowRoundingUp = "。切り上げに変わりました";
+
 // Said by a screen reader for a row just recorded, before its text.
 inline constexpr std::string_view tapeNewRow = "新しい行: ";
 // クリア on more than one row: "テープの 4 行をすべて消しますか？".
