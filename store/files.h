@@ -79,6 +79,13 @@ std::optional<unsigned long> leftoverCopyProcess(std::string_view rest);
 // so the file ends where it ended before.
 FileFault appendToFile(const std::string& path, std::string_view bytes, bool endLastLine = false);
 
+// What appendToFile writes after a file whose last byte is `last`: the
+// bytes themselves after a line end; after any other byte nothing
+// (`unended`, the bytes left as they are), or with `endLastLine` a line end
+// and the bytes in one write, kept in `ended`, since a line end written
+// alone could be glued to by another writer.
+FileFault afterLastByte(char last, bool endLastLine, std::string_view& bytes, std::string& ended);
+
 // Cuts off a last line without its line end, in place: no copy, no new
 // file, so it works in a full disk or a read-only folder. Only a regular
 // file at `path` itself (no link is followed) that is still `size` bytes

@@ -4,6 +4,19 @@
 
 namespace movrelta {
 
+FileFault afterLastByte(char last, bool endLastLine, std::string_view& bytes, std::string& ended) {
+    if (last == '\n') {
+        return FileFault::none;
+    }
+    if (!endLastLine) {
+        return FileFault::unended;
+    }
+    ended.reserve(bytes.size() + 1);
+    ended.append(1, '\n').append(bytes);
+    bytes = ended;
+    return FileFault::none;
+}
+
 std::string faultText(FileFault fault) {
     switch (fault) {
     case FileFault::none:

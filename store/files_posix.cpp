@@ -302,14 +302,9 @@ FileFault appendToFile(const std::string& path, std::string_view bytes, bool end
         if (::pread(file.get(), &last, 1, status.st_size - 1) != 1) {
             return FileFault::readFailed;
         }
-        if (last != '\n') {
-            if (!endLastLine) {
-                return FileFault::unended;
-            }
-            // One write: a line end alone could be glued to by another.
-            ended.reserve(bytes.size() + 1);
-            ended.append(1, '\n').append(bytes);
-            bytes = ended;
+        if (const FileFault fault = afterLastByte(last, endLastLine, bytes, ended);
+            fault != FileFault::none) {
+            return fault;
         }
     }
     const ssize_t written = ::write(file.get(), bytes.data(), bytes.size());

@@ -386,14 +386,9 @@ FileFault appendToFile(const std::string& path, std::string_view bytes, bool end
             !::ReadFile(file.get(), &last, 1, &got, nullptr) || got != 1) {
             return FileFault::readFailed;
         }
-        if (last != '\n') {
-            if (!endLastLine) {
-                return FileFault::unended;
-            }
-            // One write: a line end alone could be glued to by another.
-            ended.reserve(bytes.size() + 1);
-            ended.append(1, '\n').append(bytes);
-            bytes = ended;
+        if (const FileFault fault = afterLastByte(last, endLastLine, bytes, ended);
+            fault != FileFault::none) {
+            return fault;
         }
     }
     if (!::SetFilePointerEx(file.get(), before, nullptr, FILE_BEGIN)) {
