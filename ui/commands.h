@@ -16,11 +16,12 @@
 #include <vector>
 
 namespace movrelta {
-class SettingsOwner;
 class TCalculator;
 } // namespace movrelta
 
 namespace movrelta::ui {
+
+class SettingsOwner;
 
 struct KeyBinding {
     bool ctrl = false;

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace movrelta {
+namespace movrelta::ui {
 
 FormHandlers::FormHandlers(std::vector<std::u16string> arguments)
     : arguments_(std::move(arguments)) {}
@@ -63,8 +63,7 @@ void FormHandlers::Button3Click() {
     spoken_->keyproc(key::backspace);
 }
 
-void FormHandlers::click(ui::ClickHandler handler, std::u16string_view caption,
-                         std::int32_t tag) {
+void FormHandlers::click(ui::ClickHandler handler, std::u16string_view caption, std::int32_t tag) {
     switch (handler) {
     case ui::ClickHandler::btn0Click:
         btn0Click(caption);
@@ -83,4 +82,4 @@ void FormHandlers::click(ui::ClickHandler handler, std::u16string_view caption,
     }
 }
 
-} // namespace movrelta
+} // namespace movrelta::ui

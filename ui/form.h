@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace movrelta {
+namespace movrelta::ui {
 
 class FormHandlers : public CalcView {
 public:
@@ -59,4 +59,4 @@ private:
     std::unique_ptr<SpokenCalculator> spoken_;
 };
 
-} // namespace movrelta
+} // namespace movrelta::ui

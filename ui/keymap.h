@@ -18,11 +18,9 @@
 #include <string>
 #include <string_view>
 
-namespace movrelta {
-class FormHandlers;
-}
-
 namespace movrelta::ui {
+
+class FormHandlers;
 
 // The kind of control that has the keyboard focus.
 enum class Focus { none, pushButton, radio, unitField, display, other };

@@ -5,7 +5,7 @@
 #include "worktime/forms.h"
 #include "worktime/text.h"
 
-namespace movrelta {
+namespace movrelta::ui {
 
 ScaleDialogModel::ScaleDialogModel(std::int32_t result, std::int32_t dayMinutes,
                                    const UserSettings& settings)
@@ -38,4 +38,4 @@ void ScaleDialogModel::apply(TCalculator& calculator, UserSettings& settings) co
     settings.scaleRounding = chosen.mode;
 }
 
-} // namespace movrelta
+} // namespace movrelta::ui

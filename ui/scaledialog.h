@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-namespace movrelta {
+namespace movrelta::ui {
 
 class ScaleDialogModel {
 public:
@@ -57,4 +57,4 @@ private:
     std::int32_t dayMinutes_;
 };
 
-} // namespace movrelta
+} // namespace movrelta::ui

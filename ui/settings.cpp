@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace movrelta {
+namespace movrelta::ui {
 
 SettingsOwner::SettingsOwner(SettingsWindow& window, SpokenCalculator& spoken, TapeKeeper& tape,
                              std::string path)
@@ -122,4 +122,4 @@ std::int32_t DayLengthFields::dayMinutes() const {
                       TWorkTime::maxDayMinutes);
 }
 
-} // namespace movrelta
+} // namespace movrelta::ui

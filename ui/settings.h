@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 
-namespace movrelta {
+namespace movrelta::ui {
 
 // What only the window does with a setting.
 class SettingsWindow {
@@ -112,4 +112,4 @@ struct DayLengthFields {
     int minutes = 0;
 };
 
-} // namespace movrelta
+} // namespace movrelta::ui

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace movrelta {
+namespace movrelta::ui {
 
 namespace {
 
@@ -215,4 +215,4 @@ std::u16string spokenNewTapeRow(const TapeRecord& record) {
     return fromUtf8(texts::tapeNewRow) + tapeAccessibleText(record);
 }
 
-} // namespace movrelta
+} // namespace movrelta::ui

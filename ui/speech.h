@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace movrelta {
+namespace movrelta::ui {
 
 class Speaker {
 public:
@@ -46,15 +46,15 @@ std::u16string spokenNewTapeRow(const TapeRecord& record);
 
 // What the calculator looked like to the user just before a key.
 struct BeforeKey {
-    int mode = 0;               // the rounding group's index
+    int mode = 0;                // the rounding group's index
     std::int32_t sepcounter = 0; // the part the next separator stores
 };
 
 // What follows `key` once the calculator has taken it, the rounding group
 // now showing `modeAfter`; empty for keys that say nothing. The rounding
 // mode moving from round down to round up is said once, after the result.
-std::u16string spokenAfterKey(char16_t key, const TCalculator& calculator,
-                              const BeforeKey& before, int modeAfter);
+std::u16string spokenAfterKey(char16_t key, const TCalculator& calculator, const BeforeKey& before,
+                              int modeAfter);
 
 // The calculator as a window drives it, with what each step says handed to
 // a speaker. It is also the view the calculator writes to, passing every
@@ -149,4 +149,4 @@ private:
     TCalculator calculator_;
 };
 
-} // namespace movrelta
+} // namespace movrelta::ui

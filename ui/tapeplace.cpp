@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-namespace movrelta {
+namespace movrelta::ui {
 
 namespace {
 
@@ -149,4 +149,4 @@ WindowPlace placeTape(const TapePlaceRequest& request) {
     return beside(request, width + request.frameWidth, height + request.frameHeight);
 }
 
-} // namespace movrelta
+} // namespace movrelta::ui

@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-namespace movrelta {
+namespace movrelta::ui {
 
 // The tape's size inside its frame when it first opens, and the smallest
 // it is made, in device-independent units.
@@ -58,4 +58,4 @@ WindowPlace placeTape(const TapePlaceRequest& request);
 // The scale in percent of a pixel ratio (1.5 → 150).
 std::int32_t scalePercentOf(double ratio);
 
-} // namespace movrelta
+} // namespace movrelta::ui

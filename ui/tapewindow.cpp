@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace movrelta {
+namespace movrelta::ui {
 
 namespace {
 
@@ -100,8 +100,8 @@ TapeColumnWidths tapeColumnWidths(const std::function<int(std::u16string_view)>&
 TapeSize tapeFirstSize(int columnsWidth, int lineHeight) {
     // The margins, the list's frame and its scroll bar across; the
     // margins, the buttons and the status line down.
-    return {columnsWidth + 60, lineHeight * 7 + 4 * tapeMargin + tapeButtonHeight +
-                                   tapeStatusHeight + 16};
+    return {columnsWidth + 60,
+            lineHeight * 7 + 4 * tapeMargin + tapeButtonHeight + tapeStatusHeight + 16};
 }
 
 TapeSaveRequest csvSaveRequest() {
@@ -341,4 +341,4 @@ void TapeWindowModel::writeCsv(const std::string& path) const {
     }
 }
 
-} // namespace movrelta
+} // namespace movrelta::ui

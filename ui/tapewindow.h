@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-namespace movrelta {
+namespace movrelta::ui {
 
 // What only a window can do for its tape.
 class TapeWindowHost {
@@ -275,4 +275,4 @@ private:
     std::optional<std::chrono::steady_clock::time_point> closingUntil_;
 };
 
-} // namespace movrelta
+} // namespace movrelta::ui

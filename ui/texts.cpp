@@ -1,6 +1,6 @@
 #include "ui/texts.h"
 
-namespace movrelta::texts {
+namespace movrelta::ui::texts {
 
 std::string_view copyFormName(AmountForm form) {
     switch (form) {
@@ -18,4 +18,4 @@ std::string_view copyFormName(AmountForm form) {
     return {};
 }
 
-} // namespace movrelta::texts
+} // namespace movrelta::ui::texts

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-namespace movrelta::texts {
+namespace movrelta::ui::texts {
 
 // The program's name: window captions and the error box's caption.
 inline constexpr std::string_view appTitle = "Movrelta";
@@ -201,4 +201,4 @@ inline constexpr std::string_view tapeFileName = "movrelta-tape.txt";
 inline constexpr std::string_view tapeFileNotWritten = "テープのファイルを書き出せません";
 inline constexpr std::string_view tapeNotATapeFile = "このファイルはテープとして読めません";
 
-} // namespace movrelta::texts
+} // namespace movrelta::ui::texts

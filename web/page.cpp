@@ -142,7 +142,7 @@ std::string text(std::string_view s) {
     return std::string(s);
 }
 
-class PageSpeaker : public Speaker {
+class PageSpeaker : public ui::Speaker {
 public:
     void say(const std::u16string& sentence) override { page_say(toUtf8(sentence).c_str()); }
 };
@@ -173,12 +173,13 @@ ui::Key keyOf(unsigned code) {
     return ui::Key::none;
 }
 
-class TWebForm : public FormHandlers, private ui::KeyHost {
+class TWebForm : public ui::FormHandlers, private ui::KeyHost {
 public:
-    explicit TWebForm(std::vector<std::u16string> arguments) : FormHandlers(std::move(arguments)) {}
+    explicit TWebForm(std::vector<std::u16string> arguments)
+        : ui::FormHandlers(std::move(arguments)) {}
 
     void create() {
-        page_setTitle(text(texts::formCaption).c_str());
+        page_setTitle(text(ui::texts::formCaption).c_str());
         for (const ui::Control& control : ui::formControls) {
             page_addControl(text(control.name).c_str(), static_cast<int>(control.kind),
                             control.rect.left, control.rect.top, control.rect.width,
@@ -360,23 +361,25 @@ AccessKeyText accessKeyText(std::string_view label) {
     return out;
 }
 
-class TWebCommands final : public ui::CommandHost, private SettingsWindow, private TapeWindowHost {
+class TWebCommands final : public ui::CommandHost,
+                           private ui::SettingsWindow,
+                           private ui::TapeWindowHost {
 public:
     // The settings and the tape kept in the page's storage come back as the
     // files the desktop keeps (the page puts them in place before the start).
     explicit TWebCommands(TWebForm& form)
         : form_(form), tape_(TapeStore::defaultDirectory(), *this),
           session_(form, std::make_unique<PageSpeaker>(), tape_.keeper(),
-                   static_cast<SettingsWindow&>(*this)) {}
+                   static_cast<ui::SettingsWindow&>(*this)) {}
     // The page has drawn itself: now the kept tape is read, not before.
     void shown() { session_.shown(); }
     TWebCommands(const TWebCommands&) = delete;
     TWebCommands& operator=(const TWebCommands&) = delete;
 
     TCalculator& calculator() override { return *form_.calculator(); }
-    SettingsOwner& settings() override { return session_.settings(); }
+    ui::SettingsOwner& settings() override { return session_.settings(); }
     bool canKeepAbove() const override { return false; }
-    std::string_view keepAboveRefusal() const override { return texts::keepAboveInBrowser; }
+    std::string_view keepAboveRefusal() const override { return ui::texts::keepAboveInBrowser; }
     void setClipboardText(const std::u16string& t) override { page_copyText(toUtf8(t).c_str()); }
     // The menu's paste asks the browser for the clipboard; its answer comes
     // back as a paste (web_paste), or as pasteRefused.
@@ -388,21 +391,21 @@ public:
             const AccessKeyText t = accessKeyText(text);
             page_settingsText(name, t.text.c_str(), t.key.c_str(), std::string(tooltip).c_str());
         };
-        label("caption", texts::settingsTitle, {});
-        label("dayLabel", texts::settingsDayLabel, {});
-        label("dayHours", texts::settingsDayHoursName, {});
-        label("hoursUnit", texts::settingsHoursUnit, {});
-        label("dayMinutes", texts::settingsDayMinutesName, {});
-        label("minutesUnit", texts::settingsMinutesUnit, {});
-        label("formLabel", texts::settingsCopyFormLabel, {});
-        label("copyForm", texts::settingsCopyFormName, {});
-        label("alwaysOnTop", texts::settingsAlwaysOnTop, texts::keepAboveInBrowser);
-        label("keepTape", texts::settingsKeepTape, texts::settingsKeepTapeTip);
-        label("speakResults", texts::settingsSpeakResults, texts::settingsSpeakResultsTip);
-        label("ok", texts::dialogOk, {});
-        label("cancel", texts::dialogCancel, {});
+        label("caption", ui::texts::settingsTitle, {});
+        label("dayLabel", ui::texts::settingsDayLabel, {});
+        label("dayHours", ui::texts::settingsDayHoursName, {});
+        label("hoursUnit", ui::texts::settingsHoursUnit, {});
+        label("dayMinutes", ui::texts::settingsDayMinutesName, {});
+        label("minutesUnit", ui::texts::settingsMinutesUnit, {});
+        label("formLabel", ui::texts::settingsCopyFormLabel, {});
+        label("copyForm", ui::texts::settingsCopyFormName, {});
+        label("alwaysOnTop", ui::texts::settingsAlwaysOnTop, ui::texts::keepAboveInBrowser);
+        label("keepTape", ui::texts::settingsKeepTape, ui::texts::settingsKeepTapeTip);
+        label("speakResults", ui::texts::settingsSpeakResults, ui::texts::settingsSpeakResultsTip);
+        label("ok", ui::texts::dialogOk, {});
+        label("cancel", ui::texts::dialogCancel, {});
         shown_ = settings().current();
-        const DayLengthFields day = DayLengthFields::of(shown_.dayMinutes);
+        const ui::DayLengthFields day = ui::DayLengthFields::of(shown_.dayMinutes);
         std::string forms;
         int form = 0;
         for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
@@ -412,20 +415,20 @@ public:
             }
         }
         dayHoursChanged(day.hours);
-        page_showSettings(day.hours, DayLengthFields::maxHours, day.minutes, forms.c_str(), form, 0,
-                          shown_.keepTape, shown_.speakResults);
+        page_showSettings(day.hours, ui::DayLengthFields::maxHours, day.minutes, forms.c_str(),
+                          form, 0, shown_.keepTape, shown_.speakResults);
     }
     // The minutes field's range beside `hours` hours.
     void dayHoursChanged(int hours) {
-        page_dayMinutesRange(DayLengthFields::minMinutes(hours),
-                             DayLengthFields::maxMinutes(hours));
+        page_dayMinutesRange(ui::DayLengthFields::minMinutes(hours),
+                             ui::DayLengthFields::maxMinutes(hours));
     }
     // Another tab kept its settings in the file: they take effect here.
     void settingsKeptElsewhere() { session_.activated(); }
     // OK: what was changed in the dialog takes effect and is kept.
     void settingsChosen(int hours, int minutes, int form, bool keepTape, bool speakResults) {
         UserSettings chosen = shown_;
-        chosen.dayMinutes = DayLengthFields{hours, minutes}.dayMinutes();
+        chosen.dayMinutes = ui::DayLengthFields{hours, minutes}.dayMinutes();
         if (form >= 0 && form < static_cast<int>(allAmountForms.size())) {
             chosen.copyForm = allAmountForms[static_cast<std::size_t>(form)];
         }
@@ -437,11 +440,11 @@ public:
     // while it is open.
     void showTape() override {
         tapeOpen_ = true;
-        page_tapeTexts(text(texts::tapeTitle).c_str(), text(texts::tapeCopyAll).c_str(),
-                       text(texts::tapeExport).c_str(), text(texts::tapeClear).c_str(),
-                       text(texts::tapeSaveFile).c_str(), text(texts::tapeOpenFile).c_str(),
-                       text(texts::close).c_str(),
-                       tapeAccent[0] << 16 | tapeAccent[1] << 8 | tapeAccent[2]);
+        page_tapeTexts(text(ui::texts::tapeTitle).c_str(), text(ui::texts::tapeCopyAll).c_str(),
+                       text(ui::texts::tapeExport).c_str(), text(ui::texts::tapeClear).c_str(),
+                       text(ui::texts::tapeSaveFile).c_str(), text(ui::texts::tapeOpenFile).c_str(),
+                       text(ui::texts::close).c_str(),
+                       ui::tapeAccent[0] << 16 | ui::tapeAccent[1] << 8 | ui::tapeAccent[2]);
         drawTape();
     }
     void tapeClosed() { tapeOpen_ = false; }
@@ -458,7 +461,7 @@ public:
     // A command of the tape panel on the list's current line (-1: none)
     // and its selected lines; what follows it is the shared model's word.
     void runTape(ui::Command command, int current, std::string_view selected) {
-        TapeSelection selection;
+        ui::TapeSelection selection;
         if (current >= 0) {
             selection.current = static_cast<std::size_t>(current);
         }
@@ -477,12 +480,12 @@ public:
         if (digits) {
             selection.selected.push_back(line);
         }
-        const TapeNext next = tape_.run(command, selection);
+        const ui::TapeNext next = tape_.run(command, selection);
         if (next.select) {
             page_selectTapeLine(static_cast<int>(*next.select));
         }
         if (next.correction && selection.current) {
-            const TapeFieldTexts field = correctionFieldTexts();
+            const ui::TapeFieldTexts field = ui::correctionFieldTexts();
             page_openCorrection(current, toUtf8(*next.correction).c_str(),
                                 toUtf8(field.name).c_str(), toUtf8(field.description).c_str());
         }
@@ -511,8 +514,8 @@ public:
     void tapeAnswered() { runTape(asked_, -1, {}); }
     // A key in the tape panel, on its list (`onList`) or elsewhere in it:
     // true when it is a row command's there.
-    bool tapeKey(TapeKey key, bool ctrl, bool onList, int current, std::string_view selected) {
-        const std::optional<ui::Command> command = tapeCommandFor(key, ctrl);
+    bool tapeKey(ui::TapeKey key, bool ctrl, bool onList, int current, std::string_view selected) {
+        const std::optional<ui::Command> command = ui::tapeCommandFor(key, ctrl);
         if (!command || !(onList || ui::commandEntry(*command)->wholeWindow)) {
             return false;
         }
@@ -526,25 +529,25 @@ public:
         if (line) {
             page_selectTapeLine(static_cast<int>(*line));
         }
-        tape_.endCorrection(static_cast<CorrectionEnd>(how), text);
+        tape_.endCorrection(static_cast<ui::CorrectionEnd>(how), text);
     }
     // CSV に書き出す…: the file, written where the page picks it up as a
     // download named as the desktop offers it.
     void exportTape() {
-        const std::string path = "/tmp/" + std::string(TapeWindowModel::csvFileName);
+        const std::string path = "/tmp/" + std::string(ui::TapeWindowModel::csvFileName);
         tape_.writeCsv(path);
-        page_download(path.c_str(), std::string(TapeWindowModel::csvFileName).c_str());
+        page_download(path.c_str(), std::string(ui::TapeWindowModel::csvFileName).c_str());
     }
     // ファイルに保存: the tape as the panel shows it, in the kept tape's
     // file format, as a download.
     void saveTapeFile() {
-        const std::string path = "/tmp/" + std::string(texts::tapeFileName);
+        const std::string path = "/tmp/" + std::string(ui::texts::tapeFileName);
         const TapeList& list = tape_.list();
         const std::vector<TapeRecord> records(list.records().begin(), list.records().end());
         if (replaceFile(path, tapeFileText(records, list.lead())) != FileFault::none) {
-            throw Error(fromUtf8(texts::tapeFileNotWritten));
+            throw Error(fromUtf8(ui::texts::tapeFileNotWritten));
         }
-        page_download(path.c_str(), std::string(texts::tapeFileName).c_str());
+        page_download(path.c_str(), std::string(ui::texts::tapeFileName).c_str());
     }
     // ファイルを開く…: the file the page put at `path` (none: the page
     // refused it by its size) becomes the tape, or is refused unchanged.
@@ -556,7 +559,7 @@ public:
             removeFile(path);
         }
         if (file.fault != FileFault::none || !tape_.keeper().replaceWith(file.bytes)) {
-            throw Error(fromUtf8(texts::tapeNotATapeFile));
+            throw Error(fromUtf8(ui::texts::tapeNotATapeFile));
         }
     }
     // 結果の計算…: the dialog over the result, with the rounding last chosen.
@@ -565,18 +568,20 @@ public:
         scale_.emplace(calc.cvalue().value, calc.dayMinutes(), settings().current());
         std::string modes;
         int mode = 0;
-        for (std::size_t i = 0; i < ScaleDialogModel::modes.size(); ++i) {
-            modes += (i == 0 ? "" : "\n") + toUtf8(scaleRoundingName(ScaleDialogModel::modes[i]));
-            if (ScaleDialogModel::modes[i] == scale_->mode) {
+        for (std::size_t i = 0; i < ui::ScaleDialogModel::modes.size(); ++i) {
+            modes +=
+                (i == 0 ? "" : "\n") + toUtf8(scaleRoundingName(ui::ScaleDialogModel::modes[i]));
+            if (ui::ScaleDialogModel::modes[i] == scale_->mode) {
                 mode = static_cast<int>(i);
             }
         }
-        page_showScale(text(texts::scaleTitle).c_str(), text(texts::scaleTimesLabel).c_str(),
-                       text(texts::scaleDivideLabel).c_str(), text(texts::scaleFactorHint).c_str(),
-                       text(texts::scaleUnitLabel).c_str(), text(texts::scaleRoundingLabel).c_str(),
-                       modes.c_str(), mode, toUtf8(scale_->times).c_str(),
-                       toUtf8(scale_->divide).c_str(), toUtf8(scale_->unit).c_str(),
-                       text(texts::dialogOk).c_str(), text(texts::dialogCancel).c_str());
+        page_showScale(
+            text(ui::texts::scaleTitle).c_str(), text(ui::texts::scaleTimesLabel).c_str(),
+            text(ui::texts::scaleDivideLabel).c_str(), text(ui::texts::scaleFactorHint).c_str(),
+            text(ui::texts::scaleUnitLabel).c_str(), text(ui::texts::scaleRoundingLabel).c_str(),
+            modes.c_str(), mode, toUtf8(scale_->times).c_str(), toUtf8(scale_->divide).c_str(),
+            toUtf8(scale_->unit).c_str(), text(ui::texts::dialogOk).c_str(),
+            text(ui::texts::dialogCancel).c_str());
         showScaleLine();
     }
     // The user changed a field.
@@ -587,8 +592,8 @@ public:
         scale_->times = std::move(times);
         scale_->divide = std::move(divide);
         scale_->unit = std::move(unit);
-        if (mode >= 0 && mode < static_cast<int>(ScaleDialogModel::modes.size())) {
-            scale_->mode = ScaleDialogModel::modes[static_cast<std::size_t>(mode)];
+        if (mode >= 0 && mode < static_cast<int>(ui::ScaleDialogModel::modes.size())) {
+            scale_->mode = ui::ScaleDialogModel::modes[static_cast<std::size_t>(mode)];
         }
         showScaleLine();
     }
@@ -611,15 +616,15 @@ public:
         for (const ui::KeyListLine& line : ui::keyListLines()) {
             page_listLine(line.keys.c_str(), text(line.meaning).c_str());
         }
-        page_showList(text(texts::keyList).c_str(), "", text(texts::keyColumn).c_str(),
-                      text(texts::meaningColumn).c_str(), text(texts::close).c_str());
+        page_showList(text(ui::texts::keyList).c_str(), "", text(ui::texts::keyColumn).c_str(),
+                      text(ui::texts::meaningColumn).c_str(), text(ui::texts::close).c_str());
     }
     void showAbout() override {
         const std::string heading = toUtf8(ui::aboutHeading()) + "\n\n" +
                                     toUtf8(ui::aboutDetails()) + "\n\n" +
-                                    text(texts::pageFontNotice);
-        page_showList(text(texts::about).c_str(), heading.c_str(), "", "",
-                      text(texts::dialogOk).c_str());
+                                    text(ui::texts::pageFontNotice);
+        page_showList(text(ui::texts::about).c_str(), heading.c_str(), "", "",
+                      text(ui::texts::dialogOk).c_str());
     }
 
     // The menu's items, numbered from 1 in their order, each followed by
@@ -662,7 +667,7 @@ public:
 
 private:
     void showScaleLine() {
-        const ScaleDialogModel::Line line = scale_->liveLine();
+        const ui::ScaleDialogModel::Line line = scale_->liveLine();
         page_scaleLine(toUtf8(line.text).c_str(), line.applicable ? 1 : 0);
     }
 
@@ -676,13 +681,13 @@ private:
 
     void drawTape() {
         for (std::size_t i = 0; i < tape_.lines(); ++i) {
-            const TapeLine line = tape_.line(i);
+            const ui::TapeLine line = tape_.line(i);
             // The entry's parts, each after a letter for its ink: p plain,
             // a accent, b accent in bold; \x1f between them.
             std::u16string entry;
-            for (const TapeSegment& segment : entrySegments(line)) {
+            for (const ui::TapeSegment& segment : ui::entrySegments(line)) {
                 entry += entry.empty() ? u"" : u"\x1f";
-                entry += segment.ink == TapeInk::plain ? u'p' : segment.bold ? u'b' : u'a';
+                entry += segment.ink == ui::TapeInk::plain ? u'p' : segment.bold ? u'b' : u'a';
                 entry += segment.text;
             }
             page_tapeLine(line.divider, toUtf8(line.time).c_str(), toUtf8(line.key).c_str(),
@@ -696,12 +701,12 @@ private:
     TWebForm& form_;
     // The tape, and the session over the form: the calculator's reader,
     // tape and settings, in the files the page keeps in its storage.
-    TapeWindowModel tape_;
+    ui::TapeWindowModel tape_;
     ui::Session session_;
     bool tapeOpen_ = false;
     ui::Command asked_ = ui::Command::tapeClearAsked;
     UserSettings shown_;
-    std::optional<ScaleDialogModel> scale_;
+    std::optional<ui::ScaleDialogModel> scale_;
 };
 
 std::unique_ptr<TWebForm> form;
@@ -715,9 +720,9 @@ template <class F> void event(F&& handler) {
             commands->afterEvent();
         }
     } catch (...) {
-        page_showError(text(texts::appTitle).c_str(),
+        page_showError(text(ui::texts::appTitle).c_str(),
                        toUtf8(errorBoxText(std::current_exception())).c_str(),
-                       text(texts::dialogOk).c_str());
+                       text(ui::texts::dialogOk).c_str());
     }
 }
 
@@ -803,7 +808,8 @@ EMSCRIPTEN_KEEPALIVE int web_paste(const char* text, const char* focus) {
 
 // The browser did not give the menu's paste the clipboard.
 EMSCRIPTEN_KEEPALIVE void web_pasteRefused() {
-    movrelta::event([] { throw movrelta::Error(movrelta::fromUtf8(movrelta::texts::pasteByKey)); });
+    movrelta::event(
+        [] { throw movrelta::Error(movrelta::fromUtf8(movrelta::ui::texts::pasteByKey)); });
 }
 
 // Whether the unit field takes `text` typed into it without a key press
@@ -868,7 +874,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_keptFiles() {
 
 // The browser refuses the page its storage: said once, under the panel.
 EMSCRIPTEN_KEEPALIVE void web_storageRefused() {
-    page_notice(std::string(movrelta::texts::storageRefused).c_str());
+    page_notice(std::string(movrelta::ui::texts::storageRefused).c_str());
 }
 
 EMSCRIPTEN_KEEPALIVE void web_settingsKeptElsewhere() {
@@ -894,9 +900,9 @@ EMSCRIPTEN_KEEPALIVE void web_tapeButton(int button) {
     }
     movrelta::event([&] {
         const auto at = static_cast<std::size_t>(button);
-        if (at < movrelta::tapeButtons.size()) {
-            commands->runTape(movrelta::tapeButtons[at].command, -1, {});
-        } else if (at == movrelta::tapeButtons.size()) {
+        if (at < movrelta::ui::tapeButtons.size()) {
+            commands->runTape(movrelta::ui::tapeButtons[at].command, -1, {});
+        } else if (at == movrelta::ui::tapeButtons.size()) {
             commands->tapeAnswered();
         } else {
             commands->tapeClosed();
@@ -925,12 +931,12 @@ EMSCRIPTEN_KEEPALIVE void web_tapeOpen(const char* path) {
 // when the page does nothing more with it.
 EMSCRIPTEN_KEEPALIVE int web_tapeKey(int key, int ctrl, int onList, int current,
                                      const char* selected) {
-    if (!commands || key <= 0 || key > static_cast<int>(movrelta::TapeKey::enter)) {
+    if (!commands || key <= 0 || key > static_cast<int>(movrelta::ui::TapeKey::enter)) {
         return 0;
     }
     bool done = true;
     movrelta::event([&] {
-        done = commands->tapeKey(static_cast<movrelta::TapeKey>(key), ctrl != 0, onList != 0,
+        done = commands->tapeKey(static_cast<movrelta::ui::TapeKey>(key), ctrl != 0, onList != 0,
                                  current, selected);
     });
     return done ? 1 : 0;
@@ -952,7 +958,7 @@ EMSCRIPTEN_KEEPALIVE void web_tapeCommand(int command, int current, const char* 
 
 // The correction field closed: `how` is CorrectionEnd's number.
 EMSCRIPTEN_KEEPALIVE void web_correctionEnd(int how, const char* text) {
-    if (commands && how >= 0 && how <= static_cast<int>(movrelta::CorrectionEnd::rescaled)) {
+    if (commands && how >= 0 && how <= static_cast<int>(movrelta::ui::CorrectionEnd::rescaled)) {
         movrelta::event([&] { commands->correctionEnded(how, movrelta::fromUtf8(text)); });
     }
 }

@@ -18,7 +18,7 @@ void TApplication::showError(HWND owner, std::exception_ptr error) noexcept {
         // Owned by the window, which stays disabled until the box is closed,
         // and the program's other windows with it.
         const ModalScope modal(owner);
-        MessageBoxW(owner, errorText(error).c_str(), wide(texts::appTitle).c_str(),
+        MessageBoxW(owner, errorText(error).c_str(), wide(ui::texts::appTitle).c_str(),
                     MB_ICONERROR | MB_OK);
     } catch (...) {
         // Building the text failed (out of memory); nothing better is left.

@@ -30,7 +30,7 @@ public:
             throw ClipboardError(ClipboardError::Reason::unavailable);
         }
         if (!open_) {
-            throw Error(fromUtf8(texts::clipboardUnwritable));
+            throw Error(fromUtf8(ui::texts::clipboardUnwritable));
         }
     }
     ~OpenClipboardScope() { CloseClipboard(); }
@@ -48,7 +48,7 @@ void setClipboardText(HWND owner, const std::u16string& text) {
     const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
     if (memory == nullptr) {
-        throw Error(fromUtf8(texts::clipboardUnwritable));
+        throw Error(fromUtf8(ui::texts::clipboardUnwritable));
     }
     if (void* target = GlobalLock(memory)) {
         std::memcpy(target, text.c_str(), bytes);
@@ -57,7 +57,7 @@ void setClipboardText(HWND owner, const std::u16string& text) {
     EmptyClipboard();
     if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) {
         GlobalFree(memory);
-        throw Error(fromUtf8(texts::clipboardUnwritable));
+        throw Error(fromUtf8(ui::texts::clipboardUnwritable));
     }
 }
 

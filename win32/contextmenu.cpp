@@ -98,7 +98,7 @@ TCalculator& TContextMenu::calculator() {
     return *form_.calculator();
 }
 
-SettingsOwner& TContextMenu::settings() {
+ui::SettingsOwner& TContextMenu::settings() {
     return form_.settings();
 }
 
@@ -137,7 +137,7 @@ void TContextMenu::showKeyList() {
 
 void TContextMenu::showAbout() {
     const std::wstring text = wide(ui::aboutHeading()) + L"\n\n" + wide(ui::aboutDetails());
-    const std::wstring caption = wide(texts::about);
+    const std::wstring caption = wide(ui::texts::about);
     MSGBOXPARAMSW box{};
     box.cbSize = sizeof box;
     box.hwndOwner = form_.handle();

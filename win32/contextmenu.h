@@ -40,7 +40,7 @@ public:
 private:
     // ui::CommandHost
     TCalculator& calculator() override;
-    SettingsOwner& settings() override;
+    ui::SettingsOwner& settings() override;
     void setClipboardText(const std::u16string& text) override;
     std::u16string clipboardText() override;
 

@@ -56,7 +56,7 @@ ui::Key keyOf(WPARAM code) {
 
 } // namespace
 
-TForm1::TForm1(std::vector<std::u16string> arguments) : FormHandlers(std::move(arguments)) {}
+TForm1::TForm1(std::vector<std::u16string> arguments) : ui::FormHandlers(std::move(arguments)) {}
 
 TForm1::~TForm1() {
     if (handle_ != nullptr) {
@@ -79,7 +79,7 @@ HWND TForm1::create(HINSTANCE instance) {
     }
     // The window is made at its place and size once the DPI of its screen
     // is known (centreOnDesktop).
-    CreateWindowExW(formExStyle, formClassName, wide(texts::formCaption).c_str(), formStyle,
+    CreateWindowExW(formExStyle, formClassName, wide(ui::texts::formCaption).c_str(), formStyle,
                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                     instance, this);
     return handle_;
@@ -113,7 +113,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             *this,
             std::make_unique<TWindowsSpeaker>(
                 *accessibility_, reinterpret_cast<AccessibilityCalls::Window>(handle_)),
-            tape_->keeper(), static_cast<SettingsWindow&>(*this));
+            tape_->keeper(), static_cast<ui::SettingsWindow&>(*this));
         tape_->keptPlace = session_->settings().tapePlace();
         tape_->keptScale = session_->settings().tapeScale();
         tape_->keepPlace = [this](const WindowPlace& place) {
@@ -444,8 +444,8 @@ void TForm1::click(HWND button) {
     if (key == nullptr) {
         return;
     }
-    FormHandlers::click(key->onClick, narrow16(windowText(button)),
-                        static_cast<std::int32_t>(GetWindowLongPtrW(button, GWLP_USERDATA)));
+    ui::FormHandlers::click(key->onClick, narrow16(windowText(button)),
+                            static_cast<std::int32_t>(GetWindowLongPtrW(button, GWLP_USERDATA)));
 }
 
 void TForm1::setResultText(const std::u16string& text) {

@@ -26,7 +26,7 @@ class TContextMenu;
 class TTape;
 using ui::Focus;
 
-class TForm1 final : public FormHandlers, private SettingsWindow, private ui::KeyHost {
+class TForm1 final : public ui::FormHandlers, private ui::SettingsWindow, private ui::KeyHost {
 public:
     // The words after the program's name on the command line.
     explicit TForm1(std::vector<std::u16string> arguments);
@@ -60,7 +60,7 @@ public:
     TTape& tape() const { return *tape_; }
     // The user's settings (ui/settings.h: Movrelta\movrelta.ini in the
     // roaming application data folder), read at start.
-    SettingsOwner& settings() const { return session_->settings(); }
+    ui::SettingsOwner& settings() const { return session_->settings(); }
 
     // The window is on the screen: what can wait until then is done next.
     void shown();

@@ -31,7 +31,7 @@ void TKeyList::show(HWND owner) {
     if (raise()) {
         return;
     }
-    const std::wstring caption = wide(texts::keyList);
+    const std::wstring caption = wide(ui::texts::keyList);
     if (!create(owner, keyListClassName, caption.c_str(), WS_OVERLAPPEDWINDOW & ~WS_MINIMIZEBOX,
                 ui::keyListWidth, ui::keyListHeight)) {
         return;
@@ -43,7 +43,7 @@ void TKeyList::show(HWND owner) {
                                 LVS_NOSORTHEADER | LVS_SHOWSELALWAYS,
                             0, 0, 0, 0, handle_, nullptr, instance, nullptr);
     close_ =
-        CreateWindowExW(0, WC_BUTTONW, wide(texts::close).c_str(),
+        CreateWindowExW(0, WC_BUTTONW, wide(ui::texts::close).c_str(),
                         WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0, 0, handle_,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), instance, nullptr);
     SetWindowTextW(list_, caption.c_str());
@@ -51,8 +51,8 @@ void TKeyList::show(HWND owner) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     }
     SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    addColumn(list_, 0, wide(texts::keyColumn).c_str());
-    addColumn(list_, 1, wide(texts::meaningColumn).c_str());
+    addColumn(list_, 0, wide(ui::texts::keyColumn).c_str());
+    addColumn(list_, 1, wide(ui::texts::meaningColumn).c_str());
     int row = 0;
     for (const ui::KeyListLine& line : ui::keyListLines()) {
         std::wstring keys = wide(line.keys);

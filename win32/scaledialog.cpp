@@ -41,16 +41,16 @@ constexpr int dialogHeight = 230;
 
 // The dialog's controls in tab order, in 96-DPI client pixels.
 std::array<Item, 14> items() {
-    const auto& modes = ScaleDialogModel::modes;
+    const auto& modes = ui::ScaleDialogModel::modes;
     return {{
-        {-1, WC_STATICW, wide(texts::scaleTimesLabel), child, 0, {12, 15, 120, 16}},
+        {-1, WC_STATICW, wide(ui::texts::scaleTimesLabel), child, 0, {12, 15, 120, 16}},
         {idTimes, WC_EDITW, L"", editStyle, WS_EX_CLIENTEDGE, {138, 12, 210, 22}},
-        {-1, WC_STATICW, wide(texts::scaleDivideLabel), child, 0, {12, 45, 120, 16}},
+        {-1, WC_STATICW, wide(ui::texts::scaleDivideLabel), child, 0, {12, 45, 120, 16}},
         {idDivide, WC_EDITW, L"", editStyle, WS_EX_CLIENTEDGE, {138, 42, 210, 22}},
-        {-1, WC_STATICW, wide(texts::scaleFactorHint), child, 0, {138, 68, 210, 16}},
-        {-1, WC_STATICW, wide(texts::scaleUnitLabel), child, 0, {12, 95, 120, 16}},
+        {-1, WC_STATICW, wide(ui::texts::scaleFactorHint), child, 0, {138, 68, 210, 16}},
+        {-1, WC_STATICW, wide(ui::texts::scaleUnitLabel), child, 0, {12, 95, 120, 16}},
         {idUnit, WC_EDITW, L"", editStyle, WS_EX_CLIENTEDGE, {138, 92, 60, 22}},
-        {-1, WC_STATICW, wide(texts::scaleRoundingLabel), child, 0, {12, 125, 120, 16}},
+        {-1, WC_STATICW, wide(ui::texts::scaleRoundingLabel), child, 0, {12, 125, 120, 16}},
         {idModeFirst,
          WC_BUTTONW,
          wide(scaleRoundingName(modes[0])),
@@ -74,13 +74,13 @@ std::array<Item, 14> items() {
         {idLiveLine, WC_STATICW, L"", child | WS_GROUP | SS_NOPREFIX, 0, {12, 154, 336, 32}},
         {IDOK,
          WC_BUTTONW,
-         wide(texts::dialogOk),
+         wide(ui::texts::dialogOk),
          child | WS_TABSTOP | BS_DEFPUSHBUTTON,
          0,
          {192, 196, 75, 24}},
         {IDCANCEL,
          WC_BUTTONW,
-         wide(texts::dialogCancel),
+         wide(ui::texts::dialogCancel),
          child | WS_TABSTOP | BS_PUSHBUTTON,
          0,
          {273, 196, 75, 24}},
@@ -88,7 +88,7 @@ std::array<Item, 14> items() {
 }
 
 struct Dialog {
-    ScaleDialogModel model;
+    ui::ScaleDialogModel model;
     TCalculator& calculator;
     UserSettings& settings;
     FontHandle font;
@@ -103,12 +103,12 @@ void update(HWND dialog, Dialog& state) {
     state.model.times = narrow16(windowText(GetDlgItem(dialog, idTimes)));
     state.model.divide = narrow16(windowText(GetDlgItem(dialog, idDivide)));
     state.model.unit = narrow16(windowText(GetDlgItem(dialog, idUnit)));
-    for (std::size_t i = 0; i < ScaleDialogModel::modes.size(); ++i) {
+    for (std::size_t i = 0; i < ui::ScaleDialogModel::modes.size(); ++i) {
         if (IsDlgButtonChecked(dialog, idModeFirst + static_cast<int>(i)) == BST_CHECKED) {
-            state.model.mode = ScaleDialogModel::modes[i];
+            state.model.mode = ui::ScaleDialogModel::modes[i];
         }
     }
-    const ScaleDialogModel::Line line = state.model.liveLine();
+    const ui::ScaleDialogModel::Line line = state.model.liveLine();
     SetDlgItemTextW(dialog, idLiveLine, wide(line.text).c_str());
     EnableWindow(GetDlgItem(dialog, IDOK), line.applicable ? TRUE : FALSE);
 }
@@ -117,7 +117,7 @@ void initialise(HWND dialog, Dialog& state) {
     const UINT dpi = GetDpiForWindow(dialog);
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
     state.font = fonts::message(dpi);
-    SetWindowTextW(dialog, wide(texts::scaleTitle).c_str());
+    SetWindowTextW(dialog, wide(ui::texts::scaleTitle).c_str());
     for (const Item& item : items()) {
         HWND control = CreateWindowExW(
             item.exStyle, item.className, item.text.c_str(), item.style, scale(item.rect.left, dpi),
@@ -128,10 +128,10 @@ void initialise(HWND dialog, Dialog& state) {
     SetDlgItemTextW(dialog, idTimes, wide(state.model.times).c_str());
     SetDlgItemTextW(dialog, idDivide, wide(state.model.divide).c_str());
     SetDlgItemTextW(dialog, idUnit, wide(state.model.unit).c_str());
-    for (std::size_t i = 0; i < ScaleDialogModel::modes.size(); ++i) {
+    for (std::size_t i = 0; i < ui::ScaleDialogModel::modes.size(); ++i) {
         CheckDlgButton(dialog, idModeFirst + static_cast<int>(i),
-                       ScaleDialogModel::modes[i] == state.model.mode ? BST_CHECKED
-                                                                      : BST_UNCHECKED);
+                       ui::ScaleDialogModel::modes[i] == state.model.mode ? BST_CHECKED
+                                                                          : BST_UNCHECKED);
     }
     state.building = false;
     update(dialog, state);
@@ -182,7 +182,7 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 } // namespace
 
 bool runScaleDialog(HWND owner, TCalculator& calculator, UserSettings& settings) {
-    Dialog state{ScaleDialogModel(calculator.cvalue().value, calculator.dayMinutes(), settings),
+    Dialog state{ui::ScaleDialogModel(calculator.cvalue().value, calculator.dayMinutes(), settings),
                  calculator, settings, nullptr};
     return runPixelDialog(owner, dialogProc, &state) == IDOK;
 }

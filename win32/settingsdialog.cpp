@@ -100,13 +100,13 @@ std::array<Item, 15> items() {
          {12, 126, 300, 18}},
         {IDOK,
          WC_BUTTONW,
-         texts::dialogOk,
+         ui::texts::dialogOk,
          child | WS_TABSTOP | BS_DEFPUSHBUTTON,
          0,
          {162, 160, 75, 24}},
         {IDCANCEL,
          WC_BUTTONW,
-         texts::dialogCancel,
+         ui::texts::dialogCancel,
          child | WS_TABSTOP | BS_PUSHBUTTON,
          0,
          {243, 160, 75, 24}},
@@ -165,14 +165,14 @@ void describeFields(HWND dialog, HINSTANCE instance) {
         CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                         WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, dialog, nullptr, instance, nullptr);
-    for (const ui::SettingsFieldText& texts : ui::settingsFields) {
-        HWND control = GetDlgItem(dialog, idOf(texts.field));
+    for (const ui::SettingsFieldText& field : ui::settingsFields) {
+        HWND control = GetDlgItem(dialog, idOf(field.field));
         describeControl(reinterpret_cast<AccessibilityCalls::Window>(control),
-                        fromUtf8(texts.accessibleName));
-        if (tips == nullptr || texts.tooltip.empty()) {
+                        fromUtf8(field.accessibleName));
+        if (tips == nullptr || field.tooltip.empty()) {
             continue;
         }
-        std::wstring text = wide(texts.tooltip);
+        std::wstring text = wide(field.tooltip);
         TTTOOLINFOW tool{};
         tool.cbSize = sizeof tool;
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -187,7 +187,7 @@ void initialise(HWND dialog, Dialog& state) {
     const UINT dpi = GetDpiForWindow(dialog);
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
     state.font = fonts::message(dpi);
-    SetWindowTextW(dialog, wide(texts::settingsTitle).c_str());
+    SetWindowTextW(dialog, wide(ui::texts::settingsTitle).c_str());
     HWND previous = nullptr;
     for (const Item& item : items()) {
         if (item.className == nullptr) {

@@ -54,7 +54,7 @@ void describeControl(AccessibilityCalls::Window window, const std::u16string& na
 // Windows 10 1709, or under Wine) is skipped.
 std::unique_ptr<AccessibilityCalls> systemAccessibilityCalls();
 
-class TWindowsSpeaker final : public Speaker {
+class TWindowsSpeaker final : public ui::Speaker {
 public:
     // `window`: the main window, which speaks when no control has the focus.
     TWindowsSpeaker(AccessibilityCalls& calls, AccessibilityCalls::Window window)

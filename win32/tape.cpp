@@ -65,20 +65,20 @@ TapeControlId idOf(ui::Command command) {
 }
 
 // The row command of a key on the list.
-TapeKey tapeKey(unsigned key) {
+ui::TapeKey tapeKey(unsigned key) {
     switch (key) {
     case 'C':
-        return TapeKey::c;
+        return ui::TapeKey::c;
     case 'Z':
-        return TapeKey::z;
+        return ui::TapeKey::z;
     case VK_F2:
-        return TapeKey::f2;
+        return ui::TapeKey::f2;
     case VK_DELETE:
-        return TapeKey::del;
+        return ui::TapeKey::del;
     case VK_RETURN:
-        return TapeKey::enter;
+        return ui::TapeKey::enter;
     default:
-        return TapeKey::other;
+        return ui::TapeKey::other;
     }
 }
 
@@ -149,7 +149,7 @@ void CALLBACK TTape::retryNow(HWND form, UINT /*message*/, UINT_PTR self, DWORD 
 void TTape::show() {
     ensureLoaded();
     if (handle_ == nullptr) {
-        if (!create(form_, tapeClassName, wide(texts::tapeTitle).c_str(),
+        if (!create(form_, tapeClassName, wide(ui::texts::tapeTitle).c_str(),
                     WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, tapeWidth, tapeHeight,
                     WS_EX_TOOLWINDOW)) {
             return;
@@ -181,7 +181,7 @@ void TTape::createControls() {
     };
     list_.scrolled = [this] {
         // The rows move away from the correction field: closed unchanged.
-        finishCorrection(CorrectionEnd::scrolled);
+        finishCorrection(ui::CorrectionEnd::scrolled);
     };
     list_.countChanged = [this] {
         updateStatus();
@@ -193,7 +193,7 @@ void TTape::createControls() {
                             true);
         }
     };
-    for (const TapeButton& button : tapeButtons) {
+    for (const ui::TapeButton& button : ui::tapeButtons) {
         HWND control = make(0, WC_BUTTONW, wide(button.text).c_str(), WS_TABSTOP | BS_PUSHBUTTON,
                             idOf(button.command));
         // Ctrl+Z undoes wherever the keyboard is in the window.
@@ -209,7 +209,7 @@ LRESULT CALLBACK TTape::buttonProc(HWND window, UINT message, WPARAM wParam, LPA
     if (message == WM_KEYDOWN) {
         // The keys the table gives the whole window (Ctrl+Z), through the
         // window's procedure and its error handler.
-        const std::optional<ui::Command> command = tapeCommandFor(
+        const std::optional<ui::Command> command = ui::tapeCommandFor(
             tapeKey(static_cast<unsigned>(wParam)), (GetKeyState(VK_CONTROL) & 0x8000) != 0);
         if (command && ui::commandEntry(*command)->wholeWindow) {
             SendMessageW(reinterpret_cast<TTape*>(self)->handle_, WM_COMMAND,
@@ -231,20 +231,20 @@ void TTape::layout() {
     GetClientRect(handle_, &client);
     const int width = client.right;
     const int height = client.bottom;
-    const int margin = scaled(tapeMargin);
-    const int statusTop = height - margin - scaled(tapeStatusHeight);
-    const int buttonTop = statusTop - margin - scaled(tapeButtonHeight);
+    const int margin = scaled(ui::tapeMargin);
+    const int statusTop = height - margin - scaled(ui::tapeStatusHeight);
+    const int buttonTop = statusTop - margin - scaled(ui::tapeButtonHeight);
     MoveWindow(list_.handle(), margin, margin, width - 2 * margin, buttonTop - 2 * margin, TRUE);
     // The copy and export buttons at the left, the clear button at the right.
     int left = margin;
-    for (const TapeButton& button : tapeButtons) {
+    for (const ui::TapeButton& button : ui::tapeButtons) {
         const int w = scaled(button.width);
         const int x = button.atRight ? width - margin - w : left;
         MoveWindow(GetDlgItem(handle_, idOf(button.command)), x, buttonTop, w,
-                   scaled(tapeButtonHeight), TRUE);
+                   scaled(ui::tapeButtonHeight), TRUE);
         left += w + margin;
     }
-    MoveWindow(status_, margin, statusTop, width - 2 * margin, scaled(tapeStatusHeight), TRUE);
+    MoveWindow(status_, margin, statusTop, width - 2 * margin, scaled(ui::tapeStatusHeight), TRUE);
 }
 
 namespace {
@@ -265,7 +265,7 @@ BOOL CALLBACK addWorkArea(HMONITOR monitor, HDC /*dc*/, LPRECT /*rect*/, LPARAM 
 } // namespace
 
 std::int32_t TTape::scalePercent() const {
-    return scalePercentOf(static_cast<double>(dpi_) / 96.0);
+    return ui::scalePercentOf(static_cast<double>(dpi_) / 96.0);
 }
 
 // Where the tape opens (ui/tapeplace.h), in this window's physical pixels.
@@ -274,7 +274,7 @@ void TTape::place() {
     GetWindowRect(handle_, &frame);
     RECT client{};
     GetClientRect(handle_, &client);
-    TapePlaceRequest request;
+    ui::TapePlaceRequest request;
     EnumDisplayMonitors(nullptr, nullptr, addWorkArea,
                         reinterpret_cast<LPARAM>(&request.workAreas));
     RECT form{};
@@ -287,16 +287,16 @@ void TTape::place() {
     request.frameWidth = (frame.right - frame.left) - client.right;
     request.frameHeight = (frame.bottom - frame.top) - client.bottom;
     request.pixelsPerUnit = static_cast<double>(dpi_) / 96.0;
-    const TapeSize first = list_.firstSize();
+    const ui::TapeSize first = list_.firstSize();
     request.firstWidth =
         static_cast<std::int32_t>(std::lround(first.width / request.pixelsPerUnit));
     request.firstHeight =
         static_cast<std::int32_t>(std::lround(first.height / request.pixelsPerUnit));
     request.scalePercent = scalePercent();
     if (keptPlace) {
-        request.kept = KeptTapePlace{*keptPlace, keptScale};
+        request.kept = ui::KeptTapePlace{*keptPlace, keptScale};
     }
-    const WindowPlace at = placeTape(request);
+    const WindowPlace at = ui::placeTape(request);
     SetWindowPos(handle_, nullptr, at.x, at.y, at.width + request.frameWidth,
                  at.height + request.frameHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -318,7 +318,7 @@ void TTape::savePlace() {
 
 void TTape::rescaled() {
     // The rows move and change size under the correction field: closed.
-    finishCorrection(CorrectionEnd::rescaled);
+    finishCorrection(ui::CorrectionEnd::rescaled);
     font_ = fonts::message(dpi_);
     for (HWND control = GetWindow(handle_, GW_CHILD); control != nullptr;
          control = GetWindow(control, GW_HWNDNEXT)) {
@@ -332,7 +332,7 @@ void TTape::destroyed() {
     list_.destroyed();
     lastFocus_ = nullptr;
     editor_ = nullptr;
-    tape_.endCorrection(CorrectionEnd::escape, {});
+    tape_.endCorrection(ui::CorrectionEnd::escape, {});
     status_ = nullptr;
     font_.reset();
 }
@@ -382,7 +382,7 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case cancelCorrectionMessage:
         if (editor_ != nullptr && reinterpret_cast<HWND>(wParam) == editor_) {
-            finishCorrection(CorrectionEnd::left);
+            finishCorrection(ui::CorrectionEnd::left);
         }
         return 0;
     case WM_CONTEXTMENU:
@@ -409,7 +409,7 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // Enter: corrects while the correction field is open, on a row
             // puts its result into the calculator, on a button presses it.
             if (editor_ != nullptr) {
-                finishCorrection(CorrectionEnd::enter);
+                finishCorrection(ui::CorrectionEnd::enter);
             } else if (HWND focus = GetFocus(); focus == list_.handle()) {
                 run(ui::Command::tapeRecall);
             } else if (focus != nullptr && GetParent(focus) == handle_ &&
@@ -420,7 +420,7 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case IDCANCEL:
             if (editor_ != nullptr) {
-                finishCorrection(CorrectionEnd::escape);
+                finishCorrection(ui::CorrectionEnd::escape);
             } else {
                 SendMessageW(handle_, WM_CLOSE, 0, 0);
             }
@@ -434,7 +434,8 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         default:
             for (const ui::MenuCommand& item : ui::menuCommands) {
-                if (item.surface == ui::Surface::tapeRow && menuIdOf(item.command) == LOWORD(wParam)) {
+                if (item.surface == ui::Surface::tapeRow &&
+                    menuIdOf(item.command) == LOWORD(wParam)) {
                     run(item.command);
                     return 0;
                 }
@@ -456,12 +457,12 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool TTape::keyDown(unsigned key) {
     // Enter comes as the dialog's IDOK, not here.
-    const TapeKey pressed = tapeKey(key);
-    if (pressed == TapeKey::enter) {
+    const ui::TapeKey pressed = tapeKey(key);
+    if (pressed == ui::TapeKey::enter) {
         return false;
     }
     const std::optional<ui::Command> command =
-        tapeCommandFor(pressed, (GetKeyState(VK_CONTROL) & 0x8000) != 0);
+        ui::tapeCommandFor(pressed, (GetKeyState(VK_CONTROL) & 0x8000) != 0);
     if (command) {
         run(*command);
     }
@@ -470,14 +471,14 @@ bool TTape::keyDown(unsigned key) {
 
 void TTape::run(ui::Command command) {
     if (command == ui::Command::tapeCorrect) {
-        finishCorrection(CorrectionEnd::escape);
+        finishCorrection(ui::CorrectionEnd::escape);
     }
-    TapeSelection selection;
+    ui::TapeSelection selection;
     if (const int line = list_.currentRow(); line >= 0) {
         selection.current = static_cast<std::size_t>(line);
     }
     selection.selected = list_.selectedLines();
-    const TapeNext next = tape_.run(command, selection);
+    const ui::TapeNext next = tape_.run(command, selection);
     if (next.select) {
         list_.selectLine(static_cast<int>(*next.select));
     }
@@ -497,7 +498,7 @@ void TTape::run(ui::Command command) {
     }
 }
 
-bool TTape::ask(const TapeQuestion& question) {
+bool TTape::ask(const ui::TapeQuestion& question) {
     const std::wstring text = wide(question.text);
     const std::wstring title = wide(question.title);
     const std::wstring yes = wide(question.yes);
@@ -548,14 +549,14 @@ void TTape::openEditor(int line, const std::u16string& text) {
     editorFont_ = fonts::display(13, dpi_);
     SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(editorFont_.get()), FALSE);
     SetWindowPos(editor_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    const TapeFieldTexts field = correctionFieldTexts();
+    const ui::TapeFieldTexts field = ui::correctionFieldTexts();
     describeControl(reinterpret_cast<AccessibilityCalls::Window>(editor_), field.name,
                     field.description);
     SendMessageW(editor_, EM_SETSEL, 0, -1);
     SetFocus(editor_);
 }
 
-void TTape::finishCorrection(CorrectionEnd how) {
+void TTape::finishCorrection(ui::CorrectionEnd how) {
     if (editor_ == nullptr) {
         return;
     }
@@ -582,7 +583,7 @@ void TTape::focusBack() {
 }
 
 std::wstring TTape::askForCsvFile() {
-    const TapeSaveRequest request = csvSaveRequest();
+    const ui::TapeSaveRequest request = ui::csvSaveRequest();
     std::wstring path(MAX_PATH * 4, L'\0');
     const std::wstring start = wide(request.fileName);
     start.copy(path.data(), start.size());
@@ -596,7 +597,7 @@ std::wstring TTape::askForCsvFile() {
     dialog.hwndOwner = handle_;
     // Kinds of file, each its name and pattern, ending with an empty name.
     std::wstring filter;
-    for (const TapeFileKind& kind : request.kinds) {
+    for (const ui::TapeFileKind& kind : request.kinds) {
         filter += wide(kind.label);
         filter += L'\0';
         filter += wide(kind.pattern);
@@ -614,7 +615,7 @@ std::wstring TTape::askForCsvFile() {
     const auto save =
         systemFunction<decltype(GetSaveFileNameW)>(L"comdlg32.dll", "GetSaveFileNameW");
     if (save == nullptr) {
-        throw Error(fromUtf8(texts::tapeSaveDialogMissing));
+        throw Error(fromUtf8(ui::texts::tapeSaveDialogMissing));
     }
     const auto asked = [&] {
         const ModalScope modal(handle_);

@@ -23,7 +23,7 @@
 
 namespace movrelta::win32 {
 
-class TTape final : public TPopup, private TapeWindowHost {
+class TTape final : public TPopup, private ui::TapeWindowHost {
 public:
     // The tape of the calculator window `form`. Reads nothing yet: the kept
     // tape is read once the form is on the screen (ensureLoaded), or at
@@ -90,7 +90,7 @@ private:
     void place();
     void savePlace();
     void updateStatus();
-    bool ask(const TapeQuestion& question);
+    bool ask(const ui::TapeQuestion& question);
     // The common Save dialog; empty when the user cancelled.
     std::wstring askForCsvFile();
     void openEditor(int line, const std::u16string& entry);
@@ -99,11 +99,11 @@ private:
     void focusBack();
     static LRESULT CALLBACK buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR id, DWORD_PTR self);
-    void finishCorrection(CorrectionEnd how);
+    void finishCorrection(ui::CorrectionEnd how);
     bool keyDown(unsigned key);
 
     HWND form_;
-    TapeWindowModel tape_;
+    ui::TapeWindowModel tape_;
     FontHandle font_;
     TTapeListView list_;
     HWND status_ = nullptr;

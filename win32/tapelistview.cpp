@@ -24,13 +24,13 @@ constexpr int entryColumn = 2;
 // What the list view leaves either side of a cell's text, in 96-DPI pixels.
 constexpr int cellInset = 6;
 
-std::array<int, 5> widthsOf(const TapeColumnWidths& c) {
+std::array<int, 5> widthsOf(const ui::TapeColumnWidths& c) {
     return {c.time, c.key, c.entry, c.result, c.hours};
 }
 
 } // namespace
 
-TTapeListView::TTapeListView(TapeWindowModel& tape) : tape_(tape) {}
+TTapeListView::TTapeListView(ui::TapeWindowModel& tape) : tape_(tape) {}
 
 TTapeListView::~TTapeListView() {
     tape_.list().setWatcher(nullptr);
@@ -43,7 +43,7 @@ int TTapeListView::scaled(int pixels) const {
 void TTapeListView::create(HWND window, int id, HFONT font, UINT dpi) {
     dpi_ = dpi;
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE));
-    list_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, wide(texts::tapeTitle).c_str(),
+    list_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, wide(ui::texts::tapeTitle).c_str(),
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT |
                                 LVS_OWNERDATA | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS,
                             0, 0, 0, 0, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
@@ -131,13 +131,13 @@ int TTapeListView::lineHeight() const {
     return metrics.tmHeight + scaled(6);
 }
 
-TapeColumnWidths TTapeListView::columnWidths() const {
-    return tapeColumnWidths([this](std::u16string_view text) { return textWidth(text); },
-                            2 * scaled(cellInset));
+ui::TapeColumnWidths TTapeListView::columnWidths() const {
+    return ui::tapeColumnWidths([this](std::u16string_view text) { return textWidth(text); },
+                                2 * scaled(cellInset));
 }
 
-TapeSize TTapeListView::firstSize() const {
-    return tapeFirstSize(columnWidths().total(), lineHeight());
+ui::TapeSize TTapeListView::firstSize() const {
+    return ui::tapeFirstSize(columnWidths().total(), lineHeight());
 }
 
 LRESULT CALLBACK TTapeListView::listProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -187,7 +187,7 @@ void TTapeListView::inserting(std::size_t first, std::size_t last) {
     insertedLast_ = last;
 }
 void TTapeListView::inserted() {
-    const TapeRowsAdded added = tape_.rowsAdded(insertedFirst_, insertedLast_, false);
+    const ui::TapeRowsAdded added = tape_.rowsAdded(insertedFirst_, insertedLast_, false);
     updateCount(added.scrollToNewest);
     if (!added.announcement.empty() && announce) {
         announce(added.announcement);
@@ -215,7 +215,7 @@ void TTapeListView::reset() {
 }
 
 std::wstring TTapeListView::cellText(std::size_t index, int column) const {
-    const TapeLine line = tape_.line(index);
+    const ui::TapeLine line = tape_.line(index);
     switch (column) {
     case 0:
         return wide(line.time);
@@ -284,7 +284,7 @@ LRESULT TTapeListView::customDraw(NMLVCUSTOMDRAW& draw) const {
     if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
         const auto index = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
         const bool there = index < tape_.lines();
-        const TapeLine line = tape_.line(index);
+        const ui::TapeLine line = tape_.line(index);
         if (there && line.divider) {
             RECT r{};
             r.left = LVIR_BOUNDS;
@@ -325,7 +325,8 @@ void TTapeListView::drawEntry(const NMLVCUSTOMDRAW& draw) const {
     // while it has the keyboard, the face colour otherwise.
     const int back = selected ? (focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE) : COLOR_WINDOW;
     const COLORREF ink = GetSysColor(selected && focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
-    const COLORREF accent = selected ? ink : RGB(tapeAccent[0], tapeAccent[1], tapeAccent[2]);
+    const COLORREF accent =
+        selected ? ink : RGB(ui::tapeAccent[0], ui::tapeAccent[1], ui::tapeAccent[2]);
     HDC dc = draw.nmcd.hdc;
     FillRect(dc, &cell, GetSysColorBrush(back));
     const auto plain = reinterpret_cast<HFONT>(SendMessageW(list_, WM_GETFONT, 0, 0));
@@ -340,9 +341,9 @@ void TTapeListView::drawEntry(const NMLVCUSTOMDRAW& draw) const {
     const COLORREF oldColour = GetTextColor(dc);
     RECT at = cell;
     at.left += scaled(cellInset);
-    for (const TapeSegment& segment : entrySegments(tape_.line(index))) {
+    for (const ui::TapeSegment& segment : ui::entrySegments(tape_.line(index))) {
         SelectObject(dc, segment.bold && boldFont_ ? boldFont_.get() : plain);
-        SetTextColor(dc, segment.ink == TapeInk::accent ? accent : ink);
+        SetTextColor(dc, segment.ink == ui::TapeInk::accent ? accent : ink);
         const std::wstring text = wide(segment.text);
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &at,
                   DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);

@@ -23,7 +23,7 @@ namespace movrelta::win32 {
 
 class TTapeListView final : private TapeList::Watcher {
 public:
-    explicit TTapeListView(TapeWindowModel& tape);
+    explicit TTapeListView(ui::TapeWindowModel& tape);
     ~TTapeListView();
 
     TTapeListView(const TTapeListView&) = delete;
@@ -64,8 +64,8 @@ public:
 
     // The columns measured in the list's font, and the window's first
     // inside size from them, in pixels at the list's DPI.
-    TapeColumnWidths columnWidths() const;
-    TapeSize firstSize() const;
+    ui::TapeColumnWidths columnWidths() const;
+    ui::TapeSize firstSize() const;
 
 private:
     // TapeList::Watcher
@@ -91,7 +91,7 @@ private:
     static LRESULT CALLBACK listProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                      UINT_PTR id, DWORD_PTR self);
 
-    TapeWindowModel& tape_;
+    ui::TapeWindowModel& tape_;
     HWND list_ = nullptr;
     HWND tip_ = nullptr;
     UINT dpi_ = 96;

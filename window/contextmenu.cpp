@@ -136,7 +136,7 @@ TCalculator& TContextMenu::calculator() {
     return *form_.calculator();
 }
 
-SettingsOwner& TContextMenu::settings() {
+ui::SettingsOwner& TContextMenu::settings() {
     return form_.settings();
 }
 
@@ -208,7 +208,7 @@ void TContextMenu::showScale() {
     }
     const TCalculator& calc = *form_.calculator();
     auto* dialog = new TScaleDialog(
-        ScaleDialogModel(calc.cvalue().value, calc.dayMinutes(), current()), &form_);
+        ui::ScaleDialogModel(calc.cvalue().value, calc.dayMinutes(), current()), &form_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // OK closes the dialog only once the scaling is applied; a refusal
     // shows the error box and leaves the dialog open.
@@ -240,13 +240,14 @@ void TContextMenu::showKeyList() {
     auto* dialog = new QDialog(&form_);
     dialog->setObjectName(QStringLiteral("keyList"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(qtext(texts::keyList));
+    dialog->setWindowTitle(qtext(ui::texts::keyList));
 
     const std::vector<ui::KeyListLine> lines = ui::keyListLines();
     auto* table = new QTableWidget(static_cast<int>(lines.size()), 2, dialog);
     table->setObjectName(QStringLiteral("keyTable"));
-    table->setAccessibleName(qtext(texts::keyList));
-    table->setHorizontalHeaderLabels({qtext(texts::keyColumn), qtext(texts::meaningColumn)});
+    table->setAccessibleName(qtext(ui::texts::keyList));
+    table->setHorizontalHeaderLabels(
+        {qtext(ui::texts::keyColumn), qtext(ui::texts::meaningColumn)});
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -260,7 +261,7 @@ void TContextMenu::showKeyList() {
     table->horizontalHeader()->setStretchLastSection(true);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
-    buttons->button(QDialogButtonBox::Close)->setText(qtext(texts::close));
+    buttons->button(QDialogButtonBox::Close)->setText(qtext(ui::texts::close));
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(dialog);
@@ -285,7 +286,7 @@ void TContextMenu::showAbout() {
     auto* box = new QMessageBox(&form_);
     box->setObjectName(QStringLiteral("aboutBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle(qtext(texts::about));
+    box->setWindowTitle(qtext(ui::texts::about));
     box->setTextFormat(Qt::PlainText);
     box->setIconPixmap(applicationIcon().pixmap(64, 64));
     box->setText(qtext(ui::aboutHeading()));

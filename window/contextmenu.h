@@ -64,7 +64,7 @@ public:
 private:
     // ui::CommandHost
     TCalculator& calculator() override;
-    SettingsOwner& settings() override;
+    ui::SettingsOwner& settings() override;
     bool canKeepAbove() const override;
     void setClipboardText(const std::u16string& text) override;
     std::u16string clipboardText() override;

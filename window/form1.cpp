@@ -104,7 +104,7 @@ ui::Modifiers modifiersOf(const QKeyEvent& event) {
 } // namespace
 
 TForm1::TForm1(const QStringList& arguments, QWidget* parent)
-    : QWidget(parent, formWindowFlags), FormHandlers(words(arguments)) {
+    : QWidget(parent, formWindowFlags), ui::FormHandlers(words(arguments)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(caption());
     setFont(fonts::form());
@@ -126,8 +126,9 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     // The global reference exists before the creation handler runs.
     Form1 = this;
     tape_ = std::make_unique<TTape>(*this);
-    session_ = std::make_unique<ui::Session>(*this, std::make_unique<TScreenReaderSpeaker>(*this),
-                                             tape_->keeper(), static_cast<SettingsWindow&>(*this));
+    session_ =
+        std::make_unique<ui::Session>(*this, std::make_unique<TScreenReaderSpeaker>(*this),
+                                      tape_->keeper(), static_cast<ui::SettingsWindow&>(*this));
     RadioGroup1->focusSelected(Qt::OtherFocusReason);
     if (const std::optional<WindowPlace>& place = settings().tapePlace()) {
         tape_->setKeptPlace(QRect(place->x, place->y, place->width, place->height),
@@ -183,7 +184,7 @@ void TForm1::keepAbove(bool on) {
 }
 
 QString TForm1::caption() {
-    return qtext(texts::formCaption);
+    return qtext(ui::texts::formCaption);
 }
 
 void TForm1::createControls() {

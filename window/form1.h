@@ -29,7 +29,10 @@ namespace movrelta {
 
 class TContextMenu;
 
-class TForm1 : public QWidget, public FormHandlers, private SettingsWindow, private ui::KeyHost {
+class TForm1 : public QWidget,
+               public ui::FormHandlers,
+               private ui::SettingsWindow,
+               private ui::KeyHost {
 public:
     // The words after the program's name on the command line.
     explicit TForm1(const QStringList& arguments, QWidget* parent = nullptr);
@@ -53,7 +56,7 @@ public:
     // The context menu and the shortcuts beyond the calculator's keys.
     TContextMenu& contextMenu() const { return *contextMenu_; }
     // The user's settings, applied at start.
-    SettingsOwner& settings() const { return session_->settings(); }
+    ui::SettingsOwner& settings() const { return session_->settings(); }
     // The tape the calculator writes, and its window (テープ, Ctrl+T).
     TTape& tape() const { return *tape_; }
 

@@ -282,8 +282,8 @@ bool canKeepAbove() {
 }
 
 QString keepAboveRefused() {
-    return QString::fromUtf8(texts::keepAboveRefused.data(),
-                             static_cast<qsizetype>(texts::keepAboveRefused.size()));
+    return QString::fromUtf8(ui::texts::keepAboveRefused.data(),
+                             static_cast<qsizetype>(ui::texts::keepAboveRefused.size()));
 }
 
 } // namespace movrelta

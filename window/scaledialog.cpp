@@ -16,10 +16,10 @@
 
 namespace movrelta {
 
-TScaleDialog::TScaleDialog(ScaleDialogModel model, QWidget* parent)
+TScaleDialog::TScaleDialog(ui::ScaleDialogModel model, QWidget* parent)
     : QDialog(parent), model_(std::move(model)) {
     setObjectName(QStringLiteral("scaleDialog"));
-    setWindowTitle(qtext(texts::scaleTitle));
+    setWindowTitle(qtext(ui::texts::scaleTitle));
 
     auto* form = new QFormLayout;
     auto field = [this, form](const QString& name, std::string_view label,
@@ -31,17 +31,17 @@ TScaleDialog::TScaleDialog(ScaleDialogModel model, QWidget* parent)
         connect(edit, &QLineEdit::textChanged, this, [this] { update(); });
         return edit;
     };
-    times = field(QStringLiteral("times"), texts::scaleTimesLabel, model_.times);
-    divide = field(QStringLiteral("divide"), texts::scaleDivideLabel, model_.divide);
-    auto* hint = new QLabel(qtext(texts::scaleFactorHint), this);
+    times = field(QStringLiteral("times"), ui::texts::scaleTimesLabel, model_.times);
+    divide = field(QStringLiteral("divide"), ui::texts::scaleDivideLabel, model_.divide);
+    auto* hint = new QLabel(qtext(ui::texts::scaleFactorHint), this);
     hint->setTextFormat(Qt::PlainText);
     form->addRow(QString(), hint);
-    unit = field(QStringLiteral("unit"), texts::scaleUnitLabel, model_.unit);
+    unit = field(QStringLiteral("unit"), ui::texts::scaleUnitLabel, model_.unit);
 
     auto* modeRow = new QHBoxLayout;
     modeGroup_ = new QButtonGroup(this);
     for (std::size_t i = 0; i < modes.size(); ++i) {
-        const ScaleRounding mode = ScaleDialogModel::modes[i];
+        const ScaleRounding mode = ui::ScaleDialogModel::modes[i];
         modes[i] = new QRadioButton(qtext(scaleRoundingName(mode)), this);
         modes[i]->setChecked(mode == model_.mode);
         modeGroup_->addButton(modes[i], static_cast<int>(i));
@@ -54,7 +54,7 @@ TScaleDialog::TScaleDialog(ScaleDialogModel model, QWidget* parent)
         }
     });
     updateTabStop();
-    form->addRow(qtext(texts::scaleRoundingLabel), modeRow);
+    form->addRow(qtext(ui::texts::scaleRoundingLabel), modeRow);
 
     liveLine = new QLabel(this);
     liveLine->setObjectName(QStringLiteral("liveLine"));
@@ -68,8 +68,8 @@ TScaleDialog::TScaleDialog(ScaleDialogModel model, QWidget* parent)
     liveLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(qtext(texts::dialogOk));
-    buttons->button(QDialogButtonBox::Cancel)->setText(qtext(texts::dialogCancel));
+    buttons->button(QDialogButtonBox::Ok)->setText(qtext(ui::texts::dialogOk));
+    buttons->button(QDialogButtonBox::Cancel)->setText(qtext(ui::texts::dialogCancel));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -97,9 +97,9 @@ void TScaleDialog::update() {
     model_.unit = unit->text().toStdU16String();
     const int checked = modeGroup_->checkedId();
     if (checked >= 0) {
-        model_.mode = ScaleDialogModel::modes[static_cast<std::size_t>(checked)];
+        model_.mode = ui::ScaleDialogModel::modes[static_cast<std::size_t>(checked)];
     }
-    const ScaleDialogModel::Line line = model_.liveLine();
+    const ui::ScaleDialogModel::Line line = model_.liveLine();
     liveLine->setText(qtext(line.text));
     buttons->button(QDialogButtonBox::Ok)->setEnabled(line.applicable);
 }

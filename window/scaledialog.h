@@ -18,14 +18,14 @@ namespace movrelta {
 
 class TScaleDialog : public QDialog {
 public:
-    TScaleDialog(ScaleDialogModel model, QWidget* parent);
+    TScaleDialog(ui::ScaleDialogModel model, QWidget* parent);
 
-    const ScaleDialogModel& model() const { return model_; }
+    const ui::ScaleDialogModel& model() const { return model_; }
 
     QLineEdit* times = nullptr;
     QLineEdit* divide = nullptr;
     QLineEdit* unit = nullptr;
-    std::array<QRadioButton*, ScaleDialogModel::modes.size()> modes{};
+    std::array<QRadioButton*, ui::ScaleDialogModel::modes.size()> modes{};
     QLabel* liveLine = nullptr;
     QDialogButtonBox* buttons = nullptr;
 
@@ -33,7 +33,7 @@ private:
     void update();
     void updateTabStop();
 
-    ScaleDialogModel model_;
+    ui::ScaleDialogModel model_;
     QButtonGroup* modeGroup_ = nullptr;
 };
 

@@ -47,7 +47,7 @@ TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
     : QDialog(parent), model_(current, canKeepAbove()) {
     using ui::SettingsField;
     setObjectName(QStringLiteral("settingsDialog"));
-    setWindowTitle(qtext(texts::settingsTitle));
+    setWindowTitle(qtext(ui::texts::settingsTitle));
 
     dayHours = new QSpinBox(this);
     dayHours->setObjectName(QStringLiteral("dayHours"));
@@ -86,8 +86,8 @@ TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
     speakResults = checkBox(SettingsField::speakResults, "speakResults", model_.speakResults, this);
 
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(qtext(texts::dialogOk));
-    buttons->button(QDialogButtonBox::Cancel)->setText(qtext(texts::dialogCancel));
+    buttons->button(QDialogButtonBox::Ok)->setText(qtext(ui::texts::dialogOk));
+    buttons->button(QDialogButtonBox::Cancel)->setText(qtext(ui::texts::dialogCancel));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

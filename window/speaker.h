@@ -11,7 +11,7 @@
 
 namespace movrelta {
 
-class TScreenReaderSpeaker final : public Speaker {
+class TScreenReaderSpeaker final : public ui::Speaker {
 public:
     explicit TScreenReaderSpeaker(QWidget& window) : window_(window) {}
 

@@ -91,7 +91,7 @@ void TTape::setKeptPlace(const QRect& place, std::optional<std::int32_t> scalePe
 }
 
 std::int32_t TTape::scalePercent() const {
-    return scalePercentOf(form_.devicePixelRatioF());
+    return ui::scalePercentOf(form_.devicePixelRatioF());
 }
 
 namespace {
@@ -110,7 +110,7 @@ void TTape::placeWindow() {
     // frame is not known before it is shown: taken as thick as the
     // calculator's, and a pixel a unit of scale more, as a scaled frame's
     // sides are rounded.
-    TapePlaceRequest request;
+    ui::TapePlaceRequest request;
     for (const QScreen* screen : QGuiApplication::screens()) {
         request.workAreas.push_back(placeOf(screen->availableGeometry()));
     }
@@ -125,9 +125,9 @@ void TTape::placeWindow() {
     request.firstHeight = window_->height();
     request.scalePercent = scalePercent();
     if (keptPlace_) {
-        request.kept = KeptTapePlace{placeOf(*keptPlace_), keptScale_};
+        request.kept = ui::KeptTapePlace{placeOf(*keptPlace_), keptScale_};
     }
-    const WindowPlace place = placeTape(request);
+    const WindowPlace place = ui::placeTape(request);
     window_->resize(place.width, place.height);
     window_->move(place.x, place.y);
 }

@@ -22,7 +22,7 @@
 
 namespace movrelta {
 
-class TTape final : public QObject, private TapeWindowHost {
+class TTape final : public QObject, private ui::TapeWindowHost {
 public:
     // The tape of the calculator window `form`. Reads nothing yet: the kept
     // tape is read once the form has painted, or at the first record.
@@ -59,7 +59,7 @@ public:
     std::int32_t scalePercent() const;
 
     // The smallest tape window a kept place can ask for.
-    static constexpr QSize minimumSize{tapeMinimumSize.width, tapeMinimumSize.height};
+    static constexpr QSize minimumSize{ui::tapeMinimumSize.width, ui::tapeMinimumSize.height};
 
     void ensureLoaded() { keeper().ensureLoaded(); }
 
@@ -88,7 +88,7 @@ private:
     QWidget& form_;
     std::optional<QRect> keptPlace_;
     std::int32_t keptScale_ = 100;
-    TapeWindowModel tape_;
+    ui::TapeWindowModel tape_;
     TTapeModel model_;
     TTapeWindow* window_ = nullptr;
     QTimer* savePlaceSoon_ = nullptr;

@@ -8,15 +8,15 @@
 
 namespace movrelta {
 
-TapeColumnWidths TTapeDelegate::columns(const QFontMetrics& metrics) {
-    return tapeColumnWidths([&metrics](std::u16string_view text) {
+ui::TapeColumnWidths TTapeDelegate::columns(const QFontMetrics& metrics) {
+    return ui::tapeColumnWidths([&metrics](std::u16string_view text) {
         return metrics.horizontalAdvance(
             QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
     });
 }
 
 QRect TTapeDelegate::entryCell(const QRect& line, const QFontMetrics& metrics) {
-    const TapeColumnWidths c = columns(metrics);
+    const ui::TapeColumnWidths c = columns(metrics);
     return {line.left() + 4 + c.time + c.key, line.top(), c.entry, line.height()};
 }
 
@@ -37,7 +37,7 @@ void TTapeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const QRect area = option.rect.adjusted(4, 0, -4, 0);
     const bool selected = option.state.testFlag(QStyle::State_Selected);
     const QColor ink = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
-    const TapeLine line = model_.line(index.row());
+    const ui::TapeLine line = model_.line(index.row());
     if (line.divider) {
         painter->setPen(
             QPen(selected ? ink : option.palette.color(QPalette::Mid), 1, Qt::DashLine));
@@ -46,9 +46,10 @@ void TTapeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         painter->restore();
         return;
     }
-    const TapeColumnWidths c = columns(option.fontMetrics);
+    const ui::TapeColumnWidths c = columns(option.fontMetrics);
     const int flags = Qt::AlignVCenter | Qt::TextSingleLine;
-    const QColor accent = selected ? ink : QColor(tapeAccent[0], tapeAccent[1], tapeAccent[2]);
+    const QColor accent =
+        selected ? ink : QColor(ui::tapeAccent[0], ui::tapeAccent[1], ui::tapeAccent[2]);
     QRect cell(area.left(), area.top(), c.time, area.height());
     painter->setPen(selected ? ink : option.palette.color(QPalette::PlaceholderText));
     painter->drawText(cell.adjusted(0, 0, -option.fontMetrics.horizontalAdvance(u' ') * 2, 0),
@@ -60,11 +61,11 @@ void TTapeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 
     cell = QRect(cell.right() + 1, area.top(), c.entry, area.height());
     int at = 0;
-    for (const TapeSegment& segment : entrySegments(line)) {
+    for (const ui::TapeSegment& segment : ui::entrySegments(line)) {
         QFont font = option.font;
         font.setBold(segment.bold);
         painter->setFont(font);
-        painter->setPen(segment.ink == TapeInk::accent ? accent : ink);
+        painter->setPen(segment.ink == ui::TapeInk::accent ? accent : ink);
         const QString text = qtext(segment.text);
         painter->drawText(cell.adjusted(at, 0, 0, 0), flags, text);
         at += QFontMetrics(font).horizontalAdvance(text);

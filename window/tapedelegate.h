@@ -21,7 +21,7 @@ public:
     TTapeDelegate(const TTapeModel& model, QObject* parent)
         : QStyledItemDelegate(parent), model_(model) {}
 
-    static TapeColumnWidths columns(const QFontMetrics& metrics);
+    static ui::TapeColumnWidths columns(const QFontMetrics& metrics);
     // Where the entry is drawn, for the correction editor.
     static QRect entryCell(const QRect& line, const QFontMetrics& metrics);
 

@@ -48,7 +48,7 @@ QVariant TTapeModel::data(const QModelIndex& index, int role) const {
     if (row == nullptr) {
         return {};
     }
-    const TapeLine line = this->line(index.row());
+    const ui::TapeLine line = this->line(index.row());
     switch (role) {
     case KeyRole:
         return QString::fromStdU16String(line.key);
@@ -73,8 +73,8 @@ QVariant TTapeModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-TapeLine TTapeModel::line(int row) const {
-    return tapeLineAt(list_.records(), static_cast<std::size_t>(row));
+ui::TapeLine TTapeModel::line(int row) const {
+    return ui::tapeLineAt(list_.records(), static_cast<std::size_t>(row));
 }
 
 void TTapeModel::inserting(std::size_t first, std::size_t last) {

@@ -34,7 +34,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     // Line `row` as the tape window shows it, all its parts at once.
-    TapeLine line(int row) const;
+    ui::TapeLine line(int row) const;
 
     TapeList& list() { return list_; }
     const std::deque<TapeRecord>& records() const { return list_.records(); }

@@ -112,16 +112,16 @@ private:
 
 } // namespace
 
-TTapeWindow::TTapeWindow(TTapeModel& model, TapeWindowModel& tape, QWidget* parent)
+TTapeWindow::TTapeWindow(TTapeModel& model, ui::TapeWindowModel& tape, QWidget* parent)
     : QWidget(parent, Qt::Tool), model_(model), tape_(tape) {
     setObjectName(QStringLiteral("TapeWindow"));
-    setWindowTitle(qtext(texts::tapeTitle));
+    setWindowTitle(qtext(ui::texts::tapeTitle));
     // Opening the tape leaves the keyboard with the calculator.
     setAttribute(Qt::WA_ShowWithoutActivating);
 
     list_ = new QListView(this);
     list_->setObjectName(QStringLiteral("TapeList"));
-    list_->setAccessibleName(qtext(texts::tapeTitle));
+    list_->setAccessibleName(qtext(ui::texts::tapeTitle));
     list_->setModel(&model_);
     list_->setItemDelegate(new TTapeDelegate(model_, list_));
     list_->setUniformItemSizes(true);
@@ -135,7 +135,7 @@ TTapeWindow::TTapeWindow(TTapeModel& model, TapeWindowModel& tape, QWidget* pare
     // The buttons as the layout table has them (ui/tapewindow.h).
     auto* buttons = new QHBoxLayout;
     bool right = false;
-    for (const TapeButton& entry : tapeButtons) {
+    for (const ui::TapeButton& entry : ui::tapeButtons) {
         auto* button = new QPushButton(qtext(entry.text), this);
         button->setAutoDefault(false);
         if (entry.atRight && !right) {
@@ -153,8 +153,8 @@ TTapeWindow::TTapeWindow(TTapeModel& model, TapeWindowModel& tape, QWidget* pare
     status_->setObjectName(QStringLiteral("TapeStatus"));
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(tapeMargin, tapeMargin, tapeMargin, tapeMargin);
-    layout->setSpacing(tapeMargin);
+    layout->setContentsMargins(ui::tapeMargin, ui::tapeMargin, ui::tapeMargin, ui::tapeMargin);
+    layout->setSpacing(ui::tapeMargin);
     layout->addWidget(list_, 1);
     layout->addLayout(buttons);
     layout->addWidget(status_);
@@ -187,18 +187,18 @@ TTapeWindow::TTapeWindow(TTapeModel& model, TapeWindowModel& tape, QWidget* pare
 
     // Scrolling moves the rows away from the correction field: it closes.
     connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { closeEditor(CorrectionEnd::scrolled); });
+            [this] { closeEditor(ui::CorrectionEnd::scrolled); });
     const QFontMetrics metrics = list_->fontMetrics();
-    const TapeSize first =
-        tapeFirstSize(TTapeDelegate::columns(metrics).total(), metrics.height() + 6);
+    const ui::TapeSize first =
+        ui::tapeFirstSize(TTapeDelegate::columns(metrics).total(), metrics.height() + 6);
     resize(first.width, first.height);
     updateStatus();
 }
 
 void TTapeWindow::rowsAdded(int first, int last) {
     updateStatus();
-    const TapeRowsAdded added = tape_.rowsAdded(static_cast<std::size_t>(first),
-                                                static_cast<std::size_t>(last), model_.replacing());
+    const ui::TapeRowsAdded added = tape_.rowsAdded(
+        static_cast<std::size_t>(first), static_cast<std::size_t>(last), model_.replacing());
     if (added.scrollToNewest) {
         QTimer::singleShot(0, list_, [list = list_] { list->scrollToBottom(); });
     }
@@ -215,16 +215,16 @@ void TTapeWindow::perform(ui::Command command) {
 
 void TTapeWindow::carryOut(ui::Command command) {
     if (command == ui::Command::tapeCorrect) {
-        closeEditor(CorrectionEnd::escape);
+        closeEditor(ui::CorrectionEnd::escape);
     }
-    TapeSelection selection;
+    ui::TapeSelection selection;
     if (const QModelIndex current = list_->currentIndex(); current.isValid()) {
         selection.current = static_cast<std::size_t>(current.row());
     }
     for (const QModelIndex& index : list_->selectionModel()->selectedIndexes()) {
         selection.selected.push_back(static_cast<std::size_t>(index.row()));
     }
-    const TapeNext next = tape_.run(command, selection);
+    const ui::TapeNext next = tape_.run(command, selection);
     if (next.select) {
         list_->setCurrentIndex(model_.index(static_cast<int>(*next.select)));
     }
@@ -257,7 +257,7 @@ void TTapeWindow::openEditor(int line, const std::u16string& entry) {
     // A child of the window, not of the list, so screen readers find it.
     editor_ = new QLineEdit(this);
     editor_->setObjectName(QStringLiteral("TapeCorrection"));
-    const TapeFieldTexts field = correctionFieldTexts();
+    const ui::TapeFieldTexts field = ui::correctionFieldTexts();
     editor_->setAccessibleName(qtext(field.name));
     editor_->setAccessibleDescription(qtext(field.description));
     editor_->setText(qtext(entry));
@@ -272,7 +272,7 @@ void TTapeWindow::openEditor(int line, const std::u16string& entry) {
     editor_->setFocus(Qt::OtherFocusReason);
 }
 
-void TTapeWindow::closeEditor(CorrectionEnd how) {
+void TTapeWindow::closeEditor(ui::CorrectionEnd how) {
     if (editor_ == nullptr) {
         return;
     }
@@ -297,17 +297,17 @@ bool TTapeWindow::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                closeEditor(CorrectionEnd::enter);
+                closeEditor(ui::CorrectionEnd::enter);
                 return true;
             }
             if (key == Qt::Key_Escape) {
-                closeEditor(CorrectionEnd::escape);
+                closeEditor(ui::CorrectionEnd::escape);
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut &&
                    static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
             // Leaving the editor cancels, as Escape does.
-            QTimer::singleShot(0, this, [this] { closeEditor(CorrectionEnd::left); });
+            QTimer::singleShot(0, this, [this] { closeEditor(ui::CorrectionEnd::left); });
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -343,9 +343,9 @@ void TTapeWindow::updateStatus() {
 }
 
 QString TTapeWindow::askForCsvFile() {
-    const TapeSaveRequest request = csvSaveRequest();
+    const ui::TapeSaveRequest request = ui::csvSaveRequest();
     QStringList kinds;
-    for (const TapeFileKind& kind : request.kinds) {
+    for (const ui::TapeFileKind& kind : request.kinds) {
         kinds << qtext(kind.label);
     }
     QFileDialog dialog(this, qtext(request.title), QDir::home().filePath(qtext(request.fileName)));

@@ -23,7 +23,7 @@ namespace movrelta {
 
 class TTapeWindow final : public QWidget {
 public:
-    TTapeWindow(TTapeModel& model, TapeWindowModel& tape, QWidget* parent);
+    TTapeWindow(TTapeModel& model, ui::TapeWindowModel& tape, QWidget* parent);
 
     QListView* list() const { return list_; }
     QPushButton* copyAllButton() const { return copyAll_; }
@@ -60,12 +60,12 @@ private:
     // perform() without the error box: failures are thrown.
     void carryOut(ui::Command command);
     void openEditor(int line, const std::u16string& entry);
-    void closeEditor(CorrectionEnd how);
+    void closeEditor(ui::CorrectionEnd how);
     QString askForCsvFile();
     void showMenu(const QPoint& at);
 
     TTapeModel& model_;
-    TapeWindowModel& tape_;
+    ui::TapeWindowModel& tape_;
     QListView* list_;
     QPushButton* copyAll_;
     QPushButton* export_;

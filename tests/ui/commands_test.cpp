@@ -32,11 +32,11 @@ struct View : movrelta::CalcView {
 // A window that only records what the commands ask of it, with the
 // session's pieces the commands work on: its settings kept in a folder of
 // their own and a screen reader that records what it hears.
-struct Host final : ui::CommandHost, movrelta::SettingsWindow, movrelta::Speaker {
+struct Host final : ui::CommandHost, movrelta::ui::SettingsWindow, movrelta::ui::Speaker {
     Host() { spokenCalc.setSpeaker(this); }
 
     movrelta::TCalculator& calculator() override { return calc; }
-    movrelta::SettingsOwner& settings() override { return owner; }
+    movrelta::ui::SettingsOwner& settings() override { return owner; }
     bool canKeepAbove() const override { return desktopKeepsAbove; }
     void setClipboardText(const std::u16string& text) override { clipboard = text; }
     std::u16string clipboardText() override {
@@ -70,10 +70,10 @@ struct Host final : ui::CommandHost, movrelta::SettingsWindow, movrelta::Speaker
     movrelta::test_support::TempDir dir;
     View view;
     // The calculator shows its displays through what a screen reader hears.
-    movrelta::SpokenCalculator spokenCalc{view, false};
+    movrelta::ui::SpokenCalculator spokenCalc{view, false};
     movrelta::TCalculator& calc = spokenCalc.calculator();
     movrelta::TapeKeeper tape{dir.path("tape")};
-    movrelta::SettingsOwner owner{*this, spokenCalc, tape, dir.path("movrelta.ini")};
+    movrelta::ui::SettingsOwner owner{*this, spokenCalc, tape, dir.path("movrelta.ini")};
     bool desktopKeepsAbove = true;
     bool answersLater = false;
     int reads = 0;
@@ -111,9 +111,9 @@ TEST(Commands, KeysFindTheirItems) {
 // allows it (checked by the setting), the tape's row commands on a row,
 // its undo when there is a change to undo; the rest always.
 TEST(Commands, AvailabilityOverTheContext) {
+    using movrelta::ui::texts::keepAboveInBrowser;
+    using movrelta::ui::texts::keepAboveRefused;
     using ui::Command;
-    using movrelta::texts::keepAboveInBrowser;
-    using movrelta::texts::keepAboveRefused;
     struct Case {
         Command command;
         ui::CommandContext context;
@@ -126,7 +126,9 @@ TEST(Commands, AvailabilityOverTheContext) {
         {Command::alwaysOnTop, {false, true}, {true, false, {}}},
         {Command::alwaysOnTop, {true, false}, {false, false, keepAboveRefused}},
         // A web page gives its own reason.
-        {Command::alwaysOnTop, {false, false, keepAboveInBrowser}, {false, false, keepAboveInBrowser}},
+        {Command::alwaysOnTop,
+         {false, false, keepAboveInBrowser},
+         {false, false, keepAboveInBrowser}},
         {Command::copy, nothing, {true, false, {}}},
         {Command::tape, nothing, {true, false, {}}},
         {Command::tapeCorrect, everything, {true, false, {}}},
@@ -165,15 +167,16 @@ TEST(Commands, KeysBelongToTheirSurface) {
 // menu's order, then the keys that open the menu.
 TEST(Commands, KeyListEndsWithTheCommandsKeys) {
     const std::vector<ui::KeyListLine> lines = ui::keyListLines();
-    ASSERT_EQ(lines.size(), std::size(movrelta::texts::calculatorKeys) + 10);
+    ASSERT_EQ(lines.size(), std::size(movrelta::ui::texts::calculatorKeys) + 10);
     std::vector<std::string> last;
-    for (std::size_t i = std::size(movrelta::texts::calculatorKeys); i < lines.size(); ++i) {
+    for (std::size_t i = std::size(movrelta::ui::texts::calculatorKeys); i < lines.size(); ++i) {
         last.push_back(lines[i].keys);
     }
-    EXPECT_EQ(last, (std::vector<std::string>{"Ctrl+C", "Ctrl+V", "Ctrl+P", "Ctrl+Q", "Ctrl+L",
-                                              "Ctrl+,", "Ctrl+T", "Ctrl+K", "F1",
-                                              "Shift+F10 またはメニューキー"}));
-    EXPECT_EQ(lines[std::size(movrelta::texts::calculatorKeys)].meaning, movrelta::texts::copyHelp);
+    EXPECT_EQ(last,
+              (std::vector<std::string>{"Ctrl+C", "Ctrl+V", "Ctrl+P", "Ctrl+Q", "Ctrl+L", "Ctrl+,",
+                                        "Ctrl+T", "Ctrl+K", "F1", "Shift+F10 またはメニューキー"}));
+    EXPECT_EQ(lines[std::size(movrelta::ui::texts::calculatorKeys)].meaning,
+              movrelta::ui::texts::copyHelp);
 }
 
 TEST(Commands, CopyPasteAndKeepingAboveDoAllOfIt) {
@@ -231,11 +234,12 @@ TEST(Commands, MenuItemsForTheSessionAsItIs) {
                         (item.items.empty() ? "" : "|" + std::to_string(item.items.size())) +
                         (item.separatorAfter ? " -" : ""));
     }
-    EXPECT_EQ(shape, (std::vector<std::string>{
-                         "コピー|Ctrl+C", "形式を指定してコピー||5", "貼り付け|Ctrl+V -",
-                         "メモリーに加算 (M+)|Ctrl+P", "メモリーから減算 (M−)|Ctrl+Q",
-                         "メモリーをクリア (MC)|Ctrl+L -", "常に手前に表示||check", "設定…|Ctrl+, -", "テープ|Ctrl+T",
-                         "結果の計算…|Ctrl+K -", "キー操作一覧|F1", "バージョン情報|"}));
+    EXPECT_EQ(shape,
+              (std::vector<std::string>{
+                  "コピー|Ctrl+C", "形式を指定してコピー||5", "貼り付け|Ctrl+V -",
+                  "メモリーに加算 (M+)|Ctrl+P", "メモリーから減算 (M−)|Ctrl+Q",
+                  "メモリーをクリア (MC)|Ctrl+L -", "常に手前に表示||check", "設定…|Ctrl+, -",
+                  "テープ|Ctrl+T", "結果の計算…|Ctrl+K -", "キー操作一覧|F1", "バージョン情報|"}));
 
     // Each copy item names its form beside the text it copies; its tooltip
     // is the form as the settings dialog lists it, with one example amount.
@@ -248,9 +252,9 @@ TEST(Commands, MenuItemsForTheSessionAsItIs) {
         texts.push_back(copyAs.items[i].text);
         tooltips.push_back(copyAs.items[i].tooltip);
     }
-    EXPECT_EQ(texts, (std::vector<std::u16string>{u"表示のまま   1日   1時  30分",
-                                                  u"日時分   1日1時30分", u"10 進数の時間   9.25",
-                                                  u"時:分   9:15", u"分   555"}));
+    EXPECT_EQ(texts,
+              (std::vector<std::u16string>{u"表示のまま   1日   1時  30分", u"日時分   1日1時30分",
+                                           u"10 進数の時間   9.25", u"時:分   9:15", u"分   555"}));
     EXPECT_EQ(tooltips, (std::vector<std::u16string>{
                             u"表示のまま（   1日   2時  30分  ）", u"日時分（1日2時30分）",
                             u"10 進数の時間（10.25）", u"時:分（10:15）", u"分（615）"}));
@@ -329,8 +333,7 @@ TEST(Commands, PastingAListAddsItsRowsAndSaysTheResultOnce) {
     host.clipboard = u"0:37\n0:37";
     ui::runCommand(ui::Command::paste, host);
     EXPECT_EQ(host.view.result, u"   0日   1時  15分  ");
-    EXPECT_EQ(host.said,
-              (std::vector<std::u16string>{u"結果 1時間 15分。切り上げに変わりました"}));
+    EXPECT_EQ(host.said, (std::vector<std::u16string>{u"結果 1時間 15分。切り上げに変わりました"}));
 }
 
 TEST(Commands, MemoryCommandsSayTheMemory) {
@@ -342,12 +345,10 @@ TEST(Commands, MemoryCommandsSayTheMemory) {
                                       ui::Command::memorySubtract, ui::Command::memoryClear}) {
         ui::runCommand(command, host);
     }
-    EXPECT_EQ(host.said,
-              (std::vector<std::u16string>{u"メモリー 1時間 30分", u"メモリー 3時間 0分",
-                                           u"メモリー 1時間 30分", u"メモリー クリア"}));
+    EXPECT_EQ(host.said, (std::vector<std::u16string>{u"メモリー 1時間 30分", u"メモリー 3時間 0分",
+                                                      u"メモリー 1時間 30分", u"メモリー クリア"}));
     EXPECT_EQ(host.view.memory, u"");
     EXPECT_EQ(ui::commandForKey({true, ui::Key::p})->command, ui::Command::memoryAdd);
     EXPECT_EQ(ui::commandForKey({true, ui::Key::q})->command, ui::Command::memorySubtract);
     EXPECT_EQ(ui::commandForKey({true, ui::Key::l})->command, ui::Command::memoryClear);
 }
-

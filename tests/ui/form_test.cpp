@@ -10,8 +10,8 @@
 
 namespace {
 
-using movrelta::FormHandlers;
 using movrelta::fromUtf8;
+using movrelta::ui::FormHandlers;
 namespace ui = movrelta::ui;
 
 class FakeForm final : public FormHandlers {

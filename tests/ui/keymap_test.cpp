@@ -83,7 +83,9 @@ TEST(KeyPreview, EveryRule) {
         {"Ctrl+P adds the result to the memory, also from the unit field",
          {Key::p, ctrl, Focus::unitField},
          {Action::command, 0, Command::memoryAdd}},
-        {"Ctrl+Q subtracts it", {Key::q, ctrl, Focus::radio}, {Action::command, 0, Command::memorySubtract}},
+        {"Ctrl+Q subtracts it",
+         {Key::q, ctrl, Focus::radio},
+         {Action::command, 0, Command::memorySubtract}},
         {"Ctrl+L clears the memory",
          {Key::l, ctrl, Focus::pushButton},
          {Action::command, 0, Command::memoryClear}},
@@ -175,9 +177,9 @@ TEST(KeyPreview, UnitFieldTakesTypedDigitsOnly) {
 
 // A form that shows the entry and result, with the focus in the unit field
 // or not, under a window whose error handler and commands only record.
-class Window final : public movrelta::FormHandlers, public ui::KeyHost {
+class Window final : public movrelta::ui::FormHandlers, public ui::KeyHost {
 public:
-    Window() : FormHandlers({}) { FormCreate(); }
+    Window() : ui::FormHandlers({}) { FormCreate(); }
     ~Window() override { FormDestroy(); }
 
     Window(const Window&) = delete;

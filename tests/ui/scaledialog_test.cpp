@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <string>
 
-using movrelta::ScaleDialogModel;
 using movrelta::ScaleRounding;
 using movrelta::toUtf8;
 using movrelta::UserSettings;
+using movrelta::ui::ScaleDialogModel;
 
 TEST(ScaleDialog, TheLiveLineFollowsTheFields) {
     const struct {

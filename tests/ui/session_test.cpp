@@ -15,9 +15,9 @@ namespace {
 using namespace movrelta;
 using movrelta::test_support::TempDir;
 
-class Form final : public FormHandlers {
+class Form final : public ui::FormHandlers {
 public:
-    Form() : FormHandlers({}) {}
+    Form() : ui::FormHandlers({}) {}
 
     void type(std::u16string_view keys) {
         for (char16_t c : keys) {
@@ -44,14 +44,14 @@ private:
     int mode_ = 0;
 };
 
-class Window final : public SettingsWindow {
+class Window final : public ui::SettingsWindow {
 public:
     void keepAbove(bool on) override { above.push_back(on); }
     void useTapePlace(const WindowPlace&, std::int32_t) override {}
     std::vector<bool> above;
 };
 
-class Reader final : public Speaker {
+class Reader final : public ui::Speaker {
 public:
     explicit Reader(std::vector<std::u16string>& said) : said_(said) {}
     void say(const std::u16string& sentence) override { said_.push_back(sentence); }
@@ -116,7 +116,7 @@ TEST(Session, ActivationTakesOverWhatAnotherCalculatorKept) {
     TapeKeeper otherTape(f.dir.path("tape"));
     Form otherForm;
     otherForm.FormCreate();
-    SettingsOwner other(otherWindow, otherForm.spoken(), otherTape, f.settingsPath());
+    ui::SettingsOwner other(otherWindow, otherForm.spoken(), otherTape, f.settingsPath());
     UserSettings changed = other.current();
     changed.dayMinutes = 450;
     other.apply(changed);

@@ -33,7 +33,7 @@ public:
 };
 
 // A window that remembers what it was told to do.
-class FakeWindow final : public SettingsWindow {
+class FakeWindow final : public ui::SettingsWindow {
 public:
     void keepAbove(bool on) override { above.push_back(on); }
     void useTapePlace(const WindowPlace& place, std::int32_t) override { places.push_back(place); }
@@ -41,7 +41,7 @@ public:
     std::vector<WindowPlace> places;
 };
 
-class Recorder final : public Speaker {
+class Recorder final : public ui::Speaker {
 public:
     void say(const std::u16string& sentence) override { said.push_back(sentence); }
     std::vector<std::u16string> said;
@@ -52,15 +52,15 @@ public:
 struct Fixture {
     TempDir dir;
     BlankView view;
-    SpokenCalculator spoken{view, false};
+    ui::SpokenCalculator spoken{view, false};
     TCalculator& calculator = spoken.calculator();
     Recorder speaker;
     TapeKeeper tape{dir.path("tape")};
     FakeWindow window;
 
     Fixture() { spoken.setSpeaker(&speaker); }
-    SettingsOwner owner(const std::string& path) {
-        return SettingsOwner(window, spoken, tape, path);
+    ui::SettingsOwner owner(const std::string& path) {
+        return ui::SettingsOwner(window, spoken, tape, path);
     }
 
     std::string settingsPath() const { return dir.path("movrelta.ini"); }
@@ -72,7 +72,7 @@ struct Fixture {
 TEST(SettingsOwner, AtStartAppliesWhatDiffersFromTheWindowsDefaults) {
     {
         Fixture f;
-        SettingsOwner owner = f.owner(f.settingsPath());
+        ui::SettingsOwner owner = f.owner(f.settingsPath());
         EXPECT_EQ(owner.current(), UserSettings{});
         EXPECT_TRUE(f.window.above.empty());
         EXPECT_EQ(f.calculator.dayMinutes(), TWorkTime::minutesPerDay);
@@ -81,7 +81,7 @@ TEST(SettingsOwner, AtStartAppliesWhatDiffersFromTheWindowsDefaults) {
     Fixture f;
     f.writeSettings("[General]\ndayMinutes=480\nalwaysOnTop=true\nkeepTape=false\n"
                     "tapeX=10\ntapeY=20\ntapeWidth=300\ntapeHeight=200\n");
-    SettingsOwner owner = f.owner(f.settingsPath());
+    ui::SettingsOwner owner = f.owner(f.settingsPath());
     EXPECT_EQ(f.window.above, std::vector<bool>{true});
     EXPECT_EQ(f.calculator.dayMinutes(), 480);
     EXPECT_FALSE(f.tape.saving());
@@ -92,7 +92,7 @@ TEST(SettingsOwner, AtStartAppliesWhatDiffersFromTheWindowsDefaults) {
 // the file at once; whoever shows a setting hears of it.
 TEST(SettingsOwner, AppliesOnlyWhatChangedAndKeepsIt) {
     Fixture f;
-    SettingsOwner owner = f.owner(f.settingsPath());
+    ui::SettingsOwner owner = f.owner(f.settingsPath());
     int told = 0;
     owner.changed = [&] {
         ++told;
@@ -127,7 +127,7 @@ TEST(SettingsOwner, ASettingThatCannotBeKeptHoldsAndIsReported) {
     const std::string folder = f.dir.path("config");
     std::ofstream(folder) << "a file where the folder should be";
     const std::string path = folder + pathSeparator() + "movrelta.ini";
-    SettingsOwner owner = f.owner(path);
+    ui::SettingsOwner owner = f.owner(path);
     try {
         owner.setAlwaysOnTop(true);
         ADD_FAILURE() << "no error";
@@ -139,7 +139,7 @@ TEST(SettingsOwner, ASettingThatCannotBeKeptHoldsAndIsReported) {
     EXPECT_TRUE(owner.current().alwaysOnTop);
     EXPECT_EQ(f.window.above, std::vector<bool>{true});
     // Without a folder from the system there is no file to name.
-    EXPECT_EQ(settingsNotSavedText("", FileFault::noFolder),
+    EXPECT_EQ(ui::settingsNotSavedText("", FileFault::noFolder),
               u"設定を保存できません (保存先のフォルダーがシステムから得られません)。"
               u"この設定は電卓を閉じるまで有効です");
     owner.keepTapePlace({1, 2, 300, 200});
@@ -150,7 +150,7 @@ TEST(SettingsOwner, ASettingThatCannotBeKeptHoldsAndIsReported) {
 TEST(SettingsOwner, SpeakingFollowsTheSetting) {
     Fixture f;
     f.writeSettings("[General]\nspeakResults=false\n");
-    SettingsOwner owner = f.owner(f.settingsPath());
+    ui::SettingsOwner owner = f.owner(f.settingsPath());
     f.spoken.keyproc(u'1');
     f.spoken.keyproc(u'.');
     f.spoken.keyproc(u'+');
@@ -169,8 +169,8 @@ TEST(SettingsOwner, SpeakingFollowsTheSetting) {
 TEST(SettingsOwner, TakesOverWhatAnotherWindowKept) {
     Fixture a;
     Fixture b;
-    SettingsOwner ownerA = a.owner(a.settingsPath());
-    SettingsOwner ownerB = b.owner(a.settingsPath());
+    ui::SettingsOwner ownerA = a.owner(a.settingsPath());
+    ui::SettingsOwner ownerB = b.owner(a.settingsPath());
     const UserSettings shownInB = ownerB.current();
 
     UserSettings settings = ownerA.current();
@@ -209,23 +209,23 @@ TEST(DayLengthFields, MakeADayInRange) {
         {-1, 5, 5},     {3, 75, 239},
     };
     for (const DayCase& c : cases) {
-        EXPECT_EQ((DayLengthFields{c.hours, c.minutes}.dayMinutes()), c.day)
+        EXPECT_EQ((ui::DayLengthFields{c.hours, c.minutes}.dayMinutes()), c.day)
             << c.hours << " h " << c.minutes << " min";
     }
 }
 
 TEST(DayLengthFields, MinutesRangePerHourAndBackFromMinutes) {
-    EXPECT_EQ(DayLengthFields::maxHours, 24);
-    EXPECT_EQ(DayLengthFields::minMinutes(0), 1);
-    EXPECT_EQ(DayLengthFields::maxMinutes(0), 59);
-    EXPECT_EQ(DayLengthFields::minMinutes(7), 0);
-    EXPECT_EQ(DayLengthFields::maxMinutes(7), 59);
-    EXPECT_EQ(DayLengthFields::minMinutes(24), 0);
-    EXPECT_EQ(DayLengthFields::maxMinutes(24), 0);
+    EXPECT_EQ(ui::DayLengthFields::maxHours, 24);
+    EXPECT_EQ(ui::DayLengthFields::minMinutes(0), 1);
+    EXPECT_EQ(ui::DayLengthFields::maxMinutes(0), 59);
+    EXPECT_EQ(ui::DayLengthFields::minMinutes(7), 0);
+    EXPECT_EQ(ui::DayLengthFields::maxMinutes(7), 59);
+    EXPECT_EQ(ui::DayLengthFields::minMinutes(24), 0);
+    EXPECT_EQ(ui::DayLengthFields::maxMinutes(24), 0);
     for (std::int32_t day = TWorkTime::minDayMinutes; day <= TWorkTime::maxDayMinutes; ++day) {
-        const DayLengthFields fields = DayLengthFields::of(day);
-        ASSERT_GE(fields.minutes, DayLengthFields::minMinutes(fields.hours)) << day;
-        ASSERT_LE(fields.minutes, DayLengthFields::maxMinutes(fields.hours)) << day;
+        const ui::DayLengthFields fields = ui::DayLengthFields::of(day);
+        ASSERT_GE(fields.minutes, ui::DayLengthFields::minMinutes(fields.hours)) << day;
+        ASSERT_LE(fields.minutes, ui::DayLengthFields::maxMinutes(fields.hours)) << day;
         ASSERT_EQ(fields.dayMinutes(), day);
     }
 }

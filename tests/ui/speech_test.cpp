@@ -1,15 +1,13 @@
 // What a screen reader is told after each key: the sentences, and which
 // keys say something at all.
-#include "ui/speech.h"
-
 #include "calc/stateview.h"
 #include "store/tapekeeper.h"
 #include "tests/support/tempdir.h"
+#include "ui/speech.h"
 #include "worktime/errors.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -38,11 +36,11 @@ TEST(SpokenAmount, SaysDaysOnlyWhenThereAreAnyAndHoursAsJikan) {
         {2000, 1, u"2000日 0時間 0分"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(spokenAmount(c.minutes, c.dayMinutes), c.said) << c.minutes;
+        EXPECT_EQ(ui::spokenAmount(c.minutes, c.dayMinutes), c.said) << c.minutes;
     }
 }
 
-class Recorder final : public Speaker {
+class Recorder final : public ui::Speaker {
 public:
     void say(const std::u16string& sentence) override { said.push_back(sentence); }
     std::vector<std::u16string> said;
@@ -53,7 +51,7 @@ public:
 std::vector<std::u16string> spoken(std::u16string_view keys, bool rpn = false,
                                    std::int32_t dayMinutes = 465) {
     StateView view;
-    SpokenCalculator spoken(view, rpn);
+    ui::SpokenCalculator spoken(view, rpn);
     spoken.calculator().setDayMinutes(dayMinutes);
     Recorder recorder;
     spoken.setSpeaker(&recorder);
@@ -83,16 +81,15 @@ std::vector<std::u16string> spoken(std::u16string_view keys, bool rpn = false,
 using Said = std::vector<std::u16string>;
 
 TEST(SpokenCalculator, SaysTheResultAfterEachStepAndTheEntryAsStored) {
-    EXPECT_EQ(spoken(u"2.3.+"),
-              (Said{u"入力 2日", u"入力 2日 3時間", u"結果 2日 3時間 0分。切り上げに変わりました"}));
+    EXPECT_EQ(spoken(u"2.3.+"), (Said{u"入力 2日", u"入力 2日 3時間",
+                                      u"結果 2日 3時間 0分。切り上げに変わりました"}));
     // The change of rounding mode is said once.
     EXPECT_EQ(spoken(u"1.+2.="), (Said{u"入力 1日", u"結果 1日 0時間 0分。切り上げに変わりました",
-                                      u"入力 2日", u"結果 3日 0時間 0分"}));
+                                       u"入力 2日", u"結果 3日 0時間 0分"}));
     EXPECT_EQ(spoken(u"..37.\r"), (Said{u"入力 0日", u"入力 0日 0時間", u"入力 0日 0時間 37分",
-                                       u"結果 0時間 30分。切り上げに変わりました"}));
-    EXPECT_EQ(spoken(u"2H-3H="),
-              (Said{u"入力 0日 2時間", u"結果 2時間 0分。切り上げに変わりました", u"入力 0日 3時間",
-                    u"結果 マイナス 1時間 0分"}));
+                                        u"結果 0時間 30分。切り上げに変わりました"}));
+    EXPECT_EQ(spoken(u"2H-3H="), (Said{u"入力 0日 2時間", u"結果 2時間 0分。切り上げに変わりました",
+                                       u"入力 0日 3時間", u"結果 マイナス 1時間 0分"}));
     EXPECT_EQ(spoken(u"45N7D"), (Said{u"入力 0日 0時間 45分", u"入力 7日"}));
 }
 
@@ -102,17 +99,17 @@ TEST(SpokenCalculator, SaysNothingForDigitsBackspaceAndClearEntry) {
 }
 
 TEST(SpokenCalculator, MemoryAllClearAndRecall) {
-    EXPECT_EQ(spoken(u"3.+m"),
-              (Said{u"入力 3日", u"結果 3日 0時間 0分。切り上げに変わりました", u"メモリー 3日 0時間 0分"}));
+    EXPECT_EQ(spoken(u"3.+m"), (Said{u"入力 3日", u"結果 3日 0時間 0分。切り上げに変わりました",
+                                     u"メモリー 3日 0時間 0分"}));
     EXPECT_EQ(spoken(u"m"), (Said{u"メモリー クリア"}));
     EXPECT_EQ(spoken(u"3.+ma r"),
-              (Said{u"入力 3日", u"結果 3日 0時間 0分。切り上げに変わりました", u"メモリー 3日 0時間 0分",
-                    u"結果 0時間 0分", u"入力 3日 0時間 0分"}));
+              (Said{u"入力 3日", u"結果 3日 0時間 0分。切り上げに変わりました",
+                    u"メモリー 3日 0時間 0分", u"結果 0時間 0分", u"入力 3日 0時間 0分"}));
 }
 
 TEST(SpokenCalculator, FollowsTheDayLengthAndTheInputMode) {
-    EXPECT_EQ(spoken(u"9..+", false, 480),
-              (Said{u"入力 9日", u"入力 9日 0時間", u"結果 9日 0時間 0分。切り上げに変わりました"}));
+    EXPECT_EQ(spoken(u"9..+", false, 480), (Said{u"入力 9日", u"入力 9日 0時間",
+                                                 u"結果 9日 0時間 0分。切り上げに変わりました"}));
     // RPN: = loads the entry into the result.
     EXPECT_EQ(spoken(u"1.=2.-", true),
               (Said{u"入力 1日", u"結果 1日 0時間 0分。切り上げに変わりました", u"入力 2日",
@@ -126,7 +123,7 @@ TEST(SpokenCalculator, AFailedKeySaysNothing) {
 
 TEST(SpokenCalculator, WithoutASpeakerTheKeysRunAsAlways) {
     StateView view;
-    SpokenCalculator spoken(view, false);
+    ui::SpokenCalculator spoken(view, false);
     for (const char16_t key : std::u16string_view(u"2.3.+5.=")) {
         spoken.keyproc(key);
     }
@@ -140,34 +137,34 @@ TEST(SpokenCalculator, WithoutASpeakerTheKeysRunAsAlways) {
 TEST(SpokenCalculator, SaysEveryChangeOfTheDisplaysWhateverMadeIt) {
     struct Case {
         const char* name;
-        void (*change)(SpokenCalculator& spoken, TapeKeeper& tape);
+        void (*change)(ui::SpokenCalculator& spoken, TapeKeeper& tape);
         Said said;
     };
     const Case cases[] = {
         {"paste",
-         [](SpokenCalculator& s, TapeKeeper&) { s.calculator().recall(100); },
+         [](ui::SpokenCalculator& s, TapeKeeper&) { s.calculator().recall(100); },
          {u"入力 1時間 40分"}},
         {"scaling",
-         [](SpokenCalculator& s, TapeKeeper&) {
+         [](ui::SpokenCalculator& s, TapeKeeper&) {
              s.calculator().scale(
                  Scaling{{3 * Factor::one}, {2 * Factor::one}, 1, ScaleRounding::down});
          },
          {u"結果 3日 0時間 0分"}},
         {"tape correction",
-         [](SpokenCalculator&, TapeKeeper& t) { t.correct(0, u"1時"); },
+         [](ui::SpokenCalculator&, TapeKeeper& t) { t.correct(0, u"1時"); },
          {u"結果 1時間 0分"}},
         {"tape deletion",
-         [](SpokenCalculator&, TapeKeeper& t) { t.removeRow(1); },
+         [](ui::SpokenCalculator&, TapeKeeper& t) { t.removeRow(1); },
          {u"結果 2日 0時間 0分"}},
         {"tape recall",
-         [](SpokenCalculator&, TapeKeeper& t) { t.recall(0); },
+         [](ui::SpokenCalculator&, TapeKeeper& t) { t.recall(0); },
          {u"入力 2日 0時間 0分"}},
-        {"day length", [](SpokenCalculator& s, TapeKeeper&) { s.setDayMinutes(480); }, {}},
+        {"day length", [](ui::SpokenCalculator& s, TapeKeeper&) { s.setDayMinutes(480); }, {}},
     };
     for (const Case& c : cases) {
         TempDir dir;
         StateView view;
-        SpokenCalculator spoken(view, false);
+        ui::SpokenCalculator spoken(view, false);
         TapeKeeper tape(dir.path());
         tape.useSaving(false);
         tape.setCalculator(&spoken.calculator());
@@ -188,7 +185,7 @@ TEST(SpokenCalculator, SaysEveryChangeOfTheDisplaysWhateverMadeIt) {
 // the setting off, nothing is said at all.
 TEST(SpokenCalculator, HoldsWhatADialogChangesAndFollowsTheSetting) {
     StateView view;
-    SpokenCalculator spoken(view, false);
+    ui::SpokenCalculator spoken(view, false);
     Recorder recorder;
     spoken.setSpeaker(&recorder);
     spoken.holdWhile([&] {

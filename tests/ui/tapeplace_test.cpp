@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-using movrelta::KeptTapePlace;
-using movrelta::placeTape;
-using movrelta::TapePlaceRequest;
 using movrelta::WindowPlace;
+using movrelta::ui::KeptTapePlace;
+using movrelta::ui::placeTape;
+using movrelta::ui::TapePlaceRequest;
 
 namespace {
 

@@ -41,7 +41,7 @@ TapeRow row(std::int32_t result) {
 }
 
 // A window that only remembers the timer it was asked for.
-class FakeHost final : public TapeWindowHost {
+class FakeHost final : public ui::TapeWindowHost {
 public:
     void retryAfter(std::chrono::milliseconds delay) override { asked.push_back(delay); }
     void closingOver() override { over = true; }
@@ -63,7 +63,7 @@ TEST(TapeWindowModel, RowsHeldBackByALockAreWrittenByTheRetryTimer) {
     FileLock other(dir.path("tape.lock"));
     ASSERT_TRUE(other.tryLock());
     FakeHost host;
-    TapeWindowModel model(dir.path(), host);
+    ui::TapeWindowModel model(dir.path(), host);
     model.keeper().ensureLoaded();
     model.list().tapeRow(row(60));
     model.list().tapeRow(row(120));
@@ -98,7 +98,7 @@ TEST(TapeWindowModel, ClosingTriesOnTheWindowsTimerForTheGrace) {
         FileLock other(dir.path("tape.lock"));
         ASSERT_TRUE(other.tryLock());
         FakeHost host;
-        TapeWindowModel model(dir.path(), host);
+        ui::TapeWindowModel model(dir.path(), host);
         model.keeper().ensureLoaded();
         model.list().tapeRow(row(30));
         const std::vector<TapeRecord> shown(model.list().records().begin(),
@@ -106,8 +106,8 @@ TEST(TapeWindowModel, ClosingTriesOnTheWindowsTimerForTheGrace) {
         host.asked.clear();
         const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(model.beginClosing());
-        EXPECT_LT(std::chrono::steady_clock::now() - start, TapeWindowModel::closingGrace / 2);
-        ASSERT_EQ(host.asked, std::vector{TapeWindowModel::closingPause});
+        EXPECT_LT(std::chrono::steady_clock::now() - start, ui::TapeWindowModel::closingGrace / 2);
+        ASSERT_EQ(host.asked, std::vector{ui::TapeWindowModel::closingPause});
         // The window's timer, as its event loop would run it.
         while (!host.over) {
             ASSERT_FALSE(host.asked.empty()) << "no timer asked for while closing";
@@ -115,7 +115,7 @@ TEST(TapeWindowModel, ClosingTriesOnTheWindowsTimerForTheGrace) {
             host.asked.clear();
             std::this_thread::sleep_for(delay);
             if (letGoInTime &&
-                std::chrono::steady_clock::now() - start > TapeWindowModel::closingGrace / 4) {
+                std::chrono::steady_clock::now() - start > ui::TapeWindowModel::closingGrace / 4) {
                 other.unlock();
             }
             model.retry();
@@ -123,10 +123,10 @@ TEST(TapeWindowModel, ClosingTriesOnTheWindowsTimerForTheGrace) {
         const auto took = std::chrono::steady_clock::now() - start;
         if (letGoInTime) {
             EXPECT_EQ(kept(dir), shown);
-            EXPECT_LT(took, TapeWindowModel::closingGrace);
+            EXPECT_LT(took, ui::TapeWindowModel::closingGrace);
         } else {
             EXPECT_TRUE(kept(dir).empty());
-            EXPECT_GE(took, TapeWindowModel::closingGrace);
+            EXPECT_GE(took, ui::TapeWindowModel::closingGrace);
         }
     }
 }
@@ -135,7 +135,7 @@ TEST(TapeWindowModel, ClosingTriesOnTheWindowsTimerForTheGrace) {
 struct Tape {
     TempDir dir;
     FakeHost host;
-    TapeWindowModel model{dir.path(), host};
+    ui::TapeWindowModel model{dir.path(), host};
 
     explicit Tape(const std::vector<TapeRecord>& records) {
         model.keeper().useSaving(false);
@@ -194,7 +194,7 @@ TEST(TapeWindowModel, ALinesCells) {
     };
     for (const LineCase& c : cases) {
         Tape tape({row(1), c.record});
-        const TapeLine line = tape.model.line(1);
+        const ui::TapeLine line = tape.model.line(1);
         EXPECT_EQ(line.entryCell(), c.entry) << c.name;
         EXPECT_EQ(line.resultCell(), c.result) << c.name;
         EXPECT_EQ(line.hoursCell(), c.hours) << c.name;
@@ -233,14 +233,14 @@ TEST(TapeWindowModel, RowCommands) {
         }
         return menu;
     };
-    EXPECT_EQ(tapeCommandFor(TapeKey::f2, false), ui::Command::tapeCorrect);
-    EXPECT_EQ(tapeCommandFor(TapeKey::del, false), ui::Command::tapeRemove);
-    EXPECT_EQ(tapeCommandFor(TapeKey::z, true), ui::Command::tapeUndo);
-    EXPECT_EQ(tapeCommandFor(TapeKey::c, true), ui::Command::tapeCopy);
-    EXPECT_EQ(tapeCommandFor(TapeKey::enter, false), ui::Command::tapeRecall);
-    EXPECT_EQ(tapeCommandFor(TapeKey::c, false), std::nullopt);
-    EXPECT_EQ(tapeCommandFor(TapeKey::f2, true), std::nullopt);
-    EXPECT_EQ(tapeCommandFor(TapeKey::other, false), std::nullopt);
+    EXPECT_EQ(ui::tapeCommandFor(ui::TapeKey::f2, false), ui::Command::tapeCorrect);
+    EXPECT_EQ(ui::tapeCommandFor(ui::TapeKey::del, false), ui::Command::tapeRemove);
+    EXPECT_EQ(ui::tapeCommandFor(ui::TapeKey::z, true), ui::Command::tapeUndo);
+    EXPECT_EQ(ui::tapeCommandFor(ui::TapeKey::c, true), ui::Command::tapeCopy);
+    EXPECT_EQ(ui::tapeCommandFor(ui::TapeKey::enter, false), ui::Command::tapeRecall);
+    EXPECT_EQ(ui::tapeCommandFor(ui::TapeKey::c, false), std::nullopt);
+    EXPECT_EQ(ui::tapeCommandFor(ui::TapeKey::f2, true), std::nullopt);
+    EXPECT_EQ(ui::tapeCommandFor(ui::TapeKey::other, false), std::nullopt);
 
     Tape tape({row(60), row(120), row(180)});
     // Nothing to undo yet.
@@ -304,7 +304,7 @@ TEST(TapeWindowModel, NewRowsComeIntoViewAndOneIsAnnounced) {
         {"an undo or a correction", 2, 2, true, false, false},
     };
     for (const Case& c : cases) {
-        const TapeRowsAdded added = tape.model.rowsAdded(c.first, c.last, c.replacing);
+        const ui::TapeRowsAdded added = tape.model.rowsAdded(c.first, c.last, c.replacing);
         EXPECT_EQ(added.scrollToNewest, c.scrolls) << c.name;
         EXPECT_EQ(added.announcement,
                   c.announced ? u"新しい行: " + tapeAccessibleText(tape.model.list().records()[2])
@@ -318,7 +318,7 @@ TEST(TapeWindowModel, NewRowsComeIntoViewAndOneIsAnnounced) {
     Tape pasted({row(60)});
     pasted.model.list().tapeGroupBegin();
     pasted.model.list().tapeRow(row(120));
-    const TapeRowsAdded inList = pasted.model.rowsAdded(1, 1, false);
+    const ui::TapeRowsAdded inList = pasted.model.rowsAdded(1, 1, false);
     EXPECT_TRUE(inList.scrollToNewest);
     EXPECT_EQ(inList.announcement, u"");
     pasted.model.list().tapeGroupEnd();
@@ -331,8 +331,8 @@ TEST(TapeWindowModel, CorrectionField) {
     const auto entryOf = [](const Tape& tape, std::size_t line) {
         return tape.model.line(line).entry;
     };
-    for (const CorrectionEnd how : {CorrectionEnd::escape, CorrectionEnd::left,
-                                    CorrectionEnd::scrolled, CorrectionEnd::rescaled}) {
+    for (const ui::CorrectionEnd how : {ui::CorrectionEnd::escape, ui::CorrectionEnd::left,
+                                        ui::CorrectionEnd::scrolled, ui::CorrectionEnd::rescaled}) {
         Tape tape({row(60), TapeDivider{}, row(120)});
         EXPECT_EQ(tape.model.beginCorrection(1), std::nullopt); // a divider
         EXPECT_EQ(tape.model.correcting(), std::nullopt);
@@ -342,18 +342,18 @@ TEST(TapeWindowModel, CorrectionField) {
         EXPECT_EQ(entryOf(tape, 2), u"2時0分");
         EXPECT_EQ(tape.model.correcting(), std::nullopt);
         // Closed: a second end does nothing.
-        EXPECT_EQ(tape.model.endCorrection(CorrectionEnd::enter, u"4時"), std::nullopt);
+        EXPECT_EQ(tape.model.endCorrection(ui::CorrectionEnd::enter, u"4時"), std::nullopt);
         EXPECT_EQ(entryOf(tape, 2), u"2時0分");
     }
     Tape tape({row(60), row(120)});
     ASSERT_TRUE(tape.model.beginCorrection(0));
-    EXPECT_EQ(tape.model.endCorrection(CorrectionEnd::enter, u"3時"), 0U);
+    EXPECT_EQ(tape.model.endCorrection(ui::CorrectionEnd::enter, u"3時"), 0U);
     EXPECT_EQ(entryOf(tape, 0), u"3時0分");
     ASSERT_TRUE(tape.model.beginCorrection(1));
-    EXPECT_THROW(tape.model.endCorrection(CorrectionEnd::enter, u"three"), Error);
+    EXPECT_THROW(tape.model.endCorrection(ui::CorrectionEnd::enter, u"three"), Error);
     EXPECT_EQ(tape.model.correcting(), std::nullopt);
     EXPECT_EQ(entryOf(tape, 1), u"2時0分");
-    const TapeFieldTexts field = correctionFieldTexts();
+    const ui::TapeFieldTexts field = ui::correctionFieldTexts();
     EXPECT_EQ(field.name, u"訂正する入力");
     EXPECT_EQ(field.description, u"貼り付けと同じ書き方で入力し、Enter で訂正、Esc で取り消し");
 }
@@ -363,32 +363,32 @@ TEST(TapeWindowModel, CorrectionField) {
 // each column as wide as its widest text with the list's padding.
 TEST(TapeWindowModel, LineSegmentsAndColumns) {
     Tape tape({row(60), TapeDivider{}, rounded(127, 135, 135)});
-    TapeLine line = tape.model.line(2);
+    ui::TapeLine line = tape.model.line(2);
     line.corrected = true;
-    const std::vector<TapeSegment> segments = entrySegments(line);
+    const std::vector<ui::TapeSegment> segments = ui::entrySegments(line);
     ASSERT_EQ(segments.size(), 3U);
     EXPECT_EQ(segments[0].text, u"※");
-    EXPECT_EQ(segments[0].ink, TapeInk::accent);
+    EXPECT_EQ(segments[0].ink, ui::TapeInk::accent);
     EXPECT_EQ(segments[1].text, u"2時7分");
-    EXPECT_EQ(segments[1].ink, TapeInk::plain);
+    EXPECT_EQ(segments[1].ink, ui::TapeInk::plain);
     EXPECT_EQ(segments[2].text, u" → 2時15分");
-    EXPECT_EQ(segments[2].ink, TapeInk::accent);
+    EXPECT_EQ(segments[2].ink, ui::TapeInk::accent);
     EXPECT_TRUE(segments[2].bold);
     std::u16string joined;
-    for (const TapeSegment& segment : segments) {
+    for (const ui::TapeSegment& segment : segments) {
         joined += segment.text;
     }
     EXPECT_EQ(joined, line.entryCell());
-    EXPECT_TRUE(entrySegments(tape.model.line(1)).empty());
+    EXPECT_TRUE(ui::entrySegments(tape.model.line(1)).empty());
 
     // One unit a character: the widths follow the widest texts.
-    const TapeColumnWidths c =
-        tapeColumnWidths([](std::u16string_view text) { return static_cast<int>(text.size()); }, 4);
+    const ui::TapeColumnWidths c = ui::tapeColumnWidths(
+        [](std::u16string_view text) { return static_cast<int>(text.size()); }, 4);
     EXPECT_EQ(c.time, 18 + 4);
     EXPECT_EQ(c.key, 2 + 4);
     EXPECT_EQ(c.hours, 10 + 4); // "-9999.99時間"
     EXPECT_GT(c.entry, c.result);
-    const TapeSize first = tapeFirstSize(c.total(), 20);
+    const ui::TapeSize first = ui::tapeFirstSize(c.total(), 20);
     EXPECT_GT(first.width, c.total());
     EXPECT_GT(first.height, 7 * 20);
 }
@@ -396,7 +396,7 @@ TEST(TapeWindowModel, LineSegmentsAndColumns) {
 // CSV に書き出す…: both windows' Save dialogs offer the same kinds and add
 // ".csv" to a name typed without it.
 TEST(TapeWindowModel, CsvSaveRequest) {
-    const TapeSaveRequest request = csvSaveRequest();
+    const ui::TapeSaveRequest request = ui::csvSaveRequest();
     EXPECT_EQ(request.title, u"CSV に書き出す");
     EXPECT_EQ(request.fileName, u"tape.csv");
     EXPECT_EQ(request.extension, u"csv");
@@ -418,12 +418,12 @@ TEST(TapeWindowModel, WhatACommandDoesNext) {
         return tape.model.lines();
     };
 
-    TapeNext next = tape.model.run(ui::Command::tapeCorrect, {1, {1}});
+    ui::TapeNext next = tape.model.run(ui::Command::tapeCorrect, {1, {1}});
     EXPECT_EQ(next.correction, std::nullopt);
     next = tape.model.run(ui::Command::tapeCorrect, {2, {2}});
     EXPECT_EQ(next.correction, u"2時0分");
     EXPECT_EQ(tape.model.correcting(), 2U);
-    tape.model.endCorrection(CorrectionEnd::escape, {});
+    tape.model.endCorrection(ui::CorrectionEnd::escape, {});
 
     next = tape.model.run(ui::Command::tapeRemove, {std::nullopt, {}});
     EXPECT_EQ(lines(), 4U);

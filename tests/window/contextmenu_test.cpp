@@ -1018,9 +1018,9 @@ void ContextMenuTest::scaleDialogTabReachesTheSelectedRounding() {
     QFETCH(QString, line);
 
     UserSettings settings;
-    settings.scaleRounding = movrelta::ScaleDialogModel::modes[std::size_t(kept)];
+    settings.scaleRounding = movrelta::ui::ScaleDialogModel::modes[std::size_t(kept)];
     settings.scaleUnit = 60;
-    movrelta::TScaleDialog dialog(movrelta::ScaleDialogModel(3629, 465, settings), nullptr);
+    movrelta::TScaleDialog dialog(movrelta::ui::ScaleDialogModel(3629, 465, settings), nullptr);
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     dialog.unit->setFocus();
@@ -1029,7 +1029,7 @@ void ContextMenuTest::scaleDialogTabReachesTheSelectedRounding() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(arrow));
     QCOMPARE(QApplication::focusWidget(), dialog.modes[std::size_t(chosen)]);
     QVERIFY(dialog.modes[std::size_t(chosen)]->isChecked());
-    QVERIFY(dialog.model().mode == movrelta::ScaleDialogModel::modes[std::size_t(chosen)]);
+    QVERIFY(dialog.model().mode == movrelta::ui::ScaleDialogModel::modes[std::size_t(chosen)]);
     QCOMPARE(dialog.liveLine->text(), line);
     // And once more, to the rounding now selected.
     dialog.unit->setFocus();
@@ -1040,7 +1040,8 @@ void ContextMenuTest::scaleDialogTabReachesTheSelectedRounding() {
 // A long message in the live line wraps inside the dialog: the dialog
 // neither widens while the user types nor stays wide afterwards.
 void ContextMenuTest::scaleDialogKeepsItsSizeForALongLine() {
-    movrelta::TScaleDialog dialog(movrelta::ScaleDialogModel(3629, 465, UserSettings{}), nullptr);
+    movrelta::TScaleDialog dialog(movrelta::ui::ScaleDialogModel(3629, 465, UserSettings{}),
+                                  nullptr);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QSize size = dialog.size();
@@ -1066,7 +1067,8 @@ void ContextMenuTest::scaleDialogQuotesWhatWasTypedAsItIs_data() {
 void ContextMenuTest::scaleDialogQuotesWhatWasTypedAsItIs() {
     QFETCH(QString, typed);
 
-    movrelta::TScaleDialog dialog(movrelta::ScaleDialogModel(3629, 465, UserSettings{}), nullptr);
+    movrelta::TScaleDialog dialog(movrelta::ui::ScaleDialogModel(3629, 465, UserSettings{}),
+                                  nullptr);
     dialog.times->setText(typed);
     const QString line = dialog.liveLine->text();
     QCOMPARE(line, u"'"_s + typed + u"' は数として読めません"_s);

@@ -623,7 +623,8 @@ private Q_SLOTS:
         QTimer tick;
         connect(&tick, &QTimer::timeout, this, [&ticks] { ++ticks; });
         tick.start(10);
-        QTimer::singleShot(TapeWindowModel::closingGrace / 4, this, [&other] { other.unlock(); });
+        QTimer::singleShot(ui::TapeWindowModel::closingGrace / 4, this,
+                           [&other] { other.unlock(); });
         QElapsedTimer timer;
         timer.start();
         tape_->finishClosing();
@@ -632,7 +633,7 @@ private Q_SLOTS:
         // Nothing waits: it ends at once.
         timer.restart();
         tape_->finishClosing();
-        QVERIFY(timer.elapsed() < TapeWindowModel::closingGrace.count() / 2);
+        QVERIFY(timer.elapsed() < ui::TapeWindowModel::closingGrace.count() / 2);
     }
 
     // A kept place far larger than any screen, or off it, is fitted.
