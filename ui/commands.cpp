@@ -1,6 +1,7 @@
 #include "ui/commands.h"
 
 #include "calc/calculator.h"
+#include "ui/session.h"
 #include "ui/settings.h"
 #include "ui/speech.h"
 #include "ui/texts.h"
@@ -56,9 +57,10 @@ const MenuCommand* commandForKey(KeyBinding key, Surface surface) {
     if (key.key == Key::none) {
         return nullptr;
     }
-    const auto it = std::find_if(
-        menuCommands.begin(), menuCommands.end(),
-        [key, surface](const MenuCommand& item) { return item.key == key && item.surface == surface; });
+    const auto it = std::find_if(menuCommands.begin(), menuCommands.end(),
+                                 [key, surface](const MenuCommand& item) {
+                                     return item.key == key && item.surface == surface;
+                                 });
     return it != menuCommands.end() ? &*it : nullptr;
 }
 
@@ -167,6 +169,14 @@ std::u16string copyFormTitle(AmountForm form) {
            formatAmount(exampleMinutes, form, TWorkTime::minutesPerDay) + u"）";
 }
 
+TCalculator& CommandHost::calculator() {
+    return session().calculator();
+}
+
+SettingsOwner& CommandHost::settings() {
+    return session().settings();
+}
+
 void CommandHost::askClipboardText() {
     pasteText(*this, clipboardText());
 }
@@ -179,7 +189,7 @@ void pasteText(CommandHost& host, std::u16string_view text) {
     TCalculator& calculator = host.calculator();
     const PastedText pasted = readPaste(text, calculator.dayMinutes());
     if (pasted.list) {
-        host.settings().spoken().addAmounts(pasted.amounts);
+        host.session().spoken().addAmounts(pasted.amounts);
     } else {
         calculator.recall(pasted.amounts.front());
     }
@@ -197,13 +207,13 @@ void runCommand(Command command, CommandHost& host, AmountForm form) {
         host.askClipboardText();
         return;
     case Command::memoryAdd:
-        host.settings().spoken().memoryAdd();
+        host.session().spoken().memoryAdd();
         return;
     case Command::memorySubtract:
-        host.settings().spoken().memorySubtract();
+        host.session().spoken().memorySubtract();
         return;
     case Command::memoryClear:
-        host.settings().spoken().memoryClear();
+        host.session().spoken().memoryClear();
         return;
     case Command::alwaysOnTop:
         host.settings().setAlwaysOnTop(!host.settings().current().alwaysOnTop);

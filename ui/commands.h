@@ -21,6 +21,7 @@ class TCalculator;
 
 namespace movrelta::ui {
 
+class Session;
 class SettingsOwner;
 
 struct KeyBinding {
@@ -121,13 +122,14 @@ struct CommandContext {
 // Whether `command` can be used now, checked, and why not.
 CommandState commandState(Command command, const CommandContext& context);
 
-// What only a window can do for the commands, and the session's pieces
-// they work on.
+// What only a window can do for the commands, and the session they work
+// on.
 class CommandHost {
 public:
-    virtual TCalculator& calculator() = 0;
+    virtual Session& session() = 0;
+    TCalculator& calculator();
     // The settings: the form Ctrl+C copies in, keeping above.
-    virtual SettingsOwner& settings() = 0;
+    SettingsOwner& settings();
     // Whether this desktop lets a window keep itself above the others.
     virtual bool canKeepAbove() const { return true; }
     // Why not, where it is not the desktop that refuses (a web page);

@@ -63,21 +63,26 @@ void FormHandlers::Button3Click() {
     spoken_->keyproc(key::backspace);
 }
 
-void FormHandlers::click(ui::ClickHandler handler, std::u16string_view caption, std::int32_t tag) {
-    switch (handler) {
-    case ui::ClickHandler::btn0Click:
+void FormHandlers::click(ControlId id) {
+    const Control* control = findControl(id);
+    if (control == nullptr) {
+        return;
+    }
+    const std::u16string caption = fromUtf8(control->caption);
+    switch (control->onClick) {
+    case ClickHandler::btn0Click:
         btn0Click(caption);
         break;
-    case ui::ClickHandler::btnmClick:
-        btnmClick(tag);
+    case ClickHandler::btnmClick:
+        btnmClick(control->tag);
         break;
-    case ui::ClickHandler::Button2Click:
+    case ClickHandler::Button2Click:
         Button2Click(caption);
         break;
-    case ui::ClickHandler::Button3Click:
+    case ClickHandler::Button3Click:
         Button3Click();
         break;
-    case ui::ClickHandler::none:
+    case ClickHandler::none:
         break;
     }
 }

@@ -37,8 +37,10 @@ public:
     void btnmClick(std::int32_t tag);
     void Button2Click(std::u16string_view caption);
     void Button3Click();
-    // A keypad button was clicked: runs the handler the form's table gives it.
-    void click(ui::ClickHandler handler, std::u16string_view caption, std::int32_t tag);
+    // A control of the form was clicked: a keypad button runs the handler
+    // the form's table gives it, with its caption or its tag; any other
+    // control does nothing.
+    void click(ControlId id);
 
     bool rpnmode = false;
     TCalculator* calculator() const { return spoken_ ? &spoken_->calculator() : nullptr; }

@@ -26,7 +26,7 @@ std::optional<KeyAction> shortcut(const KeyPress& p) {
         return std::nullopt;
     }
     const MenuCommand* item = commandForKey({p.mods.ctrl, p.key});
-    if (item == nullptr || (item->fieldKeepsKey && p.focus == Focus::unitField)) {
+    if (item == nullptr || (item->fieldKeepsKey && keepsOwnClipboard(p.focus))) {
         return std::nullopt;
     }
     return KeyAction{Kind::command, 0, item->command};
@@ -37,6 +37,30 @@ bool isDigitOrControl(char16_t c) {
 }
 
 } // namespace
+
+Focus focusOn(const Control* control) {
+    if (control == nullptr) {
+        return Focus::none;
+    }
+    switch (control->kind) {
+    case ControlKind::button:
+        return Focus::pushButton;
+    case ControlKind::radio:
+        return Focus::radio;
+    case ControlKind::unitField:
+        return Focus::unitField;
+    case ControlKind::display:
+        return Focus::display;
+    case ControlKind::label:
+    case ControlKind::groupBox:
+        break;
+    }
+    return Focus::other;
+}
+
+bool keepsOwnClipboard(Focus focus) {
+    return focus == Focus::unitField;
+}
 
 KeyAction previewKey(const KeyPress& p) {
     if (const std::optional<KeyAction> action = shortcut(p)) {
@@ -118,6 +142,11 @@ bool unitFieldRefuses(Modifiers mods, std::u16string_view text) {
     return !std::all_of(text.begin(), text.end(), isDigitOrControl);
 }
 
+bool unitFieldTakesInput(std::u16string_view text) {
+    const bool control = std::any_of(text.begin(), text.end(), [](char16_t c) { return c < 0x20; });
+    return !control && !unitFieldRefuses({}, text);
+}
+
 KeyStep dispatchKey(const KeyEvent& event, FormHandlers& form, KeyHost& host) {
     using Step = KeyStep::Kind;
     const KeyPress& p = event.press;
@@ -132,6 +161,9 @@ KeyStep dispatchKey(const KeyEvent& event, FormHandlers& form, KeyHost& host) {
         return left;
     };
 
+    if (event.composing) {
+        return {};
+    }
     switch (event.kind) {
     case KeyEvent::Kind::release:
         // Releasing Space would click the button or item it was pressed on.

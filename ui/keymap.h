@@ -12,6 +12,7 @@
 
 #include "ui/commands.h"
 #include "ui/keys.h"
+#include "ui/layout.h"
 
 #include <functional>
 #include <optional>
@@ -24,6 +25,13 @@ class FormHandlers;
 
 // The kind of control that has the keyboard focus.
 enum class Focus { none, pushButton, radio, unitField, display, other };
+
+// The focus the form's `control` gives; none for no control of the form.
+Focus focusOn(const Control* control);
+
+// Whether the control with the focus copies and pastes its own text (the
+// unit field's) rather than the calculator's result and entry.
+bool keepsOwnClipboard(Focus focus);
 
 struct KeyPress {
     Key key = Key::none;
@@ -66,6 +74,10 @@ std::u16string typedCharacters(const KeyPress& press, std::u16string_view text);
 // and Ctrl+Shift alone, which are its shortcuts. Pasted or dropped text is
 // not typed and goes in as it is.
 bool unitFieldRefuses(Modifiers mods, std::u16string_view text);
+// Whether the unit field takes `text` put into it without a key press
+// the window saw (a phone's keyboard, an input method's composition):
+// digits only, as it takes typed keys; a full-width digit is none.
+bool unitFieldTakesInput(std::u16string_view text);
 
 // One key event of the calculator window.
 struct KeyEvent {
@@ -81,6 +93,9 @@ struct KeyEvent {
     std::optional<std::u16string> text;
     // A character event: the character.
     char16_t character = 0;
+    // The key goes to an input method's composition, which the calculator
+    // never sees as keys: the control has it as usual.
+    bool composing = false;
 };
 
 // What is left for the toolkit.

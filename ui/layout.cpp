@@ -11,6 +11,12 @@ const Control* findControl(int id) {
     return it != formControls.end() ? &*it : nullptr;
 }
 
+const Control* controlNamed(std::string_view name) {
+    const auto it = std::find_if(formControls.begin(), formControls.end(),
+                                 [name](const Control& control) { return control.name == name; });
+    return it != formControls.end() ? &*it : nullptr;
+}
+
 ControlId nextInTabOrder(ControlId id, int step) {
     if (std::find(radioItems.begin(), radioItems.end(), id) != radioItems.end()) {
         id = idRadioGroup1;
@@ -22,6 +28,16 @@ ControlId nextInTabOrder(ControlId id, int step) {
     const auto count = static_cast<std::ptrdiff_t>(taborder.size());
     const std::ptrdiff_t next = ((at - taborder.begin()) + step % count + count) % count;
     return taborder[static_cast<std::size_t>(next)];
+}
+
+ControlId roundingItemToFocus(int modeIndex) {
+    const bool selected = modeIndex >= 0 && modeIndex < static_cast<int>(radioItems.size());
+    return radioItems[selected ? static_cast<std::size_t>(modeIndex) : 0];
+}
+
+ControlId focusAlongTabOrder(ControlId id, int step, int modeIndex) {
+    const ControlId next = nextInTabOrder(id, step);
+    return next == idRadioGroup1 ? roundingItemToFocus(modeIndex) : next;
 }
 
 } // namespace movrelta::ui

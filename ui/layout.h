@@ -190,10 +190,21 @@ inline constexpr std::array<ControlId, 26> taborder{{
 
 // The control with `id`; null for none of the form's.
 const Control* findControl(int id);
+// The control called `name` ("btn7", "RadioGroup1.item0"); null for none
+// of the form's.
+const Control* controlNamed(std::string_view name);
 
 // The place in the tab order `step` places on from `id` (a rounding item
 // stands for its group), wrapping round; none when `id` is not in it.
 ControlId nextInTabOrder(ControlId id, int step);
 inline constexpr ControlId noControl = ControlId(0);
+
+// The rounding item that takes the focus for its group: the selected one
+// (the item `modeIndex` of the group), the first where none is.
+ControlId roundingItemToFocus(int modeIndex);
+// The control the focus goes to from `id`, `step` places along the tab
+// order: the rounding group's item that takes its focus for the group;
+// none when `id` is not in the order.
+ControlId focusAlongTabOrder(ControlId id, int step, int modeIndex);
 
 } // namespace movrelta::ui

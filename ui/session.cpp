@@ -1,12 +1,15 @@
 #include "ui/session.h"
 
+#include "store/files.h"
+#include "store/tapestore.h"
+
 #include <utility>
 
 namespace movrelta::ui {
 
 Session::Session(FormHandlers& form, std::unique_ptr<Speaker> speaker, TapeKeeper& tape,
                  SettingsWindow& window, std::string settingsPath)
-    : form_(form), speaker_(std::move(speaker)), tape_(tape) {
+    : form_(form), speaker_(std::move(speaker)), tape_(tape), settingsPath_(settingsPath) {
     // The global reference to the form is set; the handler creates the
     // calculator, which the rest works on.
     form_.FormCreate();
@@ -38,6 +41,22 @@ void Session::closing() {
     closed_ = true;
     form_.calculator()->setTapeObserver(nullptr);
     tape_.setCalculator(nullptr);
+}
+
+void Session::keptFileChanged(const std::string& path) {
+    // Settings removed there leave this window's as they are.
+    if (path == settingsPath_ && pathExists(path)) {
+        activated();
+    }
+}
+
+std::vector<KeptFile> keptFiles() {
+    std::vector<KeptFile> files;
+    for (std::string path :
+         {userSettingsPath(), TapeStore(TapeStore::defaultDirectory()).filePath()}) {
+        files.push_back({path, "movrelta:" + path});
+    }
+    return files;
 }
 
 } // namespace movrelta::ui

@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace movrelta::ui {
 
@@ -37,6 +38,11 @@ public:
 
     SettingsOwner& settings() { return *settings_; }
     const SettingsOwner& settings() const { return *settings_; }
+    // The calculator, and the calculator as the keys drive it and say each
+    // step: the commands that are one step of their own (a pasted list,
+    // M+, M- and MC) run through it.
+    TCalculator& calculator() { return *form_.calculator(); }
+    SpokenCalculator& spoken() { return form_.spoken(); }
 
     // The window is on the screen: the kept tape is read now.
     void shown();
@@ -47,13 +53,32 @@ public:
     // works on it. The calculator lives on until the session goes, for
     // what the window still handles while its tape finishes.
     void closing();
+    // Another program changed the kept file at `path` (another tab of the
+    // page, which shares its storage): the settings are taken over at
+    // once; the tape's next row goes after the other's in any case.
+    void keptFileChanged(const std::string& path);
 
 private:
     FormHandlers& form_;
     std::unique_ptr<Speaker> speaker_;
     TapeKeeper& tape_;
     std::unique_ptr<SettingsOwner> settings_;
+    std::string settingsPath_;
     bool closed_ = false;
 };
+
+// A file the session keeps between runs at the user's own place, and the
+// name a front end that keeps it elsewhere (a web page's storage) keeps
+// its text under.
+struct KeptFile {
+    std::string path;
+    std::string storageKey;
+
+    friend bool operator==(const KeptFile&, const KeptFile&) = default;
+};
+// The settings, then the tape. Such a front end puts each back before the
+// session starts, keeps it after every event and hands a change another
+// program made to keptFileChanged().
+std::vector<KeptFile> keptFiles();
 
 } // namespace movrelta::ui

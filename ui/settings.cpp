@@ -22,6 +22,9 @@ SettingsOwner::SettingsOwner(SettingsWindow& window, SpokenCalculator& spoken, T
     }
     tape_.useSaving(settings_.keepTape);
     spoken_.setEnabled(settings_.speakResults);
+    if (settings_.tapePlace) {
+        window_.useTapePlace(*settings_.tapePlace, settings_.tapeScale);
+    }
 }
 
 void SettingsOwner::show(const UserSettings& settings, bool ours) {

@@ -27,8 +27,9 @@ public:
     // Keeps the calculator window above the others, or no longer; nothing
     // where the desktop does not allow it.
     virtual void keepAbove(bool on) = 0;
-    // Opens the tape window at `place` from now on: a place another
-    // calculator kept, at a scale of `scalePercent`.
+    // Opens the tape window at `place` from now on: the place kept at the
+    // last run, or one another calculator kept since, at a scale of
+    // `scalePercent`.
     virtual void useTapePlace(const WindowPlace& place, std::int32_t scalePercent) = 0;
 
 protected:
@@ -46,10 +47,6 @@ public:
     SettingsOwner& operator=(const SettingsOwner&) = delete;
 
     const UserSettings& current() const { return settings_; }
-    // The calculator the settings apply to, as the keys drive it and say
-    // each step: the commands that are one step of their own (a pasted
-    // list, M+, M- and MC) run through it.
-    SpokenCalculator& spoken() { return spoken_; }
     // Makes `settings` take effect now (only what changed) and keeps the
     // changed ones for the next start. Throws Error naming the file and the
     // reason when they cannot be kept; they hold all the same until the

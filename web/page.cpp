@@ -20,7 +20,6 @@
 #include "worktime/errors.h"
 #include "worktime/text.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <emscripten.h>
 #include <exception>
@@ -131,7 +130,9 @@ EM_JS(void, page_openCorrection, (int line, const char* text, const char* name,
     Module.page.openCorrection(line, UTF8ToString(text), UTF8ToString(name),
                                UTF8ToString(description));
 });
-EM_JS(void, page_keepFile, (const char* path), { Module.page.keepFile(UTF8ToString(path)); });
+EM_JS(void, page_keepFile, (const char* path, const char* key), {
+    Module.page.keepFile(UTF8ToString(path), UTF8ToString(key));
+});
 // clang-format on
 
 namespace movrelta {
@@ -148,18 +149,20 @@ public:
 };
 
 // The keys the shared rules name (ui/keys.h) by the browser's key codes
-// (KeyboardEvent.keyCode); the letters are theirs (65 to 90). Shift+F10 and
-// the Menu key the page's script takes itself.
+// (KeyboardEvent.keyCode); the letters are theirs (65 to 90).
 struct BrowserKey {
     unsigned code;
     ui::Key key;
 };
 constexpr BrowserKey browserKeys[] = {
-    {13, ui::Key::enter},  {9, ui::Key::tab},   {32, ui::Key::space}, {8, ui::Key::backspace},
-    {27, ui::Key::escape}, {46, ui::Key::del},  {37, ui::Key::left},  {38, ui::Key::up},
-    {39, ui::Key::right},  {40, ui::Key::down}, {112, ui::Key::f1},   {113, ui::Key::f2},
-    {188, ui::Key::comma},
+    {13, ui::Key::enter},  {9, ui::Key::tab},   {32, ui::Key::space},  {8, ui::Key::backspace},
+    {27, ui::Key::escape}, {46, ui::Key::del},  {37, ui::Key::left},   {38, ui::Key::up},
+    {39, ui::Key::right},  {40, ui::Key::down}, {112, ui::Key::f1},    {113, ui::Key::f2},
+    {121, ui::Key::f10},   {93, ui::Key::menu}, {188, ui::Key::comma},
 };
+
+// The code a browser gives every key that goes to an input method.
+constexpr unsigned composingCode = 229;
 
 ui::Key keyOf(unsigned code) {
     if (code >= 'A' && code <= 'Z') {
@@ -211,24 +214,29 @@ public:
 
     // A click on a control of the form (the keypad's buttons do something).
     void clicked(std::string_view name) {
-        if (const ui::Control* control = byName(name)) {
-            click(control->onClick, fromUtf8(control->caption), control->tag);
+        if (const ui::Control* control = ui::controlNamed(name)) {
+            click(control->id);
         }
     }
 
+    // What the page does with a key after this side had it.
+    enum class KeyDone { pass, done, menu };
+
     // A key pressed (or, with `up`, released) in the page: `code` is the
     // key's code (the browser's keyCode), `character` what it types (0 for
-    // none), `focus` the focused control's name. True when the page is to
-    // do nothing more with it; `command` is then the command it gives, if
-    // any (copy and paste come as the browser's own events, so their keys
-    // go on to the browser). A key with Ctrl or Alt the browser may still
-    // use itself.
-    bool key(bool up, unsigned code, char32_t character, bool shift, bool ctrl, bool alt,
-             std::string_view focus, std::optional<ui::Command>& command) {
-        focus_ = byName(focus);
+    // none), `composing` whether the browser said it goes to an input
+    // method, `focus` the focused control's name. done: the page does
+    // nothing more with it; `command` is then the command it gives, if any
+    // (copy and paste come as the browser's own events, so their keys go on
+    // to the browser). A key with Ctrl or Alt the browser may still use
+    // itself. menu: the page opens the context menu at the focused control.
+    KeyDone key(bool up, unsigned code, char32_t character, bool composing, bool shift, bool ctrl,
+                bool alt, std::string_view focus, std::optional<ui::Command>& command) {
+        focus_ = ui::controlNamed(focus);
         ui::KeyEvent event;
         event.kind = up ? ui::KeyEvent::Kind::release : ui::KeyEvent::Kind::press;
-        event.press = {keyOf(code), {shift, ctrl, alt}, focusKind()};
+        event.composing = composing || code == composingCode;
+        event.press = {keyOf(code), {shift, ctrl, alt}, ui::focusOn(focus_)};
         event.text = character == 0 || character > 0xFFFF
                          ? std::u16string()
                          : std::u16string(1, static_cast<char16_t>(character));
@@ -237,89 +245,57 @@ public:
         using Step = ui::KeyStep::Kind;
         if (command_) {
             if (*command_ == ui::Command::copy || *command_ == ui::Command::paste) {
-                return false;
+                return KeyDone::pass;
             }
             command = command_;
-            return true;
+            return KeyDone::done;
         }
         switch (step.kind) {
         case Step::click:
             clicked(focus);
-            return true;
+            return KeyDone::done;
         case Step::focusSelected:
             focusSelectedRounding();
-            return true;
+            return KeyDone::done;
         case Step::moveFocus:
-            moveFocus(step.step);
-            return true;
+            focusControl(ui::focusAlongTabOrder(focus_ != nullptr ? focus_->id : ui::noControl,
+                                                step.step, page_checkedItem()));
+            return KeyDone::done;
         case Step::refuse:
-            return true;
+            return KeyDone::done;
         case Step::used:
-            return up || !(ctrl || alt);
-        case Step::pass:
-        case Step::makeCharacters:
+            return up || !(ctrl || alt) ? KeyDone::done : KeyDone::pass;
         case Step::openMenu:
         case Step::editMenu:
+            return KeyDone::menu;
+        case Step::pass:
+        case Step::makeCharacters:
             break;
         }
-        return false;
+        return KeyDone::pass;
     }
 
     // The focus to the selected rounding item, as at the start.
     void focusSelected() { focusSelectedRounding(); }
 
-    // The unit field copies and pastes its own text.
-    bool keepsClipboard(std::string_view name) const {
-        const ui::Control* control = byName(name);
-        return control != nullptr && control->kind == ui::ControlKind::unitField;
+    // Whether the control called `name` copies and pastes its own text.
+    static bool keepsClipboard(std::string_view name) {
+        return ui::keepsOwnClipboard(ui::focusOn(ui::controlNamed(name)));
     }
 
 private:
     void set(const char* name, const std::u16string& t) { page_setText(name, toUtf8(t).c_str()); }
-
-    static const ui::Control* byName(std::string_view name) {
-        for (const ui::Control& control : ui::formControls) {
-            if (control.name == name) {
-                return &control;
-            }
-        }
-        return nullptr;
-    }
-
-    ui::Focus focusKind() const {
-        if (focus_ == nullptr) {
-            return ui::Focus::none;
-        }
-        switch (focus_->kind) {
-        case ui::ControlKind::button:
-            return ui::Focus::pushButton;
-        case ui::ControlKind::radio:
-            return ui::Focus::radio;
-        case ui::ControlKind::unitField:
-            return ui::Focus::unitField;
-        case ui::ControlKind::display:
-            return ui::Focus::display;
-        case ui::ControlKind::label:
-        case ui::ControlKind::groupBox:
-            break;
-        }
-        return ui::Focus::other;
-    }
 
     // ui::KeyHost: the page's one error handler is around the whole event;
     // a command is run by the commands once the key is through.
     void handle(const std::function<void()>& handler) override { handler(); }
     void run(ui::Command command) override { command_ = command; }
 
-    void moveFocus(int step) {
-        const ui::ControlId from = focus_ == nullptr                        ? ui::noControl
-                                   : focus_->kind == ui::ControlKind::radio ? ui::idRadioGroup1
-                                                                            : focus_->id;
-        const ui::ControlId to = ui::nextInTabOrder(from, step);
-        if (to == ui::idRadioGroup1) {
-            focusSelectedRounding();
-        } else if (const ui::Control* control = ui::findControl(to)) {
+    // The focus to the form's control `id`, if it is one.
+    void focusControl(ui::ControlId id) {
+        if (const ui::Control* control = ui::findControl(id)) {
             page_focus(text(control->name).c_str());
+            focus_ = control;
         }
     }
 
@@ -330,11 +306,7 @@ private:
         return focus_ != nullptr && focus_->kind == ui::ControlKind::unitField;
     }
     void focusSelectedRounding() override {
-        const int index = page_checkedItem();
-        const std::size_t item0 = index < 0 || index > 2 ? 0 : static_cast<std::size_t>(index);
-        const ui::Control* item = ui::findControl(ui::radioItems[item0]);
-        page_focus(text(item->name).c_str());
-        focus_ = item;
+        focusControl(ui::roundingItemToFocus(page_checkedItem()));
     }
 
     const ui::Control* focus_ = nullptr;
@@ -376,8 +348,7 @@ public:
     TWebCommands(const TWebCommands&) = delete;
     TWebCommands& operator=(const TWebCommands&) = delete;
 
-    TCalculator& calculator() override { return *form_.calculator(); }
-    ui::SettingsOwner& settings() override { return session_.settings(); }
+    ui::Session& session() override { return session_; }
     bool canKeepAbove() const override { return false; }
     std::string_view keepAboveRefusal() const override { return ui::texts::keepAboveInBrowser; }
     void setClipboardText(const std::u16string& t) override { page_copyText(toUtf8(t).c_str()); }
@@ -423,8 +394,8 @@ public:
         page_dayMinutesRange(ui::DayLengthFields::minMinutes(hours),
                              ui::DayLengthFields::maxMinutes(hours));
     }
-    // Another tab kept its settings in the file: they take effect here.
-    void settingsKeptElsewhere() { session_.activated(); }
+    // Another tab kept the file at `path`.
+    void keptElsewhere(const std::string& path) { session_.keptFileChanged(path); }
     // OK: what was changed in the dialog takes effect and is kept.
     void settingsChosen(int hours, int minutes, int form, bool keepTape, bool speakResults) {
         UserSettings chosen = shown_;
@@ -454,8 +425,9 @@ public:
         if (tapeOpen_) {
             drawTape();
         }
-        page_keepFile(userSettingsPath().c_str());
-        page_keepFile(TapeStore(TapeStore::defaultDirectory()).filePath().c_str());
+        for (const ui::KeptFile& file : keptFiles_) {
+            page_keepFile(file.path.c_str(), file.storageKey.c_str());
+        }
     }
     void retry() { tape_.retry(); }
     // A command of the tape panel on the list's current line (-1: none)
@@ -707,6 +679,7 @@ private:
     ui::Command asked_ = ui::Command::tapeClearAsked;
     UserSettings shown_;
     std::optional<ui::ScaleDialogModel> scale_;
+    const std::vector<ui::KeptFile> keptFiles_ = ui::keptFiles();
 };
 
 std::unique_ptr<TWebForm> form;
@@ -753,21 +726,24 @@ EMSCRIPTEN_KEEPALIVE void web_click(const char* name) {
     movrelta::event([&] { form->clicked(name); });
 }
 
-// Returns 1 when the page does nothing more with the key.
-EMSCRIPTEN_KEEPALIVE int web_key(int up, unsigned code, unsigned character, int shift, int ctrl,
-                                 int alt, const char* focus) {
+// Returns 1 when the page does nothing more with the key, 2 when it opens
+// the context menu at the focused control.
+EMSCRIPTEN_KEEPALIVE int web_key(int up, unsigned code, unsigned character, int composing,
+                                 int shift, int ctrl, int alt, const char* focus) {
     if (!commands) {
         return 0;
     }
-    bool done = true;
+    using Done = movrelta::TWebForm::KeyDone;
+    Done done = Done::done;
     movrelta::event([&] {
         std::optional<movrelta::ui::Command> command;
-        done = form->key(up != 0, code, character, shift != 0, ctrl != 0, alt != 0, focus, command);
+        done = form->key(up != 0, code, character, composing != 0, shift != 0, ctrl != 0, alt != 0,
+                         focus, command);
         if (command) {
             commands->run(*command);
         }
     });
-    return done ? 1 : 0;
+    return static_cast<int>(done);
 }
 
 // The context menu is to open: the page's Module.page.menuItem gets its
@@ -790,7 +766,7 @@ EMSCRIPTEN_KEEPALIVE void web_command(int id) {
 // The browser's copy event, `focus` the focused control's name; 1 when the
 // page copied (through Module.page.copyText), 0 when the control copies.
 EMSCRIPTEN_KEEPALIVE int web_copy(const char* focus) {
-    if (!commands || form->keepsClipboard(focus)) {
+    if (!commands || movrelta::TWebForm::keepsClipboard(focus)) {
         return 0;
     }
     movrelta::event([&] { commands->copy(); });
@@ -799,7 +775,7 @@ EMSCRIPTEN_KEEPALIVE int web_copy(const char* focus) {
 
 // The browser's paste event with the clipboard's text; as web_copy.
 EMSCRIPTEN_KEEPALIVE int web_paste(const char* text, const char* focus) {
-    if (!commands || form->keepsClipboard(focus)) {
+    if (!commands || movrelta::TWebForm::keepsClipboard(focus)) {
         return 0;
     }
     movrelta::event([&] { commands->paste(movrelta::fromUtf8(text)); });
@@ -815,10 +791,7 @@ EMSCRIPTEN_KEEPALIVE void web_pasteRefused() {
 // Whether the unit field takes `text` typed into it without a key press
 // the page saw (a phone's keyboard, an input method's composition).
 EMSCRIPTEN_KEEPALIVE int web_unitTakes(const char* text) {
-    const std::u16string typed = movrelta::fromUtf8(text);
-    const bool control =
-        std::any_of(typed.begin(), typed.end(), [](char16_t c) { return c < 0x20; });
-    return control || movrelta::ui::unitFieldRefuses({}, typed) ? 0 : 1;
+    return movrelta::ui::unitFieldTakesInput(movrelta::fromUtf8(text)) ? 1 : 0;
 }
 
 // 結果の計算…'s fields as the user has them, its OK and its closing.
@@ -863,13 +836,18 @@ EMSCRIPTEN_KEEPALIVE void web_settingsOk(int hours, int minutes, int copyForm, i
     });
 }
 
-// The files the page keeps (the settings, the tape), one a line, for the
-// page to put back before the start.
+// The files the page keeps (the settings, the tape), one a line, each
+// as its path, a tab and the name the page's storage keeps it under, for
+// the page to put back before the start.
 EMSCRIPTEN_KEEPALIVE const char* web_keptFiles() {
-    static const std::string paths =
-        movrelta::userSettingsPath() + "\n" +
-        movrelta::TapeStore(movrelta::TapeStore::defaultDirectory()).filePath();
-    return paths.c_str();
+    static const std::string lines = [] {
+        std::string all;
+        for (const movrelta::ui::KeptFile& file : movrelta::ui::keptFiles()) {
+            all += (all.empty() ? "" : "\n") + file.path + "\t" + file.storageKey;
+        }
+        return all;
+    }();
+    return lines.c_str();
 }
 
 // The browser refuses the page its storage: said once, under the panel.
@@ -877,11 +855,13 @@ EMSCRIPTEN_KEEPALIVE void web_storageRefused() {
     page_notice(std::string(movrelta::ui::texts::storageRefused).c_str());
 }
 
-EMSCRIPTEN_KEEPALIVE void web_settingsKeptElsewhere() {
+// Another tab of the page kept the file at `path`, which the page has put
+// in place.
+EMSCRIPTEN_KEEPALIVE void web_keptElsewhere(const char* path) {
     if (!commands) {
         return;
     }
-    movrelta::event([] { commands->settingsKeptElsewhere(); });
+    movrelta::event([&] { commands->keptElsewhere(path); });
 }
 
 // The tape panel: the retry its keeper asked for, its buttons, its

@@ -348,7 +348,7 @@ var Module = (function () {
       const value = Number(minutes.value);
       minutes.value = String(Math.min(max, Math.max(min, value)));
     },
-    keepFile(path) {
+    keepFile(path, key) {
       // At once, so that another tab of the page adds its rows to these
       // (see the storage event below); read again only when the file
       // changed (its time or its size).
@@ -366,9 +366,9 @@ var Module = (function () {
       kept.set(path, text);
       try {
         if (text === null) {
-          localStorage.removeItem("movrelta:" + path);
+          localStorage.removeItem(key);
         } else {
-          localStorage.setItem("movrelta:" + path, text);
+          localStorage.setItem(key, text);
         }
       } catch (e) {
         storageRefused();
@@ -666,9 +666,9 @@ var Module = (function () {
       call("web_storageRefused", [], []);
     }
   }
-  // The files the calculator keeps (the settings, the tape), as the page's
-  // storage has them.
-  let keptPaths = [];
+  // The files the calculator keeps (the settings, the tape), each with
+  // the name the page's storage keeps it under.
+  let keptFiles = [];
   function putBack(path, text) {
     if (text === null) {
       if (Module.FS.analyzePath(path).exists) {
@@ -683,27 +683,27 @@ var Module = (function () {
     stamps.set(path, stat ? stat.mtime.getTime() + ":" + stat.size : "");
   }
   function restoreKept() {
-    keptPaths = Module.ccall("web_keptFiles", "string", [], []).split("\n");
+    keptFiles = Module.ccall("web_keptFiles", "string", [], []).split("\n").map((line) => {
+      const [path, key] = line.split("\t");
+      return { path, key };
+    });
     try {
-      for (const path of keptPaths) {
-        putBack(path, localStorage.getItem("movrelta:" + path));
+      for (const file of keptFiles) {
+        putBack(file.path, localStorage.getItem(file.key));
       }
     } catch (e) {
       storageRefused();
     }
   }
-  // Another tab of the page kept a file: this one goes on from it, its
-  // settings taken over, its tape's next rows added to the other's.
+  // Another tab of the page kept a file: this one goes on from it.
   function takeOver(path, text) {
     putBack(path, text);
-    if (path === keptPaths[0] && text !== null) {
-      call("web_settingsKeptElsewhere", [], []);
-    }
+    call("web_keptElsewhere", ["string"], [path]);
   }
   window.addEventListener("storage", (e) => {
-    const path = keptPaths.find((p) => e.key === "movrelta:" + p);
-    if (started && path && e.newValue !== kept.get(path)) {
-      takeOver(path, e.newValue);
+    const file = keptFiles.find((f) => e.key === f.key);
+    if (started && file && e.newValue !== kept.get(file.path)) {
+      takeOver(file.path, e.newValue);
     }
   });
   // The browser may hand this tab a key or a click before the storage event
@@ -714,10 +714,10 @@ var Module = (function () {
       return;
     }
     try {
-      for (const path of keptPaths) {
-        const text = localStorage.getItem("movrelta:" + path);
-        if (text !== kept.get(path)) {
-          takeOver(path, text);
+      for (const file of keptFiles) {
+        const text = localStorage.getItem(file.key);
+        if (text !== kept.get(file.path)) {
+          takeOver(file.path, text);
         }
       }
     } catch (e) {
@@ -921,25 +921,22 @@ var Module = (function () {
       }
       return;
     }
-    if (!started || dialogOpen() || e.isComposing || e.keyCode === 229 || e.metaKey ||
-        tape.contains(document.activeElement)) {
-      return;
-    }
-    // The menu's own keys: Shift+F10 and the Menu key.
-    if (!up && (e.key === "ContextMenu" || (e.key === "F10" && e.shiftKey))) {
-      e.preventDefault();
-      const r = (document.activeElement || form).getBoundingClientRect();
-      openMenu(r.left, r.bottom, false);
+    if (!started || dialogOpen() || e.metaKey || tape.contains(document.activeElement)) {
       return;
     }
     const chars = [...e.key];
     const character = chars.length === 1 ? chars[0].codePointAt(0) : 0;
     const done = call("web_key",
-      ["number", "number", "number", "number", "number", "number", "string"],
-      [up ? 1 : 0, e.keyCode, character, e.shiftKey ? 1 : 0, e.ctrlKey ? 1 : 0,
-        e.altKey ? 1 : 0, focusedName()]);
+      ["number", "number", "number", "number", "number", "number", "number", "string"],
+      [up ? 1 : 0, e.keyCode, character, e.isComposing ? 1 : 0, e.shiftKey ? 1 : 0,
+        e.ctrlKey ? 1 : 0, e.altKey ? 1 : 0, focusedName()]);
     if (done) {
       e.preventDefault();
+    }
+    // The context menu's keys: at the focused control.
+    if (done === 2) {
+      const r = (document.activeElement || form).getBoundingClientRect();
+      openMenu(r.left, r.bottom, false);
     }
   }
   window.addEventListener("keydown", (e) => key(false, e), true);

@@ -94,12 +94,8 @@ void TContextMenu::run(ui::Command command, AmountForm form) {
     ui::runCommand(command, *this, form);
 }
 
-TCalculator& TContextMenu::calculator() {
-    return *form_.calculator();
-}
-
-ui::SettingsOwner& TContextMenu::settings() {
-    return form_.settings();
+ui::Session& TContextMenu::session() {
+    return form_.session();
 }
 
 void TContextMenu::setClipboardText(const std::u16string& text) {

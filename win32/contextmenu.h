@@ -39,8 +39,7 @@ public:
 
 private:
     // ui::CommandHost
-    TCalculator& calculator() override;
-    ui::SettingsOwner& settings() override;
+    ui::Session& session() override;
     void setClipboardText(const std::u16string& text) override;
     std::u16string clipboardText() override;
 

@@ -114,8 +114,6 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             std::make_unique<TWindowsSpeaker>(
                 *accessibility_, reinterpret_cast<AccessibilityCalls::Window>(handle_)),
             tape_->keeper(), static_cast<ui::SettingsWindow&>(*this));
-        tape_->keptPlace = session_->settings().tapePlace();
-        tape_->keptScale = session_->settings().tapeScale();
         tape_->keepPlace = [this](const WindowPlace& place) {
             session_->settings().keepTapePlace(place, tape_->scalePercent());
         };
@@ -255,11 +253,9 @@ void TForm1::createControls() {
             SetWindowPos(edit, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             break;
         }
-        case ControlKind::button: {
-            HWND button = make(0, WC_BUTTONW, text, BS_PUSHBUTTON, item.id, item.rect, font);
-            SetWindowLongPtrW(button, GWLP_USERDATA, item.tag);
+        case ControlKind::button:
+            make(0, WC_BUTTONW, text, BS_PUSHBUTTON, item.id, item.rect, font);
             break;
-        }
         }
     }
     // No input method anywhere in the window: keys reach the calculator as
@@ -440,12 +436,7 @@ void TForm1::click(HWND button) {
         updateTabStop();
         return;
     }
-    const ui::Control* key = ui::findControl(id);
-    if (key == nullptr) {
-        return;
-    }
-    ui::FormHandlers::click(key->onClick, narrow16(windowText(button)),
-                            static_cast<std::int32_t>(GetWindowLongPtrW(button, GWLP_USERDATA)));
+    ui::FormHandlers::click(ControlId(id));
 }
 
 void TForm1::setResultText(const std::u16string& text) {
@@ -494,46 +485,21 @@ void TForm1::updateTabStop() {
 }
 
 void TForm1::focusSelected() {
-    const int selected = modeIndex();
-    SetFocus(control(radioItems[static_cast<std::size_t>(selected >= 0 ? selected : 0)]));
+    SetFocus(control(ui::roundingItemToFocus(modeIndex())));
 }
 
 bool TForm1::isOurs(HWND window) const {
     return window != nullptr && (window == handle_ || IsChild(handle_, window));
 }
 
-bool TForm1::isPushButton(HWND window) {
-    wchar_t name[16] = {};
-    GetClassNameW(window, name, 16);
-    if (lstrcmpiW(name, WC_BUTTONW) != 0) {
-        return false;
-    }
-    const LONG_PTR type = GetWindowLongPtrW(window, GWL_STYLE) & BS_TYPEMASK;
-    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
-}
-
-bool TForm1::isEdit(HWND window) {
-    wchar_t name[16] = {};
-    GetClassNameW(window, name, 16);
-    return lstrcmpiW(name, WC_EDITW) == 0;
-}
-
-// The arrow keys move the caret in an edit box; on any other control they
-// move the focus along the tab order, tab stop or not, wrapping round.
-bool TForm1::moveFocusByArrow(int step) {
-    HWND focus = GetFocus();
-    if (!isOurs(focus) || focus == handle_ || isEdit(focus)) {
-        return false;
-    }
-    const ControlId target = ui::nextInTabOrder(ControlId(GetDlgCtrlID(focus)), step);
+// Along the tab order, tab stop or not, wrapping round.
+bool TForm1::moveFocus(int step) {
+    const ControlId target =
+        ui::focusAlongTabOrder(ControlId(GetDlgCtrlID(GetFocus())), step, modeIndex());
     if (target == ui::noControl) {
         return false;
     }
-    if (target == idRadioGroup1) {
-        focusSelected();
-    } else {
-        SetFocus(control(target));
-    }
+    SetFocus(control(target));
     return true;
 }
 
@@ -551,23 +517,8 @@ void TForm1::showContextMenu(LPARAM where) {
 }
 
 Focus TForm1::focusKind(HWND focus) const {
-    if (!isOurs(focus) || focus == handle_) {
-        return Focus::none;
-    }
-    if (focus == control(idEdit3)) {
-        return Focus::unitField;
-    }
-    if (isEdit(focus)) {
-        return Focus::display;
-    }
-    if (isPushButton(focus)) {
-        return Focus::pushButton;
-    }
-    const int id = GetDlgCtrlID(focus);
-    if (std::find(radioItems.begin(), radioItems.end(), id) != radioItems.end()) {
-        return Focus::radio;
-    }
-    return Focus::other;
+    const bool control = isOurs(focus) && focus != handle_;
+    return ui::focusOn(control ? ui::findControl(GetDlgCtrlID(focus)) : nullptr);
 }
 
 bool TForm1::previewMessage(MSG& message) {
@@ -616,7 +567,7 @@ bool TForm1::previewMessage(MSG& message) {
         focusSelected();
         return true;
     case ui::KeyStep::Kind::moveFocus:
-        return moveFocusByArrow(step.step);
+        return moveFocus(step.step);
     case ui::KeyStep::Kind::makeCharacters:
         TranslateMessage(&message);
         return true;

@@ -58,6 +58,8 @@ public:
     TContextMenu& contextMenu() const { return *contextMenu_; }
     // The tape the calculator writes, and its window (テープ, Ctrl+T).
     TTape& tape() const { return *tape_; }
+    // The session: the calculator's screen reader, tape and settings.
+    ui::Session& session() const { return *session_; }
     // The user's settings (ui/settings.h: Movrelta\movrelta.ini in the
     // roaming application data folder), read at start.
     ui::SettingsOwner& settings() const { return session_->settings(); }
@@ -102,12 +104,10 @@ private:
     void click(HWND button);
     void focusSelected();
     void updateTabStop();
-    bool moveFocusByArrow(int step);
+    bool moveFocus(int step);
     Focus focusKind(HWND focus) const;
     void showContextMenu(LPARAM where);
     bool isOurs(HWND window) const;
-    static bool isPushButton(HWND window);
-    static bool isEdit(HWND window);
 
     std::unique_ptr<AccessibilityCalls> accessibility_;
     std::unique_ptr<TTape> tape_;

@@ -132,12 +132,8 @@ void TContextMenu::refreshMenu() {
     }
 }
 
-TCalculator& TContextMenu::calculator() {
-    return *form_.calculator();
-}
-
-ui::SettingsOwner& TContextMenu::settings() {
-    return form_.settings();
+ui::Session& TContextMenu::session() {
+    return form_.session();
 }
 
 bool TContextMenu::canKeepAbove() const {

@@ -63,8 +63,7 @@ public:
 
 private:
     // ui::CommandHost
-    TCalculator& calculator() override;
-    ui::SettingsOwner& settings() override;
+    ui::Session& session() override;
     bool canKeepAbove() const override;
     void setClipboardText(const std::u16string& text) override;
     std::u16string clipboardText() override;

@@ -129,11 +129,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     session_ =
         std::make_unique<ui::Session>(*this, std::make_unique<TScreenReaderSpeaker>(*this),
                                       tape_->keeper(), static_cast<ui::SettingsWindow&>(*this));
-    RadioGroup1->focusSelected(Qt::OtherFocusReason);
-    if (const std::optional<WindowPlace>& place = settings().tapePlace()) {
-        tape_->setKeptPlace(QRect(place->x, place->y, place->width, place->height),
-                            settings().tapeScale());
-    }
+    focusSelected(Qt::OtherFocusReason);
     tape_->keepPlace = [this](const QRect& place) {
         settings().keepTapePlace({place.x(), place.y(), place.width(), place.height()},
                                  tape_->scalePercent());
@@ -256,12 +252,8 @@ void TForm1::createControls() {
             button->setToolTip(qtext(item.tooltip));
             button->setFocusPolicy(Qt::ClickFocus);
             button->setAutoDefault(false);
-            connect(button, &QPushButton::clicked, this, [this, button, onClick = item.onClick] {
-                TApplication::handle([&] {
-                    click(onClick, button->text().toStdU16String(),
-                          button->property("tag").toInt());
-                });
-            });
+            connect(button, &QPushButton::clicked, this,
+                    [this, id = item.id] { TApplication::handle([&] { click(id); }); });
             control = button;
             break;
         }
@@ -336,7 +328,11 @@ bool TForm1::unitFieldHasFocus() const {
     return Edit3->hasFocus();
 }
 void TForm1::focusSelectedRounding() {
-    RadioGroup1->focusSelected(Qt::OtherFocusReason);
+    focusSelected(Qt::OtherFocusReason);
+}
+
+void TForm1::focusSelected(Qt::FocusReason reason) {
+    control(ui::roundingItemToFocus(modeIndex()))->setFocus(reason);
 }
 
 void TForm1::setResultText(const std::u16string& s) {
@@ -406,11 +402,11 @@ bool TForm1::keyPress(QKeyEvent* event) {
         static_cast<QPushButton*>(focus)->click();
         return true;
     case ui::KeyStep::Kind::focusSelected:
-        RadioGroup1->focusSelected(event->key() == Qt::Key_Backtab ? Qt::BacktabFocusReason
-                                                                   : Qt::TabFocusReason);
+        focusSelected(event->key() == Qt::Key_Backtab ? Qt::BacktabFocusReason
+                                                      : Qt::TabFocusReason);
         return true;
     case ui::KeyStep::Kind::moveFocus:
-        return moveFocusByArrow(focus, step.step);
+        return moveFocus(focus, step.step);
     case ui::KeyStep::Kind::openMenu:
         TApplication::handle([this] { contextMenu_->popupForKeyboard(); });
         return true;
@@ -443,36 +439,17 @@ void TForm1::run(ui::Command command) {
 }
 
 ui::Focus TForm1::focusKind(QWidget* focus) const {
-    if (focus == nullptr || focus == this || !isAncestorOf(focus)) {
-        return ui::Focus::none;
-    }
-    if (focus == Edit3) {
-        return ui::Focus::unitField;
-    }
-    if (qobject_cast<QLineEdit*>(focus) != nullptr) {
-        return ui::Focus::display;
-    }
-    if (qobject_cast<QPushButton*>(focus) != nullptr) {
-        return ui::Focus::pushButton;
-    }
-    if (qobject_cast<QRadioButton*>(focus) != nullptr) {
-        return ui::Focus::radio;
-    }
-    return ui::Focus::other;
+    const bool ours = focus != nullptr && isAncestorOf(focus);
+    return ui::focusOn(ours ? ui::findControl(controls_.key(focus, 0)) : nullptr);
 }
 
-bool TForm1::moveFocusByArrow(QWidget* focus, int step) {
-    const ui::ControlId id = ui::nextInTabOrder(ui::ControlId(controls_.key(focus, 0)), step);
+bool TForm1::moveFocus(QWidget* focus, int step) {
+    const ui::ControlId id =
+        ui::focusAlongTabOrder(ui::ControlId(controls_.key(focus, 0)), step, modeIndex());
     if (id == ui::noControl) {
         return false;
     }
-    QWidget* next = control(id);
-    const Qt::FocusReason reason = step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason;
-    if (next == RadioGroup1) {
-        RadioGroup1->focusSelected(reason);
-    } else {
-        next->setFocus(reason);
-    }
+    control(id)->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 

@@ -55,6 +55,8 @@ public:
 
     // The context menu and the shortcuts beyond the calculator's keys.
     TContextMenu& contextMenu() const { return *contextMenu_; }
+    // The session: the calculator's screen reader, tape and settings.
+    ui::Session& session() const { return *session_; }
     // The user's settings, applied at start.
     ui::SettingsOwner& settings() const { return session_->settings(); }
     // The tape the calculator writes, and its window (テープ, Ctrl+T).
@@ -98,7 +100,8 @@ private:
     void handle(const std::function<void()>& handler) override;
     void run(ui::Command command) override;
     ui::Focus focusKind(QWidget* focus) const;
-    bool moveFocusByArrow(QWidget* focus, int step);
+    bool moveFocus(QWidget* focus, int step);
+    void focusSelected(Qt::FocusReason reason);
 
     QHash<int, QWidget*> controls_;
     // Made after the tape it holds on to, but let go of the tape (closing)

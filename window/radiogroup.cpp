@@ -37,16 +37,6 @@ void TRadioGroup::setItemIndex(int index) {
     }
 }
 
-void TRadioGroup::focusSelected(Qt::FocusReason reason) {
-    QAbstractButton* target = buttons_.checkedButton();
-    if (target == nullptr && !items_.isEmpty()) {
-        target = items_.first();
-    }
-    if (target != nullptr) {
-        target->setFocus(reason);
-    }
-}
-
 void TRadioGroup::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     const QFontMetrics metrics = fontMetrics();

@@ -1,8 +1,8 @@
 // TRadioGroup: a captioned frame of exclusive radio items with one selected
 // index, the rounding-mode control of the window. Only the selected item
-// takes the focus by Tab; focusing the group focuses that item. The frame is
-// an etched line with the caption set into its top edge, drawn here rather
-// than by the style, which would load image plugins at start-up for it.
+// takes the focus by Tab. The frame is an etched line with the caption set
+// into its top edge, drawn here rather than by the style, which would load
+// image plugins at start-up for it.
 #pragma once
 
 #include <QButtonGroup>
@@ -22,9 +22,6 @@ public:
     void setItemIndex(int index);
     QRadioButton* item(int index) const { return items_.value(index); }
     const QList<QRadioButton*>& items() const { return items_; }
-
-    // Gives the keyboard focus to the selected item (the first if none is).
-    void focusSelected(Qt::FocusReason reason);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

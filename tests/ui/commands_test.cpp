@@ -1,6 +1,8 @@
 #include "calc/calculator.h"
 #include "tests/support/tempdir.h"
 #include "ui/commands.h"
+#include "ui/form.h"
+#include "ui/session.h"
 #include "ui/settings.h"
 #include "ui/speech.h"
 #include "ui/texts.h"
@@ -8,6 +10,7 @@
 #include "worktime/text.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +19,10 @@ using movrelta::AmountForm;
 
 namespace {
 
-struct View : movrelta::CalcView {
+// The form, recording what it shows.
+struct View final : ui::FormHandlers {
+    View() : ui::FormHandlers({}) {}
+
     void setResultText(const std::u16string& text) override { result = text; }
     void setEntryText(const std::u16string& text) override { entry = text; }
     void setMemoryMark(const std::u16string& text) override { memory = text; }
@@ -24,19 +30,26 @@ struct View : movrelta::CalcView {
     void setModeIndex(int index) override { mode = index; }
     std::u16string unitText() const override { return u"15"; }
     int modeIndex() const override { return mode; }
+    void setRpnMark(const std::u16string&) override {}
+    void setUnitText(const std::u16string&) override {}
+    bool unitFieldHasFocus() const override { return false; }
+    void focusSelectedRounding() override {}
 
     std::u16string result, entry, memory;
     int mode = 0;
 };
 
-// A window that only records what the commands ask of it, with the
-// session's pieces the commands work on: its settings kept in a folder of
-// their own and a screen reader that records what it hears.
-struct Host final : ui::CommandHost, movrelta::ui::SettingsWindow, movrelta::ui::Speaker {
-    Host() { spokenCalc.setSpeaker(this); }
+struct Reader final : ui::Speaker {
+    explicit Reader(std::vector<std::u16string>& heard) : said(heard) {}
+    void say(const std::u16string& sentence) override { said.push_back(sentence); }
+    std::vector<std::u16string>& said;
+};
 
-    movrelta::TCalculator& calculator() override { return calc; }
-    movrelta::ui::SettingsOwner& settings() override { return owner; }
+// A window that only records what the commands ask of it, with the
+// session the commands work on: its settings kept in a folder of their
+// own and a screen reader that records what it hears.
+struct Host final : ui::CommandHost, movrelta::ui::SettingsWindow {
+    ui::Session& session() override { return windowSession; }
     bool canKeepAbove() const override { return desktopKeepsAbove; }
     void setClipboardText(const std::u16string& text) override { clipboard = text; }
     std::u16string clipboardText() override {
@@ -59,7 +72,6 @@ struct Host final : ui::CommandHost, movrelta::ui::SettingsWindow, movrelta::ui:
 
     void keepAbove(bool on) override { above = on; }
     void useTapePlace(const movrelta::WindowPlace&, std::int32_t) override {}
-    void say(const std::u16string& sentence) override { said.push_back(sentence); }
 
     void setCopyForm(AmountForm form) {
         movrelta::UserSettings changed = owner.current();
@@ -69,11 +81,13 @@ struct Host final : ui::CommandHost, movrelta::ui::SettingsWindow, movrelta::ui:
 
     movrelta::test_support::TempDir dir;
     View view;
-    // The calculator shows its displays through what a screen reader hears.
-    movrelta::ui::SpokenCalculator spokenCalc{view, false};
-    movrelta::TCalculator& calc = spokenCalc.calculator();
+    std::vector<std::u16string> said;
     movrelta::TapeKeeper tape{dir.path("tape")};
-    movrelta::ui::SettingsOwner owner{*this, spokenCalc, tape, dir.path("movrelta.ini")};
+    // The calculator shows its displays through what a screen reader hears.
+    ui::Session windowSession{view, std::make_unique<Reader>(said), tape, *this,
+                              dir.path("movrelta.ini")};
+    movrelta::TCalculator& calc = windowSession.calculator();
+    ui::SettingsOwner& owner = windowSession.settings();
     bool desktopKeepsAbove = true;
     bool answersLater = false;
     int reads = 0;
@@ -81,7 +95,6 @@ struct Host final : ui::CommandHost, movrelta::ui::SettingsWindow, movrelta::ui:
     std::u16string clipboard;
     bool above = false;
     std::vector<std::string> shown;
-    std::vector<std::u16string> said;
 };
 
 } // namespace

@@ -10,7 +10,6 @@
 
 namespace {
 
-using movrelta::fromUtf8;
 using movrelta::ui::FormHandlers;
 namespace ui = movrelta::ui;
 
@@ -29,14 +28,9 @@ public:
     void press(const std::string& names) {
         std::istringstream words(names);
         for (std::string name; words >> name;) {
-            const ui::Control* button = nullptr;
-            for (const ui::Control& item : ui::formControls) {
-                if (item.name == name) {
-                    button = &item;
-                }
-            }
+            const ui::Control* button = ui::controlNamed(name);
             ASSERT_NE(button, nullptr) << name;
-            click(button->onClick, fromUtf8(button->caption), button->tag);
+            click(button->id);
         }
     }
 
@@ -87,6 +81,18 @@ TEST(FormHandlers, ButtonsReachTheCalculatorThroughTheirHandlers) {
         EXPECT_EQ(form.memory, c.memory) << c.buttons;
         EXPECT_EQ(form.op, c.op) << c.buttons;
     }
+}
+
+// A click on any other control of the form reaches no handler.
+TEST(FormHandlers, OnlyTheKeypadDoesSomethingWhenClicked) {
+    FakeForm form;
+    form.press("btn7");
+    for (const ui::ControlId id : {ui::idEdit1, ui::idEdit3, ui::idLabel1, ui::idRadioGroup1,
+                                   ui::idRoundUp, ui::noControl}) {
+        form.click(id);
+    }
+    EXPECT_EQ(form.entry, u"   0日   0時   0分    7");
+    EXPECT_EQ(form.result, zero);
 }
 
 TEST(FormHandlers, TypedCharactersGoToTheCalculatorUnlessTheUnitFieldHasTheFocus) {

@@ -175,6 +175,48 @@ TEST(KeyPreview, UnitFieldTakesTypedDigitsOnly) {
     }
 }
 
+// Text put into the unit field without a key press (a phone's keyboard,
+// an input method's composition) goes in as typed digits would, or not at
+// all: a line end or a tab is no digit there.
+TEST(KeyPreview, UnitFieldTakesInputWithoutAKeyPressAsTypedDigits) {
+    struct Case {
+        std::u16string text;
+        bool taken;
+    };
+    const Case cases[] = {
+        {u"5", true},       {u"305", true}, {u"x", false},   {u"1x", false},
+        {u"\uff11", false}, {u"\n", false}, {u"1\t", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ui::unitFieldTakesInput(c.text), c.taken) << "text of " << c.text.size();
+    }
+}
+
+// Every front end finds the focus's kind from the form's table; only the
+// unit field keeps its own copy and paste.
+TEST(KeyPreview, TheFocusIsTheKindOfItsControl) {
+    struct Case {
+        const char* control;
+        Focus focus;
+    };
+    const Case cases[] = {
+        {"btn7", Focus::pushButton},
+        {"btnent", Focus::pushButton},
+        {"RadioGroup1.item2", Focus::radio},
+        {"Edit3", Focus::unitField},
+        {"Edit1", Focus::display},
+        {"Edit2", Focus::display},
+        {"Label1", Focus::other},
+        {"RadioGroup1", Focus::other},
+        {"Form1", Focus::none},
+    };
+    for (const Case& c : cases) {
+        const Focus focus = ui::focusOn(ui::controlNamed(c.control));
+        EXPECT_EQ(focus, c.focus) << c.control;
+        EXPECT_EQ(ui::keepsOwnClipboard(focus), c.focus == Focus::unitField) << c.control;
+    }
+}
+
 // A form that shows the entry and result, with the focus in the unit field
 // or not, under a window whose error handler and commands only record.
 class Window final : public movrelta::ui::FormHandlers, public ui::KeyHost {
@@ -323,6 +365,21 @@ TEST(KeyDispatch, EachWindowsWayThroughTheSameRules) {
           qtPress(Key::f10, shift, Focus::radio, u""),
           qtPress(Key::f10, shift, Focus::display, u"")},
          {Step::click, Step::focusSelected, Step::moveFocus, Step::openMenu, Step::editMenu},
+         zero,
+         {}},
+        {"an input method's composition never reaches the calculator",
+         true,
+         {[] {
+              KeyEvent e = qtPress(Key::none, none, Focus::unitField, u"5");
+              e.composing = true;
+              return e;
+          }(),
+          [] {
+              KeyEvent e = winPress(Key::c, ctrl, Focus::radio);
+              e.composing = true;
+              return e;
+          }()},
+         {Step::pass, Step::pass},
          zero,
          {}},
         {"a key with nothing to type is the control's",

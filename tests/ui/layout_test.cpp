@@ -77,3 +77,39 @@ TEST(FormLayout, ArrowKeysWalkTheTabOrderWrappingRound) {
         EXPECT_EQ(ui::nextInTabOrder(c.from, c.step), c.to) << c.from << " by " << c.step;
     }
 }
+
+// The group's focus goes to its selected item, the first where none is
+// selected; the arrow keys land on a control itself, never on the group.
+TEST(FormLayout, TheRoundingGroupsFocusIsOnItsSelectedItem) {
+    EXPECT_EQ(ui::roundingItemToFocus(0), ui::idRoundDown);
+    EXPECT_EQ(ui::roundingItemToFocus(2), ui::idNoRounding);
+    EXPECT_EQ(ui::roundingItemToFocus(-1), ui::idRoundDown);
+    EXPECT_EQ(ui::roundingItemToFocus(3), ui::idRoundDown);
+    struct Case {
+        ui::ControlId from;
+        int step;
+        int selected;
+        ui::ControlId to;
+    };
+    const Case cases[] = {
+        {ui::idBtnd, 1, 1, ui::idRoundUp},
+        {ui::idEdit3, -1, 2, ui::idNoRounding},
+        {ui::idEdit3, -1, -1, ui::idRoundDown},
+        {ui::idRoundUp, 1, 1, ui::idEdit3},
+        {ui::idBtn0, 1, 0, ui::ControlId(ui::idBtn0 + 1)},
+        {ui::noControl, 1, 0, ui::noControl},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ui::focusAlongTabOrder(c.from, c.step, c.selected), c.to)
+            << c.from << " by " << c.step;
+    }
+}
+
+TEST(FormLayout, ControlsAreFoundByName) {
+    for (const ui::Control& control : ui::formControls) {
+        EXPECT_EQ(ui::controlNamed(control.name), &control);
+    }
+    EXPECT_EQ(ui::controlNamed(""), nullptr);
+    EXPECT_EQ(ui::controlNamed("btn"), nullptr);
+    EXPECT_EQ(ui::controlNamed("Form1"), nullptr);
+}

@@ -1,9 +1,11 @@
 // The session under a window: what it wires together at creation, what it
 // does when the window shows, becomes active and closes.
+#include "store/tapestore.h"
 #include "tests/support/tempdir.h"
 #include "ui/session.h"
 #include "worktime/text.h"
 
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -124,6 +126,32 @@ TEST(Session, ActivationTakesOverWhatAnotherCalculatorKept) {
     session->activated();
     EXPECT_EQ(f.form.calculator()->dayMinutes(), 450);
     otherForm.FormDestroy();
+}
+
+// Another program (a tab of the page) changed a kept file: its settings
+// are taken over at once; the tape's file, or settings it removed, change
+// nothing here.
+TEST(Session, AKeptFileChangedElsewhereTakesEffectWhereItIsTheSettings) {
+    Fixture f;
+    const std::unique_ptr<ui::Session> session = f.open();
+    session->keptFileChanged(f.dir.path("tape"));
+    std::ofstream(f.settingsPath(), std::ios::binary) << "[General]\ndayMinutes=450\n";
+    session->keptFileChanged(f.dir.path("tape"));
+    EXPECT_EQ(f.form.calculator()->dayMinutes(), TWorkTime::minutesPerDay);
+    session->keptFileChanged(f.settingsPath());
+    EXPECT_EQ(f.form.calculator()->dayMinutes(), 450);
+    std::remove(f.settingsPath().c_str());
+    session->keptFileChanged(f.settingsPath());
+    EXPECT_EQ(f.form.calculator()->dayMinutes(), 450);
+}
+
+// A page keeps the settings and the tape, each under a name of its own.
+TEST(Session, KeptFilesAreTheSettingsThenTheTape) {
+    const std::vector<ui::KeptFile> files = ui::keptFiles();
+    ASSERT_EQ(files.size(), 2U);
+    EXPECT_EQ(files[0].path, userSettingsPath());
+    EXPECT_EQ(files[1].path, TapeStore(TapeStore::defaultDirectory()).filePath());
+    EXPECT_NE(files[0].storageKey, files[1].storageKey);
 }
 
 // Closing lets the tape go of the calculator before it is freed: a step

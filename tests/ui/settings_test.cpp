@@ -77,6 +77,7 @@ TEST(SettingsOwner, AtStartAppliesWhatDiffersFromTheWindowsDefaults) {
         EXPECT_TRUE(f.window.above.empty());
         EXPECT_EQ(f.calculator.dayMinutes(), TWorkTime::minutesPerDay);
         EXPECT_TRUE(f.tape.saving());
+        EXPECT_TRUE(f.window.places.empty());
     }
     Fixture f;
     f.writeSettings("[General]\ndayMinutes=480\nalwaysOnTop=true\nkeepTape=false\n"
@@ -86,6 +87,8 @@ TEST(SettingsOwner, AtStartAppliesWhatDiffersFromTheWindowsDefaults) {
     EXPECT_EQ(f.calculator.dayMinutes(), 480);
     EXPECT_FALSE(f.tape.saving());
     EXPECT_EQ(owner.tapePlace(), (WindowPlace{10, 20, 300, 200}));
+    // The tape window opens at the place kept.
+    EXPECT_EQ(f.window.places, std::vector<WindowPlace>{(WindowPlace{10, 20, 300, 200})});
 }
 
 // Each change takes effect once, only where something changed, and is in

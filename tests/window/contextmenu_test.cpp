@@ -292,7 +292,7 @@ void ContextMenuTest::keysOpenMenu() {
 
     Window w;
     if (focus == u"RadioGroup1") {
-        w.form.RadioGroup1->focusSelected(Qt::OtherFocusReason);
+        w.form.RadioGroup1->item(w.form.RadioGroup1->itemIndex())->setFocus();
     } else {
         w.form.findChild<QWidget*>(focus)->setFocus();
     }

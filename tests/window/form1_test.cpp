@@ -550,7 +550,7 @@ void FormTest::arrowKeys() {
 
     Window w;
     if (from == u"RadioGroup1") {
-        w.form.RadioGroup1->focusSelected(Qt::OtherFocusReason);
+        w.form.RadioGroup1->item(w.form.RadioGroup1->itemIndex())->setFocus();
     } else {
         w.control(from)->setFocus();
     }
