@@ -42,6 +42,10 @@ void FormHandlers::FormKeyPress(char16_t& key) {
     key = key::none;
 }
 
+void FormHandlers::focusSelectedRounding() {
+    focusControl(roundingItemToFocus(modeIndex()));
+}
+
 void FormHandlers::btn0Click(std::u16string_view caption) {
     spoken_->keyproc(caption.front());
 }

@@ -4,7 +4,7 @@
 // and the keypad buttons' click handlers. A window derives from it, shows
 // what the calculator writes (CalcView) and does the few things only it
 // can (the hooks below): the RPN mark, the unit field's text and focus, the
-// focus on the selected rounding item.
+// focus on a control.
 #pragma once
 
 #include "calc/calculator.h"
@@ -42,6 +42,10 @@ public:
     // control does nothing.
     void click(ControlId id);
 
+    // The keyboard focus to the selected item of the rounding group, the
+    // first where none is selected.
+    void focusSelectedRounding();
+
     bool rpnmode = false;
     TCalculator* calculator() const { return spoken_ ? &spoken_->calculator() : nullptr; }
     // The calculator as the keys drive it, saying each change of the
@@ -53,8 +57,8 @@ protected:
     virtual void setRpnMark(const std::u16string& caption) = 0; // Label3's caption
     virtual void setUnitText(const std::u16string& text) = 0;   // Edit3's text
     virtual bool unitFieldHasFocus() const = 0;
-    // The keyboard focus to the selected item of the rounding group.
-    virtual void focusSelectedRounding() = 0;
+    // The keyboard focus to the form's control `id`.
+    virtual void focusControl(ControlId id) = 0;
 
 private:
     std::vector<std::u16string> arguments_;

@@ -184,11 +184,14 @@ KeyStep dispatchKey(const KeyEvent& event, FormHandlers& form, KeyHost& host) {
     const KeyAction action = previewKey(p);
     switch (action.kind) {
     case Kind::click:
-        return {Step::click};
+        host.handle([&] { form.click(event.control); });
+        return {Step::used};
     case Kind::focusSelected:
-        return {Step::focusSelected};
-    case Kind::moveFocus:
-        return {Step::moveFocus, action.step};
+        return {Step::focus, p.mods.shift ? -1 : 1, roundingItemToFocus(form.modeIndex())};
+    case Kind::moveFocus: {
+        const ControlId to = focusAlongTabOrder(event.control, action.step, form.modeIndex());
+        return to == noControl ? KeyStep{} : KeyStep{Step::focus, action.step, to};
+    }
     case Kind::openMenu:
         return {Step::openMenu};
     case Kind::editMenu:

@@ -5,9 +5,10 @@
 // dispatchKey, which runs the whole order: the preview's decision (the
 // commands' keys of ui/commands.h, Enter on a button, the arrow keys, Tab,
 // Space, the menu's keys), then each character the key types to the form's
-// key-press handler, then the command. What is left is a step only the
-// toolkit can take (click the button, move the focus, open a menu, let the
-// control have the key or refuse it), which dispatchKey returns.
+// key-press handler, then the command; a click of the focused button goes
+// to the form's click handler. What is left is a step only the toolkit can
+// take (move the focus, open a menu, let the control have the key or
+// refuse it), which dispatchKey returns.
 #pragma once
 
 #include "ui/commands.h"
@@ -93,6 +94,9 @@ struct KeyEvent {
     std::optional<std::u16string> text;
     // A character event: the character.
     char16_t character = 0;
+    // The form's control with the focus; none where no control of the
+    // form's has it.
+    ControlId control = noControl;
     // The key goes to an input method's composition, which the calculator
     // never sees as keys: the control has it as usual.
     bool composing = false;
@@ -101,11 +105,9 @@ struct KeyEvent {
 // What is left for the toolkit.
 struct KeyStep {
     enum class Kind {
-        pass,           // the focused control has the key as usual
-        used,           // nothing more: no control sees it
-        click,          // click the focused push button
-        focusSelected,  // the focus to the selected rounding item
-        moveFocus,      // the focus `step` controls along the tab order; pass where none
+        pass,  // the focused control has the key as usual
+        used,  // nothing more: no control sees it
+        focus, // the focus to `target`, forwards along the tab order (`step` 1) or back (-1)
         makeCharacters, // make the key's characters (character events), the control sees no key
         refuse,         // the unit field must not take what the key types
         openMenu,       // the context menu, beside the focused control
@@ -113,6 +115,7 @@ struct KeyStep {
     };
     Kind kind = Kind::pass;
     int step = 0;
+    ControlId target = noControl;
 
     friend bool operator==(const KeyStep&, const KeyStep&) = default;
 };

@@ -237,6 +237,7 @@ public:
         event.kind = up ? ui::KeyEvent::Kind::release : ui::KeyEvent::Kind::press;
         event.composing = composing || code == composingCode;
         event.press = {keyOf(code), {shift, ctrl, alt}, ui::focusOn(focus_)};
+        event.control = focus_ != nullptr ? focus_->id : ui::noControl;
         event.text = character == 0 || character > 0xFFFF
                          ? std::u16string()
                          : std::u16string(1, static_cast<char16_t>(character));
@@ -251,15 +252,8 @@ public:
             return KeyDone::done;
         }
         switch (step.kind) {
-        case Step::click:
-            clicked(focus);
-            return KeyDone::done;
-        case Step::focusSelected:
-            focusSelectedRounding();
-            return KeyDone::done;
-        case Step::moveFocus:
-            focusControl(ui::focusAlongTabOrder(focus_ != nullptr ? focus_->id : ui::noControl,
-                                                step.step, page_checkedItem()));
+        case Step::focus:
+            focusControl(step.target);
             return KeyDone::done;
         case Step::refuse:
             return KeyDone::done;
@@ -275,9 +269,6 @@ public:
         return KeyDone::pass;
     }
 
-    // The focus to the selected rounding item, as at the start.
-    void focusSelected() { focusSelectedRounding(); }
-
     // Whether the control called `name` copies and pastes its own text.
     static bool keepsClipboard(std::string_view name) {
         return ui::keepsOwnClipboard(ui::focusOn(ui::controlNamed(name)));
@@ -291,22 +282,17 @@ private:
     void handle(const std::function<void()>& handler) override { handler(); }
     void run(ui::Command command) override { command_ = command; }
 
-    // The focus to the form's control `id`, if it is one.
-    void focusControl(ui::ControlId id) {
-        if (const ui::Control* control = ui::findControl(id)) {
-            page_focus(text(control->name).c_str());
-            focus_ = control;
-        }
-    }
-
     // FormHandlers
     void setRpnMark(const std::u16string& caption) override { set("Label3", caption); }
     void setUnitText(const std::u16string& t) override { set("Edit3", t); }
     bool unitFieldHasFocus() const override {
         return focus_ != nullptr && focus_->kind == ui::ControlKind::unitField;
     }
-    void focusSelectedRounding() override {
-        focusControl(ui::roundingItemToFocus(page_checkedItem()));
+    void focusControl(ui::ControlId id) override {
+        if (const ui::Control* control = ui::findControl(id)) {
+            page_focus(text(control->name).c_str());
+            focus_ = control;
+        }
     }
 
     const ui::Control* focus_ = nullptr;
@@ -715,7 +701,7 @@ EMSCRIPTEN_KEEPALIVE void web_start(const char* query) {
         form = std::make_unique<movrelta::TWebForm>(movrelta::ui::queryArguments(query));
         form->create();
         commands = std::make_unique<movrelta::TWebCommands>(*form);
-        form->focusSelected();
+        form->focusSelectedRounding();
     });
 }
 

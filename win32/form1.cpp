@@ -165,7 +165,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (lastFocus_ != nullptr && IsWindow(lastFocus_)) {
                 SetFocus(lastFocus_);
             } else {
-                focusSelected();
+                focusSelectedRounding();
             }
         }
         return 0;
@@ -180,7 +180,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (lastFocus_ != nullptr && IsWindow(lastFocus_)) {
             SetFocus(lastFocus_);
         } else {
-            focusSelected();
+            focusSelectedRounding();
         }
         return 0;
     case WM_CTLCOLORSTATIC: {
@@ -426,8 +426,8 @@ void TForm1::setUnitText(const std::u16string& text) {
 bool TForm1::unitFieldHasFocus() const {
     return GetFocus() == control(idEdit3);
 }
-void TForm1::focusSelectedRounding() {
-    focusSelected();
+void TForm1::focusControl(ControlId id) {
+    SetFocus(control(id));
 }
 
 void TForm1::click(HWND button) {
@@ -484,23 +484,8 @@ void TForm1::updateTabStop() {
     }
 }
 
-void TForm1::focusSelected() {
-    SetFocus(control(ui::roundingItemToFocus(modeIndex())));
-}
-
 bool TForm1::isOurs(HWND window) const {
     return window != nullptr && (window == handle_ || IsChild(handle_, window));
-}
-
-// Along the tab order, tab stop or not, wrapping round.
-bool TForm1::moveFocus(int step) {
-    const ControlId target =
-        ui::focusAlongTabOrder(ControlId(GetDlgCtrlID(GetFocus())), step, modeIndex());
-    if (target == ui::noControl) {
-        return false;
-    }
-    SetFocus(control(target));
-    return true;
 }
 
 void TForm1::showContextMenu(LPARAM where) {
@@ -516,9 +501,8 @@ void TForm1::showContextMenu(LPARAM where) {
     contextMenu_->popup(at);
 }
 
-Focus TForm1::focusKind(HWND focus) const {
-    const bool control = isOurs(focus) && focus != handle_;
-    return ui::focusOn(control ? ui::findControl(GetDlgCtrlID(focus)) : nullptr);
+const ui::Control* TForm1::focusedControl(HWND focus) const {
+    return isOurs(focus) && focus != handle_ ? ui::findControl(GetDlgCtrlID(focus)) : nullptr;
 }
 
 bool TForm1::previewMessage(MSG& message) {
@@ -545,7 +529,9 @@ bool TForm1::previewMessage(MSG& message) {
     }
     key.press.mods = {modifierDown(VK_SHIFT), modifierDown(VK_CONTROL), modifierDown(VK_MENU)};
     HWND focus = GetFocus();
-    key.press.focus = focusKind(focus);
+    const ui::Control* focused = focusedControl(focus);
+    key.press.focus = ui::focusOn(focused);
+    key.control = focused != nullptr ? focused->id : ui::noControl;
 
     const ui::KeyStep step = ui::dispatchKey(key, *this, *this);
     switch (step.kind) {
@@ -559,15 +545,9 @@ bool TForm1::previewMessage(MSG& message) {
         return false;
     case ui::KeyStep::Kind::used:
         return true;
-    case ui::KeyStep::Kind::click:
-        SendMessageW(handle_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(focus), BN_CLICKED),
-                     reinterpret_cast<LPARAM>(focus));
+    case ui::KeyStep::Kind::focus:
+        SetFocus(control(step.target));
         return true;
-    case ui::KeyStep::Kind::focusSelected:
-        focusSelected();
-        return true;
-    case ui::KeyStep::Kind::moveFocus:
-        return moveFocus(step.step);
     case ui::KeyStep::Kind::makeCharacters:
         TranslateMessage(&message);
         return true;

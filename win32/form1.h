@@ -82,7 +82,7 @@ private:
     void setRpnMark(const std::u16string& caption) override;
     void setUnitText(const std::u16string& text) override;
     bool unitFieldHasFocus() const override;
-    void focusSelectedRounding() override;
+    void focusControl(ControlId id) override;
 
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -102,10 +102,9 @@ private:
     void onDpiChanged(UINT dpi, const RECT& suggested);
 
     void click(HWND button);
-    void focusSelected();
     void updateTabStop();
-    bool moveFocus(int step);
-    Focus focusKind(HWND focus) const;
+    // The form's control that is `focus`; null for none of them.
+    const ui::Control* focusedControl(HWND focus) const;
     void showContextMenu(LPARAM where);
     bool isOurs(HWND window) const;
 

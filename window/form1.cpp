@@ -129,7 +129,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     session_ =
         std::make_unique<ui::Session>(*this, std::make_unique<TScreenReaderSpeaker>(*this),
                                       tape_->keeper(), static_cast<ui::SettingsWindow&>(*this));
-    focusSelected(Qt::OtherFocusReason);
+    focusSelectedRounding();
     tape_->keepPlace = [this](const QRect& place) {
         settings().keepTapePlace({place.x(), place.y(), place.width(), place.height()},
                                  tape_->scalePercent());
@@ -327,12 +327,8 @@ void TForm1::setUnitText(const std::u16string& s) {
 bool TForm1::unitFieldHasFocus() const {
     return Edit3->hasFocus();
 }
-void TForm1::focusSelectedRounding() {
-    focusSelected(Qt::OtherFocusReason);
-}
-
-void TForm1::focusSelected(Qt::FocusReason reason) {
-    control(ui::roundingItemToFocus(modeIndex()))->setFocus(reason);
+void TForm1::focusControl(ui::ControlId id) {
+    control(id)->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::setResultText(const std::u16string& s) {
@@ -394,19 +390,18 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
 // key's character, exactly as it would without the command.
 bool TForm1::keyPress(QKeyEvent* event) {
     QWidget* focus = QApplication::focusWidget();
-    const ui::KeyPress press{keyOf(*event), modifiersOf(*event), focusKind(focus)};
-    const ui::KeyStep step = ui::dispatchKey(
-        {ui::KeyEvent::Kind::press, press, event->text().toStdU16String()}, *this, *this);
+    const ui::Control* focused = focus != nullptr && isAncestorOf(focus)
+                                     ? ui::findControl(controls_.key(focus, 0))
+                                     : nullptr;
+    ui::KeyEvent key{ui::KeyEvent::Kind::press,
+                     {keyOf(*event), modifiersOf(*event), ui::focusOn(focused)},
+                     event->text().toStdU16String()};
+    key.control = focused != nullptr ? focused->id : ui::noControl;
+    const ui::KeyStep step = ui::dispatchKey(key, *this, *this);
     switch (step.kind) {
-    case ui::KeyStep::Kind::click:
-        static_cast<QPushButton*>(focus)->click();
+    case ui::KeyStep::Kind::focus:
+        control(step.target)->setFocus(step.step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
         return true;
-    case ui::KeyStep::Kind::focusSelected:
-        focusSelected(event->key() == Qt::Key_Backtab ? Qt::BacktabFocusReason
-                                                      : Qt::TabFocusReason);
-        return true;
-    case ui::KeyStep::Kind::moveFocus:
-        return moveFocus(focus, step.step);
     case ui::KeyStep::Kind::openMenu:
         TApplication::handle([this] { contextMenu_->popupForKeyboard(); });
         return true;
@@ -436,21 +431,6 @@ void TForm1::handle(const std::function<void()>& handler) {
 
 void TForm1::run(ui::Command command) {
     contextMenu_->command(command);
-}
-
-ui::Focus TForm1::focusKind(QWidget* focus) const {
-    const bool ours = focus != nullptr && isAncestorOf(focus);
-    return ui::focusOn(ours ? ui::findControl(controls_.key(focus, 0)) : nullptr);
-}
-
-bool TForm1::moveFocus(QWidget* focus, int step) {
-    const ui::ControlId id =
-        ui::focusAlongTabOrder(ui::ControlId(controls_.key(focus, 0)), step, modeIndex());
-    if (id == ui::noControl) {
-        return false;
-    }
-    control(id)->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
 }
 
 } // namespace movrelta

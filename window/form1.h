@@ -87,7 +87,7 @@ private:
     void setRpnMark(const std::u16string& caption) override;
     void setUnitText(const std::u16string& text) override;
     bool unitFieldHasFocus() const override;
-    void focusSelectedRounding() override;
+    void focusControl(ui::ControlId id) override;
 
     // SettingsWindow
     void keepAbove(bool on) override;
@@ -99,9 +99,6 @@ private:
     // ui::KeyHost
     void handle(const std::function<void()>& handler) override;
     void run(ui::Command command) override;
-    ui::Focus focusKind(QWidget* focus) const;
-    bool moveFocus(QWidget* focus, int step);
-    void focusSelected(Qt::FocusReason reason);
 
     QHash<int, QWidget*> controls_;
     // Made after the tape it holds on to, but let go of the tape (closing)

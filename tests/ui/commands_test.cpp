@@ -33,7 +33,7 @@ struct View final : ui::FormHandlers {
     void setRpnMark(const std::u16string&) override {}
     void setUnitText(const std::u16string&) override {}
     bool unitFieldHasFocus() const override { return false; }
-    void focusSelectedRounding() override {}
+    void focusControl(movrelta::ui::ControlId) override {}
 
     std::u16string result, entry, memory;
     int mode = 0;

@@ -38,6 +38,7 @@ public:
     int mode = 0;
     bool unitFocused = false;
     int focusMoves = 0;
+    ui::ControlId focused = ui::noControl;
 
 private:
     void setResultText(const std::u16string& text) override { result = text; }
@@ -50,8 +51,9 @@ private:
     void setRpnMark(const std::u16string& caption) override { rpnMark = caption; }
     void setUnitText(const std::u16string& text) override { unit = text; }
     bool unitFieldHasFocus() const override { return unitFocused; }
-    void focusSelectedRounding() override {
+    void focusControl(ui::ControlId id) override {
         ++focusMoves;
+        focused = id;
         unitFocused = false;
     }
 };
@@ -111,7 +113,12 @@ TEST(FormHandlers, TypedCharactersGoToTheCalculatorUnlessTheUnitFieldHasTheFocus
         EXPECT_EQ(key, 0) << "used up, meaningful or not";
     }
     EXPECT_EQ(form.focusMoves, 3) << "each one moves the focus to the rounding group";
+    EXPECT_EQ(form.focused, ui::idRoundDown);
     EXPECT_EQ(form.entry, u"   0日   0時   0分    7");
+    form.mode = 2;
+    char16_t key = u'7';
+    form.FormKeyPress(key);
+    EXPECT_EQ(form.focused, ui::idNoRounding) << "the selected item's";
 }
 
 TEST(FormHandlers, CommandLineChoosesTheMode) {

@@ -260,7 +260,7 @@ private:
     void setRpnMark(const std::u16string&) override {}
     void setUnitText(const std::u16string& text) override { unit = text; }
     bool unitFieldHasFocus() const override { return unitFocused; }
-    void focusSelectedRounding() override { unitFocused = false; }
+    void focusControl(ui::ControlId) override { unitFocused = false; }
 
     int mode_ = 0;
 };
@@ -278,6 +278,12 @@ KeyEvent winRelease(Key key, Focus focus) {
 }
 KeyEvent winCharacter(char16_t c, Focus focus, Modifiers mods = none) {
     return {KeyEvent::Kind::character, {Key::none, mods, focus}, std::nullopt, c};
+}
+// The event with the focus on the form's control `id`.
+KeyEvent on(KeyEvent event, ui::ControlId id) {
+    event.control = id;
+    event.press.focus = ui::focusOn(ui::findControl(id));
+    return event;
 }
 
 const std::u16string zero = u"   0日   0時   0分  ";
@@ -364,7 +370,7 @@ TEST(KeyDispatch, EachWindowsWayThroughTheSameRules) {
           qtPress(Key::right, none, Focus::pushButton, u""),
           qtPress(Key::f10, shift, Focus::radio, u""),
           qtPress(Key::f10, shift, Focus::display, u"")},
-         {Step::click, Step::focusSelected, Step::moveFocus, Step::openMenu, Step::editMenu},
+         {Step::used, Step::focus, Step::pass, Step::openMenu, Step::editMenu},
          zero,
          {}},
         {"an input method's composition never reaches the calculator",
@@ -404,12 +410,27 @@ TEST(KeyDispatch, EachWindowsWayThroughTheSameRules) {
     }
 }
 
-// The arrow's direction goes with the step; Ctrl+Enter ends the sum.
+// A focus step names its control and its direction: Tab the selected
+// rounding item, the arrows the next control along the tab order, none
+// where the focus is on no control of the order; Enter on a button clicks
+// it; Ctrl+Enter ends the sum.
 TEST(KeyDispatch, StepsCarryWhatTheToolkitNeeds) {
     Window window;
     window.unit = u"15";
-    EXPECT_EQ(window.send(qtPress(Key::up, none, Focus::radio, u"")),
-              (KeyStep{Step::moveFocus, -1}));
+    const ui::ControlId seven = ui::ControlId(ui::idBtn0 + 7);
+    EXPECT_EQ(window.send(on(qtPress(Key::up, none, Focus::radio, u""), ui::idRoundDown)),
+              (KeyStep{Step::focus, -1, ui::idBtnd}));
+    EXPECT_EQ(window.send(on(winPress(Key::right, none, Focus::radio), ui::idBtnd)),
+              (KeyStep{Step::focus, 1, ui::idRoundDown}));
+    EXPECT_EQ(window.send(on(winPress(Key::tab, none, Focus::pushButton), seven)),
+              (KeyStep{Step::focus, 1, ui::idRoundDown}));
+    EXPECT_EQ(window.send(on(qtPress(Key::tab, shift, Focus::unitField, u"\t"), ui::idEdit3)),
+              (KeyStep{Step::focus, -1, ui::idRoundDown}));
+    EXPECT_EQ(window.send(on(winPress(Key::down, none, Focus::other), ui::idLabel1)), KeyStep{});
+    EXPECT_EQ(window.send(on(qtPress(Key::enter, none, Focus::pushButton, u"\r"), seven)),
+              KeyStep{Step::used});
+    EXPECT_EQ(window.entry, u"   0日   0時   0分    7");
+    window.send(winCharacter(u'\b', Focus::radio));
     window.send(winCharacter(u'2', Focus::radio));
     window.send(winCharacter(u'.', Focus::radio));
     window.send(winPress(Key::enter, ctrl, Focus::radio));

@@ -40,7 +40,7 @@ private:
     void setRpnMark(const std::u16string&) override {}
     void setUnitText(const std::u16string& text) override { unit_ = text; }
     bool unitFieldHasFocus() const override { return false; }
-    void focusSelectedRounding() override {}
+    void focusControl(movrelta::ui::ControlId) override {}
 
     std::u16string unit_;
     int mode_ = 0;
