@@ -15,15 +15,15 @@ FormHandlers::~FormHandlers() = default;
 
 void FormHandlers::FormCreate() {
     rpnmode = false;
-    setRpnMark({});
+    setControlText(idLabel3, {});
     for (const std::u16string& argument : arguments_) {
         if (isRpnSwitch(argument)) {
             rpnmode = true;
-            setRpnMark(fromUtf8(texts::rpnMode));
+            setControlText(idLabel3, fromUtf8(texts::rpnMode));
         }
     }
     // The calculator creates and shows both registers, which read the unit.
-    setUnitText(u"15");
+    setControlText(idEdit3, u"15");
     spoken_ = std::make_unique<SpokenCalculator>(*this, rpnmode);
 }
 
@@ -40,6 +40,26 @@ void FormHandlers::FormKeyPress(char16_t& key) {
     focusSelectedRounding();
     spoken_->keyproc(key);
     key = key::none;
+}
+
+void FormHandlers::setResultText(const std::u16string& text) {
+    setControlText(idEdit1, text);
+}
+
+void FormHandlers::setEntryText(const std::u16string& text) {
+    setControlText(idEdit2, text);
+}
+
+void FormHandlers::setMemoryMark(const std::u16string& text) {
+    setControlText(idLabel1, text);
+}
+
+void FormHandlers::setOperatorMark(const std::u16string& text) {
+    setControlText(idLabel2, text);
+}
+
+std::u16string FormHandlers::unitText() const {
+    return controlText(idEdit3);
 }
 
 void FormHandlers::focusSelectedRounding() {

@@ -1,10 +1,11 @@
 // The calculator window's handlers, whatever draws it: the creation
 // handler that reads the command line, the key-press handler that sends
 // every typed character not meant for the unit field to the calculator,
-// and the keypad buttons' click handlers. A window derives from it, shows
-// what the calculator writes (CalcView) and does the few things only it
-// can (the hooks below): the RPN mark, the unit field's text and focus, the
-// focus on a control.
+// and the keypad buttons' click handlers. A window derives from it and does
+// the few things only it can (the hooks below): a control's text, the
+// rounding group's selected item, the unit field's focus, the focus on a
+// control. What the calculator writes (CalcView) goes to the controls
+// that show it here.
 #pragma once
 
 #include "calc/calculator.h"
@@ -46,6 +47,15 @@ public:
     // first where none is selected.
     void focusSelectedRounding();
 
+    // CalcView: the result and the entry in the displays (Edit1, Edit2), the
+    // memory's and the operator's marks (Label1, Label2); the rounding unit
+    // is the unit field's text (Edit3).
+    void setResultText(const std::u16string& text) override;
+    void setEntryText(const std::u16string& text) override;
+    void setMemoryMark(const std::u16string& text) override;
+    void setOperatorMark(const std::u16string& text) override;
+    std::u16string unitText() const override;
+
     bool rpnmode = false;
     TCalculator* calculator() const { return spoken_ ? &spoken_->calculator() : nullptr; }
     // The calculator as the keys drive it, saying each change of the
@@ -53,9 +63,11 @@ public:
     SpokenCalculator& spoken() const { return *spoken_; }
 
 protected:
-    // What only the window does.
-    virtual void setRpnMark(const std::u16string& caption) = 0; // Label3's caption
-    virtual void setUnitText(const std::u16string& text) = 0;   // Edit3's text
+    // What only the window does: the text of a display, a mark (which
+    // grows to fit it) or the unit field; setModeIndex and modeIndex for
+    // the rounding group.
+    virtual void setControlText(ControlId id, const std::u16string& text) = 0;
+    virtual std::u16string controlText(ControlId id) const = 0;
     virtual bool unitFieldHasFocus() const = 0;
     // The keyboard focus to the form's control `id`.
     virtual void focusControl(ControlId id) = 0;

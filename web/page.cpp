@@ -192,23 +192,13 @@ public:
         }
     }
 
-    // CalcView
-    void setResultText(const std::u16string& t) override { set("Edit1", t); }
-    void setEntryText(const std::u16string& t) override { set("Edit2", t); }
-    void setMemoryMark(const std::u16string& t) override { set("Label1", t); }
-    void setOperatorMark(const std::u16string& t) override { set("Label2", t); }
-    // The rounding group keeps the focus on its selected item.
+    // CalcView: the rounding group, which keeps the focus on its selected
+    // item.
     void setModeIndex(int index) override {
         page_check(index);
         if (page_radioHasFocus() != 0) {
             focusSelectedRounding();
         }
-    }
-    std::u16string unitText() const override {
-        char* copy = page_text("Edit3");
-        std::u16string t = fromUtf8(copy);
-        std::free(copy);
-        return t;
     }
     int modeIndex() const override { return page_checkedItem(); }
 
@@ -275,16 +265,22 @@ public:
     }
 
 private:
-    void set(const char* name, const std::u16string& t) { page_setText(name, toUtf8(t).c_str()); }
-
     // ui::KeyHost: the page's one error handler is around the whole event;
     // a command is run by the commands once the key is through.
     void handle(const std::function<void()>& handler) override { handler(); }
     void run(ui::Command command) override { command_ = command; }
 
     // FormHandlers
-    void setRpnMark(const std::u16string& caption) override { set("Label3", caption); }
-    void setUnitText(const std::u16string& t) override { set("Edit3", t); }
+    void setControlText(ui::ControlId id, const std::u16string& t) override {
+        page_setText(name(id).c_str(), toUtf8(t).c_str());
+    }
+    std::u16string controlText(ui::ControlId id) const override {
+        char* copy = page_text(name(id).c_str());
+        std::u16string t = fromUtf8(copy);
+        std::free(copy);
+        return t;
+    }
+    static std::string name(ui::ControlId id) { return text(ui::findControl(id)->name); }
     bool unitFieldHasFocus() const override {
         return focus_ != nullptr && focus_->kind == ui::ControlKind::unitField;
     }

@@ -372,11 +372,6 @@ void TForm1::fitLabel(ControlId id) {
     }
 }
 
-void TForm1::setLabelCaption(ControlId id, const std::u16string& caption) {
-    SetWindowTextW(control(id), wide(caption).c_str());
-    fitLabel(id);
-}
-
 SIZE TForm1::windowSize() const {
     RECT outer{0, 0, scale(ui::clientWidth, dpi_), scale(ui::clientHeight, dpi_)};
     AdjustWindowRectExForDpi(&outer, formStyle, FALSE, formExStyle, dpi_);
@@ -417,11 +412,14 @@ void TForm1::shown() {
     PostMessageW(handle_, loadTapeMessage, 0, 0);
 }
 
-void TForm1::setRpnMark(const std::u16string& caption) {
-    setLabelCaption(idLabel3, caption);
+void TForm1::setControlText(ControlId id, const std::u16string& text) {
+    SetWindowTextW(control(id), wide(text).c_str());
+    if (const ui::Control* item = ui::findControl(id); item && item->kind == ControlKind::label) {
+        fitLabel(id);
+    }
 }
-void TForm1::setUnitText(const std::u16string& text) {
-    SetWindowTextW(control(idEdit3), wide(text).c_str());
+std::u16string TForm1::controlText(ControlId id) const {
+    return narrow16(windowText(control(id)));
 }
 bool TForm1::unitFieldHasFocus() const {
     return GetFocus() == control(idEdit3);
@@ -439,27 +437,12 @@ void TForm1::click(HWND button) {
     ui::FormHandlers::click(ControlId(id));
 }
 
-void TForm1::setResultText(const std::u16string& text) {
-    SetWindowTextW(control(idEdit1), wide(text).c_str());
-}
-void TForm1::setEntryText(const std::u16string& text) {
-    SetWindowTextW(control(idEdit2), wide(text).c_str());
-}
-void TForm1::setMemoryMark(const std::u16string& text) {
-    setLabelCaption(idLabel1, text);
-}
-void TForm1::setOperatorMark(const std::u16string& text) {
-    setLabelCaption(idLabel2, text);
-}
 void TForm1::setModeIndex(int index) {
     for (std::size_t i = 0; i < radioItems.size(); ++i) {
         SendMessageW(control(radioItems[i]), BM_SETCHECK,
                      static_cast<int>(i) == index ? BST_CHECKED : BST_UNCHECKED, 0);
     }
     updateTabStop();
-}
-std::u16string TForm1::unitText() const {
-    return narrow16(windowText(control(idEdit3)));
 }
 int TForm1::modeIndex() const {
     for (std::size_t i = 0; i < radioItems.size(); ++i) {

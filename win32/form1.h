@@ -44,13 +44,8 @@ public:
     // Returns true when the message is used up here.
     bool previewMessage(MSG& message);
 
-    // CalcView
-    void setResultText(const std::u16string& text) override;
-    void setEntryText(const std::u16string& text) override;
-    void setMemoryMark(const std::u16string& text) override;
-    void setOperatorMark(const std::u16string& text) override;
+    // CalcView: the rounding group's selected item.
     void setModeIndex(int index) override;
-    std::u16string unitText() const override;
     int modeIndex() const override;
 
     // The context menu, the shortcuts beyond the calculator's keys and
@@ -79,8 +74,8 @@ private:
     void run(ui::Command command) override;
 
     // FormHandlers
-    void setRpnMark(const std::u16string& caption) override;
-    void setUnitText(const std::u16string& text) override;
+    void setControlText(ui::ControlId id, const std::u16string& text) override;
+    std::u16string controlText(ui::ControlId id) const override;
     bool unitFieldHasFocus() const override;
     void focusControl(ControlId id) override;
 
@@ -94,7 +89,6 @@ private:
     // Places every control and sets the fonts for the current DPI.
     void layout();
     void setIcons();
-    void setLabelCaption(ControlId id, const std::u16string& caption);
     void fitLabel(ControlId id);
     // The outer window rectangle for the client area at the current DPI.
     SIZE windowSize() const;

@@ -318,11 +318,17 @@ void TForm1::centreOnDesktop() {
     }
 }
 
-void TForm1::setRpnMark(const std::u16string& caption) {
-    setCaption(Label3, qtext(caption));
+void TForm1::setControlText(ui::ControlId id, const std::u16string& text) {
+    QWidget* widget = control(id);
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        setCaption(label, qtext(text));
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        edit->setText(qtext(text));
+    }
 }
-void TForm1::setUnitText(const std::u16string& s) {
-    Edit3->setText(qtext(s));
+std::u16string TForm1::controlText(ui::ControlId id) const {
+    const auto* edit = qobject_cast<const QLineEdit*>(control(id));
+    return edit != nullptr ? edit->text().toStdU16String() : std::u16string();
 }
 bool TForm1::unitFieldHasFocus() const {
     return Edit3->hasFocus();
@@ -331,23 +337,8 @@ void TForm1::focusControl(ui::ControlId id) {
     control(id)->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::setResultText(const std::u16string& s) {
-    Edit1->setText(qtext(s));
-}
-void TForm1::setEntryText(const std::u16string& s) {
-    Edit2->setText(qtext(s));
-}
-void TForm1::setMemoryMark(const std::u16string& s) {
-    setCaption(Label1, qtext(s));
-}
-void TForm1::setOperatorMark(const std::u16string& s) {
-    setCaption(Label2, qtext(s));
-}
 void TForm1::setModeIndex(int index) {
     RadioGroup1->setItemIndex(index);
-}
-std::u16string TForm1::unitText() const {
-    return Edit3->text().toStdU16String();
 }
 int TForm1::modeIndex() const {
     return RadioGroup1->itemIndex();

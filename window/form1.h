@@ -44,13 +44,8 @@ public:
     // The window's caption: the title and our publisher credit.
     static QString caption();
 
-    // CalcView
-    void setResultText(const std::u16string& text) override;
-    void setEntryText(const std::u16string& text) override;
-    void setMemoryMark(const std::u16string& text) override;
-    void setOperatorMark(const std::u16string& text) override;
+    // CalcView: the rounding group's selected item.
     void setModeIndex(int index) override;
-    std::u16string unitText() const override;
     int modeIndex() const override;
 
     // The context menu and the shortcuts beyond the calculator's keys.
@@ -84,8 +79,8 @@ protected:
 
 private:
     // FormHandlers
-    void setRpnMark(const std::u16string& caption) override;
-    void setUnitText(const std::u16string& text) override;
+    void setControlText(ui::ControlId id, const std::u16string& text) override;
+    std::u16string controlText(ui::ControlId id) const override;
     bool unitFieldHasFocus() const override;
     void focusControl(ui::ControlId id) override;
 

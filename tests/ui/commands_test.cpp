@@ -23,15 +23,18 @@ namespace {
 struct View final : ui::FormHandlers {
     View() : ui::FormHandlers({}) {}
 
-    void setResultText(const std::u16string& text) override { result = text; }
-    void setEntryText(const std::u16string& text) override { entry = text; }
-    void setMemoryMark(const std::u16string& text) override { memory = text; }
-    void setOperatorMark(const std::u16string&) override {}
+    void setControlText(ui::ControlId id, const std::u16string& text) override {
+        if (id == ui::idEdit1) {
+            result = text;
+        } else if (id == ui::idEdit2) {
+            entry = text;
+        } else if (id == ui::idLabel1) {
+            memory = text;
+        }
+    }
+    std::u16string controlText(ui::ControlId) const override { return u"15"; }
     void setModeIndex(int index) override { mode = index; }
-    std::u16string unitText() const override { return u"15"; }
     int modeIndex() const override { return mode; }
-    void setRpnMark(const std::u16string&) override {}
-    void setUnitText(const std::u16string&) override {}
     bool unitFieldHasFocus() const override { return false; }
     void focusControl(movrelta::ui::ControlId) override {}
 

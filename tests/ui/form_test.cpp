@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,15 +42,23 @@ public:
     ui::ControlId focused = ui::noControl;
 
 private:
-    void setResultText(const std::u16string& text) override { result = text; }
-    void setEntryText(const std::u16string& text) override { entry = text; }
-    void setMemoryMark(const std::u16string& text) override { memory = text; }
-    void setOperatorMark(const std::u16string& text) override { op = text; }
+    void setControlText(ui::ControlId id, const std::u16string& text) override {
+        for (auto [control, shown] : {std::pair{ui::idEdit1, &result},
+                                      {ui::idEdit2, &entry},
+                                      {ui::idLabel1, &memory},
+                                      {ui::idLabel2, &op},
+                                      {ui::idLabel3, &rpnMark},
+                                      {ui::idEdit3, &unit}}) {
+            if (control == id) {
+                *shown = text;
+            }
+        }
+    }
+    std::u16string controlText(ui::ControlId id) const override {
+        return id == ui::idEdit3 ? unit : u"";
+    }
     void setModeIndex(int index) override { mode = index; }
-    std::u16string unitText() const override { return unit; }
     int modeIndex() const override { return mode; }
-    void setRpnMark(const std::u16string& caption) override { rpnMark = caption; }
-    void setUnitText(const std::u16string& text) override { unit = text; }
     bool unitFieldHasFocus() const override { return unitFocused; }
     void focusControl(ui::ControlId id) override {
         ++focusMoves;

@@ -250,15 +250,18 @@ public:
     bool unitFocused = false;
 
 private:
-    void setResultText(const std::u16string& text) override { result = text; }
-    void setEntryText(const std::u16string& text) override { entry = text; }
-    void setMemoryMark(const std::u16string&) override {}
-    void setOperatorMark(const std::u16string&) override {}
+    void setControlText(ui::ControlId id, const std::u16string& text) override {
+        if (id == ui::idEdit1) {
+            result = text;
+        } else if (id == ui::idEdit2) {
+            entry = text;
+        } else if (id == ui::idEdit3) {
+            unit = text;
+        }
+    }
+    std::u16string controlText(ui::ControlId) const override { return unit; }
     void setModeIndex(int index) override { mode_ = index; }
-    std::u16string unitText() const override { return unit; }
     int modeIndex() const override { return mode_; }
-    void setRpnMark(const std::u16string&) override {}
-    void setUnitText(const std::u16string& text) override { unit = text; }
     bool unitFieldHasFocus() const override { return unitFocused; }
     void focusControl(ui::ControlId) override { unitFocused = false; }
 

@@ -30,15 +30,16 @@ public:
     std::u16string entry;
 
 private:
-    void setResultText(const std::u16string&) override {}
-    void setEntryText(const std::u16string& text) override { entry = text; }
-    void setMemoryMark(const std::u16string&) override {}
-    void setOperatorMark(const std::u16string&) override {}
+    void setControlText(ui::ControlId id, const std::u16string& text) override {
+        if (id == ui::idEdit2) {
+            entry = text;
+        } else if (id == ui::idEdit3) {
+            unit_ = text;
+        }
+    }
+    std::u16string controlText(ui::ControlId) const override { return unit_; }
     void setModeIndex(int index) override { mode_ = index; }
-    std::u16string unitText() const override { return unit_; }
     int modeIndex() const override { return mode_; }
-    void setRpnMark(const std::u16string&) override {}
-    void setUnitText(const std::u16string& text) override { unit_ = text; }
     bool unitFieldHasFocus() const override { return false; }
     void focusControl(movrelta::ui::ControlId) override {}
 
