@@ -94,6 +94,16 @@ FileFault cutPartialLine(const std::string& path, std::uint64_t size);
 
 // Whether anything (a file, a folder, a dangling link) is at `path`.
 bool pathExists(const std::string& path);
+
+// When a file was last written and how long it is, to tell that it changed
+// without reading it; none where there is no file.
+struct FileStamp {
+    std::int64_t written = 0; // in the platform's units
+    std::uint64_t size = 0;
+
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+std::optional<FileStamp> fileStamp(const std::string& path);
 // The folder and its parents.
 FileFault makeDirectories(const std::string& path);
 FileFault removeFile(const std::string& path);

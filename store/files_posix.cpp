@@ -343,6 +343,16 @@ bool pathExists(const std::string& path) {
     return ::lstat(path.c_str(), &status) == 0;
 }
 
+std::optional<FileStamp> fileStamp(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return FileStamp{static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 +
+                         static_cast<std::int64_t>(status.st_mtim.tv_nsec),
+                     static_cast<std::uint64_t>(status.st_size)};
+}
+
 FileFault makeDirectories(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0) {

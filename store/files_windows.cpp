@@ -441,6 +441,21 @@ bool pathExists(const std::string& path) {
     return isFullPath(path) && ::GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::optional<FileStamp> fileStamp(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!isFullPath(path) ||
+        ::GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data) == 0) {
+        return std::nullopt;
+    }
+    const auto join = [](DWORD high, DWORD low) {
+        return static_cast<std::uint64_t>(high) << 32 | static_cast<std::uint64_t>(low);
+    };
+    return FileStamp{
+        static_cast<std::int64_t>(
+            join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime)),
+        join(data.nFileSizeHigh, data.nFileSizeLow)};
+}
+
 FileFault makeDirectories(const std::string& path) {
     if (!isFullPath(path)) {
         return FileFault::noFolder;

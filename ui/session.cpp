@@ -1,7 +1,6 @@
 #include "ui/session.h"
 
 #include "store/files.h"
-#include "store/tapestore.h"
 
 #include <utility>
 
@@ -48,15 +47,6 @@ void Session::keptFileChanged(const std::string& path) {
     if (path == settingsPath_ && pathExists(path)) {
         activated();
     }
-}
-
-std::vector<KeptFile> keptFiles() {
-    std::vector<KeptFile> files;
-    for (std::string path :
-         {userSettingsPath(), TapeStore(TapeStore::defaultDirectory()).filePath()}) {
-        files.push_back({path, "movrelta:" + path});
-    }
-    return files;
 }
 
 } // namespace movrelta::ui

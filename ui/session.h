@@ -18,7 +18,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace movrelta::ui {
 
@@ -66,19 +65,5 @@ private:
     std::string settingsPath_;
     bool closed_ = false;
 };
-
-// A file the session keeps between runs at the user's own place, and the
-// name a front end that keeps it elsewhere (a web page's storage) keeps
-// its text under.
-struct KeptFile {
-    std::string path;
-    std::string storageKey;
-
-    friend bool operator==(const KeptFile&, const KeptFile&) = default;
-};
-// The settings, then the tape. Such a front end puts each back before the
-// session starts, keeps it after every event and hands a change another
-// program made to keptFileChanged().
-std::vector<KeptFile> keptFiles();
 
 } // namespace movrelta::ui

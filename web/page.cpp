@@ -8,6 +8,7 @@
 #include "store/tapestore.h"
 #include "ui/commands.h"
 #include "ui/form.h"
+#include "ui/keptfiles.h"
 #include "ui/keymap.h"
 #include "ui/layout.h"
 #include "ui/query.h"
@@ -130,8 +131,8 @@ EM_JS(void, page_openCorrection, (int line, const char* text, const char* name,
     Module.page.openCorrection(line, UTF8ToString(text), UTF8ToString(name),
                                UTF8ToString(description));
 });
-EM_JS(void, page_keepFile, (const char* path, const char* key), {
-    Module.page.keepFile(UTF8ToString(path), UTF8ToString(key));
+EM_JS(void, page_keepFile, (const char* key, int exists, const char* text), {
+    Module.page.keepFile(UTF8ToString(key), exists ? UTF8ToString(text) : null);
 });
 // clang-format on
 
@@ -315,6 +316,12 @@ AccessKeyText accessKeyText(std::string_view label) {
     return out;
 }
 
+// The kept files as the page's storage holds them.
+ui::KeptFileMirror& keptFiles() {
+    static ui::KeptFileMirror mirror;
+    return mirror;
+}
+
 class TWebCommands final : public ui::CommandHost,
                            private ui::SettingsWindow,
                            private ui::TapeWindowHost {
@@ -376,7 +383,7 @@ public:
         page_dayMinutesRange(ui::DayLengthFields::minMinutes(hours),
                              ui::DayLengthFields::maxMinutes(hours));
     }
-    // Another tab kept the file at `path`.
+    // Another tab kept the file at `path`, which is in place now.
     void keptElsewhere(const std::string& path) { session_.keptFileChanged(path); }
     // OK: what was changed in the dialog takes effect and is kept.
     void settingsChosen(int hours, int minutes, int form, bool keepTape, bool speakResults) {
@@ -402,13 +409,14 @@ public:
     }
     void tapeClosed() { tapeOpen_ = false; }
     // After every event: the panel shows the tape as it is now, and the
-    // page keeps the tape's file.
+    // page's storage gets what changed in the kept files.
     void afterEvent() {
         if (tapeOpen_) {
             drawTape();
         }
-        for (const ui::KeptFile& file : keptFiles_) {
-            page_keepFile(file.path.c_str(), file.storageKey.c_str());
+        for (const ui::KeptFileMirror::Change& change : keptFiles().changes()) {
+            page_keepFile(change.storageKey.c_str(), change.text ? 1 : 0,
+                          change.text ? change.text->c_str() : "");
         }
     }
     void retry() { tape_.retry(); }
@@ -661,7 +669,6 @@ private:
     ui::Command asked_ = ui::Command::tapeClearAsked;
     UserSettings shown_;
     std::optional<ui::ScaleDialogModel> scale_;
-    const std::vector<ui::KeptFile> keptFiles_ = ui::keptFiles();
 };
 
 std::unique_ptr<TWebForm> form;
@@ -818,32 +825,42 @@ EMSCRIPTEN_KEEPALIVE void web_settingsOk(int hours, int minutes, int copyForm, i
     });
 }
 
-// The files the page keeps (the settings, the tape), one a line, each
-// as its path, a tab and the name the page's storage keeps it under, for
-// the page to put back before the start.
+// The names the page's storage keeps the kept files under, one a line.
 EMSCRIPTEN_KEEPALIVE const char* web_keptFiles() {
     static const std::string lines = [] {
         std::string all;
-        for (const movrelta::ui::KeptFile& file : movrelta::ui::keptFiles()) {
-            all += (all.empty() ? "" : "\n") + file.path + "\t" + file.storageKey;
+        for (const movrelta::ui::KeptFile& file : movrelta::keptFiles().files()) {
+            all += (all.empty() ? "" : "\n") + file.storageKey;
         }
         return all;
     }();
     return lines.c_str();
 }
 
+// The page's storage holds the text the page wrote at `path` under `key`
+// ("": nothing there), before the start or written by another tab of the
+// page since: the kept file is put in place, and what it changes takes
+// effect.
+EMSCRIPTEN_KEEPALIVE void web_storageHolds(const char* key, const char* path) {
+    std::optional<std::string> text;
+    if (*path != 0) {
+        movrelta::FileBytes file =
+            movrelta::readRegularFile(path, movrelta::TapeStore::maxFileBytes);
+        movrelta::removeFile(path);
+        if (file.fault != movrelta::FileFault::none) {
+            return;
+        }
+        text = std::move(file.bytes);
+    }
+    const std::optional<std::string> kept = movrelta::keptFiles().putBack(key, text);
+    if (kept && commands) {
+        movrelta::event([&] { commands->keptElsewhere(*kept); });
+    }
+}
+
 // The browser refuses the page its storage: said once, under the panel.
 EMSCRIPTEN_KEEPALIVE void web_storageRefused() {
     page_notice(std::string(movrelta::ui::texts::storageRefused).c_str());
-}
-
-// Another tab of the page kept the file at `path`, which the page has put
-// in place.
-EMSCRIPTEN_KEEPALIVE void web_keptElsewhere(const char* path) {
-    if (!commands) {
-        return;
-    }
-    movrelta::event([&] { commands->keptElsewhere(path); });
 }
 
 // The tape panel: the retry its keeper asked for, its buttons, its

@@ -19,8 +19,6 @@ var Module = (function () {
   const setting = (id) => document.getElementById(id);
   const tape = document.getElementById("tape");
   const askBox = document.getElementById("askBox");
-  const kept = new Map();
-  const stamps = new Map();
 
   let tapeRows = [];
   const tapeList = tape.querySelector(".rows");
@@ -348,22 +346,10 @@ var Module = (function () {
       const value = Number(minutes.value);
       minutes.value = String(Math.min(max, Math.max(min, value)));
     },
-    keepFile(path, key) {
+    keepFile(key, text) {
       // At once, so that another tab of the page adds its rows to these
-      // (see the storage event below); read again only when the file
-      // changed (its time or its size).
-      const exists = Module.FS.analyzePath(path).exists;
-      const stat = exists ? Module.FS.stat(path) : null;
-      const stamp = stat ? stat.mtime.getTime() + ":" + stat.size : "";
-      if (stamps.get(path) === stamp) {
-        return;
-      }
-      stamps.set(path, stamp);
-      const text = exists ? Module.FS.readFile(path, { encoding: "utf8" }) : null;
-      if (kept.get(path) === text) {
-        return;
-      }
-      kept.set(path, text);
+      // (see the storage event below).
+      moved.set(key, text);
       try {
         if (text === null) {
           localStorage.removeItem(key);
@@ -657,8 +643,8 @@ var Module = (function () {
     }
   });
 
-  // The page's storage: the settings file the calculator keeps, put back
-  // before it starts. Where the browser refuses it the page says so once.
+  // The page's storage. Where the browser refuses it the page says so once
+  // and takes nothing more over from it.
   let refused = false;
   function storageRefused() {
     if (!refused) {
@@ -666,44 +652,37 @@ var Module = (function () {
       call("web_storageRefused", [], []);
     }
   }
-  // The files the calculator keeps (the settings, the tape), each with
-  // the name the page's storage keeps it under.
-  let keptFiles = [];
-  function putBack(path, text) {
-    if (text === null) {
-      if (Module.FS.analyzePath(path).exists) {
-        Module.FS.unlink(path);
-      }
-    } else {
-      Module.FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
+  // The names the page's storage keeps the calculator's files under (the
+  // settings, the tape); what it holds there goes to the calculator's side,
+  // before the start and whenever another tab of the page wrote it.
+  let keptKeys = [];
+  // The text last moved either way under each name: only another one
+  // crosses, through a file (a text of any size).
+  const moved = new Map();
+  function holds(key, text) {
+    if (moved.has(key) && moved.get(key) === text) {
+      return;
+    }
+    moved.set(key, text);
+    const path = "/tmp/kept-text";
+    if (text !== null) {
       Module.FS.writeFile(path, text);
     }
-    kept.set(path, text);
-    const stat = text === null ? null : Module.FS.stat(path);
-    stamps.set(path, stat ? stat.mtime.getTime() + ":" + stat.size : "");
+    call("web_storageHolds", ["string", "string"], [key, text === null ? "" : path]);
   }
   function restoreKept() {
-    keptFiles = Module.ccall("web_keptFiles", "string", [], []).split("\n").map((line) => {
-      const [path, key] = line.split("\t");
-      return { path, key };
-    });
+    keptKeys = Module.ccall("web_keptFiles", "string", [], []).split("\n");
     try {
-      for (const file of keptFiles) {
-        putBack(file.path, localStorage.getItem(file.key));
+      for (const key of keptKeys) {
+        holds(key, localStorage.getItem(key));
       }
     } catch (e) {
       storageRefused();
     }
   }
-  // Another tab of the page kept a file: this one goes on from it.
-  function takeOver(path, text) {
-    putBack(path, text);
-    call("web_keptElsewhere", ["string"], [path]);
-  }
   window.addEventListener("storage", (e) => {
-    const file = keptFiles.find((f) => e.key === f.key);
-    if (started && file && e.newValue !== kept.get(file.path)) {
-      takeOver(file.path, e.newValue);
+    if (started && keptKeys.includes(e.key)) {
+      holds(e.key, e.newValue);
     }
   });
   // The browser may hand this tab a key or a click before the storage event
@@ -714,11 +693,8 @@ var Module = (function () {
       return;
     }
     try {
-      for (const file of keptFiles) {
-        const text = localStorage.getItem(file.key);
-        if (text !== kept.get(file.path)) {
-          takeOver(file.path, text);
-        }
+      for (const key of keptKeys) {
+        holds(key, localStorage.getItem(key));
       }
     } catch (e) {
       storageRefused();

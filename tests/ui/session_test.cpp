@@ -1,6 +1,5 @@
 // The session under a window: what it wires together at creation, what it
 // does when the window shows, becomes active and closes.
-#include "store/tapestore.h"
 #include "tests/support/tempdir.h"
 #include "ui/session.h"
 #include "worktime/text.h"
@@ -144,15 +143,6 @@ TEST(Session, AKeptFileChangedElsewhereTakesEffectWhereItIsTheSettings) {
     std::remove(f.settingsPath().c_str());
     session->keptFileChanged(f.settingsPath());
     EXPECT_EQ(f.form.calculator()->dayMinutes(), 450);
-}
-
-// A page keeps the settings and the tape, each under a name of its own.
-TEST(Session, KeptFilesAreTheSettingsThenTheTape) {
-    const std::vector<ui::KeptFile> files = ui::keptFiles();
-    ASSERT_EQ(files.size(), 2U);
-    EXPECT_EQ(files[0].path, userSettingsPath());
-    EXPECT_EQ(files[1].path, TapeStore(TapeStore::defaultDirectory()).filePath());
-    EXPECT_NE(files[0].storageKey, files[1].storageKey);
 }
 
 // Closing lets the tape go of the calculator before it is freed: a step
