@@ -47,6 +47,9 @@ public:
     SettingsOwner& operator=(const SettingsOwner&) = delete;
 
     const UserSettings& current() const { return settings_; }
+    // The calculator the settings apply to, as the keys drive it and say
+    // each step.
+    SpokenCalculator& spoken() { return spoken_; }
     // Makes `settings` take effect now (only what changed) and keeps the
     // changed ones for the next start. Throws Error naming the file and the
     // reason when they cannot be kept; they hold all the same until the
