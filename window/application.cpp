@@ -1,8 +1,10 @@
 #include "window/application.h"
 
+#include "ui/texts.h"
 #include "window/accessibility.h"
 #include "window/iconpixels.h"
 #include "window/pasteguard.h"
+#include "window/qtext.h"
 #include "worktime/errors.h"
 
 #include <QImage>
@@ -84,8 +86,8 @@ void TApplication::showError(std::exception_ptr error) noexcept {
     try {
         // Modal for the whole application: the window is disabled while the
         // box is up, and usable again once it is dismissed.
-        QMessageBox box(QMessageBox::Critical, title, errorText(error), QMessageBox::Ok,
-                        QApplication::activeWindow());
+        QMessageBox box(QMessageBox::Critical, qtext(ui::texts::appTitle), errorText(error),
+                        QMessageBox::Ok, QApplication::activeWindow());
         box.setWindowModality(Qt::ApplicationModal);
         // The message may quote pasted text such as "<b>9</b>&amp;".
         box.setTextFormat(Qt::PlainText);

@@ -1,4 +1,4 @@
-// The application object: the program's title and its one error handler.
+// The application object: the program's one error handler.
 // Event handlers of the window catch nothing; every click and typed key is
 // run through TApplication::handle, which shows a failure in the error box
 // (caption "Movrelta", error icon, OK) and lets the window go on. Exceptions
@@ -16,10 +16,6 @@ namespace movrelta {
 
 class TApplication : public QApplication {
 public:
-    // The title: the caption of the error boxes and the start of the
-    // window's caption ("Movrelta - Movrelta 開発チーム").
-    static inline const QString title = QStringLiteral("Movrelta");
-
     TApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;

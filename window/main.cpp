@@ -1,4 +1,4 @@
-// Starts Movrelta: the application object, its title, the main window and
+// Starts Movrelta: the application object, the main window and
 // the event loop, which ends when the window is closed.
 #include "ui/version.h"
 #include "window/application.h"
