@@ -34,7 +34,8 @@ void FormHandlers::FormDestroy() {
 // The unit field takes its own characters; every other one goes to the
 // calculator, used up whether it means anything there or not.
 void FormHandlers::FormKeyPress(char16_t& key) {
-    if (unitFieldHasFocus()) {
+    const Control* focused = findControl(focusedControl());
+    if (focused != nullptr && focused->kind == ControlKind::unitField) {
         return;
     }
     focusSelectedRounding();

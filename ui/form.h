@@ -3,8 +3,8 @@
 // every typed character not meant for the unit field to the calculator,
 // and the keypad buttons' click handlers. A window derives from it and does
 // the few things only it can (the hooks below): a control's text, the
-// rounding group's selected item, the unit field's focus, the focus on a
-// control. What the calculator writes (CalcView) goes to the controls
+// rounding group's selected item, the focus on a control and which one has
+// it. What the calculator writes (CalcView) goes to the controls
 // that show it here.
 #pragma once
 
@@ -68,7 +68,9 @@ protected:
     // the rounding group.
     virtual void setControlText(ControlId id, const std::u16string& text) = 0;
     virtual std::u16string controlText(ControlId id) const = 0;
-    virtual bool unitFieldHasFocus() const = 0;
+    // The form's control with the keyboard focus; none where no control of
+    // the form's has it.
+    virtual ControlId focusedControl() const = 0;
     // The keyboard focus to the form's control `id`.
     virtual void focusControl(ControlId id) = 0;
 

@@ -147,6 +147,12 @@ bool unitFieldTakesInput(std::u16string_view text) {
     return !control && !unitFieldRefuses({}, text);
 }
 
+KeyEvent withFocusOn(KeyEvent event, ControlId id) {
+    event.control = id;
+    event.press.focus = focusOn(findControl(id));
+    return event;
+}
+
 KeyStep dispatchKey(const KeyEvent& event, FormHandlers& form, KeyHost& host) {
     using Step = KeyStep::Kind;
     const KeyPress& p = event.press;

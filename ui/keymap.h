@@ -102,6 +102,10 @@ struct KeyEvent {
     bool composing = false;
 };
 
+// `event` with the focus on the form's control `id` (none: on no control
+// of the form's): the control and the kind of focus it gives.
+KeyEvent withFocusOn(KeyEvent event, ControlId id);
+
 // What is left for the toolkit.
 struct KeyStep {
     enum class Kind {

@@ -227,13 +227,13 @@ public:
         ui::KeyEvent event;
         event.kind = up ? ui::KeyEvent::Kind::release : ui::KeyEvent::Kind::press;
         event.composing = composing || code == composingCode;
-        event.press = {keyOf(code), {shift, ctrl, alt}, ui::focusOn(focus_)};
-        event.control = focus_ != nullptr ? focus_->id : ui::noControl;
+        event.press = {keyOf(code), {shift, ctrl, alt}};
         event.text = character == 0 || character > 0xFFFF
                          ? std::u16string()
                          : std::u16string(1, static_cast<char16_t>(character));
         command_.reset();
-        const ui::KeyStep step = ui::dispatchKey(event, *this, *this);
+        const ui::KeyStep step =
+            ui::dispatchKey(ui::withFocusOn(event, focusedControl()), *this, *this);
         using Step = ui::KeyStep::Kind;
         if (command_) {
             if (*command_ == ui::Command::copy || *command_ == ui::Command::paste) {
@@ -282,8 +282,8 @@ private:
         return t;
     }
     static std::string name(ui::ControlId id) { return text(ui::findControl(id)->name); }
-    bool unitFieldHasFocus() const override {
-        return focus_ != nullptr && focus_->kind == ui::ControlKind::unitField;
+    ui::ControlId focusedControl() const override {
+        return focus_ != nullptr ? focus_->id : ui::noControl;
     }
     void focusControl(ui::ControlId id) override {
         if (const ui::Control* control = ui::findControl(id)) {

@@ -421,8 +421,9 @@ void TForm1::setControlText(ControlId id, const std::u16string& text) {
 std::u16string TForm1::controlText(ControlId id) const {
     return narrow16(windowText(control(id)));
 }
-bool TForm1::unitFieldHasFocus() const {
-    return GetFocus() == control(idEdit3);
+ControlId TForm1::focusedControl() const {
+    HWND focus = GetFocus();
+    return isOurs(focus) && focus != handle_ ? ControlId(GetDlgCtrlID(focus)) : ui::noControl;
 }
 void TForm1::focusControl(ControlId id) {
     SetFocus(control(id));
@@ -484,10 +485,6 @@ void TForm1::showContextMenu(LPARAM where) {
     contextMenu_->popup(at);
 }
 
-const ui::Control* TForm1::focusedControl(HWND focus) const {
-    return isOurs(focus) && focus != handle_ ? ui::findControl(GetDlgCtrlID(focus)) : nullptr;
-}
-
 bool TForm1::previewMessage(MSG& message) {
     if (handle_ == nullptr || !isOurs(message.hwnd)) {
         return false;
@@ -511,12 +508,7 @@ bool TForm1::previewMessage(MSG& message) {
         key.press.key = keyOf(message.wParam);
     }
     key.press.mods = {modifierDown(VK_SHIFT), modifierDown(VK_CONTROL), modifierDown(VK_MENU)};
-    HWND focus = GetFocus();
-    const ui::Control* focused = focusedControl(focus);
-    key.press.focus = ui::focusOn(focused);
-    key.control = focused != nullptr ? focused->id : ui::noControl;
-
-    const ui::KeyStep step = ui::dispatchKey(key, *this, *this);
+    const ui::KeyStep step = ui::dispatchKey(ui::withFocusOn(key, focusedControl()), *this, *this);
     switch (step.kind) {
     case ui::KeyStep::Kind::pass:
     // The unit field refuses what is no digit itself (ES_NUMBER), with

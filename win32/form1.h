@@ -76,7 +76,7 @@ private:
     // FormHandlers
     void setControlText(ui::ControlId id, const std::u16string& text) override;
     std::u16string controlText(ui::ControlId id) const override;
-    bool unitFieldHasFocus() const override;
+    ControlId focusedControl() const override;
     void focusControl(ControlId id) override;
 
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -97,8 +97,6 @@ private:
 
     void click(HWND button);
     void updateTabStop();
-    // The form's control that is `focus`; null for none of them.
-    const ui::Control* focusedControl(HWND focus) const;
     void showContextMenu(LPARAM where);
     bool isOurs(HWND window) const;
 

@@ -330,8 +330,10 @@ std::u16string TForm1::controlText(ui::ControlId id) const {
     const auto* edit = qobject_cast<const QLineEdit*>(control(id));
     return edit != nullptr ? edit->text().toStdU16String() : std::u16string();
 }
-bool TForm1::unitFieldHasFocus() const {
-    return Edit3->hasFocus();
+ui::ControlId TForm1::focusedControl() const {
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && isAncestorOf(focus) ? ui::ControlId(controls_.key(focus, 0))
+                                                   : ui::noControl;
 }
 void TForm1::focusControl(ui::ControlId id) {
     control(id)->setFocus(Qt::OtherFocusReason);
@@ -381,14 +383,10 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
 // key's character, exactly as it would without the command.
 bool TForm1::keyPress(QKeyEvent* event) {
     QWidget* focus = QApplication::focusWidget();
-    const ui::Control* focused = focus != nullptr && isAncestorOf(focus)
-                                     ? ui::findControl(controls_.key(focus, 0))
-                                     : nullptr;
-    ui::KeyEvent key{ui::KeyEvent::Kind::press,
-                     {keyOf(*event), modifiersOf(*event), ui::focusOn(focused)},
-                     event->text().toStdU16String()};
-    key.control = focused != nullptr ? focused->id : ui::noControl;
-    const ui::KeyStep step = ui::dispatchKey(key, *this, *this);
+    const ui::KeyEvent key{ui::KeyEvent::Kind::press,
+                           {keyOf(*event), modifiersOf(*event)},
+                           event->text().toStdU16String()};
+    const ui::KeyStep step = ui::dispatchKey(ui::withFocusOn(key, focusedControl()), *this, *this);
     switch (step.kind) {
     case ui::KeyStep::Kind::focus:
         control(step.target)->setFocus(step.step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);

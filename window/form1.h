@@ -81,7 +81,7 @@ private:
     // FormHandlers
     void setControlText(ui::ControlId id, const std::u16string& text) override;
     std::u16string controlText(ui::ControlId id) const override;
-    bool unitFieldHasFocus() const override;
+    ui::ControlId focusedControl() const override;
     void focusControl(ui::ControlId id) override;
 
     // SettingsWindow

@@ -35,7 +35,7 @@ struct View final : ui::FormHandlers {
     std::u16string controlText(ui::ControlId) const override { return u"15"; }
     void setModeIndex(int index) override { mode = index; }
     int modeIndex() const override { return mode; }
-    bool unitFieldHasFocus() const override { return false; }
+    movrelta::ui::ControlId focusedControl() const override { return movrelta::ui::noControl; }
     void focusControl(movrelta::ui::ControlId) override {}
 
     std::u16string result, entry, memory;

@@ -59,7 +59,7 @@ private:
     }
     void setModeIndex(int index) override { mode = index; }
     int modeIndex() const override { return mode; }
-    bool unitFieldHasFocus() const override { return unitFocused; }
+    ui::ControlId focusedControl() const override { return unitFocused ? ui::idEdit3 : focused; }
     void focusControl(ui::ControlId id) override {
         ++focusMoves;
         focused = id;

@@ -262,7 +262,9 @@ private:
     std::u16string controlText(ui::ControlId) const override { return unit; }
     void setModeIndex(int index) override { mode_ = index; }
     int modeIndex() const override { return mode_; }
-    bool unitFieldHasFocus() const override { return unitFocused; }
+    ui::ControlId focusedControl() const override {
+        return unitFocused ? ui::idEdit3 : ui::noControl;
+    }
     void focusControl(ui::ControlId) override { unitFocused = false; }
 
     int mode_ = 0;
@@ -282,11 +284,8 @@ KeyEvent winRelease(Key key, Focus focus) {
 KeyEvent winCharacter(char16_t c, Focus focus, Modifiers mods = none) {
     return {KeyEvent::Kind::character, {Key::none, mods, focus}, std::nullopt, c};
 }
-// The event with the focus on the form's control `id`.
 KeyEvent on(KeyEvent event, ui::ControlId id) {
-    event.control = id;
-    event.press.focus = ui::focusOn(ui::findControl(id));
-    return event;
+    return ui::withFocusOn(std::move(event), id);
 }
 
 const std::u16string zero = u"   0日   0時   0分  ";

@@ -39,7 +39,7 @@ private:
     std::u16string controlText(ui::ControlId) const override { return unit_; }
     void setModeIndex(int index) override { mode_ = index; }
     int modeIndex() const override { return mode_; }
-    bool unitFieldHasFocus() const override { return false; }
+    movrelta::ui::ControlId focusedControl() const override { return movrelta::ui::noControl; }
     void focusControl(movrelta::ui::ControlId) override {}
 
     std::u16string unit_;
