@@ -26,29 +26,15 @@ const std::array<TapeButton, 3> tapeButtons{{
     {ui::Command::tapeClear, texts::tapeClear, 72, true},
 }};
 
-std::optional<ui::Command> tapeCommandFor(TapeKey key, bool ctrl) {
-    ui::Key named = ui::Key::none;
-    switch (key) {
-    case TapeKey::c:
-        named = ui::Key::c;
-        break;
-    case TapeKey::z:
-        named = ui::Key::z;
-        break;
-    case TapeKey::f2:
-        named = ui::Key::f2;
-        break;
-    case TapeKey::del:
-        named = ui::Key::del;
-        break;
-    case TapeKey::enter:
-        named = ui::Key::enter;
-        break;
-    case TapeKey::other:
-        break;
+std::optional<ui::Command> tapeKeyCommand(Key key, Modifiers mods, bool onList) {
+    if (mods.alt) {
+        return std::nullopt;
     }
-    const ui::MenuCommand* entry = ui::commandForKey({ctrl, named}, ui::Surface::tapeRow);
-    return entry != nullptr ? std::optional(entry->command) : std::nullopt;
+    const ui::MenuCommand* entry = ui::commandForKey({mods.ctrl, key}, ui::Surface::tapeRow);
+    if (entry == nullptr || !(onList || entry->wholeWindow)) {
+        return std::nullopt;
+    }
+    return entry->command;
 }
 
 std::u16string TapeLine::entryCell() const {

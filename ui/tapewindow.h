@@ -11,6 +11,7 @@
 #include "store/settings.h"
 #include "store/tapekeeper.h"
 #include "ui/commands.h"
+#include "ui/keys.h"
 
 #include <array>
 #include <chrono>
@@ -135,9 +136,6 @@ struct TapeFieldTexts {
 };
 TapeFieldTexts correctionFieldTexts();
 
-// The keys the tape's list takes, whatever toolkit reads them.
-enum class TapeKey { other, c, z, f2, del, enter };
-
 // The tape window's layout in device-independent units: the list at the
 // top, under it the buttons (すべてコピー and CSV に書き出す… at the left,
 // クリア at the right) and the status line, `tapeMargin` apart and round
@@ -153,8 +151,12 @@ struct TapeButton {
 };
 extern const std::array<TapeButton, 3> tapeButtons;
 
-// The command a key on the list gives, if any.
-std::optional<ui::Command> tapeCommandFor(TapeKey key, bool ctrl);
+// The row command a key gives in the tape window: on its list
+// (`onList`) every key of the row menu, on its other controls only the
+// keys the table gives the whole window (Ctrl+Z); none for any other key,
+// for a key with Alt, or with Ctrl where the table has none. Shift is not
+// looked at. The correction field keeps every key for itself.
+std::optional<ui::Command> tapeKeyCommand(Key key, Modifiers mods, bool onList);
 
 // What a command works on: the list's current line and the selected ones.
 struct TapeSelection {

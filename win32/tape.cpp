@@ -8,6 +8,7 @@
 #include "win32/controls.h"
 #include "win32/dialogbox.h"
 #include "win32/fonts.h"
+#include "win32/form1.h"
 #include "win32/libraries.h"
 #include "win32/speaker.h"
 #include "win32/wide.h"
@@ -61,24 +62,6 @@ TapeControlId idOf(ui::Command command) {
         return idTapeExport;
     default:
         return idTapeClear;
-    }
-}
-
-// The row command of a key on the list.
-ui::TapeKey tapeKey(unsigned key) {
-    switch (key) {
-    case 'C':
-        return ui::TapeKey::c;
-    case 'Z':
-        return ui::TapeKey::z;
-    case VK_F2:
-        return ui::TapeKey::f2;
-    case VK_DELETE:
-        return ui::TapeKey::del;
-    case VK_RETURN:
-        return ui::TapeKey::enter;
-    default:
-        return ui::TapeKey::other;
     }
 }
 
@@ -209,9 +192,9 @@ LRESULT CALLBACK TTape::buttonProc(HWND window, UINT message, WPARAM wParam, LPA
     if (message == WM_KEYDOWN) {
         // The keys the table gives the whole window (Ctrl+Z), through the
         // window's procedure and its error handler.
-        const std::optional<ui::Command> command = ui::tapeCommandFor(
-            tapeKey(static_cast<unsigned>(wParam)), (GetKeyState(VK_CONTROL) & 0x8000) != 0);
-        if (command && ui::commandEntry(*command)->wholeWindow) {
+        const std::optional<ui::Command> command =
+            ui::tapeKeyCommand(keyOf(wParam), modifiersNow(), false);
+        if (command) {
             SendMessageW(reinterpret_cast<TTape*>(self)->handle_, WM_COMMAND,
                          static_cast<WPARAM>(menuIdOf(*command)), 0);
             return 0;
@@ -457,12 +440,11 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool TTape::keyDown(unsigned key) {
     // Enter comes as the dialog's IDOK, not here.
-    const ui::TapeKey pressed = tapeKey(key);
-    if (pressed == ui::TapeKey::enter) {
+    const ui::Key pressed = keyOf(key);
+    if (pressed == ui::Key::enter) {
         return false;
     }
-    const std::optional<ui::Command> command =
-        ui::tapeCommandFor(pressed, (GetKeyState(VK_CONTROL) & 0x8000) != 0);
+    const std::optional<ui::Command> command = ui::tapeKeyCommand(pressed, modifiersNow(), true);
     if (command) {
         run(*command);
     }

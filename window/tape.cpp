@@ -4,7 +4,6 @@
 #include "ui/tapeplace.h"
 #include "window/frame.h"
 
-#include <QEvent>
 #include <QGuiApplication>
 #include <QListView>
 #include <QScreen>
@@ -22,11 +21,9 @@ TTape::TTape(QWidget& form)
     };
     retry_.setSingleShot(true);
     connect(&retry_, &QTimer::timeout, this, [this] { tape_.retry(); });
-    form_.installEventFilter(this);
 }
 
 TTape::~TTape() {
-    form_.removeEventFilter(this);
     keeper().noticeChanged = nullptr;
     if (window_ != nullptr) {
         savePlace();
@@ -53,15 +50,6 @@ void TTape::closingOver() {
     if (closing_ != nullptr) {
         closing_->quit();
     }
-}
-
-bool TTape::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &form_ && event->type() == QEvent::Paint) {
-        // The window is on the screen: now read the kept tape, not before.
-        form_.removeEventFilter(this);
-        QTimer::singleShot(0, this, [this] { ensureLoaded(); });
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 void TTape::show() {

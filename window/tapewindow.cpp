@@ -2,6 +2,7 @@
 
 #include "ui/texts.h"
 #include "window/application.h"
+#include "window/form1.h"
 #include "window/qtext.h"
 #include "window/tapedelegate.h"
 #include "worktime/errors.h"
@@ -32,25 +33,6 @@
 namespace movrelta {
 
 namespace {
-
-// The Qt keys of a row command's key.
-QList<QKeySequence> keysOf(const ui::MenuCommand& item) {
-    switch (item.key.key) {
-    case ui::Key::c:
-        return {QKeySequence::Copy};
-    case ui::Key::z:
-        return {QKeySequence::Undo};
-    case ui::Key::f2:
-        return {QKeySequence(Qt::Key_F2)};
-    case ui::Key::del:
-        return {QKeySequence(Qt::Key_Delete)};
-    case ui::Key::enter:
-        return {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)};
-    default:
-        break;
-    }
-    return {};
-}
 
 // The status line quotes folders and files, which can be longer than any
 // screen and hold no blank to wrap at: it wraps within the window's width,
@@ -159,19 +141,11 @@ TTapeWindow::TTapeWindow(TTapeModel& model, ui::TapeWindowModel& tape, QWidget* 
     layout->addLayout(buttons);
     layout->addWidget(status_);
 
-    // The row commands: shortcuts of the list alone, so that an open editor
-    // keeps its keys, or of the whole window where the table says so.
-    for (const ui::Command command :
-         {ui::Command::tapeCopy, ui::Command::tapeCorrect, ui::Command::tapeRemove,
-          ui::Command::tapeRecall, ui::Command::tapeUndo}) {
-        const ui::MenuCommand& item = *ui::commandEntry(command);
-        auto* a = new QAction(qtext(item.text), this);
-        a->setShortcuts(keysOf(item));
-        a->setShortcutContext(item.wholeWindow ? Qt::WidgetWithChildrenShortcut
-                                               : Qt::WidgetShortcut);
-        (item.wholeWindow ? static_cast<QWidget*>(this) : list_)->addAction(a);
-        connect(a, &QAction::triggered, this, [this, command = item.command] { perform(command); });
-        actions_.emplace_back(command, a);
+    // The row commands' keys: on the list, and the whole window's on its
+    // buttons; the correction field keeps its own.
+    list_->installEventFilter(this);
+    for (QPushButton* button : {copyAll_, export_, clear_}) {
+        button->installEventFilter(this);
     }
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_, &QWidget::customContextMenuRequested, this,
@@ -293,6 +267,14 @@ void TTapeWindow::closeEditor(ui::CorrectionEnd how) {
 }
 
 bool TTapeWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != editor_ && event->type() == QEvent::KeyPress) {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (const std::optional<ui::Command> command =
+                ui::tapeKeyCommand(keyOf(key), modifiersOf(key), watched == list_)) {
+            perform(*command);
+            return true;
+        }
+    }
     if (watched == editor_) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
@@ -322,20 +304,19 @@ void TTapeWindow::showMenu(const QPoint& at) {
     const bool row = current.isValid() && tape_.isRow(static_cast<std::size_t>(current.row()));
     QMenu menu(this);
     for (const ui::MenuItem& item : ui::tapeRowItems(tape_.commandContext(row))) {
-        const auto it = std::find_if(actions_.begin(), actions_.end(), [&item](const auto& each) {
-            return each.first == item.command;
-        });
-        it->second->setEnabled(item.enabled);
-        menu.addAction(it->second);
+        QAction* action = menu.addAction(qtext(item.text));
+        // The key is shown; the list's own key handling does it.
+        action->setShortcut(QKeySequence::fromString(QString::fromStdString(item.shortcut),
+                                                     QKeySequence::PortableText));
+        action->setShortcutContext(Qt::WidgetShortcut);
+        action->setEnabled(item.enabled);
+        connect(action, &QAction::triggered, this,
+                [this, command = item.command] { perform(command); });
         if (item.separatorAfter) {
             menu.addSeparator();
         }
     }
     menu.exec(list_->viewport()->mapToGlobal(at));
-    // Their keys work wherever they can, and do nothing elsewhere.
-    for (const auto& [command, action] : actions_) {
-        action->setEnabled(true);
-    }
 }
 
 void TTapeWindow::updateStatus() {

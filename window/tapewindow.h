@@ -8,15 +8,12 @@
 #include "ui/tapewindow.h"
 #include "window/tapemodel.h"
 
-#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QWidget>
-#include <array>
 #include <functional>
-#include <utility>
 #include <vector>
 
 namespace movrelta {
@@ -72,8 +69,6 @@ private:
     QPushButton* clear_;
     QLabel* status_;
     QLineEdit* editor_ = nullptr;
-    // The row commands' actions.
-    std::vector<std::pair<ui::Command, QAction*>> actions_;
 };
 
 } // namespace movrelta

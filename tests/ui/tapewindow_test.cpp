@@ -233,14 +233,41 @@ TEST(TapeWindowModel, RowCommands) {
         }
         return menu;
     };
-    EXPECT_EQ(ui::tapeCommandFor(ui::TapeKey::f2, false), ui::Command::tapeCorrect);
-    EXPECT_EQ(ui::tapeCommandFor(ui::TapeKey::del, false), ui::Command::tapeRemove);
-    EXPECT_EQ(ui::tapeCommandFor(ui::TapeKey::z, true), ui::Command::tapeUndo);
-    EXPECT_EQ(ui::tapeCommandFor(ui::TapeKey::c, true), ui::Command::tapeCopy);
-    EXPECT_EQ(ui::tapeCommandFor(ui::TapeKey::enter, false), ui::Command::tapeRecall);
-    EXPECT_EQ(ui::tapeCommandFor(ui::TapeKey::c, false), std::nullopt);
-    EXPECT_EQ(ui::tapeCommandFor(ui::TapeKey::f2, true), std::nullopt);
-    EXPECT_EQ(ui::tapeCommandFor(ui::TapeKey::other, false), std::nullopt);
+    // The keys: on the list every row command's, elsewhere in the window
+    // Ctrl+Z only; Alt never, Shift not looked at.
+    struct KeyCase {
+        ui::Key key;
+        ui::Modifiers mods;
+        bool onList;
+        std::optional<ui::Command> command;
+    };
+    const ui::Modifiers none{};
+    const ui::Modifiers ctrl{false, true, false};
+    const ui::Modifiers shift{true, false, false};
+    const ui::Modifiers alt{false, false, true};
+    const KeyCase keys[] = {
+        {ui::Key::f2, none, true, ui::Command::tapeCorrect},
+        {ui::Key::del, none, true, ui::Command::tapeRemove},
+        {ui::Key::z, ctrl, true, ui::Command::tapeUndo},
+        {ui::Key::c, ctrl, true, ui::Command::tapeCopy},
+        {ui::Key::enter, none, true, ui::Command::tapeRecall},
+        {ui::Key::del, shift, true, ui::Command::tapeRemove},
+        {ui::Key::z, ctrl, false, ui::Command::tapeUndo},
+        {ui::Key::c, ctrl, false, std::nullopt},
+        {ui::Key::f2, none, false, std::nullopt},
+        {ui::Key::enter, none, false, std::nullopt},
+        {ui::Key::c, none, true, std::nullopt},
+        {ui::Key::f2, ctrl, true, std::nullopt},
+        {ui::Key::f2, alt, true, std::nullopt},
+        {ui::Key::z, {false, true, true}, true, std::nullopt},
+        {ui::Key::none, none, true, std::nullopt},
+        {ui::Key::f1, none, true, std::nullopt},
+    };
+    for (const KeyCase& k : keys) {
+        EXPECT_EQ(ui::tapeKeyCommand(k.key, k.mods, k.onList), k.command)
+            << ui::keyName(k.key) << " ctrl " << k.mods.ctrl << " alt " << k.mods.alt
+            << " on the list " << k.onList;
+    }
 
     Tape tape({row(60), row(120), row(180)});
     // Nothing to undo yet.
