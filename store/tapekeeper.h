@@ -62,6 +62,12 @@ public:
 
     // Reads the kept tape in front of this run's records, once.
     void ensureLoaded();
+    // Another window wrote the kept file while this one did not look (a
+    // browser's other tab, whose rows this one's storage now holds): once
+    // what waits is written, the list becomes what the file holds, read as
+    // at the start; the changes that can be undone stay. Nothing while the
+    // tape is not kept; before the first load, that load.
+    void reload();
     // クリア: the list and the kept file emptied.
     void clear();
     // The tape becomes the one in `fileText`, a tape file as the store
@@ -111,7 +117,7 @@ public:
 
 private:
     struct Task {
-        enum Kind { load, append, rewrite, adopt, remove } kind;
+        enum Kind { load, reload, append, rewrite, adopt, remove } kind;
         std::vector<TapeRecord> records;
         // What came before the first calculation of `records` (adopt).
         std::optional<TapeLead> lead = {};
