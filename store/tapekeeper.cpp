@@ -65,7 +65,7 @@ void TapeKeeper::reload() {
         return;
     }
     if (saving()) {
-        run({Task::reload, {}});
+        run({Task::reread, {}});
     }
 }
 
@@ -246,7 +246,7 @@ bool TapeKeeper::perform(const Task& task) {
         // A file that could not be mended still gave its rows.
         return true;
     }
-    case Task::reload: {
+    case Task::reread: {
         std::optional<std::vector<TapeRecord>> kept = store_.load();
         if (!kept) {
             return false;

@@ -117,7 +117,7 @@ public:
 
 private:
     struct Task {
-        enum Kind { load, reload, append, rewrite, adopt, remove } kind;
+        enum Kind { load, reread, append, rewrite, adopt, remove } kind;
         std::vector<TapeRecord> records;
         // What came before the first calculation of `records` (adopt).
         std::optional<TapeLead> lead = {};

@@ -37,6 +37,79 @@ std::optional<ui::Command> tapeKeyCommand(Key key, Modifiers mods, bool onList) 
     return entry->command;
 }
 
+void TapeListSelection::click(std::size_t line, bool ctrl, bool shift, bool primary) {
+    if (shift && anchor_) {
+        selection_.selected.clear();
+        for (std::size_t i = std::min(*anchor_, line); i <= std::max(*anchor_, line); ++i) {
+            selection_.selected.push_back(i);
+        }
+        selection_.current = line;
+    } else if (ctrl) {
+        auto& selected = selection_.selected;
+        const auto it = std::find(selected.begin(), selected.end(), line);
+        if (it != selected.end()) {
+            selected.erase(it);
+        } else {
+            selected.push_back(line);
+        }
+        selection_.current = line;
+        anchor_ = line;
+    } else if (primary || !isSelected(line)) {
+        select(line);
+    }
+}
+
+bool TapeListSelection::move(Key key, Modifiers mods, std::size_t lines) {
+    if (lines == 0 || mods.alt) {
+        return false;
+    }
+    const std::size_t last = lines - 1;
+    const std::size_t at = std::min(selection_.current.value_or(0), last);
+    switch (key) {
+    case Key::down:
+        select(selection_.current ? std::min(at + 1, last) : 0);
+        return true;
+    case Key::up:
+        select(at > 0 ? at - 1 : 0);
+        return true;
+    case Key::home:
+        select(0);
+        return true;
+    case Key::end:
+        select(last);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TapeListSelection::select(std::optional<std::size_t> line) {
+    selection_.current = line;
+    selection_.selected.clear();
+    if (line) {
+        selection_.selected.push_back(*line);
+    }
+    anchor_ = line;
+}
+
+void TapeListSelection::fit(std::size_t lines) {
+    auto& selected = selection_.selected;
+    selected.erase(std::remove_if(selected.begin(), selected.end(),
+                                  [lines](std::size_t line) { return line >= lines; }),
+                   selected.end());
+    if (selection_.current && *selection_.current >= lines) {
+        selection_.current.reset();
+    }
+    if (anchor_ && *anchor_ >= lines) {
+        anchor_.reset();
+    }
+}
+
+bool TapeListSelection::isSelected(std::size_t line) const {
+    const auto& selected = selection_.selected;
+    return std::find(selected.begin(), selected.end(), line) != selected.end();
+}
+
 std::u16string TapeLine::entryCell() const {
     if (divider) {
         return {};

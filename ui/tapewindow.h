@@ -164,6 +164,30 @@ struct TapeSelection {
     std::vector<std::size_t> selected;
 };
 
+// The list's current and selected lines where the toolkit keeps none (a
+// web page's list), as a desktop's list box keeps them: a click makes a
+// line current and the only one selected; with Ctrl it adds the line or
+// takes it out, with Shift it selects from the line last clicked alone or
+// with Ctrl; a click of another button on a selected line leaves the
+// selection as it is. The arrows, Home and End move the current line,
+// alone selected.
+class TapeListSelection {
+public:
+    void click(std::size_t line, bool ctrl, bool shift, bool primary = true);
+    // True when `key` moves the current line among `lines`.
+    bool move(Key key, Modifiers mods, std::size_t lines);
+    // `line` current and the only one selected; none: nothing.
+    void select(std::optional<std::size_t> line);
+    // The list has `lines` lines now: what is past them goes.
+    void fit(std::size_t lines);
+    const TapeSelection& selection() const { return selection_; }
+    bool isSelected(std::size_t line) const;
+
+private:
+    TapeSelection selection_;
+    std::optional<std::size_t> anchor_;
+};
+
 // A question the window asks before a command goes on: yes runs `then`.
 struct TapeQuestion {
     std::u16string title;

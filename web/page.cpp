@@ -111,12 +111,18 @@ EM_JS(void, page_tapeTexts, (const char* title, const char* copyAll, const char*
                           UTF8ToString(clear), UTF8ToString(save), UTF8ToString(open),
                           UTF8ToString(close), accent);
 });
-EM_JS(void, page_tapeLine, (int divider, const char* time, const char* key, const char* entry,
-                            const char* result, const char* hours, const char* correction), {
-    Module.page.tapeLine(divider, UTF8ToString(time), UTF8ToString(key), UTF8ToString(entry),
-                         UTF8ToString(result), UTF8ToString(hours), UTF8ToString(correction));
+EM_JS(void, page_tapeLine, (int divider, const char* time, const char* key, const char* result,
+                            const char* hours, const char* correction, int selected,
+                            int current), {
+    Module.page.tapeLine(divider, UTF8ToString(time), UTF8ToString(key), UTF8ToString(result),
+                         UTF8ToString(hours), UTF8ToString(correction), selected, current);
 });
-EM_JS(void, page_showTape, (const char* status), { Module.page.showTape(UTF8ToString(status)); });
+EM_JS(void, page_tapeEntryPart, (const char* text, int accent, int bold), {
+    Module.page.tapeEntryPart(UTF8ToString(text), accent, bold);
+});
+EM_JS(void, page_showTape, (const char* status, int toNewest, int toCurrent), {
+    Module.page.showTape(UTF8ToString(status), toNewest, toCurrent);
+});
 EM_JS(void, page_ask, (const char* caption, const char* question, const char* yes,
                        const char* no), {
     Module.page.ask(UTF8ToString(caption), UTF8ToString(question), UTF8ToString(yes),
@@ -125,7 +131,6 @@ EM_JS(void, page_ask, (const char* caption, const char* question, const char* ye
 EM_JS(void, page_download, (const char* path, const char* name), {
     Module.page.download(UTF8ToString(path), UTF8ToString(name));
 });
-EM_JS(void, page_selectTapeLine, (int line), { Module.page.selectTapeLine(line); });
 EM_JS(void, page_openCorrection, (int line, const char* text, const char* name,
                                   const char* description), {
     Module.page.openCorrection(line, UTF8ToString(text), UTF8ToString(name),
@@ -158,7 +163,7 @@ constexpr BrowserKey browserKeys[] = {
     {13, ui::Key::enter},  {9, ui::Key::tab},   {32, ui::Key::space}, {8, ui::Key::backspace},
     {27, ui::Key::escape}, {46, ui::Key::del},  {37, ui::Key::left},  {38, ui::Key::up},
     {39, ui::Key::right},  {40, ui::Key::down}, {112, ui::Key::f1},   {113, ui::Key::f2},
-    {188, ui::Key::comma},
+    {188, ui::Key::comma}, {36, ui::Key::home},  {35, ui::Key::end},
 };
 
 ui::Key keyOf(unsigned code) {
@@ -363,14 +368,18 @@ AccessKeyText accessKeyText(std::string_view label) {
 
 class TWebCommands final : public ui::CommandHost,
                            private ui::SettingsWindow,
-                           private ui::TapeWindowHost {
+                           private ui::TapeWindowHost,
+                           private TapeList::Watcher {
 public:
     // The settings and the tape kept in the page's storage come back as the
     // files the desktop keeps (the page puts them in place before the start).
     explicit TWebCommands(TWebForm& form)
         : form_(form), tape_(TapeStore::defaultDirectory(), *this),
           session_(form, std::make_unique<PageSpeaker>(), tape_.keeper(),
-                   static_cast<ui::SettingsWindow&>(*this)) {}
+                   static_cast<ui::SettingsWindow&>(*this)) {
+        tape_.list().setWatcher(this);
+    }
+    ~TWebCommands() { tape_.list().setWatcher(nullptr); }
     // The page has drawn itself: now the kept tape is read, not before.
     void shown() { session_.shown(); }
     TWebCommands(const TWebCommands&) = delete;
@@ -458,36 +467,19 @@ public:
         page_keepFile(TapeStore(TapeStore::defaultDirectory()).filePath().c_str());
     }
     void retry() { tape_.retry(); }
-    // A command of the tape panel on the list's current line (-1: none)
-    // and its selected lines; what follows it is the shared model's word.
-    void runTape(ui::Command command, int current, std::string_view selected) {
-        ui::TapeSelection selection;
-        if (current >= 0) {
-            selection.current = static_cast<std::size_t>(current);
-        }
-        std::size_t line = 0;
-        bool digits = false;
-        for (const char c : selected) {
-            if (c >= '0' && c <= '9') {
-                line = line * 10 + static_cast<std::size_t>(c - '0');
-                digits = true;
-            } else if (digits) {
-                selection.selected.push_back(line);
-                line = 0;
-                digits = false;
-            }
-        }
-        if (digits) {
-            selection.selected.push_back(line);
-        }
+    // A command of the tape panel on its list's current and selected
+    // lines; what follows it is the shared model's word.
+    void runTape(ui::Command command) {
+        const ui::TapeSelection selection = selection_.selection();
         const ui::TapeNext next = tape_.run(command, selection);
         if (next.select) {
-            page_selectTapeLine(static_cast<int>(*next.select));
+            selectLine(*next.select);
         }
         if (next.correction && selection.current) {
             const ui::TapeFieldTexts field = ui::correctionFieldTexts();
-            page_openCorrection(current, toUtf8(*next.correction).c_str(),
-                                toUtf8(field.name).c_str(), toUtf8(field.description).c_str());
+            page_openCorrection(static_cast<int>(*selection.current),
+                                toUtf8(*next.correction).c_str(), toUtf8(field.name).c_str(),
+                                toUtf8(field.description).c_str());
         }
         if (next.clipboard) {
             page_copyText(next.clipboard->c_str());
@@ -501,36 +493,47 @@ public:
             exportTape();
         }
     }
-    // The row menu of the tape's list, whose current line `current` (-1:
-    // none) is a row or not.
-    void tapeMenu(int current) {
-        const bool onRow = current >= 0 && tape_.isRow(static_cast<std::size_t>(current));
+    // The row menu of the tape's list at its current line.
+    void tapeMenu() {
+        const std::optional<std::size_t> current = selection_.selection().current;
+        const bool onRow = current && tape_.isRow(*current);
         for (const ui::MenuItem& item : ui::tapeRowItems(tape_.commandContext(onRow))) {
             page_menuItem(static_cast<int>(item.command), toUtf8(item.text).c_str(),
                           item.shortcut.c_str(), item.enabled, 0, "", item.separatorAfter, 0);
         }
     }
     // The tape's question was answered yes.
-    void tapeAnswered() { runTape(asked_, -1, {}); }
+    void tapeAnswered() { runTape(asked_); }
+    // A click on the list's line `line`.
+    void tapeClicked(std::size_t line, bool ctrl, bool shift, bool primary) {
+        selection_.click(line, ctrl, shift, primary);
+        showCurrent_ = true;
+    }
     // A key in the tape panel, on its list (`onList`) or elsewhere in it:
-    // true when it is a row command's there.
-    bool tapeKey(ui::TapeKey key, bool ctrl, bool onList, int current, std::string_view selected) {
-        const std::optional<ui::Command> command = ui::tapeCommandFor(key, ctrl);
-        if (!command || !(onList || ui::commandEntry(*command)->wholeWindow)) {
+    // true when it moved the list's current line or gave a row command.
+    // Ctrl+C goes on to the browser, whose copy event copies the lines.
+    bool tapeKey(ui::Key key, ui::Modifiers mods, bool onList) {
+        if (onList && selection_.move(key, mods, tape_.lines())) {
+            showCurrent_ = true;
+            return true;
+        }
+        const std::optional<ui::Command> command = ui::tapeKeyCommand(key, mods, onList);
+        if (!command || *command == ui::Command::tapeCopy) {
             return false;
         }
-        runTape(*command, current, selected);
+        runTape(*command);
         return true;
     }
     // The correction field closed (`how`, CorrectionEnd) holding `text`:
     // the row it was over is current again, after an error box too.
     void correctionEnded(int how, const std::u16string& text) {
-        const std::optional<std::size_t> line = tape_.correcting();
-        if (line) {
-            page_selectTapeLine(static_cast<int>(*line));
+        if (const std::optional<std::size_t> line = tape_.correcting()) {
+            selectLine(*line);
         }
         tape_.endCorrection(static_cast<ui::CorrectionEnd>(how), text);
     }
+    // Another tab kept the tape: the panel shows what it holds now.
+    void tapeKeptElsewhere() { tape_.keeper().reload(); }
     // CSV に書き出す…: the file, written where the page picks it up as a
     // download named as the desktop offers it.
     void exportTape() {
@@ -679,23 +682,47 @@ private:
         page_retryAfter(static_cast<int>(delay.count()));
     }
 
+    void selectLine(std::size_t line) {
+        selection_.select(line);
+        showCurrent_ = true;
+    }
+
+    // TapeList::Watcher: rows that came since the panel was last drawn,
+    // the newest then scrolled into view. The rest the drawing follows.
+    void inserting(std::size_t first, std::size_t last) override {
+        inserted_ = {first, last};
+    }
+    void inserted() override {
+        if (inserted_ &&
+            tape_.rowsAdded(inserted_->first, inserted_->second, false).scrollToNewest) {
+            showNewest_ = true;
+        }
+        inserted_.reset();
+    }
+    void removingFront(std::size_t) override {}
+    void removed() override {}
+    void resetting() override {}
+    void reset() override {}
+    void replacing(std::size_t, std::size_t, std::size_t) override {}
+    void replaced(std::size_t, std::size_t, std::size_t) override {}
+
     void drawTape() {
+        selection_.fit(tape_.lines());
+        const std::optional<std::size_t> current = selection_.selection().current;
         for (std::size_t i = 0; i < tape_.lines(); ++i) {
             const ui::TapeLine line = tape_.line(i);
-            // The entry's parts, each after a letter for its ink: p plain,
-            // a accent, b accent in bold; \x1f between them.
-            std::u16string entry;
-            for (const ui::TapeSegment& segment : ui::entrySegments(line)) {
-                entry += entry.empty() ? u"" : u"\x1f";
-                entry += segment.ink == ui::TapeInk::plain ? u'p' : segment.bold ? u'b' : u'a';
-                entry += segment.text;
-            }
             page_tapeLine(line.divider, toUtf8(line.time).c_str(), toUtf8(line.key).c_str(),
-                          toUtf8(entry).c_str(), toUtf8(line.resultCell()).c_str(),
-                          toUtf8(line.hoursCell()).c_str(),
-                          line.corrected ? toUtf8(line.correction).c_str() : "");
+                          toUtf8(line.resultCell()).c_str(), toUtf8(line.hoursCell()).c_str(),
+                          line.corrected ? toUtf8(line.correction).c_str() : "",
+                          selection_.isSelected(i), current == i);
+            for (const ui::TapeSegment& segment : ui::entrySegments(line)) {
+                page_tapeEntryPart(toUtf8(segment.text).c_str(),
+                                   segment.ink == ui::TapeInk::accent, segment.bold);
+            }
         }
-        page_showTape(toUtf8(tape_.statusText()).c_str());
+        page_showTape(toUtf8(tape_.statusText()).c_str(), showNewest_, showCurrent_);
+        showNewest_ = false;
+        showCurrent_ = false;
     }
 
     TWebForm& form_;
@@ -704,6 +731,10 @@ private:
     ui::TapeWindowModel tape_;
     ui::Session session_;
     bool tapeOpen_ = false;
+    ui::TapeListSelection selection_;
+    std::optional<std::pair<std::size_t, std::size_t>> inserted_;
+    bool showNewest_ = false;
+    bool showCurrent_ = false;
     ui::Command asked_ = ui::Command::tapeClearAsked;
     UserSettings shown_;
     std::optional<ui::ScaleDialogModel> scale_;
@@ -771,13 +802,12 @@ EMSCRIPTEN_KEEPALIVE int web_key(int up, unsigned code, unsigned character, int 
 }
 
 // The context menu is to open: the page's Module.page.menuItem gets its
-// items, the calculator's or, with `tape`, the row menu of the tape's list
-// at its current line `current` (-1: none).
-EMSCRIPTEN_KEEPALIVE void web_menu(int tape, int current) {
+// items, the calculator's or, with `tape`, the row menu of the tape's list.
+EMSCRIPTEN_KEEPALIVE void web_menu(int tape) {
     if (!commands) {
         return;
     }
-    movrelta::event([&] { tape != 0 ? commands->tapeMenu(current) : commands->menu(); });
+    movrelta::event([&] { tape != 0 ? commands->tapeMenu() : commands->menu(); });
 }
 
 EMSCRIPTEN_KEEPALIVE void web_command(int id) {
@@ -901,7 +931,7 @@ EMSCRIPTEN_KEEPALIVE void web_tapeButton(int button) {
     movrelta::event([&] {
         const auto at = static_cast<std::size_t>(button);
         if (at < movrelta::ui::tapeButtons.size()) {
-            commands->runTape(movrelta::ui::tapeButtons[at].command, -1, {});
+            commands->runTape(movrelta::ui::tapeButtons[at].command);
         } else if (at == movrelta::ui::tapeButtons.size()) {
             commands->tapeAnswered();
         } else {
@@ -926,33 +956,58 @@ EMSCRIPTEN_KEEPALIVE void web_tapeOpen(const char* path) {
     }
 }
 
-// A key in the tape panel (TapeKey's number), on its list or not, with
-// the list's current line (-1: none) and its selected lines ("2,5"); 1
-// when the page does nothing more with it.
-EMSCRIPTEN_KEEPALIVE int web_tapeKey(int key, int ctrl, int onList, int current,
-                                     const char* selected) {
-    if (!commands || key <= 0 || key > static_cast<int>(movrelta::ui::TapeKey::enter)) {
+// A key in the tape panel, `code` the browser's keyCode, on its list or
+// not; 1 when the page does nothing more with it.
+EMSCRIPTEN_KEEPALIVE int web_tapeKey(unsigned code, int shift, int ctrl, int alt, int onList) {
+    if (!commands) {
         return 0;
     }
     bool done = true;
     movrelta::event([&] {
-        done = commands->tapeKey(static_cast<movrelta::ui::TapeKey>(key), ctrl != 0, onList != 0,
-                                 current, selected);
+        done = commands->tapeKey(movrelta::keyOf(code), {shift != 0, ctrl != 0, alt != 0},
+                                 onList != 0);
     });
     return done ? 1 : 0;
 }
 
+// A click on line `line` of the tape's list, with Ctrl or Shift, of the
+// main button or another.
+EMSCRIPTEN_KEEPALIVE void web_tapeClick(int line, int ctrl, int shift, int primary) {
+    if (commands && line >= 0) {
+        movrelta::event([&] {
+            commands->tapeClicked(static_cast<std::size_t>(line), ctrl != 0, shift != 0,
+                                  primary != 0);
+        });
+    }
+}
+
 // A row command by its number (ui::Command's, as the row menu gave it).
-EMSCRIPTEN_KEEPALIVE void web_tapeCommand(int command, int current, const char* selected) {
+EMSCRIPTEN_KEEPALIVE void web_tapeCommand(int command) {
     if (!commands) {
         return;
     }
     for (const movrelta::ui::MenuCommand& item : movrelta::ui::menuCommands) {
         if (item.surface == movrelta::ui::Surface::tapeRow &&
             static_cast<int>(item.command) == command) {
-            movrelta::event([&] { commands->runTape(item.command, current, selected); });
+            movrelta::event([&] { commands->runTape(item.command); });
             return;
         }
+    }
+}
+
+// The browser's copy event on the tape's list: its selected lines.
+EMSCRIPTEN_KEEPALIVE int web_tapeCopy() {
+    if (!commands) {
+        return 0;
+    }
+    movrelta::event([] { commands->runTape(movrelta::ui::Command::tapeCopy); });
+    return 1;
+}
+
+// Another tab of the page kept the tape in the page's storage.
+EMSCRIPTEN_KEEPALIVE void web_tapeKeptElsewhere() {
+    if (commands) {
+        movrelta::event([] { commands->tapeKeptElsewhere(); });
     }
 }
 

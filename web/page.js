@@ -24,11 +24,7 @@ var Module = (function () {
 
   let tapeRows = [];
   const tapeList = tape.querySelector(".rows");
-  // The list's current line (-1: none), its selected lines and where a
-  // Shift click's range starts; the correction field over a row.
-  let current = -1;
-  let selected = new Set();
-  let anchor = -1;
+  // The correction field over a row.
   const field = document.createElement("input");
   field.className = "correction";
   field.hidden = true;
@@ -387,28 +383,23 @@ var Module = (function () {
       [copyAll, exportCsv, clear, save, open].forEach((t, i) => { buttons[i].textContent = t; });
       tape.hidden = false;
     },
-    tapeLine(divider, time, key, entry, result, hours, correction) {
+    tapeLine(divider, time, key, result, hours, correction, selected, current) {
       const row = document.createElement("div");
       row.setAttribute("role", "option");
+      row.setAttribute("aria-selected", String(selected !== 0));
       row.dataset.line = String(tapeRows.length);
+      if (current) {
+        row.className = "current";
+        row.id = "tapeCurrent";
+      }
       if (divider) {
-        row.className = "divider";
+        row.classList.add("divider");
       } else {
-        for (const [name, t] of [["time", time], ["key", key], ["entry", entry],
+        for (const [name, t] of [["time", time], ["key", key], ["entry", ""],
           ["result", result], ["hours", hours]]) {
           const cell = document.createElement("span");
           cell.className = name;
-          if (name === "entry") {
-            // Its parts, each in its ink (see page.cpp's drawTape).
-            for (const part of t.split("\x1f")) {
-              const ink = document.createElement("span");
-              ink.className = { a: "accent", b: "accent bold" }[part[0]] || "";
-              ink.textContent = part.slice(1);
-              cell.append(ink);
-            }
-          } else {
-            cell.textContent = t;
-          }
+          cell.textContent = t;
           row.append(cell);
         }
         if (correction) {
@@ -417,26 +408,43 @@ var Module = (function () {
       }
       tapeRows.push(row);
     },
-    showTape(status) {
-      const added = tapeRows.length > tapeList.children.length;
-      tapeList.replaceChildren(...tapeRows);
+    // A part of the last line's entry, in its ink.
+    tapeEntryPart(text, accent, bold) {
+      const ink = document.createElement("span");
+      ink.className = (accent ? "accent" : "") + (bold ? " bold" : "");
+      ink.textContent = text;
+      tapeRows[tapeRows.length - 1].querySelector(".entry").append(ink);
+    },
+    showTape(status, toNewest, toCurrent) {
+      // A line drawn as before stays, only its selection changed, so that
+      // a click's second half and a double click find it.
+      const old = tapeList.children;
+      tapeList.replaceChildren(...tapeRows.map((row, i) => {
+        const was = old[i];
+        if (!was || was.innerHTML !== row.innerHTML || was.title !== row.title) {
+          return row;
+        }
+        for (const name of ["aria-selected", "class", "id"]) {
+          const value = row.getAttribute(name);
+          value === null ? was.removeAttribute(name) : was.setAttribute(name, value);
+        }
+        return was;
+      }));
       tapeRows = [];
-      if (added) {
+      const row = document.getElementById("tapeCurrent");
+      if (row) {
+        tapeList.setAttribute("aria-activedescendant", row.id);
+      } else {
+        tapeList.removeAttribute("aria-activedescendant");
+      }
+      if (toNewest) {
         tapeList.scrollTop = tapeList.scrollHeight;
       }
-      tape.querySelector(".status").textContent = status;
-      showSelection();
-      placeField();
-    },
-    selectTapeLine(line) {
-      current = line;
-      selected = new Set(line >= 0 ? [line] : []);
-      anchor = line;
-      showSelection();
-      const row = tapeList.children[line];
-      if (row) {
+      if (toCurrent && row) {
         row.scrollIntoView({ block: "nearest" });
       }
+      tape.querySelector(".status").textContent = status;
+      placeField();
     },
     openCorrection(line, text, name, description) {
       field.value = text;
@@ -499,73 +507,29 @@ var Module = (function () {
     return box.open || listBox.open || scaleBox.open || settingsBox.open || askBox.open;
   }
 
-  // The tape's list: a click makes a line current (Ctrl adds it to the
-  // selected ones, Shift selects up to it), the arrows move the current
-  // line, a double click recalls; the row commands' keys (TapeKey: C, Z,
-  // F2, Delete, Enter) go to the calculator's side.
-  function showSelection() {
-    [...tapeList.children].forEach((row, i) => {
-      row.setAttribute("aria-selected", String(selected.has(i)));
-      row.classList.toggle("current", i === current);
-    });
-    const row = tapeList.children[current];
-    if (row) {
-      row.id = "tapeCurrent";
-      tapeList.setAttribute("aria-activedescendant", row.id);
-    } else {
-      tapeList.removeAttribute("aria-activedescendant");
-    }
-  }
-  const selection = () => [...selected].join(",");
+  // The tape's list: clicks, a double click (as Enter, the recall) and
+  // the keys in the panel go to the calculator's side, which keeps the
+  // current and selected lines.
   tapeList.addEventListener("mousedown", (e) => {
     const row = e.target.closest("[role=option]");
-    if (!row) {
-      return;
-    }
-    const line = Number(row.dataset.line);
-    if (e.shiftKey && anchor >= 0) {
-      selected = new Set();
-      for (let i = Math.min(anchor, line); i <= Math.max(anchor, line); ++i) {
-        selected.add(i);
-      }
-      current = line;
-      showSelection();
-    } else if (e.ctrlKey) {
-      selected.has(line) ? selected.delete(line) : selected.add(line);
-      current = line;
-      anchor = line;
-      showSelection();
-    } else if (e.button === 0 || !selected.has(line)) {
-      page.selectTapeLine(line);
+    if (row) {
+      call("web_tapeClick", ["number", "number", "number", "number"],
+        [Number(row.dataset.line), e.ctrlKey ? 1 : 0, e.shiftKey ? 1 : 0, e.button === 0 ? 1 : 0]);
     }
   });
+  const tapeKey = (e, onList) => call("web_tapeKey",
+    ["number", "number", "number", "number", "number"],
+    [e.keyCode, e.shiftKey ? 1 : 0, e.ctrlKey ? 1 : 0, e.altKey ? 1 : 0, onList ? 1 : 0]);
   tapeList.addEventListener("dblclick", (e) => {
     if (e.target.closest("[role=option]")) {
-      // As Enter on the list: the row's recall.
-      call("web_tapeKey", ["number", "number", "number", "number", "string"],
-        [tapeKeys.Enter, 0, 1, current, selection()]);
+      tapeKey({ keyCode: 13 }, true);
     }
   });
-  const tapeKeys = { c: 1, z: 2, F2: 3, Delete: 4, Enter: 5 };
   tape.addEventListener("keydown", (e) => {
-    if (e.target === field || e.isComposing || e.altKey || e.metaKey) {
+    if (e.target === field || e.isComposing || e.metaKey) {
       return;
     }
-    const onList = e.target === tapeList;
-    const moves = { ArrowDown: current + 1, ArrowUp: current - 1, Home: 0,
-      End: tapeList.children.length - 1 };
-    if (onList && e.key in moves && tapeList.children.length > 0) {
-      page.selectTapeLine(Math.max(0, Math.min(tapeList.children.length - 1, moves[e.key])));
-      e.preventDefault();
-      return;
-    }
-    const key = tapeKeys[e.key.length === 1 ? e.key.toLowerCase() : e.key] || 0;
-    // Ctrl+C comes back as the browser's copy event.
-    if (key === 0 || (key === 1 && e.ctrlKey)) {
-      return;
-    }
-    if (call("web_tapeKey", ["number", "number", "number", "number", "string"],
-      [key, e.ctrlKey ? 1 : 0, onList ? 1 : 0, current, selection()])) {
+    if (tapeKey(e, e.target === tapeList)) {
       e.preventDefault();
     }
   });
@@ -696,8 +660,8 @@ var Module = (function () {
   // settings taken over, its tape's next rows added to the other's.
   function takeOver(path, text) {
     putBack(path, text);
-    if (path === keptPaths[0] && text !== null) {
-      call("web_settingsKeptElsewhere", [], []);
+    if (text !== null) {
+      call(path === keptPaths[0] ? "web_settingsKeptElsewhere" : "web_tapeKeptElsewhere", [], []);
     }
   }
   window.addEventListener("storage", (e) => {
@@ -765,7 +729,7 @@ var Module = (function () {
     menu.replaceChildren();
     menuBack = document.activeElement;
     menu.dataset.tape = onTape ? "1" : "";
-    call("web_menu", ["number", "number"], [onTape ? 1 : 0, current]);
+    call("web_menu", ["number"], [onTape ? 1 : 0]);
     menu.hidden = false;
     const width = menu.offsetWidth;
     const height = menu.offsetHeight;
@@ -796,8 +760,7 @@ var Module = (function () {
     }
     closeMenu();
     if (menu.dataset.tape) {
-      call("web_tapeCommand", ["number", "number", "string"],
-        [Number(item.dataset.command), current, selection()]);
+      call("web_tapeCommand", ["number"], [Number(item.dataset.command)]);
     } else {
       call("web_command", ["number"], [Number(item.dataset.command)]);
     }
@@ -899,8 +862,7 @@ var Module = (function () {
     }
     copying = e;
     const done = started && (document.activeElement === tapeList
-      ? call("web_tapeKey", ["number", "number", "number", "number", "string"],
-        [1, 1, 1, current, selection()])
+      ? call("web_tapeCopy", [], [])
       : call("web_copy", ["string"], [focusedName()]));
     copying = null;
     if (done) {

@@ -10,6 +10,7 @@
 #include "worktime/scale.h"
 #include "worktime/text.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -479,6 +480,55 @@ TEST(TapeWindowModel, WhatACommandDoesNext) {
     Tape one({row(60)});
     EXPECT_FALSE(one.model.run(ui::Command::tapeClear, {}).question);
     EXPECT_EQ(one.model.lines(), 0U);
+}
+
+// The selection a page's list keeps, step by step: clicks alone, with
+// Ctrl and with Shift, another button, the keys that move, and lines that
+// went.
+TEST(TapeListSelection, FollowsClicksAndKeysAsAListBox) {
+    using Lines = std::vector<std::size_t>;
+    ui::TapeListSelection list;
+    const ui::Modifiers none{};
+    const auto state = [&list] {
+        std::vector<std::size_t> selected = list.selection().selected;
+        std::sort(selected.begin(), selected.end());
+        return std::make_pair(list.selection().current, selected);
+    };
+    const auto is = [](std::optional<std::size_t> current, Lines selected) {
+        return std::make_pair(current, selected);
+    };
+    EXPECT_FALSE(list.move(ui::Key::down, none, 0));
+    EXPECT_TRUE(list.move(ui::Key::up, none, 5));
+    EXPECT_EQ(state(), is(0, {0}));
+    list.click(1, false, true); // Shift from the anchor
+    EXPECT_EQ(state(), is(1, {0, 1}));
+    list.click(3, true, false); // Ctrl adds, and anchors
+    EXPECT_EQ(state(), is(3, {0, 1, 3}));
+    list.click(1, false, false, false); // another button on a selected line
+    EXPECT_EQ(state(), is(3, {0, 1, 3}));
+    list.click(0, true, false); // Ctrl takes out
+    EXPECT_EQ(state(), is(0, {1, 3}));
+    list.click(2, false, true);
+    EXPECT_EQ(state(), is(2, {0, 1, 2}));
+    list.click(4, false, false, false); // another button elsewhere selects
+    EXPECT_EQ(state(), is(4, {4}));
+    EXPECT_TRUE(list.move(ui::Key::down, none, 5)); // at the end already
+    EXPECT_EQ(state(), is(4, {4}));
+    EXPECT_TRUE(list.move(ui::Key::home, none, 5));
+    EXPECT_EQ(state(), is(0, {0}));
+    EXPECT_TRUE(list.move(ui::Key::end, {true, false, false}, 5));
+    EXPECT_EQ(state(), is(4, {4}));
+    EXPECT_TRUE(list.move(ui::Key::up, none, 5));
+    EXPECT_EQ(state(), is(3, {3}));
+    EXPECT_FALSE(list.move(ui::Key::down, {false, false, true}, 5));
+    EXPECT_FALSE(list.move(ui::Key::f2, none, 5));
+    list.click(1, false, true);
+    list.fit(2);
+    EXPECT_EQ(state(), is(1, {1}));
+    list.fit(0);
+    EXPECT_EQ(state(), is(std::nullopt, {}));
+    list.click(1, false, true); // no anchor left: as a click alone
+    EXPECT_EQ(state(), is(1, {1}));
 }
 
 } // namespace
