@@ -264,6 +264,10 @@ ui::CommandContext TapeWindowModel::commandContext(bool onRow) const {
     return context;
 }
 
+std::vector<ui::MenuItem> TapeWindowModel::rowMenu(std::optional<std::size_t> current) const {
+    return ui::tapeRowItems(commandContext(current && isRow(*current)));
+}
+
 TapeNext TapeWindowModel::run(ui::Command command, const TapeSelection& selection) {
     TapeNext next;
     const std::optional<std::size_t> row =
@@ -379,17 +383,19 @@ std::optional<std::u16string> TapeWindowModel::beginCorrection(std::size_t line)
     return this->line(line).entry;
 }
 
-std::optional<std::size_t> TapeWindowModel::endCorrection(CorrectionEnd how,
-                                                          const std::u16string& text) {
+void TapeWindowModel::endCorrection(CorrectionEnd how, const std::u16string& text,
+                                    const std::function<void(std::size_t line)>& backOn) {
     const std::optional<std::size_t> line = correcting_;
     correcting_.reset();
-    if (line && how == CorrectionEnd::enter) {
+    if (!line) {
+        return;
+    }
+    if (backOn && *line < lines()) {
+        backOn(*line);
+    }
+    if (how == CorrectionEnd::enter) {
         keeper_.correct(*line, text);
     }
-    if (!line || lines() == 0) {
-        return std::nullopt;
-    }
-    return std::min(*line, lines() - 1);
 }
 
 void TapeWindowModel::writeCsv(const std::string& path) const {

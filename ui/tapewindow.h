@@ -257,6 +257,8 @@ public:
     // What the row commands' states depend on (ui::commandState), with
     // `onRow` telling whether the current line is a row.
     ui::CommandContext commandContext(bool onRow) const;
+    // The row menu, top to bottom, over the list's current line.
+    std::vector<ui::MenuItem> rowMenu(std::optional<std::size_t> current) const;
     // The line to make current after the row at `line` was deleted: the
     // one that took its place, or the last; none when the tape is empty.
     std::optional<std::size_t> lineAfterRemoval(std::size_t line) const;
@@ -287,11 +289,13 @@ public:
     std::optional<std::u16string> beginCorrection(std::size_t line);
     // The line the field is open over, if it is.
     std::optional<std::size_t> correcting() const { return correcting_; }
-    // Closes the field, which held `text`; the line to be current again
-    // (none when it was not open). Enter then corrects the row, which
-    // throws Error for text that cannot be read: the field is closed all
-    // the same and the row is unchanged.
-    std::optional<std::size_t> endCorrection(CorrectionEnd how, const std::u16string& text);
+    // Closes the field, which held `text`: first `backOn` is told the line
+    // it was over, to make current again; then Enter corrects the row,
+    // which throws Error for text that cannot be read: the field is closed
+    // all the same, the row unchanged and current. Nothing when the field
+    // was not open.
+    void endCorrection(CorrectionEnd how, const std::u16string& text,
+                       const std::function<void(std::size_t line)>& backOn = {});
 
 private:
     TapeKeeper keeper_;

@@ -454,6 +454,7 @@ public:
                        text(ui::texts::tapeSaveFile).c_str(), text(ui::texts::tapeOpenFile).c_str(),
                        text(ui::texts::close).c_str(),
                        ui::tapeAccent[0] << 16 | ui::tapeAccent[1] << 8 | ui::tapeAccent[2]);
+        showNewest_ = true;
         drawTape();
     }
     void tapeClosed() { tapeOpen_ = false; }
@@ -495,9 +496,7 @@ public:
     }
     // The row menu of the tape's list at its current line.
     void tapeMenu() {
-        const std::optional<std::size_t> current = selection_.selection().current;
-        const bool onRow = current && tape_.isRow(*current);
-        for (const ui::MenuItem& item : ui::tapeRowItems(tape_.commandContext(onRow))) {
+        for (const ui::MenuItem& item : tape_.rowMenu(selection_.selection().current)) {
             page_menuItem(static_cast<int>(item.command), toUtf8(item.text).c_str(),
                           item.shortcut.c_str(), item.enabled, 0, "", item.separatorAfter, 0);
         }
@@ -527,10 +526,8 @@ public:
     // The correction field closed (`how`, CorrectionEnd) holding `text`:
     // the row it was over is current again, after an error box too.
     void correctionEnded(int how, const std::u16string& text) {
-        if (const std::optional<std::size_t> line = tape_.correcting()) {
-            selectLine(*line);
-        }
-        tape_.endCorrection(static_cast<ui::CorrectionEnd>(how), text);
+        tape_.endCorrection(static_cast<ui::CorrectionEnd>(how), text,
+                            [this](std::size_t line) { selectLine(line); });
     }
     // Another tab kept the tape: the panel shows what it holds now.
     void tapeKeptElsewhere() { tape_.keeper().reload(); }

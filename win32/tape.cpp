@@ -501,9 +501,10 @@ bool TTape::ask(const ui::TapeQuestion& question) {
 }
 
 void TTape::showRowMenu(POINT screen) {
-    const bool row = list_.currentRow() >= 0;
+    const int line = list_.currentRow();
     const MenuHandle menu(CreatePopupMenu());
-    for (const ui::MenuItem& item : ui::tapeRowItems(tape_.commandContext(row))) {
+    for (const ui::MenuItem& item :
+         tape_.rowMenu(line >= 0 ? std::optional(static_cast<std::size_t>(line)) : std::nullopt)) {
         const std::wstring label = wide(item.text) + L"\t" + wide(item.shortcut);
         const UINT state = item.enabled ? MF_ENABLED : MF_GRAYED;
         AppendMenuW(menu.get(), MF_STRING | state, static_cast<UINT_PTR>(menuIdOf(item.command)),
@@ -548,11 +549,9 @@ void TTape::finishCorrection(ui::CorrectionEnd how) {
     SetFocus(list_.handle());
     DestroyWindow(editor);
     // Back on the row; text that cannot be read throws and changes nothing.
-    const std::optional<std::size_t> line = tape_.correcting();
-    if (line) {
-        list_.selectLine(static_cast<int>(*line));
-    }
-    tape_.endCorrection(how, narrow16(text));
+    tape_.endCorrection(how, narrow16(text), [this](std::size_t line) {
+        list_.selectLine(static_cast<int>(line));
+    });
 }
 
 void TTape::focusBack() {

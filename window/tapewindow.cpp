@@ -258,11 +258,11 @@ void TTapeWindow::closeEditor(ui::CorrectionEnd how) {
     editor->deleteLater();
     list_->setFocus(Qt::OtherFocusReason);
     // Back on the row, after an error box too.
-    const std::optional<std::size_t> line = tape_.correcting();
-    TApplication::handle([&] { tape_.endCorrection(how, text); });
-    if (line && *line < tape_.lines()) {
-        list_->setCurrentIndex(model_.index(static_cast<int>(*line)));
-    }
+    TApplication::handle([&] {
+        tape_.endCorrection(how, text, [this](std::size_t line) {
+            list_->setCurrentIndex(model_.index(static_cast<int>(line)));
+        });
+    });
     list_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -300,10 +300,12 @@ void TTapeWindow::showMenu(const QPoint& at) {
     if (index.isValid()) {
         list_->setCurrentIndex(index);
     }
-    const QModelIndex current = list_->currentIndex();
-    const bool row = current.isValid() && tape_.isRow(static_cast<std::size_t>(current.row()));
+    std::optional<std::size_t> current;
+    if (const QModelIndex line = list_->currentIndex(); line.isValid()) {
+        current = static_cast<std::size_t>(line.row());
+    }
     QMenu menu(this);
-    for (const ui::MenuItem& item : ui::tapeRowItems(tape_.commandContext(row))) {
+    for (const ui::MenuItem& item : tape_.rowMenu(current)) {
         QAction* action = menu.addAction(qtext(item.text));
         // The key is shown; the list's own key handling does it.
         action->setShortcut(QKeySequence::fromString(QString::fromStdString(item.shortcut),

@@ -226,9 +226,9 @@ TEST(TapeWindowModel, StatusLine) {
 // The row commands: the menu's order, keys and labels, and when each can
 // be used; the line current after a deletion.
 TEST(TapeWindowModel, RowCommands) {
-    const auto menuOf = [](const ui::CommandContext& context) {
+    const auto menuOf = [](const std::vector<ui::MenuItem>& items) {
         std::vector<std::string> menu;
-        for (const ui::MenuItem& item : ui::tapeRowItems(context)) {
+        for (const ui::MenuItem& item : items) {
             menu.push_back(toUtf8(item.text) + "\t" + item.shortcut + (item.enabled ? "" : " -") +
                            (item.separatorAfter ? "|" : ""));
         }
@@ -272,13 +272,15 @@ TEST(TapeWindowModel, RowCommands) {
 
     Tape tape({row(60), row(120), row(180)});
     // Nothing to undo yet.
-    EXPECT_EQ(menuOf(tape.model.commandContext(true)),
+    EXPECT_EQ(menuOf(tape.model.rowMenu(0)),
               (std::vector<std::string>{"訂正…\tF2", "削除\tDel", "元に戻す\tCtrl+Z -|",
                                         "計算機の入力へ\tEnter", "コピー\tCtrl+C"}));
     tape.model.keeper().removeRow(2);
-    EXPECT_EQ(menuOf(tape.model.commandContext(false)),
-              (std::vector<std::string>{"訂正…\tF2 -", "削除\tDel -", "元に戻す\tCtrl+Z|",
-                                        "計算機の入力へ\tEnter -", "コピー\tCtrl+C"}));
+    // No current line, or one past the rows: the row's commands are off.
+    const std::vector<std::string> offRow{"訂正…\tF2 -", "削除\tDel -", "元に戻す\tCtrl+Z|",
+                                          "計算機の入力へ\tEnter -", "コピー\tCtrl+C"};
+    EXPECT_EQ(menuOf(tape.model.rowMenu(std::nullopt)), offRow);
+    EXPECT_EQ(menuOf(tape.model.rowMenu(2)), offRow);
     EXPECT_EQ(tape.model.lineAfterRemoval(2), 1U); // the last
     EXPECT_EQ(tape.model.lineAfterRemoval(0), 0U); // the one that took its place
     tape.model.keeper().clear();
@@ -359,6 +361,10 @@ TEST(TapeWindowModel, CorrectionField) {
     const auto entryOf = [](const Tape& tape, std::size_t line) {
         return tape.model.line(line).entry;
     };
+    std::vector<std::size_t> backOn;
+    const auto back = [&backOn](std::size_t line) {
+        backOn.push_back(line);
+    };
     for (const ui::CorrectionEnd how : {ui::CorrectionEnd::escape, ui::CorrectionEnd::left,
                                         ui::CorrectionEnd::scrolled, ui::CorrectionEnd::rescaled}) {
         Tape tape({row(60), TapeDivider{}, row(120)});
@@ -366,19 +372,24 @@ TEST(TapeWindowModel, CorrectionField) {
         EXPECT_EQ(tape.model.correcting(), std::nullopt);
         EXPECT_EQ(tape.model.beginCorrection(2), u"2時0分");
         EXPECT_EQ(tape.model.correcting(), 2U);
-        EXPECT_EQ(tape.model.endCorrection(how, u"3時"), 2U);
+        backOn.clear();
+        tape.model.endCorrection(how, u"3時", back);
+        EXPECT_EQ(backOn, std::vector<std::size_t>{2});
         EXPECT_EQ(entryOf(tape, 2), u"2時0分");
         EXPECT_EQ(tape.model.correcting(), std::nullopt);
         // Closed: a second end does nothing.
-        EXPECT_EQ(tape.model.endCorrection(ui::CorrectionEnd::enter, u"4時"), std::nullopt);
+        tape.model.endCorrection(ui::CorrectionEnd::enter, u"4時", back);
+        EXPECT_EQ(backOn, std::vector<std::size_t>{2});
         EXPECT_EQ(entryOf(tape, 2), u"2時0分");
     }
     Tape tape({row(60), row(120)});
     ASSERT_TRUE(tape.model.beginCorrection(0));
-    EXPECT_EQ(tape.model.endCorrection(ui::CorrectionEnd::enter, u"3時"), 0U);
+    backOn.clear();
+    tape.model.endCorrection(ui::CorrectionEnd::enter, u"3時", back);
     EXPECT_EQ(entryOf(tape, 0), u"3時0分");
     ASSERT_TRUE(tape.model.beginCorrection(1));
-    EXPECT_THROW(tape.model.endCorrection(ui::CorrectionEnd::enter, u"three"), Error);
+    EXPECT_THROW(tape.model.endCorrection(ui::CorrectionEnd::enter, u"three", back), Error);
+    EXPECT_EQ(backOn, (std::vector<std::size_t>{0, 1})); // current again, refused or not
     EXPECT_EQ(tape.model.correcting(), std::nullopt);
     EXPECT_EQ(entryOf(tape, 1), u"2時0分");
     const ui::TapeFieldTexts field = ui::correctionFieldTexts();
