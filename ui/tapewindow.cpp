@@ -181,6 +181,59 @@ TapeWindowModel::TapeWindowModel(std::string directory, TapeWindowHost& host)
     keeper_.retryLater = [this] {
         host_.retryAfter(keeper_.retryDelay());
     };
+    keeper_.list().setWatcher(this);
+}
+
+void TapeWindowModel::inserting(std::size_t first, std::size_t last) {
+    insertedFirst_ = first;
+    insertedLast_ = last;
+    if (view_ != nullptr) {
+        view_->inserting(first, last);
+    }
+}
+
+void TapeWindowModel::inserted() {
+    if (view_ != nullptr) {
+        view_->inserted();
+    }
+    host_.rowsAdded(rowsAdded(insertedFirst_, insertedLast_, false));
+}
+
+void TapeWindowModel::removingFront(std::size_t count) {
+    if (view_ != nullptr) {
+        view_->removingFront(count);
+    }
+}
+
+void TapeWindowModel::removed() {
+    if (view_ != nullptr) {
+        view_->removed();
+    }
+}
+
+void TapeWindowModel::resetting() {
+    if (view_ != nullptr) {
+        view_->resetting();
+    }
+}
+
+void TapeWindowModel::reset() {
+    if (view_ != nullptr) {
+        view_->reset();
+    }
+}
+
+// A corrected calculation: what is inserted in its place is no new row.
+void TapeWindowModel::replacing(std::size_t first, std::size_t count, std::size_t with) {
+    if (view_ != nullptr) {
+        view_->replacing(first, count, with);
+    }
+}
+
+void TapeWindowModel::replaced(std::size_t first, std::size_t count, std::size_t with) {
+    if (view_ != nullptr) {
+        view_->replaced(first, count, with);
+    }
 }
 
 TapeWindowModel::~TapeWindowModel() {
@@ -188,6 +241,7 @@ TapeWindowModel::~TapeWindowModel() {
     // waiting (the grace is beginClosing's, on the window's timer).
     keeper_.retryLater = nullptr;
     keeper_.noticeChanged = nullptr;
+    keeper_.list().setWatcher(nullptr);
     keeper_.finish(std::chrono::milliseconds(0));
 }
 

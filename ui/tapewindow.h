@@ -25,6 +25,8 @@
 
 namespace movrelta::ui {
 
+struct TapeRowsAdded;
+
 // What only a window can do for its tape.
 class TapeWindowHost {
 public:
@@ -34,6 +36,9 @@ public:
     // The last grace of a closing (TapeWindowModel::beginClosing) is over:
     // what waited is written, or its time has run out.
     virtual void closingOver() {}
+    // Rows were added to the list: what the window does about them
+    // (TapeWindowModel::rowsAdded), told after its view followed.
+    virtual void rowsAdded(const TapeRowsAdded& added) { static_cast<void>(added); }
 
 protected:
     ~TapeWindowHost() = default;
@@ -211,7 +216,7 @@ struct TapeNext {
     bool askForCsvFile = false;
 };
 
-class TapeWindowModel {
+class TapeWindowModel final : private TapeList::Watcher {
 public:
     // How long rows still waiting may hold up the calculator's closing,
     // and how often they are tried meanwhile.
@@ -228,6 +233,10 @@ public:
 
     TapeWindowModel(const TapeWindowModel&) = delete;
     TapeWindowModel& operator=(const TapeWindowModel&) = delete;
+
+    // The window's view of the list, which the model tells of every change
+    // (TapeList::Watcher) before the host hears of new rows; none: none.
+    void follow(TapeList::Watcher* view) { view_ = view; }
 
     TapeKeeper& keeper() { return keeper_; }
     const TapeKeeper& keeper() const { return keeper_; }
@@ -298,8 +307,22 @@ public:
                        const std::function<void(std::size_t line)>& backOn = {});
 
 private:
+    // TapeList::Watcher
+    void inserting(std::size_t first, std::size_t last) override;
+    void inserted() override;
+    void removingFront(std::size_t count) override;
+    void removed() override;
+    void resetting() override;
+    void reset() override;
+    void replacing(std::size_t first, std::size_t count, std::size_t with) override;
+    void replaced(std::size_t first, std::size_t count, std::size_t with) override;
+
     TapeKeeper keeper_;
     TapeWindowHost& host_;
+    TapeList::Watcher* view_ = nullptr;
+    // The lines being inserted, between inserting() and inserted().
+    std::size_t insertedFirst_ = 0;
+    std::size_t insertedLast_ = 0;
     std::optional<std::size_t> correcting_;
     // While closing: when the grace runs out.
     std::optional<std::chrono::steady_clock::time_point> closingUntil_;

@@ -368,18 +368,14 @@ AccessKeyText accessKeyText(std::string_view label) {
 
 class TWebCommands final : public ui::CommandHost,
                            private ui::SettingsWindow,
-                           private ui::TapeWindowHost,
-                           private TapeList::Watcher {
+                           private ui::TapeWindowHost {
 public:
     // The settings and the tape kept in the page's storage come back as the
     // files the desktop keeps (the page puts them in place before the start).
     explicit TWebCommands(TWebForm& form)
         : form_(form), tape_(TapeStore::defaultDirectory(), *this),
           session_(form, std::make_unique<PageSpeaker>(), tape_.keeper(),
-                   static_cast<ui::SettingsWindow&>(*this)) {
-        tape_.list().setWatcher(this);
-    }
-    ~TWebCommands() { tape_.list().setWatcher(nullptr); }
+                   static_cast<ui::SettingsWindow&>(*this)) {}
     // The page has drawn itself: now the kept tape is read, not before.
     void shown() { session_.shown(); }
     TWebCommands(const TWebCommands&) = delete;
@@ -684,24 +680,11 @@ private:
         showCurrent_ = true;
     }
 
-    // TapeList::Watcher: rows that came since the panel was last drawn,
-    // the newest then scrolled into view. The rest the drawing follows.
-    void inserting(std::size_t first, std::size_t last) override {
-        inserted_ = {first, last};
+    // Rows that came since the panel was last drawn: the newest then
+    // scrolled into view where the model says so.
+    void rowsAdded(const ui::TapeRowsAdded& added) override {
+        showNewest_ = showNewest_ || added.scrollToNewest;
     }
-    void inserted() override {
-        if (inserted_ &&
-            tape_.rowsAdded(inserted_->first, inserted_->second, false).scrollToNewest) {
-            showNewest_ = true;
-        }
-        inserted_.reset();
-    }
-    void removingFront(std::size_t) override {}
-    void removed() override {}
-    void resetting() override {}
-    void reset() override {}
-    void replacing(std::size_t, std::size_t, std::size_t) override {}
-    void replaced(std::size_t, std::size_t, std::size_t) override {}
 
     void drawTape() {
         selection_.fit(tape_.lines());
@@ -729,7 +712,6 @@ private:
     ui::Session session_;
     bool tapeOpen_ = false;
     ui::TapeListSelection selection_;
-    std::optional<std::pair<std::size_t, std::size_t>> inserted_;
     bool showNewest_ = false;
     bool showCurrent_ = false;
     ui::Command asked_ = ui::Command::tapeClearAsked;

@@ -99,6 +99,17 @@ void TTape::retryAfter(std::chrono::milliseconds delay) {
     SetTimer(form_, reinterpret_cast<UINT_PTR>(this), static_cast<UINT>(delay.count()), retryNow);
 }
 
+void TTape::rowsAdded(const ui::TapeRowsAdded& added) {
+    if (added.scrollToNewest) {
+        list_.showNewest();
+    }
+    // A new row as the status line's new name, which a screen reader says.
+    if (!added.announcement.empty() && status_ != nullptr) {
+        describeControl(reinterpret_cast<AccessibilityCalls::Window>(status_), added.announcement,
+                        {}, true);
+    }
+}
+
 void TTape::finishClosing() {
     if (!tape_.beginClosing()) {
         return;
@@ -168,13 +179,6 @@ void TTape::createControls() {
     };
     list_.countChanged = [this] {
         updateStatus();
-    };
-    list_.announce = [this](const std::u16string& sentence) {
-        // As the status line's new name, which a screen reader says.
-        if (status_ != nullptr) {
-            describeControl(reinterpret_cast<AccessibilityCalls::Window>(status_), sentence, {},
-                            true);
-        }
     };
     for (const ui::TapeButton& button : ui::tapeButtons) {
         HWND control = make(0, WC_BUTTONW, wide(button.text).c_str(), WS_TABSTOP | BS_PUSHBUTTON,

@@ -78,6 +78,7 @@ private:
     // before the tape window is first opened and until the tape is gone.
     void retryAfter(std::chrono::milliseconds delay) override;
     void closingOver() override { closing_ = false; }
+    void rowsAdded(const ui::TapeRowsAdded& added) override;
     static void CALLBACK retryNow(HWND form, UINT message, UINT_PTR self, DWORD time);
 
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

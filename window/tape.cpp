@@ -21,9 +21,11 @@ TTape::TTape(QWidget& form)
     };
     retry_.setSingleShot(true);
     connect(&retry_, &QTimer::timeout, this, [this] { tape_.retry(); });
+    tape_.follow(&model_);
 }
 
 TTape::~TTape() {
+    tape_.follow(nullptr);
     keeper().noticeChanged = nullptr;
     if (window_ != nullptr) {
         savePlace();
@@ -34,6 +36,12 @@ TTape::~TTape() {
 
 void TTape::retryAfter(std::chrono::milliseconds delay) {
     retry_.start(delay);
+}
+
+void TTape::rowsAdded(const ui::TapeRowsAdded& added) {
+    if (window_ != nullptr) {
+        window_->showAdded(added);
+    }
 }
 
 void TTape::finishClosing() {

@@ -80,6 +80,7 @@ private:
     // TapeWindowHost
     void retryAfter(std::chrono::milliseconds delay) override;
     void closingOver() override;
+    void rowsAdded(const ui::TapeRowsAdded& added) override;
 
     void placeWindow();
     void savePlace();

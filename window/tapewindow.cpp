@@ -154,8 +154,7 @@ TTapeWindow::TTapeWindow(TTapeModel& model, ui::TapeWindowModel& tape, QWidget* 
         list_->setCurrentIndex(index);
         perform(ui::Command::tapeRecall);
     });
-    connect(&model_, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) { rowsAdded(first, last); });
+    connect(&model_, &QAbstractItemModel::rowsInserted, this, [this] { updateStatus(); });
     connect(&model_, &QAbstractItemModel::rowsRemoved, this, [this] { updateStatus(); });
     connect(&model_, &QAbstractItemModel::modelReset, this, [this] { updateStatus(); });
 
@@ -169,10 +168,7 @@ TTapeWindow::TTapeWindow(TTapeModel& model, ui::TapeWindowModel& tape, QWidget* 
     updateStatus();
 }
 
-void TTapeWindow::rowsAdded(int first, int last) {
-    updateStatus();
-    const ui::TapeRowsAdded added = tape_.rowsAdded(
-        static_cast<std::size_t>(first), static_cast<std::size_t>(last), model_.replacing());
+void TTapeWindow::showAdded(const ui::TapeRowsAdded& added) {
     if (added.scrollToNewest) {
         QTimer::singleShot(0, list_, [list = list_] { list->scrollToBottom(); });
     }

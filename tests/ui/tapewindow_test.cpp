@@ -46,8 +46,10 @@ class FakeHost final : public ui::TapeWindowHost {
 public:
     void retryAfter(std::chrono::milliseconds delay) override { asked.push_back(delay); }
     void closingOver() override { over = true; }
+    void rowsAdded(const ui::TapeRowsAdded& rows) override { added.push_back(rows); }
     std::vector<std::chrono::milliseconds> asked;
     bool over = false;
+    std::vector<ui::TapeRowsAdded> added;
 };
 
 // The rows in the kept file, read as another window would.
@@ -352,6 +354,46 @@ TEST(TapeWindowModel, NewRowsComeIntoViewAndOneIsAnnounced) {
     EXPECT_TRUE(inList.scrollToNewest);
     EXPECT_EQ(inList.announcement, u"");
     pasted.model.list().tapeGroupEnd();
+}
+
+// The window's view follows the list through the model, and then the
+// host hears of new rows: not of the rows a correction or an undo puts in
+// place, nor once the view has gone.
+TEST(TapeWindowModel, TellsTheHostOfNewRowsAfterTheView) {
+    struct View final : TapeList::Watcher {
+        explicit View(const FakeHost& h) : host(h) {}
+        void inserting(std::size_t, std::size_t) override {}
+        void inserted() override { heardBefore.push_back(host.added.size()); }
+        void removingFront(std::size_t) override {}
+        void removed() override {}
+        void resetting() override {}
+        void reset() override { ++resets; }
+        void replacing(std::size_t, std::size_t, std::size_t) override {}
+        void replaced(std::size_t, std::size_t, std::size_t) override { ++replaced_; }
+        const FakeHost& host;
+        std::vector<std::size_t> heardBefore;
+        int resets = 0;
+        int replaced_ = 0;
+    };
+    Tape tape({});
+    View view(tape.host);
+    tape.model.follow(&view);
+    tape.model.list().tapeRow(row(60));
+    tape.model.list().tapeRow(row(120));
+    EXPECT_EQ(view.heardBefore, (std::vector<std::size_t>{0, 1}));
+    ASSERT_EQ(tape.host.added.size(), 2U);
+    EXPECT_TRUE(tape.host.added[1].scrollToNewest);
+    EXPECT_EQ(tape.host.added[1].announcement,
+              u"新しい行: " + tapeAccessibleText(tape.model.list().records()[1]));
+    tape.model.keeper().correct(0, u"2時");
+    EXPECT_EQ(view.replaced_, 1);
+    EXPECT_EQ(tape.host.added.size(), 2U);
+    tape.model.keeper().clear();
+    EXPECT_EQ(view.resets, 1);
+    tape.model.follow(nullptr);
+    tape.model.list().tapeRow(row(60));
+    EXPECT_EQ(view.heardBefore.size(), 2U);
+    EXPECT_EQ(tape.host.added.size(), 3U);
 }
 
 // The correction field: opened over a row only, with its entry; Enter
