@@ -181,6 +181,9 @@ TapeWindowModel::TapeWindowModel(std::string directory, TapeWindowHost& host)
     keeper_.retryLater = [this] {
         host_.retryAfter(keeper_.retryDelay());
     };
+    keeper_.noticeChanged = [this](const std::string&) {
+        host_.statusChanged();
+    };
     keeper_.list().setWatcher(this);
 }
 
@@ -196,6 +199,7 @@ void TapeWindowModel::inserted() {
     if (view_ != nullptr) {
         view_->inserted();
     }
+    host_.statusChanged();
     host_.rowsAdded(rowsAdded(insertedFirst_, insertedLast_, false));
 }
 
@@ -209,6 +213,7 @@ void TapeWindowModel::removed() {
     if (view_ != nullptr) {
         view_->removed();
     }
+    host_.statusChanged();
 }
 
 void TapeWindowModel::resetting() {
@@ -221,6 +226,7 @@ void TapeWindowModel::reset() {
     if (view_ != nullptr) {
         view_->reset();
     }
+    host_.statusChanged();
 }
 
 // A corrected calculation: what is inserted in its place is no new row.
@@ -234,6 +240,7 @@ void TapeWindowModel::replaced(std::size_t first, std::size_t count, std::size_t
     if (view_ != nullptr) {
         view_->replaced(first, count, with);
     }
+    host_.statusChanged();
 }
 
 TapeWindowModel::~TapeWindowModel() {

@@ -39,6 +39,9 @@ public:
     // Rows were added to the list: what the window does about them
     // (TapeWindowModel::rowsAdded), told after its view followed.
     virtual void rowsAdded(const TapeRowsAdded& added) { static_cast<void>(added); }
+    // The status line reads otherwise now (TapeWindowModel::statusText):
+    // the list changed, or the notice about keeping the tape.
+    virtual void statusChanged() {}
 
 protected:
     ~TapeWindowHost() = default;

@@ -79,15 +79,10 @@ std::string utf8(const std::wstring& text) {
 
 } // namespace
 
-TTape::TTape(HWND form) : form_(form), tape_(TapeStore::defaultDirectory(), *this), list_(tape_) {
-    keeper().noticeChanged = [this](const std::string&) {
-        updateStatus();
-    };
-}
+TTape::TTape(HWND form) : form_(form), tape_(TapeStore::defaultDirectory(), *this), list_(tape_) {}
 
 TTape::~TTape() {
     KillTimer(form_, reinterpret_cast<UINT_PTR>(this));
-    keeper().noticeChanged = nullptr;
     if (handle_ != nullptr) {
         savePlace();
     }
@@ -176,9 +171,6 @@ void TTape::createControls() {
     list_.scrolled = [this] {
         // The rows move away from the correction field: closed unchanged.
         finishCorrection(ui::CorrectionEnd::scrolled);
-    };
-    list_.countChanged = [this] {
-        updateStatus();
     };
     for (const ui::TapeButton& button : ui::tapeButtons) {
         HWND control = make(0, WC_BUTTONW, wide(button.text).c_str(), WS_TABSTOP | BS_PUSHBUTTON,

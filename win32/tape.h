@@ -79,6 +79,7 @@ private:
     void retryAfter(std::chrono::milliseconds delay) override;
     void closingOver() override { closing_ = false; }
     void rowsAdded(const ui::TapeRowsAdded& added) override;
+    void statusChanged() override { updateStatus(); }
     static void CALLBACK retryNow(HWND form, UINT message, UINT_PTR self, DWORD time);
 
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -177,9 +177,6 @@ void TTapeListView::updateCount(bool scrollToEnd) {
     if (scrollToEnd && count > 0) {
         SendMessageW(list_, LVM_ENSUREVISIBLE, count - 1, FALSE);
     }
-    if (countChanged) {
-        countChanged();
-    }
 }
 
 void TTapeListView::inserting(std::size_t /*first*/, std::size_t /*last*/) {}

@@ -59,8 +59,6 @@ public:
     std::function<void()> doubleClicked;
     // The rows move (scrolled): what stands over them closes.
     std::function<void()> scrolled;
-    // The number of lines changed: the status line follows.
-    std::function<void()> countChanged;
 
     // The columns measured in the list's font, and the window's first
     // inside size from them, in pixels at the list's DPI.

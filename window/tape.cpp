@@ -14,11 +14,6 @@ namespace movrelta {
 
 TTape::TTape(QWidget& form)
     : form_(form), tape_(TapeStore::defaultDirectory(), *this), model_(list()) {
-    keeper().noticeChanged = [this](const std::string&) {
-        if (window_ != nullptr) {
-            window_->updateStatus();
-        }
-    };
     retry_.setSingleShot(true);
     connect(&retry_, &QTimer::timeout, this, [this] { tape_.retry(); });
     tape_.follow(&model_);
@@ -26,16 +21,22 @@ TTape::TTape(QWidget& form)
 
 TTape::~TTape() {
     tape_.follow(nullptr);
-    keeper().noticeChanged = nullptr;
     if (window_ != nullptr) {
         savePlace();
     }
     delete window_;
+    window_ = nullptr;
     // The tape's model then gives the rows still waiting a last short chance.
 }
 
 void TTape::retryAfter(std::chrono::milliseconds delay) {
     retry_.start(delay);
+}
+
+void TTape::statusChanged() {
+    if (window_ != nullptr) {
+        window_->updateStatus();
+    }
 }
 
 void TTape::rowsAdded(const ui::TapeRowsAdded& added) {

@@ -81,6 +81,7 @@ private:
     void retryAfter(std::chrono::milliseconds delay) override;
     void closingOver() override;
     void rowsAdded(const ui::TapeRowsAdded& added) override;
+    void statusChanged() override;
 
     void placeWindow();
     void savePlace();

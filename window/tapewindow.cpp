@@ -154,9 +154,6 @@ TTapeWindow::TTapeWindow(TTapeModel& model, ui::TapeWindowModel& tape, QWidget* 
         list_->setCurrentIndex(index);
         perform(ui::Command::tapeRecall);
     });
-    connect(&model_, &QAbstractItemModel::rowsInserted, this, [this] { updateStatus(); });
-    connect(&model_, &QAbstractItemModel::rowsRemoved, this, [this] { updateStatus(); });
-    connect(&model_, &QAbstractItemModel::modelReset, this, [this] { updateStatus(); });
 
     // Scrolling moves the rows away from the correction field: it closes.
     connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this,

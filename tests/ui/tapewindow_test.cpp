@@ -47,7 +47,9 @@ public:
     void retryAfter(std::chrono::milliseconds delay) override { asked.push_back(delay); }
     void closingOver() override { over = true; }
     void rowsAdded(const ui::TapeRowsAdded& rows) override { added.push_back(rows); }
+    void statusChanged() override { ++statuses; }
     std::vector<std::chrono::milliseconds> asked;
+    int statuses = 0;
     bool over = false;
     std::vector<ui::TapeRowsAdded> added;
 };
@@ -358,7 +360,8 @@ TEST(TapeWindowModel, NewRowsComeIntoViewAndOneIsAnnounced) {
 
 // The window's view follows the list through the model, and then the
 // host hears of new rows: not of the rows a correction or an undo puts in
-// place, nor once the view has gone.
+// place, nor once the view has gone. The status line is told after every
+// change of the list.
 TEST(TapeWindowModel, TellsTheHostOfNewRowsAfterTheView) {
     struct View final : TapeList::Watcher {
         explicit View(const FakeHost& h) : host(h) {}
@@ -385,11 +388,14 @@ TEST(TapeWindowModel, TellsTheHostOfNewRowsAfterTheView) {
     EXPECT_TRUE(tape.host.added[1].scrollToNewest);
     EXPECT_EQ(tape.host.added[1].announcement,
               u"新しい行: " + tapeAccessibleText(tape.model.list().records()[1]));
+    EXPECT_EQ(tape.host.statuses, 2);
     tape.model.keeper().correct(0, u"2時");
     EXPECT_EQ(view.replaced_, 1);
     EXPECT_EQ(tape.host.added.size(), 2U);
+    EXPECT_EQ(tape.host.statuses, 3);
     tape.model.keeper().clear();
     EXPECT_EQ(view.resets, 1);
+    EXPECT_EQ(tape.host.statuses, 4);
     tape.model.follow(nullptr);
     tape.model.list().tapeRow(row(60));
     EXPECT_EQ(view.heardBefore.size(), 2U);
