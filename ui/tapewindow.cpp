@@ -171,6 +171,17 @@ TapeSaveRequest csvSaveRequest() {
             u"csv"};
 }
 
+std::optional<CorrectionEnd> correctionKey(Key key) {
+    switch (key) {
+    case Key::enter:
+        return CorrectionEnd::enter;
+    case Key::escape:
+        return CorrectionEnd::escape;
+    default:
+        return std::nullopt;
+    }
+}
+
 TapeFieldTexts correctionFieldTexts() {
     return {text(texts::tapeCorrectionName), text(texts::tapeCorrectionHelp)};
 }

@@ -136,6 +136,9 @@ struct TapeRowsAdded {
 // How the correction field closes: Enter corrects the row; Escape,
 // leaving the field, scrolling the rows under it or a new scale cancel.
 enum class CorrectionEnd { enter, escape, left, scrolled, rescaled };
+// The keys that close the field (Enter, Escape); every other is the
+// field's own.
+std::optional<CorrectionEnd> correctionKey(Key key);
 
 // The correction field as a screen reader names and describes it.
 struct TapeFieldTexts {

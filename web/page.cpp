@@ -136,6 +136,7 @@ EM_JS(void, page_openCorrection, (int line, const char* text, const char* name,
     Module.page.openCorrection(line, UTF8ToString(text), UTF8ToString(name),
                                UTF8ToString(description));
 });
+EM_JS(void, page_closeCorrection, (), { Module.page.closeCorrection(); });
 EM_JS(void, page_keepFile, (const char* path), { Module.page.keepFile(UTF8ToString(path)); });
 // clang-format on
 
@@ -988,6 +989,20 @@ EMSCRIPTEN_KEEPALIVE void web_tapeKeptElsewhere() {
     if (commands) {
         movrelta::event([] { commands->tapeKeptElsewhere(); });
     }
+}
+
+// A key in the correction field, which holds `text`: 1 when it closed the
+// field (Enter, Escape), 0 when the key is the field's.
+EMSCRIPTEN_KEEPALIVE int web_correctionKey(unsigned code, const char* text) {
+    const std::optional<movrelta::ui::CorrectionEnd> how =
+        movrelta::ui::correctionKey(movrelta::keyOf(code));
+    if (!commands || !how) {
+        return 0;
+    }
+    page_closeCorrection();
+    movrelta::event(
+        [&] { commands->correctionEnded(static_cast<int>(*how), movrelta::fromUtf8(text)); });
+    return 1;
 }
 
 // The correction field closed: `how` is CorrectionEnd's number.

@@ -446,6 +446,10 @@ var Module = (function () {
       tape.querySelector(".status").textContent = status;
       placeField();
     },
+    closeCorrection() {
+      field.hidden = true;
+      tapeList.focus();
+    },
     openCorrection(line, text, name, description) {
       field.value = text;
       field.setAttribute("aria-label", name);
@@ -533,8 +537,9 @@ var Module = (function () {
       e.preventDefault();
     }
   });
-  // The correction field: Enter corrects, Escape, leaving it or scrolling
-  // the rows under it cancel (CorrectionEnd's numbers).
+  // The correction field: its keys go to the calculator's side (Enter
+  // corrects, Escape cancels); leaving it or scrolling the rows under it
+  // cancel (CorrectionEnd's numbers).
   function placeField() {
     const row = tapeList.children[Number(field.dataset.line)];
     const entry = row && row.querySelector(".entry");
@@ -546,18 +551,16 @@ var Module = (function () {
     place(field, r.left - t.left - 1, r.top - t.top - 1, r.width + 2, r.height + 2);
   }
   function endCorrection(how) {
-    if (field.hidden) {
-      return;
+    if (!field.hidden) {
+      page.closeCorrection();
+      call("web_correctionEnd", ["number", "string"], [how, field.value]);
     }
-    field.hidden = true;
-    tapeList.focus();
-    call("web_correctionEnd", ["number", "string"], [how, field.value]);
   }
   field.addEventListener("keydown", (e) => {
-    if (!e.isComposing && (e.key === "Enter" || e.key === "Escape")) {
+    if (!e.isComposing &&
+        call("web_correctionKey", ["number", "string"], [e.keyCode, field.value])) {
       e.preventDefault();
       e.stopPropagation();
-      endCorrection(e.key === "Enter" ? 0 : 1);
     }
   });
   field.addEventListener("blur", () => endCorrection(2));

@@ -270,13 +270,9 @@ bool TTapeWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == editor_) {
         if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                closeEditor(ui::CorrectionEnd::enter);
-                return true;
-            }
-            if (key == Qt::Key_Escape) {
-                closeEditor(ui::CorrectionEnd::escape);
+            if (const std::optional<ui::CorrectionEnd> how =
+                    ui::correctionKey(keyOf(*static_cast<QKeyEvent*>(event)))) {
+                closeEditor(*how);
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut &&

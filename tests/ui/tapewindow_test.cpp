@@ -440,6 +440,12 @@ TEST(TapeWindowModel, CorrectionField) {
     EXPECT_EQ(backOn, (std::vector<std::size_t>{0, 1})); // current again, refused or not
     EXPECT_EQ(tape.model.correcting(), std::nullopt);
     EXPECT_EQ(entryOf(tape, 1), u"2時0分");
+    // Its keys: Enter corrects, Escape cancels, every other is the field's.
+    EXPECT_EQ(ui::correctionKey(ui::Key::enter), ui::CorrectionEnd::enter);
+    EXPECT_EQ(ui::correctionKey(ui::Key::escape), ui::CorrectionEnd::escape);
+    for (const ui::Key key : {ui::Key::none, ui::Key::tab, ui::Key::f2, ui::Key::del, ui::Key::z}) {
+        EXPECT_EQ(ui::correctionKey(key), std::nullopt) << ui::keyName(key);
+    }
     const ui::TapeFieldTexts field = ui::correctionFieldTexts();
     EXPECT_EQ(field.name, u"訂正する入力");
     EXPECT_EQ(field.description, u"貼り付けと同じ書き方で入力し、Enter で訂正、Esc で取り消し");
