@@ -446,8 +446,10 @@ public:
     // while it is open.
     void showTape() override {
         tapeOpen_ = true;
-        page_tapeTexts(text(ui::texts::tapeTitle).c_str(), text(ui::texts::tapeCopyAll).c_str(),
-                       text(ui::texts::tapeExport).c_str(), text(ui::texts::tapeClear).c_str(),
+        // The layout table's buttons in its order (web_tapeButton's numbers).
+        const auto& buttons = ui::tapeButtons;
+        page_tapeTexts(text(ui::texts::tapeTitle).c_str(), text(buttons[0].text).c_str(),
+                       text(buttons[1].text).c_str(), text(buttons[2].text).c_str(),
                        text(ui::texts::tapeSaveFile).c_str(), text(ui::texts::tapeOpenFile).c_str(),
                        text(ui::texts::close).c_str(),
                        ui::tapeAccent[0] << 16 | ui::tapeAccent[1] << 8 | ui::tapeAccent[2]);
