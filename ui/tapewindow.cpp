@@ -263,6 +263,13 @@ TapeWindowModel::~TapeWindowModel() {
     keeper_.finish(std::chrono::milliseconds(0));
 }
 
+void TapeWindowModel::opened() {
+    keeper_.ensureLoaded();
+    TapeRowsAdded newest;
+    newest.scrollToNewest = true;
+    host_.rowsAdded(newest);
+}
+
 void TapeWindowModel::retry() {
     keeper_.retry();
     if (!closingUntil_) {

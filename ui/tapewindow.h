@@ -250,6 +250,10 @@ public:
     const TapeList& list() const { return keeper_.list(); }
     std::size_t lines() const { return keeper_.list().records().size(); }
 
+    // The window opens, or is raised: the kept tape is read if it has not
+    // been yet, and the window told to bring the newest row into view.
+    void opened();
+
     // The window's timer came: what waits is tried again (and, when it
     // still cannot be written, the timer asked for anew).
     void retry();

@@ -453,7 +453,7 @@ public:
                        text(ui::texts::tapeSaveFile).c_str(), text(ui::texts::tapeOpenFile).c_str(),
                        text(ui::texts::close).c_str(),
                        ui::tapeAccent[0] << 16 | ui::tapeAccent[1] << 8 | ui::tapeAccent[2]);
-        showNewest_ = true;
+        tape_.opened();
         drawTape();
     }
     void tapeClosed() { tapeOpen_ = false; }

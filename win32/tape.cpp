@@ -136,7 +136,6 @@ void CALLBACK TTape::retryNow(HWND form, UINT /*message*/, UINT_PTR self, DWORD 
 }
 
 void TTape::show() {
-    ensureLoaded();
     if (handle_ == nullptr) {
         if (!create(form_, tapeClassName, wide(ui::texts::tapeTitle).c_str(),
                     WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, tapeWidth, tapeHeight,
@@ -148,6 +147,7 @@ void TTape::show() {
     }
     ShowWindow(handle_, SW_SHOWNOACTIVATE);
     SetWindowPos(handle_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    tape_.opened();
 }
 
 void TTape::createControls() {

@@ -26,15 +26,14 @@ namespace movrelta::win32 {
 class TTape final : public TPopup, private ui::TapeWindowHost {
 public:
     // The tape of the calculator window `form`. Reads nothing yet: the kept
-    // tape is read once the form is on the screen (ensureLoaded), or at
-    // the first record.
+    // tape is read once the form is on the screen (ui::Session::shown), when
+    // the window first opens, or at the first record.
     explicit TTape(HWND form);
     ~TTape() override;
 
     TapeList& list() { return tape_.list(); }
     TapeKeeper& keeper() { return tape_.keeper(); }
     const TapeKeeper& keeper() const { return tape_.keeper(); }
-    void ensureLoaded() { keeper().ensureLoaded(); }
     // The calculator a correction of its running calculation changes and
     // whose entry a row's result goes into; null for none.
     void setCalculator(TCalculator* calculator) { keeper().setCalculator(calculator); }

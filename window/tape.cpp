@@ -62,7 +62,6 @@ void TTape::closingOver() {
 }
 
 void TTape::show() {
-    ensureLoaded();
     if (window_ == nullptr) {
         window_ = new TTapeWindow(model_, tape_, &form_);
         // Kept a moment after the last move, so a drag writes the settings
@@ -78,8 +77,7 @@ void TTape::show() {
     }
     window_->show();
     window_->raise();
-    // Once the list has laid out its rows: the newest in view.
-    QTimer::singleShot(0, window_->list(), [list = window_->list()] { list->scrollToBottom(); });
+    tape_.opened();
 }
 
 void TTape::setKeptPlace(const QRect& place, std::optional<std::int32_t> scalePercent) {

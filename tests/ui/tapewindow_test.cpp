@@ -402,6 +402,24 @@ TEST(TapeWindowModel, TellsTheHostOfNewRowsAfterTheView) {
     EXPECT_EQ(tape.host.added.size(), 3U);
 }
 
+// Opening the window reads the kept tape, once, and brings the newest
+// row into view, each time it opens.
+TEST(TapeWindowModel, OpeningReadsTheKeptTapeAndShowsTheNewest) {
+    TempDir dir;
+    { TapeStore(dir.path()).rewrite({row(60), row(120)}); }
+    FakeHost host;
+    ui::TapeWindowModel model(dir.path(), host);
+    model.opened();
+    EXPECT_EQ(model.lines(), 2U);
+    ASSERT_EQ(host.added.size(), 2U); // the kept rows put in, then the opening
+    EXPECT_TRUE(host.added[1].scrollToNewest);
+    EXPECT_EQ(host.added[1].announcement, u"");
+    model.opened();
+    EXPECT_EQ(model.lines(), 2U);
+    ASSERT_EQ(host.added.size(), 3U);
+    EXPECT_TRUE(host.added[2].scrollToNewest);
+}
+
 // The correction field: opened over a row only, with its entry; Enter
 // corrects the row, every other way out leaves it as it was; the row is
 // current again after, also when the text could not be read.
