@@ -220,9 +220,8 @@ void putLast(std::vector<TapeRecord>& records, std::uint64_t calculation) {
     const auto first = std::find_if(records.begin(), records.end(), [&](const TapeRecord& r) {
         return ofCalculation(r, calculation);
     });
-    const auto end = std::find_if_not(first, records.end(), [&](const TapeRecord& r) {
-        return ofCalculation(r, calculation);
-    });
+    const auto end = std::find_if_not(
+        first, records.end(), [&](const TapeRecord& r) { return ofCalculation(r, calculation); });
     if (first == records.end() || end == records.end()) {
         return;
     }

@@ -164,7 +164,7 @@ constexpr BrowserKey browserKeys[] = {
     {13, ui::Key::enter},  {9, ui::Key::tab},   {32, ui::Key::space}, {8, ui::Key::backspace},
     {27, ui::Key::escape}, {46, ui::Key::del},  {37, ui::Key::left},  {38, ui::Key::up},
     {39, ui::Key::right},  {40, ui::Key::down}, {112, ui::Key::f1},   {113, ui::Key::f2},
-    {188, ui::Key::comma}, {36, ui::Key::home},  {35, ui::Key::end},
+    {188, ui::Key::comma}, {36, ui::Key::home}, {35, ui::Key::end},
 };
 
 ui::Key keyOf(unsigned code) {
@@ -699,8 +699,8 @@ private:
                           line.corrected ? toUtf8(line.correction).c_str() : "",
                           selection_.isSelected(i), current == i);
             for (const ui::TapeSegment& segment : ui::entrySegments(line)) {
-                page_tapeEntryPart(toUtf8(segment.text).c_str(),
-                                   segment.ink == ui::TapeInk::accent, segment.bold);
+                page_tapeEntryPart(toUtf8(segment.text).c_str(), segment.ink == ui::TapeInk::accent,
+                                   segment.bold);
             }
         }
         page_showTape(toUtf8(tape_.statusText()).c_str(), showNewest_, showCurrent_);

@@ -40,9 +40,9 @@ struct VirtualKey {
     ui::Key key;
 };
 constexpr VirtualKey virtualKeys[] = {
-    {VK_RETURN, ui::Key::enter}, {VK_TAB, ui::Key::tab}, {VK_SPACE, ui::Key::space},
-    {VK_LEFT, ui::Key::left},    {VK_UP, ui::Key::up},   {VK_RIGHT, ui::Key::right},
-    {VK_DOWN, ui::Key::down},    {VK_F1, ui::Key::f1},   {VK_OEM_COMMA, ui::Key::comma},
+    {VK_RETURN, ui::Key::enter}, {VK_TAB, ui::Key::tab},    {VK_SPACE, ui::Key::space},
+    {VK_LEFT, ui::Key::left},    {VK_UP, ui::Key::up},      {VK_RIGHT, ui::Key::right},
+    {VK_DOWN, ui::Key::down},    {VK_F1, ui::Key::f1},      {VK_OEM_COMMA, ui::Key::comma},
     {VK_F2, ui::Key::f2},        {VK_DELETE, ui::Key::del},
 };
 

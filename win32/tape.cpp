@@ -545,9 +545,8 @@ void TTape::finishCorrection(ui::CorrectionEnd how) {
     SetFocus(list_.handle());
     DestroyWindow(editor);
     // Back on the row; text that cannot be read throws and changes nothing.
-    tape_.endCorrection(how, narrow16(text), [this](std::size_t line) {
-        list_.selectLine(static_cast<int>(line));
-    });
+    tape_.endCorrection(how, narrow16(text),
+                        [this](std::size_t line) { list_.selectLine(static_cast<int>(line)); });
 }
 
 void TTape::focusBack() {

@@ -6,8 +6,7 @@
 
 namespace movrelta {
 
-TTapeModel::TTapeModel(TapeList& list, QObject* parent)
-    : QAbstractListModel(parent), list_(list) {}
+TTapeModel::TTapeModel(TapeList& list, QObject* parent) : QAbstractListModel(parent), list_(list) {}
 
 TTapeModel::~TTapeModel() = default;
 

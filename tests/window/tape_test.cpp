@@ -985,7 +985,6 @@ private Q_SLOTS:
         QCOMPARE(form.Edit2->text(), QStringLiteral("   0日   2時  30分  "));
         typeInto(form, "=");
         QCOMPARE(form.Edit1->text(), QStringLiteral("   0日   5時  15分  "));
-
     }
 
     // Rows kept by an older version load as they were and cannot be
