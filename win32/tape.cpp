@@ -288,7 +288,11 @@ void TTape::savePlace() {
         return;
     }
     const WindowPlace place{frame.left, frame.top, client.right, client.bottom};
-    if ((place != keptPlace || keptScale != scalePercent()) && keepPlace) {
+    std::optional<ui::KeptTapePlace> kept;
+    if (keptPlace) {
+        kept = ui::KeptTapePlace{*keptPlace, keptScale};
+    }
+    if (ui::tapePlaceChanged(place, scalePercent(), kept) && keepPlace) {
         keptPlace = place;
         keptScale = scalePercent();
         keepPlace(place);

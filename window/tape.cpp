@@ -132,8 +132,13 @@ void TTape::savePlace() {
         return; // where the compositor put it, which it does not tell
     }
     const QRect place(window_->pos(), window_->size());
-    if (place != keptPlace_ && keepPlace) {
+    std::optional<ui::KeptTapePlace> kept;
+    if (keptPlace_) {
+        kept = ui::KeptTapePlace{placeOf(*keptPlace_), keptScale_};
+    }
+    if (ui::tapePlaceChanged(placeOf(place), scalePercent(), kept) && keepPlace) {
         keptPlace_ = place;
+        keptScale_ = scalePercent();
         keepPlace(place);
     }
 }
