@@ -116,19 +116,13 @@ void TContextMenu::buildMenu() {
 }
 
 void TContextMenu::refreshMenu() {
-    auto action = actions_.begin();
-    const auto show = [&action](const ui::MenuItem& item) {
-        QAction* a = *action++;
-        a->setText(qtext(item.text));
-        a->setEnabled(item.enabled);
-        a->setChecked(item.checked);
-        a->setToolTip(qtext(item.tooltip));
-    };
-    for (const ui::MenuItem& item : ui::menuItems(*this)) {
-        show(item);
-        for (const ui::MenuItem& sub : item.items) {
-            show(sub);
-        }
+    const std::vector<ui::MenuItem> items = ui::menuItems(*this);
+    for (const ui::NumberedItem& numbered : ui::numberedItems(items)) {
+        QAction* a = actions_[static_cast<std::size_t>(numbered.number - 1)];
+        a->setText(qtext(numbered.item->text));
+        a->setEnabled(numbered.item->enabled);
+        a->setChecked(numbered.item->checked);
+        a->setToolTip(qtext(numbered.item->tooltip));
     }
 }
 
@@ -188,10 +182,9 @@ void TContextMenu::showSettings() {
     }
     auto* dialog = new TSettingsDialog(current(), &form_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, dialog, shown = current()] {
-        const UserSettings chosen = dialog->settings();
-        TApplication::handle(
-            [this, &shown, &chosen] { form_.settings().applyChosen(shown, chosen); });
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        const ui::SettingsDialogModel model = dialog->model();
+        TApplication::handle([this, &model] { model.accept(form_.settings()); });
     });
     settingsDialog_ = dialog;
     dialog->open();
@@ -206,21 +199,15 @@ void TContextMenu::showScale() {
         scaleDialog_->activateWindow();
         return;
     }
-    const TCalculator& calc = *form_.calculator();
-    auto* dialog = new TScaleDialog(
-        ui::ScaleDialogModel(calc.cvalue().value, calc.dayMinutes(), current()), &form_);
+    auto* dialog = new TScaleDialog(ui::ScaleDialogModel(form_.settings()), &form_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // OK closes the dialog only once the scaling is applied; a refusal
     // shows the error box and leaves the dialog open.
     disconnect(dialog->buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     connect(dialog->buttons, &QDialogButtonBox::accepted, this, [this, dialog] {
         TApplication::handle([this, dialog] {
-            UserSettings changed = current();
-            form_.spoken().holdWhile([&] {
-                dialog->model().apply(*form_.calculator(), changed);
-                dialog->accept();
-            });
-            form_.settings().apply(changed);
+            const ui::ScaleDialogModel model = dialog->model();
+            model.accept(form_.settings(), [dialog] { dialog->accept(); });
         });
     });
     scaleDialog_ = dialog;

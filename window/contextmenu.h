@@ -77,7 +77,7 @@ private:
 
     TForm1& form_;
     QMenu* menu_ = nullptr; // owned by the window, like every dialog
-    // The menu's actions, each item followed by its submenu's.
+    // The menu's actions, the item numbered n (ui::numberedItems) at n - 1.
     std::vector<QAction*> actions_;
     QPointer<TSettingsDialog> settingsDialog_;
     QPointer<TScaleDialog> scaleDialog_;
