@@ -274,4 +274,8 @@ std::u16string aboutDetails() {
     return fromUtf8(texts::aboutDetails);
 }
 
+std::u16string aboutText() {
+    return aboutHeading() + u"\n\n" + aboutDetails();
+}
+
 } // namespace movrelta::ui

@@ -232,5 +232,8 @@ inline constexpr int keyListHeight = 460;
 // "Movrelta バージョン 1.0.0.0", and the lines under it.
 std::u16string aboutHeading();
 std::u16string aboutDetails();
+// Both in one text, for a box with one text: the heading, a blank line,
+// the details.
+std::u16string aboutText();
 
 } // namespace movrelta::ui

@@ -389,8 +389,8 @@ public:
                                field.kind == ui::SettingsFieldKind::list ? forms.c_str() : "");
             showSettingsValue(field);
         }
-        page_showSettings(text(ui::texts::settingsTitle).c_str(),
-                          text(ui::texts::dialogOk).c_str(), text(ui::texts::dialogCancel).c_str());
+        page_showSettings(text(ui::texts::settingsTitle).c_str(), text(ui::texts::dialogOk).c_str(),
+                          text(ui::texts::dialogCancel).c_str());
     }
     // The user changed the settings' field at `index` (settingsFields'):
     // the other fields it changes follow (the minutes' range the hours').
@@ -596,9 +596,8 @@ public:
                       text(ui::texts::meaningColumn).c_str(), text(ui::texts::close).c_str());
     }
     void showAbout() override {
-        const std::string heading = toUtf8(ui::aboutHeading()) + "\n\n" +
-                                    toUtf8(ui::aboutDetails()) + "\n\n" +
-                                    text(ui::texts::pageFontNotice);
+        const std::string heading =
+            toUtf8(ui::aboutText()) + "\n\n" + text(ui::texts::pageFontNotice);
         page_showList(text(ui::texts::about).c_str(), heading.c_str(), "", "",
                       text(ui::texts::dialogOk).c_str());
     }
@@ -608,10 +607,9 @@ public:
         const std::vector<ui::MenuItem> items = ui::menuItems(*this);
         for (const ui::NumberedItem& n : ui::numberedItems(items)) {
             const ui::MenuItem& item = *n.item;
-            page_menuItem(n.number, toUtf8(item.text).c_str(), item.shortcut.c_str(),
-                          item.enabled, item.checked,
-                          n.inSubmenu ? "" : toUtf8(item.tooltip).c_str(), item.separatorAfter,
-                          n.inSubmenu);
+            page_menuItem(n.number, toUtf8(item.text).c_str(), item.shortcut.c_str(), item.enabled,
+                          item.checked, n.inSubmenu ? "" : toUtf8(item.tooltip).c_str(),
+                          item.separatorAfter, n.inSubmenu);
         }
     }
 
@@ -626,8 +624,8 @@ public:
 private:
     void showSettingsValue(const ui::SettingsFieldText& field) {
         const ui::SettingsDialogModel::Range range = settingsDialog_->range(field.field);
-        page_settingsValue(text(field.name).c_str(), settingsDialog_->value(field.field),
-                           range.min, range.max);
+        page_settingsValue(text(field.name).c_str(), settingsDialog_->value(field.field), range.min,
+                           range.max);
     }
     void showScaleLine() {
         const ui::ScaleDialogModel::Line line = scale_->liveLine();

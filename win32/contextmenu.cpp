@@ -116,7 +116,7 @@ void TContextMenu::showKeyList() {
 }
 
 void TContextMenu::showAbout() {
-    const std::wstring text = wide(ui::aboutHeading()) + L"\n\n" + wide(ui::aboutDetails());
+    const std::wstring text = wide(ui::aboutText());
     const std::wstring caption = wide(ui::texts::about);
     MSGBOXPARAMSW box{};
     box.cbSize = sizeof box;

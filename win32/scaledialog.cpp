@@ -136,7 +136,8 @@ void initialise(HWND dialog, Dialog& state) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font.get()), FALSE);
     }
     for (std::size_t i = 0; i < ui::scaleFields.size(); ++i) {
-        SetDlgItemTextW(dialog, fieldId(i), wide(state.model.text(ui::scaleFields[i].field)).c_str());
+        SetDlgItemTextW(dialog, fieldId(i),
+                        wide(state.model.text(ui::scaleFields[i].field)).c_str());
     }
     for (int i = 0; i < static_cast<int>(ui::ScaleDialogModel::modes.size()); ++i) {
         CheckDlgButton(dialog, idModeFirst + i,

@@ -226,7 +226,8 @@ void initialise(HWND dialog, Dialog& state) {
     }
     for (const ui::SettingsFieldText& field : ui::settingsFields) {
         showValue(dialog, model, field);
-        EnableWindow(GetDlgItem(dialog, idOf(field.field)), model.enabled(field.field) ? TRUE : FALSE);
+        EnableWindow(GetDlgItem(dialog, idOf(field.field)),
+                     model.enabled(field.field) ? TRUE : FALSE);
     }
     state.building = false;
     describeFields(dialog, instance, model);

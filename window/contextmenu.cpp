@@ -82,18 +82,22 @@ void TContextMenu::buildMenu() {
     menu_->setToolTipsVisible(true);
     // An item pressed by an assistive tool closes the menu as a click does.
     connect(menu_, &QMenu::triggered, menu_, &QWidget::hide);
-    for (const ui::MenuItem& item : ui::menuItems(*this)) {
+    QMenu* submenu = nullptr;
+    const std::vector<ui::MenuItem> items = ui::menuItems(*this);
+    for (const ui::NumberedItem& numbered : ui::numberedItems(items)) {
+        const ui::MenuItem& item = *numbered.item;
+        if (numbered.inSubmenu) {
+            QAction* action = submenu->addAction(QString());
+            connect(action, &QAction::triggered, this,
+                    [this, command = item.command, form = item.form] { run(command, form); });
+            actions_.push_back(action);
+            continue;
+        }
         if (!item.items.empty()) {
-            QMenu* submenu = menu_->addMenu(qtext(item.text));
+            submenu = menu_->addMenu(qtext(item.text));
             submenu->setObjectName(QStringLiteral("copyAsMenu"));
             submenu->setToolTipsVisible(true);
             actions_.push_back(submenu->menuAction());
-            for (const ui::MenuItem& sub : item.items) {
-                QAction* action = submenu->addAction(QString());
-                connect(action, &QAction::triggered, this,
-                        [this, command = sub.command, form = sub.form] { run(command, form); });
-                actions_.push_back(action);
-            }
         } else {
             QAction* action = menu_->addAction(qtext(item.text));
             action->setShortcut(sequenceOf(item.shortcut));

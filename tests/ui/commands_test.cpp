@@ -303,10 +303,10 @@ TEST(Commands, MenuItemsByTheirNumbers) {
         std::vector<std::string> shown;
     } cases[] = {
         {1, "   1日   0時   0分  ", {}},
-        {5, "7.75", {}},          // 形式を指定してコピー > 10 進数の時間
-        {2, "", {}},              // the submenu's own item does nothing
-        {13, "", {"settings"}},   // 設定…
-        {17, "", {"about"}},      // バージョン情報
+        {5, "7.75", {}},        // 形式を指定してコピー > 10 進数の時間
+        {2, "", {}},            // the submenu's own item does nothing
+        {13, "", {"settings"}}, // 設定…
+        {17, "", {"about"}},    // バージョン情報
         {0, "", {}},
         {18, "", {}},
     };
@@ -350,6 +350,9 @@ TEST(Commands, APasteWaitsForAClipboardThatAnswersLater) {
 TEST(Commands, AboutNamesTheProductVersion) {
     EXPECT_EQ(ui::aboutHeading(), u"Movrelta バージョン 1.0.0.0");
     EXPECT_EQ(ui::aboutDetails(), u"勤務時間の計算機\nライセンス: MIT\nMovrelta 開発チーム");
+    EXPECT_EQ(
+        ui::aboutText(),
+        u"Movrelta バージョン 1.0.0.0\n\n勤務時間の計算機\nライセンス: MIT\nMovrelta 開発チーム");
 }
 
 // A paste of several lines adds every row with the operator pending and

@@ -91,7 +91,8 @@ TEST(ScaleDialog, OpensWithTheLastRoundingAndKeepsWhatOkApplied) {
 TEST(ScaleDialog, FieldsAndModesByTheirPlaces) {
     std::string fields;
     for (const movrelta::ui::ScaleFieldText& f : movrelta::ui::scaleFields) {
-        fields += std::string(f.name) + "|" + std::string(f.label) + "|" + std::string(f.note) + ";";
+        fields +=
+            std::string(f.name) + "|" + std::string(f.label) + "|" + std::string(f.note) + ";";
     }
     EXPECT_EQ(fields, "times|掛ける:|;divide|割る:|空欄は 1。小数は 4 桁まで、10% も可;"
                       "unit|丸めの単位（分）:|;");
