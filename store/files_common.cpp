@@ -1,3 +1,5 @@
+// A file's error texts stand here, beside the code that meets them; every
+// other text a window shows is in ui/texts.h.
 #include "store/files.h"
 
 #include <string>

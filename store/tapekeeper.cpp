@@ -13,6 +13,12 @@
 
 namespace movrelta {
 
+namespace {
+// The keeper's own messages (about the kept file and the other windows on it)
+// stand beside the code that meets them; every other text is in ui/texts.h.
+constexpr std::u16string_view tapeChangedNoUndo = u"テープが変わったため元に戻せません";
+} // namespace
+
 TapeKeeper::TapeKeeper(std::string directory) : store_(std::move(directory)) {
     list_.beforeFirstRecord = [this] {
         ensureLoaded();
@@ -466,7 +472,7 @@ void TapeKeeper::undo() {
     if (!range || !goneUnchanged || standing.size() < after.size() ||
         !std::equal(after.begin(), after.end(), standing.begin())) {
         changes_.clear();
-        throw Error(u"テープが変わったため元に戻せません");
+        throw Error(std::u16string(tapeChangedNoUndo));
     }
     // The calculation as it stands now, rows typed since included: the
     // rows put back, and those after them worked out again. The file may
@@ -500,7 +506,7 @@ void TapeKeeper::undo() {
                        !std::equal(standing.begin(), standing.end(),
                                    kept.begin() + static_cast<std::ptrdiff_t>(extra))) {
                        changedElsewhere = true;
-                       throw Error(u"テープが変わったため元に戻せません");
+                       throw Error(std::u16string(tapeChangedNoUndo));
                    }
                    std::vector<TapeRow> whole(kept.begin(),
                                               kept.begin() + static_cast<std::ptrdiff_t>(extra));

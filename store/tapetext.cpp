@@ -1,3 +1,5 @@
+// The tape's lines as the kept file, the CSV and the tape window write them;
+// their words belong to those files, so they stand here, not in ui/texts.h.
 #include "store/tapetext.h"
 
 #include "store/tapelist.h"
@@ -52,11 +54,12 @@ std::u16string tapeTimeText(const std::deque<TapeRecord>& records, std::size_t l
 }
 
 std::u16string tapeCorrectionText(const TapeRow& row) {
+    constexpr std::u16string_view corrected = u"訂正済み、元の入力 ";
     if (row.scaling && row.originalScaling) {
         // A scaling's entry is its factors and rounding.
-        return u"訂正済み、元の入力 " + scalingText(*row.originalScaling);
+        return std::u16string(corrected) + scalingText(*row.originalScaling);
     }
-    return row.original ? u"訂正済み、元の入力 " + tapeAmountText(*row.original, row.dayMinutes)
+    return row.original ? std::u16string(corrected) + tapeAmountText(*row.original, row.dayMinutes)
                         : std::u16string();
 }
 

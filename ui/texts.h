@@ -1,6 +1,7 @@
 // Every text a window shows (menus, dialogs, the tape window, messages,
-// tooltips, the key list), in one place for both windows. UTF-8; a window
-// converts to its toolkit's string type where it draws.
+// tooltips, the key list), in one place for every front end. UTF-8; a window
+// converts to its toolkit's string type where it draws. The store's own
+// texts (a file's errors, the kept tape's lines) stay in store/, beside it.
 #pragma once
 
 #include "worktime/forms.h"
