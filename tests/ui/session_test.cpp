@@ -1,5 +1,6 @@
 // The session under a window: what it wires together at creation, what it
 // does when the window shows, becomes active and closes.
+#include "store/files.h"
 #include "tests/support/tempdir.h"
 #include "ui/scaledialog.h"
 #include "ui/session.h"
@@ -82,7 +83,7 @@ struct Fixture {
     std::unique_ptr<ui::Session> openUnsavable() {
         std::ofstream(dir.path("config")) << "a file";
         return std::make_unique<ui::Session>(form, std::make_unique<Reader>(said), *tape, window,
-                                             dir.path("config") + "/movrelta.ini");
+                                             dir.path("config") + pathSeparator() + "movrelta.ini");
     }
 };
 
