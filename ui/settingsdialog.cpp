@@ -48,6 +48,10 @@ SettingsDialogModel::SettingsDialogModel(const UserSettings& shown, bool canKeep
     minutes = day.minutes;
 }
 
+SettingsDialogModel::SettingsDialogModel(CommandHost& host)
+    : SettingsDialogModel(host.settings().current(), host.canKeepAbove(), host.keepAboveRefusal()) {
+}
+
 std::vector<std::u16string> SettingsDialogModel::copyFormTitles() {
     std::vector<std::u16string> titles;
     for (const AmountForm form : copyForms) {

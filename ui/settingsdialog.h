@@ -21,6 +21,8 @@
 
 namespace movrelta::ui {
 
+class CommandHost;
+
 enum class SettingsField { dayHours, dayMinutes, copyForm, alwaysOnTop, keepTape, speakResults };
 
 // What a field is drawn as: a number with arrows, a list, a check box.
@@ -59,6 +61,8 @@ public:
     // desktop that refuses, a web page; empty: the desktop's reason).
     SettingsDialogModel(const UserSettings& shown, bool canKeepAbove,
                         std::string_view keepAboveRefusal = {});
+    // Opened on the settings of `host`, on its desktop.
+    explicit SettingsDialogModel(CommandHost& host);
 
     // The fields as the user has them.
     int hours = 0;

@@ -374,7 +374,7 @@ public:
     // 設定…: every field of the shared dialog; keeping above is refused in
     // a browser.
     void showSettings() override {
-        settingsDialog_.emplace(settings().current(), false, ui::texts::keepAboveInBrowser);
+        settingsDialog_.emplace(*this);
         std::string forms;
         for (const std::u16string& title : ui::SettingsDialogModel::copyFormTitles()) {
             forms += (forms.empty() ? "" : "\n") + toUtf8(title);

@@ -98,7 +98,7 @@ std::u16string TContextMenu::clipboardText() {
 
 void TContextMenu::showSettings() {
     if (const std::optional<ui::SettingsDialogModel> chosen =
-            askSettings(form_.handle(), form_.settings().current())) {
+            askSettings(form_.handle(), ui::SettingsDialogModel(*this))) {
         chosen->accept(form_.settings());
     }
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <commctrl.h>
+#include <utility>
 
 namespace movrelta::win32 {
 
@@ -301,9 +302,8 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 
 } // namespace
 
-std::optional<ui::SettingsDialogModel> askSettings(HWND owner, const UserSettings& current) {
-    // This desktop lets a window keep itself above the others.
-    Dialog state{ui::SettingsDialogModel(current, true), nullptr};
+std::optional<ui::SettingsDialogModel> askSettings(HWND owner, ui::SettingsDialogModel model) {
+    Dialog state{std::move(model), nullptr};
     if (runPixelDialog(owner, dialogProc, &state) != IDOK) {
         return std::nullopt;
     }

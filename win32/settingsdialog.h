@@ -15,6 +15,6 @@ namespace movrelta::win32 {
 // Shows the dialog with `current`; the settings chosen, or nothing when
 // the user cancels.
 // The dialog as the user left it with OK; nothing for Cancel.
-std::optional<ui::SettingsDialogModel> askSettings(HWND owner, const UserSettings& current);
+std::optional<ui::SettingsDialogModel> askSettings(HWND owner, ui::SettingsDialogModel model);
 
 } // namespace movrelta::win32

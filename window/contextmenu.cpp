@@ -47,10 +47,6 @@ TContextMenu::~TContextMenu() {
     form_.settings().changed = nullptr;
 }
 
-const UserSettings& TContextMenu::current() const {
-    return form_.settings().current();
-}
-
 TSettingsDialog* TContextMenu::settingsDialog() const {
     return settingsDialog_;
 }
@@ -184,7 +180,7 @@ void TContextMenu::showSettings() {
         settingsDialog_->activateWindow();
         return;
     }
-    auto* dialog = new TSettingsDialog(current(), &form_);
+    auto* dialog = new TSettingsDialog(ui::SettingsDialogModel(*this), &form_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
         const ui::SettingsDialogModel model = dialog->model();

@@ -73,7 +73,6 @@ private:
     // Brings the built menu's texts and states up to date.
     void refreshMenu();
     void run(ui::Command chosen, AmountForm form = AmountForm::dhm);
-    const UserSettings& current() const;
 
     TForm1& form_;
     QMenu* menu_ = nullptr; // owned by the window, like every dialog

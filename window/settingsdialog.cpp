@@ -1,7 +1,6 @@
 #include "window/settingsdialog.h"
 
 #include "ui/texts.h"
-#include "window/frame.h"
 #include "window/qtext.h"
 
 #include <QCheckBox>
@@ -13,11 +12,12 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <utility>
 
 namespace movrelta {
 
-TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
-    : QDialog(parent), model_(current, canKeepAbove()) {
+TSettingsDialog::TSettingsDialog(ui::SettingsDialogModel model, QWidget* parent)
+    : QDialog(parent), model_(std::move(model)) {
     using Kind = ui::SettingsFieldKind;
     setObjectName(QStringLiteral("settingsDialog"));
     setWindowTitle(qtext(ui::texts::settingsTitle));

@@ -20,7 +20,7 @@ namespace movrelta {
 
 class TSettingsDialog : public QDialog {
 public:
-    TSettingsDialog(const UserSettings& current, QWidget* parent);
+    TSettingsDialog(ui::SettingsDialogModel model, QWidget* parent);
 
     // The settings with the dialog's fields in place of the current ones.
     UserSettings settings() const { return model_.chosen(); }
