@@ -14,6 +14,7 @@
 #include "ui/scaledialog.h"
 #include "ui/session.h"
 #include "ui/settings.h"
+#include "ui/settingsdialog.h"
 #include "ui/speech.h"
 #include "ui/tapewindow.h"
 #include "ui/texts.h"
@@ -74,33 +75,35 @@ EM_JS(void, page_showList, (const char* caption, const char* heading, const char
     Module.page.showList(UTF8ToString(caption), UTF8ToString(heading), UTF8ToString(keyColumn),
                          UTF8ToString(meaningColumn), UTF8ToString(close));
 });
-EM_JS(void, page_showScale, (const char* caption, const char* timesLabel,
-                             const char* divideLabel, const char* hint, const char* unitLabel,
-                             const char* roundingLabel, const char* modes, int mode,
-                             const char* times, const char* divide, const char* unit,
-                             const char* ok, const char* cancel), {
-    Module.page.showScale(UTF8ToString(caption), UTF8ToString(timesLabel),
-                          UTF8ToString(divideLabel), UTF8ToString(hint), UTF8ToString(unitLabel),
-                          UTF8ToString(roundingLabel), UTF8ToString(modes).split("\n"), mode,
-                          UTF8ToString(times), UTF8ToString(divide), UTF8ToString(unit),
-                          UTF8ToString(ok), UTF8ToString(cancel));
+EM_JS(void, page_scaleField, (const char* name, const char* label, const char* note,
+                              const char* text), {
+    Module.page.scaleField(UTF8ToString(name), UTF8ToString(label), UTF8ToString(note),
+                           UTF8ToString(text));
+});
+EM_JS(void, page_showScale, (const char* caption, const char* roundingLabel, const char* modes,
+                             int mode, const char* ok, const char* cancel), {
+    Module.page.showScale(UTF8ToString(caption), UTF8ToString(roundingLabel),
+                          UTF8ToString(modes).split("\n"), mode, UTF8ToString(ok),
+                          UTF8ToString(cancel));
 });
 EM_JS(void, page_scaleLine, (const char* line, int applicable), {
     Module.page.scaleLine(UTF8ToString(line), applicable);
 });
 EM_JS(void, page_closeScale, (), { Module.page.closeScale(); });
-EM_JS(void, page_settingsText, (const char* name, const char* text, const char* accessKey,
-                                const char* tooltip), {
-    Module.page.settingsText(UTF8ToString(name), UTF8ToString(text), UTF8ToString(accessKey),
-                             UTF8ToString(tooltip));
+EM_JS(void, page_settingsField, (const char* name, int kind, const char* label,
+                                 const char* accessKey, const char* unit,
+                                 const char* accessibleName, const char* tooltip, int enabled,
+                                 const char* items), {
+    Module.page.settingsField(UTF8ToString(name), kind, UTF8ToString(label),
+                              UTF8ToString(accessKey), UTF8ToString(unit),
+                              UTF8ToString(accessibleName), UTF8ToString(tooltip), enabled,
+                              UTF8ToString(items).split("\n"));
 });
-EM_JS(void, page_showSettings, (int hours, int maxHours, int minutes, const char* forms,
-                                int form, int alwaysOnTop, int keepTape, int speakResults), {
-    Module.page.showSettings(hours, maxHours, minutes, UTF8ToString(forms).split("\n"), form,
-                             alwaysOnTop, keepTape, speakResults);
+EM_JS(void, page_settingsValue, (const char* name, int value, int min, int max), {
+    Module.page.settingsValue(UTF8ToString(name), value, min, max);
 });
-EM_JS(void, page_dayMinutesRange, (int min, int max), {
-    Module.page.dayMinutesRange(min, max);
+EM_JS(void, page_showSettings, (const char* caption, const char* ok, const char* cancel), {
+    Module.page.showSettings(UTF8ToString(caption), UTF8ToString(ok), UTF8ToString(cancel));
 });
 EM_JS(void, page_notice, (const char* text), { Module.page.notice(UTF8ToString(text)); });
 EM_JS(void, page_retryAfter, (int milliseconds), { Module.page.retryAfter(milliseconds); });
@@ -350,22 +353,6 @@ private:
 // The context menu's and the shortcuts' commands, as far as a page can
 // carry them out. The clipboard is the browser's copy and paste events:
 // a copy hands the page the text to put there, a paste brings its text.
-// A label's text without its "&", and the access key that followed it.
-struct AccessKeyText {
-    std::string text;
-    std::string key;
-};
-AccessKeyText accessKeyText(std::string_view label) {
-    AccessKeyText out;
-    for (std::size_t i = 0; i < label.size(); ++i) {
-        if (label[i] == '&' && i + 1 < label.size()) {
-            out.key = std::string(1, label[i + 1]);
-            continue;
-        }
-        out.text.push_back(label[i]);
-    }
-    return out;
-}
 
 class TWebCommands final : public ui::CommandHost,
                            private ui::SettingsWindow,
@@ -390,57 +377,55 @@ public:
     // The menu's paste asks the browser for the clipboard; its answer comes
     // back as a paste (web_paste), or as pasteRefused.
     void askClipboardText() override { page_readClipboard(); }
-    // 設定…: the day length, the copy form and 結果を読み上げる; keeping
-    // above is refused in a browser and the page has no tape yet.
+    // 設定…: every field of the shared dialog; keeping above is refused in
+    // a browser.
     void showSettings() override {
-        const auto label = [](const char* name, std::string_view text, std::string_view tooltip) {
-            const AccessKeyText t = accessKeyText(text);
-            page_settingsText(name, t.text.c_str(), t.key.c_str(), std::string(tooltip).c_str());
-        };
-        label("caption", ui::texts::settingsTitle, {});
-        label("dayLabel", ui::texts::settingsDayLabel, {});
-        label("dayHours", ui::texts::settingsDayHoursName, {});
-        label("hoursUnit", ui::texts::settingsHoursUnit, {});
-        label("dayMinutes", ui::texts::settingsDayMinutesName, {});
-        label("minutesUnit", ui::texts::settingsMinutesUnit, {});
-        label("formLabel", ui::texts::settingsCopyFormLabel, {});
-        label("copyForm", ui::texts::settingsCopyFormName, {});
-        label("alwaysOnTop", ui::texts::settingsAlwaysOnTop, ui::texts::keepAboveInBrowser);
-        label("keepTape", ui::texts::settingsKeepTape, ui::texts::settingsKeepTapeTip);
-        label("speakResults", ui::texts::settingsSpeakResults, ui::texts::settingsSpeakResultsTip);
-        label("ok", ui::texts::dialogOk, {});
-        label("cancel", ui::texts::dialogCancel, {});
-        shown_ = settings().current();
-        const ui::DayLengthFields day = ui::DayLengthFields::of(shown_.dayMinutes);
+        settingsDialog_.emplace(*this);
         std::string forms;
-        int form = 0;
-        for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
-            forms += (i == 0 ? "" : "\n") + toUtf8(ui::copyFormTitle(allAmountForms[i]));
-            if (allAmountForms[i] == shown_.copyForm) {
-                form = static_cast<int>(i);
+        for (const std::u16string& title : ui::SettingsDialogModel::copyFormTitles()) {
+            forms += (forms.empty() ? "" : "\n") + toUtf8(title);
+        }
+        for (const ui::SettingsFieldText& field : ui::settingsFields) {
+            const ui::AccessKeyLabel label = ui::accessKeyLabel(field.label);
+            page_settingsField(text(field.name).c_str(), static_cast<int>(field.kind),
+                               label.text.c_str(), label.key.c_str(), text(field.unit).c_str(),
+                               text(field.accessibleName).c_str(),
+                               text(settingsDialog_->tooltip(field.field)).c_str(),
+                               settingsDialog_->enabled(field.field) ? 1 : 0,
+                               field.kind == ui::SettingsFieldKind::list ? forms.c_str() : "");
+            showSettingsValue(field);
+        }
+        page_showSettings(text(ui::texts::settingsTitle).c_str(), text(ui::texts::dialogOk).c_str(),
+                          text(ui::texts::dialogCancel).c_str());
+    }
+    // The user changed the settings' field at `index` (settingsFields'):
+    // the other fields it changes follow (the minutes' range the hours').
+    void settingsValue(int index, int value) {
+        if (!settingsDialog_ || index < 0 || index >= static_cast<int>(ui::settingsFields.size())) {
+            return;
+        }
+        const ui::SettingsDialogModel before = *settingsDialog_;
+        settingsDialog_->setValue(ui::settingsFields[static_cast<std::size_t>(index)].field, value);
+        for (std::size_t i = 0; i < ui::settingsFields.size(); ++i) {
+            const ui::SettingsField field = ui::settingsFields[i].field;
+            const auto now = settingsDialog_->range(field);
+            const auto was = before.range(field);
+            if (static_cast<int>(i) != index &&
+                (settingsDialog_->value(field) != before.value(field) || now.min != was.min ||
+                 now.max != was.max)) {
+                showSettingsValue(ui::settingsFields[i]);
             }
         }
-        dayHoursChanged(day.hours);
-        page_showSettings(day.hours, ui::DayLengthFields::maxHours, day.minutes, forms.c_str(),
-                          form, 0, shown_.keepTape, shown_.speakResults);
-    }
-    // The minutes field's range beside `hours` hours.
-    void dayHoursChanged(int hours) {
-        page_dayMinutesRange(ui::DayLengthFields::minMinutes(hours),
-                             ui::DayLengthFields::maxMinutes(hours));
     }
     // Another tab kept its settings in the file: they take effect here.
     void settingsKeptElsewhere() { session_.activated(); }
     // OK: what was changed in the dialog takes effect and is kept.
-    void settingsChosen(int hours, int minutes, int form, bool keepTape, bool speakResults) {
-        UserSettings chosen = shown_;
-        chosen.dayMinutes = ui::DayLengthFields{hours, minutes}.dayMinutes();
-        if (form >= 0 && form < static_cast<int>(allAmountForms.size())) {
-            chosen.copyForm = allAmountForms[static_cast<std::size_t>(form)];
+    void settingsChosen() {
+        if (settingsDialog_) {
+            const ui::SettingsDialogModel dialog = *settingsDialog_;
+            settingsDialog_.reset();
+            dialog.accept(settings());
         }
-        chosen.speakResults = speakResults;
-        chosen.keepTape = keepTape;
-        settings().applyChosen(shown_, chosen);
     }
     // テープ: the panel beside the calculator, redrawn after every event
     // while it is open.
@@ -563,52 +548,43 @@ public:
     }
     // 結果の計算…: the dialog over the result, with the rounding last chosen.
     void showScale() override {
-        const TCalculator& calc = calculator();
-        scale_.emplace(calc.cvalue().value, calc.dayMinutes(), settings().current());
+        scale_.emplace(settings());
+        for (const ui::ScaleFieldText& field : ui::scaleFields) {
+            page_scaleField(text(field.name).c_str(), text(field.label).c_str(),
+                            text(field.note).c_str(), toUtf8(scale_->text(field.field)).c_str());
+        }
         std::string modes;
-        int mode = 0;
-        for (std::size_t i = 0; i < ui::ScaleDialogModel::modes.size(); ++i) {
-            modes +=
-                (i == 0 ? "" : "\n") + toUtf8(scaleRoundingName(ui::ScaleDialogModel::modes[i]));
-            if (ui::ScaleDialogModel::modes[i] == scale_->mode) {
-                mode = static_cast<int>(i);
-            }
+        for (const ScaleRounding mode : ui::ScaleDialogModel::modes) {
+            modes += (modes.empty() ? "" : "\n") + toUtf8(scaleRoundingName(mode));
         }
-        page_showScale(
-            text(ui::texts::scaleTitle).c_str(), text(ui::texts::scaleTimesLabel).c_str(),
-            text(ui::texts::scaleDivideLabel).c_str(), text(ui::texts::scaleFactorHint).c_str(),
-            text(ui::texts::scaleUnitLabel).c_str(), text(ui::texts::scaleRoundingLabel).c_str(),
-            modes.c_str(), mode, toUtf8(scale_->times).c_str(), toUtf8(scale_->divide).c_str(),
-            toUtf8(scale_->unit).c_str(), text(ui::texts::dialogOk).c_str(),
-            text(ui::texts::dialogCancel).c_str());
+        page_showScale(text(ui::texts::scaleTitle).c_str(),
+                       text(ui::texts::scaleRoundingLabel).c_str(), modes.c_str(),
+                       scale_->modeIndex(), text(ui::texts::dialogOk).c_str(),
+                       text(ui::texts::dialogCancel).c_str());
         showScaleLine();
     }
-    // The user changed a field.
-    void scaleChanged(std::u16string times, std::u16string divide, std::u16string unit, int mode) {
+    // The user changed the field at `index` (scaleFields') to `t`, or with
+    // index -1 chose the mode at `mode`.
+    void scaleChanged(int index, std::u16string t, int mode) {
         if (!scale_) {
             return;
         }
-        scale_->times = std::move(times);
-        scale_->divide = std::move(divide);
-        scale_->unit = std::move(unit);
-        if (mode >= 0 && mode < static_cast<int>(ui::ScaleDialogModel::modes.size())) {
-            scale_->mode = ui::ScaleDialogModel::modes[static_cast<std::size_t>(mode)];
+        if (index >= 0 && index < static_cast<int>(ui::scaleFields.size())) {
+            scale_->text(ui::scaleFields[static_cast<std::size_t>(index)].field) = std::move(t);
+        } else {
+            scale_->setModeIndex(mode);
         }
         showScaleLine();
     }
-    // OK: applied and the dialog closed, then the new result said; a
-    // refusal shows the error box and leaves the dialog open.
+    // OK: a refusal shows the error box and leaves the dialog open.
     void scaleAccepted() {
-        if (!scale_) {
-            return;
+        if (scale_) {
+            const ui::ScaleDialogModel dialog = *scale_;
+            dialog.accept(settings(), [this] {
+                scale_.reset();
+                page_closeScale();
+            });
         }
-        UserSettings changed = settings().current();
-        form_.spoken().holdWhile([&] {
-            scale_->apply(calculator(), changed);
-            scale_.reset();
-            page_closeScale();
-        });
-        settings().apply(changed);
     }
     void scaleClosed() { scale_.reset(); }
     void showKeyList() override {
@@ -619,45 +595,25 @@ public:
                       text(ui::texts::meaningColumn).c_str(), text(ui::texts::close).c_str());
     }
     void showAbout() override {
-        const std::string heading = toUtf8(ui::aboutHeading()) + "\n\n" +
-                                    toUtf8(ui::aboutDetails()) + "\n\n" +
-                                    text(ui::texts::pageFontNotice);
+        const std::string heading =
+            toUtf8(ui::aboutText()) + "\n\n" + text(ui::texts::pageFontNotice);
         page_showList(text(ui::texts::about).c_str(), heading.c_str(), "", "",
                       text(ui::texts::dialogOk).c_str());
     }
 
-    // The menu's items, numbered from 1 in their order, each followed by
-    // its submenu's.
+    // The menu's items by their numbers (ui::numberedItems).
     void menu() {
-        int id = 1;
-        for (const ui::MenuItem& item : ui::menuItems(*this)) {
-            page_menuItem(id++, toUtf8(item.text).c_str(), item.shortcut.c_str(), item.enabled,
-                          item.checked, toUtf8(item.tooltip).c_str(), item.separatorAfter, 0);
-            for (const ui::MenuItem& sub : item.items) {
-                page_menuItem(id++, toUtf8(sub.text).c_str(), "", sub.enabled, sub.checked, "", 0,
-                              1);
-            }
+        const std::vector<ui::MenuItem> items = ui::menuItems(*this);
+        for (const ui::NumberedItem& n : ui::numberedItems(items)) {
+            const ui::MenuItem& item = *n.item;
+            page_menuItem(n.number, toUtf8(item.text).c_str(), item.shortcut.c_str(), item.enabled,
+                          item.checked, n.inSubmenu ? "" : toUtf8(item.tooltip).c_str(),
+                          item.separatorAfter, n.inSubmenu);
         }
     }
 
     // A menu item, by its number.
-    void run(int id) {
-        std::vector<const ui::MenuItem*> flat;
-        const std::vector<ui::MenuItem> items = ui::menuItems(*this);
-        for (const ui::MenuItem& item : items) {
-            flat.push_back(&item);
-            for (const ui::MenuItem& sub : item.items) {
-                flat.push_back(&sub);
-            }
-        }
-        if (id < 1 || id > static_cast<int>(flat.size())) {
-            return;
-        }
-        const ui::MenuItem& item = *flat[static_cast<std::size_t>(id - 1)];
-        if (item.enabled) {
-            ui::runCommand(item.command, *this, item.form);
-        }
-    }
+    void run(int number) { ui::runMenuItem(number, *this); }
     // A shortcut's command.
     void run(ui::Command command) { ui::runCommand(command, *this); }
 
@@ -665,6 +621,11 @@ public:
     void paste(const std::u16string& t) { ui::pasteText(*this, t); }
 
 private:
+    void showSettingsValue(const ui::SettingsFieldText& field) {
+        const ui::SettingsDialogModel::Range range = settingsDialog_->range(field.field);
+        page_settingsValue(text(field.name).c_str(), settingsDialog_->value(field.field), range.min,
+                           range.max);
+    }
     void showScaleLine() {
         const ui::ScaleDialogModel::Line line = scale_->liveLine();
         page_scaleLine(toUtf8(line.text).c_str(), line.applicable ? 1 : 0);
@@ -718,7 +679,7 @@ private:
     bool showNewest_ = false;
     bool showCurrent_ = false;
     ui::Command asked_ = ui::Command::tapeClearAsked;
-    UserSettings shown_;
+    std::optional<ui::SettingsDialogModel> settingsDialog_;
     std::optional<ui::ScaleDialogModel> scale_;
 };
 
@@ -833,16 +794,13 @@ EMSCRIPTEN_KEEPALIVE int web_unitTakes(const char* text) {
     return control || movrelta::ui::unitFieldRefuses({}, typed) ? 0 : 1;
 }
 
-// 結果の計算…'s fields as the user has them, its OK and its closing.
-EMSCRIPTEN_KEEPALIVE void web_scaleChanged(const char* times, const char* divide, const char* unit,
-                                           int mode) {
+// 結果の計算…'s field at `index` changed to `text` (index -1: the mode at
+// `mode` chosen), its OK and its closing.
+EMSCRIPTEN_KEEPALIVE void web_scaleChanged(int index, const char* text, int mode) {
     if (!commands) {
         return;
     }
-    movrelta::event([&] {
-        commands->scaleChanged(movrelta::fromUtf8(times), movrelta::fromUtf8(divide),
-                               movrelta::fromUtf8(unit), mode);
-    });
+    movrelta::event([&] { commands->scaleChanged(index, movrelta::fromUtf8(text), mode); });
 }
 
 EMSCRIPTEN_KEEPALIVE void web_scaleOk() {
@@ -858,21 +816,19 @@ EMSCRIPTEN_KEEPALIVE void web_scaleClosed() {
     }
 }
 
-// The settings dialog: its hours field changed, and its OK.
-EMSCRIPTEN_KEEPALIVE void web_dayHoursChanged(int hours) {
+// The settings dialog: its field at `index` changed to `value` (the
+// field's number, the list's index, a check box's 1 or 0), and its OK.
+EMSCRIPTEN_KEEPALIVE void web_settingsValue(int index, int value) {
     if (commands) {
-        commands->dayHoursChanged(hours);
+        commands->settingsValue(index, value);
     }
 }
 
-EMSCRIPTEN_KEEPALIVE void web_settingsOk(int hours, int minutes, int copyForm, int keepTape,
-                                         int speakResults) {
+EMSCRIPTEN_KEEPALIVE void web_settingsOk() {
     if (!commands) {
         return;
     }
-    movrelta::event([&] {
-        commands->settingsChosen(hours, minutes, copyForm, keepTape != 0, speakResults != 0);
-    });
+    movrelta::event([] { commands->settingsChosen(); });
 }
 
 // The files the page keeps (the settings, the tape), one a line, for the

@@ -13,7 +13,9 @@ var Module = (function () {
   const menu = document.getElementById("menu");
   const listBox = document.getElementById("listBox");
   const scaleBox = document.getElementById("scaleBox");
-  const scaleFields = ["times", "divide", "unit"].map((id) => document.getElementById(id));
+  // The dialogs' fields in the order the calculator's side gave them.
+  let scaleFields = [];
+  let settingsFields = [];
   const scaleOk = scaleBox.querySelector(".ok");
   const settingsBox = document.getElementById("settingsBox");
   const setting = (id) => document.getElementById(id);
@@ -274,12 +276,17 @@ var Module = (function () {
       button.textContent = close;
       modal(listBox, button);
     },
-    showScale(caption, timesLabel, divideLabel, hint, unitLabel, roundingLabel, modes, mode,
-      times, divide, unit, ok, cancel) {
+    scaleField(name, label, note, text) {
+      const input = setting(name);
+      scaleBox.querySelector(`label[for="${name}"]`).textContent = label;
+      if (note) {
+        scaleBox.querySelector(".hint").textContent = note;
+      }
+      input.value = text;
+      scaleFields.push(input);
+    },
+    showScale(caption, roundingLabel, modes, mode, ok, cancel) {
       scaleBox.querySelector(".caption").textContent = caption;
-      const labels = scaleBox.querySelectorAll(".fields label");
-      [timesLabel, divideLabel, unitLabel].forEach((t, i) => { labels[i].textContent = t; });
-      scaleBox.querySelector(".hint").textContent = hint;
       document.getElementById("scaleRoundingLabel").textContent = roundingLabel;
       const group = scaleBox.querySelector(".modes");
       group.replaceChildren();
@@ -294,7 +301,6 @@ var Module = (function () {
         label.append(input, document.createTextNode(name));
         group.append(label);
       });
-      [times, divide, unit].forEach((t, i) => { scaleFields[i].value = t; });
       scaleOk.textContent = ok;
       scaleBox.querySelector(".cancel").textContent = cancel;
       modal(scaleBox, scaleFields[0]);
@@ -306,43 +312,43 @@ var Module = (function () {
     closeScale() {
       scaleBox.close();
     },
-    settingsText(name, text, key, tooltip) {
-      const el = settingsBox.querySelector(`[data-name="${name}"]`);
-      if (el instanceof HTMLInputElement || el instanceof HTMLSelectElement) {
-        el.setAttribute("aria-label", text);
+    // kind: 0 a number, 1 a list (of `items`), 2 a check box.
+    settingsField(name, kind, label, key, unit, accessibleName, tooltip, enabled, items) {
+      const input = setting(name);
+      const caption = kind === 2 ? input.nextElementSibling
+        : settingsBox.querySelector(`label[for="${name}"]`);
+      if (caption) {
+        caption.textContent = label;
+      }
+      if (kind === 0) {
+        input.nextElementSibling.textContent = unit;
+      }
+      if (kind === 1) {
+        input.replaceChildren(...items.map((t) => new Option(t)));
+      }
+      input.setAttribute("aria-label", accessibleName);
+      input.accessKey = key.toLowerCase();
+      (kind === 2 ? input.parentElement : input).title = tooltip;
+      input.disabled = !enabled;
+      settingsFields.push([input, kind]);
+    },
+    settingsValue(name, value, min, max) {
+      const input = setting(name);
+      if (input.type === "checkbox") {
+        input.checked = value !== 0;
+      } else if (input instanceof HTMLSelectElement) {
+        input.selectedIndex = value;
       } else {
-        el.textContent = text;
-      }
-      const target = el.htmlFor ? setting(el.htmlFor)
-        : el.parentElement.tagName === "LABEL" ? el.parentElement.querySelector("input") : null;
-      if (target && key) {
-        target.accessKey = key.toLowerCase();
-      }
-      if (tooltip) {
-        (el.parentElement.tagName === "LABEL" ? el.parentElement : el).title = tooltip;
+        input.min = String(min);
+        input.max = String(max);
+        input.value = String(value);
       }
     },
-    showSettings(hours, maxHours, minutes, forms, form, alwaysOnTop, keepTape, speakResults) {
-      const dayHours = setting("dayHours");
-      dayHours.min = "0";
-      dayHours.max = String(maxHours);
-      dayHours.value = String(hours);
-      setting("dayMinutes").value = String(minutes);
-      const copyForm = setting("copyForm");
-      copyForm.replaceChildren(...forms.map((t) => new Option(t)));
-      copyForm.selectedIndex = form;
-      setting("alwaysOnTop").checked = alwaysOnTop !== 0;
-      setting("alwaysOnTop").disabled = true;
-      setting("keepTape").checked = keepTape !== 0;
-      setting("speakResults").checked = speakResults !== 0;
-      modal(settingsBox, dayHours);
-    },
-    dayMinutesRange(min, max) {
-      const minutes = setting("dayMinutes");
-      minutes.min = String(min);
-      minutes.max = String(max);
-      const value = Number(minutes.value);
-      minutes.value = String(Math.min(max, Math.max(min, value)));
+    showSettings(caption, ok, cancel) {
+      settingsBox.querySelector(".caption").textContent = caption;
+      settingsBox.querySelector(".ok").textContent = ok;
+      settingsBox.querySelector(".cancel").textContent = cancel;
+      modal(settingsBox, settingsFields[0][0]);
     },
     keepFile(path) {
       // At once, so that another tab of the page adds its rows to these
@@ -604,15 +610,22 @@ var Module = (function () {
   });
   askBox.querySelector(".no").addEventListener("click", () => askBox.close());
 
-  // 設定…: OK hands the fields over; Enter in a field is OK.
-  const number = (id) => parseInt(setting(id).value, 10) || 0;
-  setting("dayHours").addEventListener("input",
-    () => call("web_dayHoursChanged", ["number"], [number("dayHours")]));
+  // 設定…: every change and OK go to the calculator's side; Enter in a
+  // field is OK.
+  const settingValue = ([input, kind]) => kind === 0 ? parseInt(input.value, 10) || 0
+    : kind === 1 ? input.selectedIndex : input.checked ? 1 : 0;
+  settingsBox.addEventListener("input", (e) => {
+    const at = settingsFields.findIndex(([input]) => input === e.target);
+    if (at >= 0) {
+      call("web_settingsValue", ["number", "number"], [at, settingValue(settingsFields[at])]);
+    }
+  });
+  settingsBox.addEventListener("close", () => { settingsFields = []; });
   const settingsOk = () => {
+    const values = settingsFields.map(settingValue);
     settingsBox.close();
-    call("web_settingsOk", ["number", "number", "number", "number", "number"],
-      [number("dayHours"), number("dayMinutes"), setting("copyForm").selectedIndex,
-        setting("keepTape").checked ? 1 : 0, setting("speakResults").checked ? 1 : 0]);
+    values.forEach((value, at) => call("web_settingsValue", ["number", "number"], [at, value]));
+    call("web_settingsOk", [], []);
   };
   settingsBox.querySelector(".ok").addEventListener("click", settingsOk);
   settingsBox.querySelector(".cancel").addEventListener("click", () => settingsBox.close());
@@ -697,17 +710,20 @@ var Module = (function () {
 
   // 結果の計算…: every change to the calculator's side, which says what OK
   // would do; Enter is OK where OK can be pressed.
-  function scaleChanged() {
-    const checked = scaleBox.querySelector(".modes input:checked");
-    call("web_scaleChanged", ["string", "string", "string", "number"],
-      [...scaleFields.map((f) => f.value), checked ? Number(checked.value) : -1]);
+  function scaleChanged(e) {
+    const at = scaleFields.indexOf(e.target);
+    call("web_scaleChanged", ["number", "string", "number"],
+      [at, at >= 0 ? e.target.value : "", at >= 0 ? -1 : Number(e.target.value)]);
   }
-  for (const field of scaleFields) {
-    field.addEventListener("input", scaleChanged);
+  for (const input of scaleBox.querySelectorAll(".fields input")) {
+    input.addEventListener("input", scaleChanged);
   }
   scaleOk.addEventListener("click", () => call("web_scaleOk", [], []));
   scaleBox.querySelector(".cancel").addEventListener("click", () => scaleBox.close());
-  scaleBox.addEventListener("close", () => call("web_scaleClosed", [], []));
+  scaleBox.addEventListener("close", () => {
+    scaleFields = [];
+    call("web_scaleClosed", [], []);
+  });
   scaleBox.addEventListener("keydown", (e) => {
     if (e.key === "Enter" && !e.isComposing && !(e.target instanceof HTMLButtonElement) &&
         !box.open) {
