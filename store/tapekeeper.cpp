@@ -65,6 +65,16 @@ void TapeKeeper::ensureLoaded() {
     }
 }
 
+void TapeKeeper::reload() {
+    if (!loaded_) {
+        ensureLoaded();
+        return;
+    }
+    if (saving()) {
+        run({Task::reread, {}});
+    }
+}
+
 void TapeKeeper::record(const TapeRecord& record) {
     if (!saving()) {
         return;
@@ -194,6 +204,39 @@ void TapeKeeper::flush() {
     }
 }
 
+namespace {
+
+bool ofCalculation(const TapeRecord& record, std::uint64_t calculation) {
+    const TapeRow* row = std::get_if<TapeRow>(&record);
+    return row != nullptr && row->calculation == calculation;
+}
+
+// The rows of `calculation` moved behind every other (with a divider
+// before them), where the calculator's next rows follow them.
+void putLast(std::vector<TapeRecord>& records, std::uint64_t calculation) {
+    if (calculation == 0) {
+        return;
+    }
+    const auto first = std::find_if(records.begin(), records.end(), [&](const TapeRecord& r) {
+        return ofCalculation(r, calculation);
+    });
+    const auto end = std::find_if_not(
+        first, records.end(), [&](const TapeRecord& r) { return ofCalculation(r, calculation); });
+    if (first == records.end() || end == records.end()) {
+        return;
+    }
+    std::vector<TapeRecord> rows(first, end);
+    // The divider after them goes with them.
+    const auto last = std::holds_alternative<TapeDivider>(*end) ? end + 1 : end;
+    records.erase(first, last);
+    if (!records.empty() && !std::holds_alternative<TapeDivider>(records.back())) {
+        records.emplace_back(TapeDivider{});
+    }
+    records.insert(records.end(), rows.begin(), rows.end());
+}
+
+} // namespace
+
 bool TapeKeeper::perform(const Task& task) {
     switch (task.kind) {
     case Task::load: {
@@ -206,6 +249,19 @@ bool TapeKeeper::perform(const Task& task) {
         // Rows two windows wrote in turn, each calculation together.
         list_.prepend(groupCalculations(*kept), store_.lead());
         // A file that could not be mended still gave its rows.
+        return true;
+    }
+    case Task::reread: {
+        std::optional<std::vector<TapeRecord>> kept = store_.load();
+        if (!kept) {
+            return false;
+        }
+        std::vector<TapeRecord> records = groupCalculations(*kept);
+        if (!store_.lead()) {
+            putLast(records, list_.runningCalculation());
+        }
+        list_.clear();
+        list_.prepend(std::move(records), store_.lead());
         return true;
     }
     case Task::append:

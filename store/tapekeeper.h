@@ -51,6 +51,8 @@ public:
 
     TapeList& list() { return list_; }
     const TapeList& list() const { return list_; }
+    // The kept file.
+    std::string filePath() const { return store_.filePath(); }
 
     // テープを保存する, as the user settings say at start (on until told).
     void useSaving(bool on) { saving_ = on; }
@@ -62,6 +64,12 @@ public:
 
     // Reads the kept tape in front of this run's records, once.
     void ensureLoaded();
+    // Another window wrote the kept file while this one did not look (a
+    // browser's other tab, whose rows this one's storage now holds): once
+    // what waits is written, the list becomes what the file holds, read as
+    // at the start; the changes that can be undone stay. Nothing while the
+    // tape is not kept; before the first load, that load.
+    void reload();
     // クリア: the list and the kept file emptied.
     void clear();
     // The tape becomes the one in `fileText`, a tape file as the store
@@ -111,7 +119,7 @@ public:
 
 private:
     struct Task {
-        enum Kind { load, append, rewrite, adopt, remove } kind;
+        enum Kind { load, reread, append, rewrite, adopt, remove } kind;
         std::vector<TapeRecord> records;
         // What came before the first calculation of `records` (adopt).
         std::optional<TapeLead> lead = {};

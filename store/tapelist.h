@@ -83,6 +83,9 @@ public:
     // The calculation the calculator is still in: recorded in this run,
     // no all clear since.
     bool runningAt(Range range) const;
+    // The identity of the calculation the calculator is still in; 0 when
+    // it has recorded no row since its last all clear in this run.
+    std::uint64_t runningCalculation() const { return recording_ ? calculation_ : 0; }
     // All clears the calculator reported, a divider added or not.
     std::uint64_t allClears() const { return allClears_; }
     // Records dropped from the front to keep the limit, less those put in

@@ -137,6 +137,29 @@ std::vector<MenuItem> menuItems(CommandHost& host) {
     return items;
 }
 
+std::vector<NumberedItem> numberedItems(const std::vector<MenuItem>& items) {
+    std::vector<NumberedItem> numbered;
+    for (const MenuItem& item : items) {
+        numbered.push_back({static_cast<int>(numbered.size()) + 1, &item, false});
+        for (const MenuItem& sub : item.items) {
+            numbered.push_back({static_cast<int>(numbered.size()) + 1, &sub, true});
+        }
+    }
+    return numbered;
+}
+
+void runMenuItem(int number, CommandHost& host) {
+    const std::vector<MenuItem> items = menuItems(host);
+    const std::vector<NumberedItem> numbered = numberedItems(items);
+    if (number < 1 || number > static_cast<int>(numbered.size())) {
+        return;
+    }
+    const MenuItem& item = *numbered[static_cast<std::size_t>(number - 1)].item;
+    if (item.enabled && item.items.empty()) {
+        runCommand(item.command, host, item.form);
+    }
+}
+
 std::u16string resultText(const TCalculator& calculator, AmountForm form) {
     return formatAmount(calculator.cvalue().value, form, calculator.dayMinutes());
 }
@@ -259,6 +282,10 @@ std::u16string aboutHeading() {
 
 std::u16string aboutDetails() {
     return fromUtf8(texts::aboutDetails);
+}
+
+std::u16string aboutText() {
+    return aboutHeading() + u"\n\n" + aboutDetails();
 }
 
 } // namespace movrelta::ui

@@ -184,6 +184,18 @@ struct MenuItem {
 // The context menu, top to bottom, for the session as it is now. Its
 // shape never changes; the copy forms' texts and the states do.
 std::vector<MenuItem> menuItems(CommandHost& host);
+// The menu's items in one list, numbered from 1 top to bottom, each
+// submenu's items right after their item: the numbers a toolkit's menu
+// gives back for the item chosen.
+struct NumberedItem {
+    int number = 0;
+    const MenuItem* item = nullptr; // in the list given
+    bool inSubmenu = false;
+};
+std::vector<NumberedItem> numberedItems(const std::vector<MenuItem>& items);
+// Runs the context menu's item numbered `number` (numberedItems over
+// menuItems(host)); nothing for a number of no item or a disabled item.
+void runMenuItem(int number, CommandHost& host);
 // The tape's row menu, top to bottom, in `context` (its onRow, canUndo).
 std::vector<MenuItem> tapeRowItems(const CommandContext& context);
 
@@ -222,5 +234,8 @@ inline constexpr int keyListHeight = 460;
 // "Movrelta バージョン 1.0.0.0", and the lines under it.
 std::u16string aboutHeading();
 std::u16string aboutDetails();
+// Both in one text, for a box with one text: the heading, a blank line,
+// the details.
+std::u16string aboutText();
 
 } // namespace movrelta::ui

@@ -46,6 +46,10 @@ std::string keyName(Key key) {
         return "Right";
     case Key::down:
         return "Down";
+    case Key::home:
+        return "Home";
+    case Key::end:
+        return "End";
     case Key::f1:
         return "F1";
     case Key::f2:

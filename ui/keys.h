@@ -24,6 +24,8 @@ enum class Key {
     up,
     right,
     down,
+    home,
+    end,
     f1,
     f2,
     f10,

@@ -43,9 +43,13 @@ void Session::closing() {
 }
 
 void Session::keptFileChanged(const std::string& path) {
-    // Settings removed there leave this window's as they are.
-    if (path == settingsPath_ && pathExists(path)) {
+    if (!pathExists(path)) {
+        return;
+    }
+    if (path == settingsPath_) {
         activated();
+    } else if (path == tape_.filePath()) {
+        tape_.reload();
     }
 }
 

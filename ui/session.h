@@ -53,8 +53,9 @@ public:
     // what the window still handles while its tape finishes.
     void closing();
     // Another program changed the kept file at `path` (another tab of the
-    // page, which shares its storage): the settings are taken over at
-    // once; the tape's next row goes after the other's in any case.
+    // page, which shares its storage): the settings or the tape it holds
+    // are taken over at once. A file it removed leaves this window's as
+    // they are.
     void keptFileChanged(const std::string& path);
 
 private:

@@ -112,6 +112,11 @@ WindowPlace beside(const TapePlaceRequest& request, Wide width, Wide height) {
 
 } // namespace
 
+bool tapePlaceChanged(const WindowPlace& place, std::int32_t scalePercent,
+                      const std::optional<KeptTapePlace>& kept) {
+    return !kept || kept->place != place || kept->scalePercent != scalePercent;
+}
+
 std::int32_t scalePercentOf(double ratio) {
     return static_cast<std::int32_t>(std::lround(ratio * 100));
 }

@@ -55,6 +55,12 @@ struct TapePlaceRequest {
 // in the caller's pixels.
 WindowPlace placeTape(const TapePlaceRequest& request);
 
+// Whether the tape now at `place` on a screen at `scalePercent` is worth
+// keeping: the place kept (if any) is another, or was kept at another
+// scale.
+bool tapePlaceChanged(const WindowPlace& place, std::int32_t scalePercent,
+                      const std::optional<KeptTapePlace>& kept);
+
 // The scale in percent of a pixel ratio (1.5 → 150).
 std::int32_t scalePercentOf(double ratio);
 

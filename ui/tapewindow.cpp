@@ -26,29 +26,88 @@ const std::array<TapeButton, 3> tapeButtons{{
     {ui::Command::tapeClear, texts::tapeClear, 72, true},
 }};
 
-std::optional<ui::Command> tapeCommandFor(TapeKey key, bool ctrl) {
-    ui::Key named = ui::Key::none;
-    switch (key) {
-    case TapeKey::c:
-        named = ui::Key::c;
-        break;
-    case TapeKey::z:
-        named = ui::Key::z;
-        break;
-    case TapeKey::f2:
-        named = ui::Key::f2;
-        break;
-    case TapeKey::del:
-        named = ui::Key::del;
-        break;
-    case TapeKey::enter:
-        named = ui::Key::enter;
-        break;
-    case TapeKey::other:
-        break;
+std::optional<ui::Command> tapeKeyCommand(Key key, Modifiers mods, bool onList) {
+    if (mods.alt) {
+        return std::nullopt;
     }
-    const ui::MenuCommand* entry = ui::commandForKey({ctrl, named}, ui::Surface::tapeRow);
-    return entry != nullptr ? std::optional(entry->command) : std::nullopt;
+    const ui::MenuCommand* entry = ui::commandForKey({mods.ctrl, key}, ui::Surface::tapeRow);
+    if (entry == nullptr || !(onList || entry->wholeWindow)) {
+        return std::nullopt;
+    }
+    return entry->command;
+}
+
+void TapeListSelection::click(std::size_t line, bool ctrl, bool shift, bool primary) {
+    if (shift && anchor_) {
+        selection_.selected.clear();
+        for (std::size_t i = std::min(*anchor_, line); i <= std::max(*anchor_, line); ++i) {
+            selection_.selected.push_back(i);
+        }
+        selection_.current = line;
+    } else if (ctrl) {
+        auto& selected = selection_.selected;
+        const auto it = std::find(selected.begin(), selected.end(), line);
+        if (it != selected.end()) {
+            selected.erase(it);
+        } else {
+            selected.push_back(line);
+        }
+        selection_.current = line;
+        anchor_ = line;
+    } else if (primary || !isSelected(line)) {
+        select(line);
+    }
+}
+
+bool TapeListSelection::move(Key key, Modifiers mods, std::size_t lines) {
+    if (lines == 0 || mods.alt) {
+        return false;
+    }
+    const std::size_t last = lines - 1;
+    const std::size_t at = std::min(selection_.current.value_or(0), last);
+    switch (key) {
+    case Key::down:
+        select(selection_.current ? std::min(at + 1, last) : 0);
+        return true;
+    case Key::up:
+        select(at > 0 ? at - 1 : 0);
+        return true;
+    case Key::home:
+        select(0);
+        return true;
+    case Key::end:
+        select(last);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TapeListSelection::select(std::optional<std::size_t> line) {
+    selection_.current = line;
+    selection_.selected.clear();
+    if (line) {
+        selection_.selected.push_back(*line);
+    }
+    anchor_ = line;
+}
+
+void TapeListSelection::fit(std::size_t lines) {
+    auto& selected = selection_.selected;
+    selected.erase(std::remove_if(selected.begin(), selected.end(),
+                                  [lines](std::size_t line) { return line >= lines; }),
+                   selected.end());
+    if (selection_.current && *selection_.current >= lines) {
+        selection_.current.reset();
+    }
+    if (anchor_ && *anchor_ >= lines) {
+        anchor_.reset();
+    }
+}
+
+bool TapeListSelection::isSelected(std::size_t line) const {
+    const auto& selected = selection_.selected;
+    return std::find(selected.begin(), selected.end(), line) != selected.end();
 }
 
 std::u16string TapeLine::entryCell() const {
@@ -112,6 +171,17 @@ TapeSaveRequest csvSaveRequest() {
             u"csv"};
 }
 
+std::optional<CorrectionEnd> correctionKey(Key key) {
+    switch (key) {
+    case Key::enter:
+        return CorrectionEnd::enter;
+    case Key::escape:
+        return CorrectionEnd::escape;
+    default:
+        return std::nullopt;
+    }
+}
+
 TapeFieldTexts correctionFieldTexts() {
     return {text(texts::tapeCorrectionName), text(texts::tapeCorrectionHelp)};
 }
@@ -122,6 +192,66 @@ TapeWindowModel::TapeWindowModel(std::string directory, TapeWindowHost& host)
     keeper_.retryLater = [this] {
         host_.retryAfter(keeper_.retryDelay());
     };
+    keeper_.noticeChanged = [this](const std::string&) {
+        host_.statusChanged();
+    };
+    keeper_.list().setWatcher(this);
+}
+
+void TapeWindowModel::inserting(std::size_t first, std::size_t last) {
+    insertedFirst_ = first;
+    insertedLast_ = last;
+    if (view_ != nullptr) {
+        view_->inserting(first, last);
+    }
+}
+
+void TapeWindowModel::inserted() {
+    if (view_ != nullptr) {
+        view_->inserted();
+    }
+    host_.statusChanged();
+    host_.rowsAdded(rowsAdded(insertedFirst_, insertedLast_, false));
+}
+
+void TapeWindowModel::removingFront(std::size_t count) {
+    if (view_ != nullptr) {
+        view_->removingFront(count);
+    }
+}
+
+void TapeWindowModel::removed() {
+    if (view_ != nullptr) {
+        view_->removed();
+    }
+    host_.statusChanged();
+}
+
+void TapeWindowModel::resetting() {
+    if (view_ != nullptr) {
+        view_->resetting();
+    }
+}
+
+void TapeWindowModel::reset() {
+    if (view_ != nullptr) {
+        view_->reset();
+    }
+    host_.statusChanged();
+}
+
+// A corrected calculation: what is inserted in its place is no new row.
+void TapeWindowModel::replacing(std::size_t first, std::size_t count, std::size_t with) {
+    if (view_ != nullptr) {
+        view_->replacing(first, count, with);
+    }
+}
+
+void TapeWindowModel::replaced(std::size_t first, std::size_t count, std::size_t with) {
+    if (view_ != nullptr) {
+        view_->replaced(first, count, with);
+    }
+    host_.statusChanged();
 }
 
 TapeWindowModel::~TapeWindowModel() {
@@ -129,7 +259,15 @@ TapeWindowModel::~TapeWindowModel() {
     // waiting (the grace is beginClosing's, on the window's timer).
     keeper_.retryLater = nullptr;
     keeper_.noticeChanged = nullptr;
+    keeper_.list().setWatcher(nullptr);
     keeper_.finish(std::chrono::milliseconds(0));
+}
+
+void TapeWindowModel::opened() {
+    keeper_.ensureLoaded();
+    TapeRowsAdded newest;
+    newest.scrollToNewest = true;
+    host_.rowsAdded(newest);
 }
 
 void TapeWindowModel::retry() {
@@ -203,6 +341,10 @@ ui::CommandContext TapeWindowModel::commandContext(bool onRow) const {
     context.onRow = onRow;
     context.canUndo = keeper_.canUndo();
     return context;
+}
+
+std::vector<ui::MenuItem> TapeWindowModel::rowMenu(std::optional<std::size_t> current) const {
+    return ui::tapeRowItems(commandContext(current && isRow(*current)));
 }
 
 TapeNext TapeWindowModel::run(ui::Command command, const TapeSelection& selection) {
@@ -320,17 +462,19 @@ std::optional<std::u16string> TapeWindowModel::beginCorrection(std::size_t line)
     return this->line(line).entry;
 }
 
-std::optional<std::size_t> TapeWindowModel::endCorrection(CorrectionEnd how,
-                                                          const std::u16string& text) {
+void TapeWindowModel::endCorrection(CorrectionEnd how, const std::u16string& text,
+                                    const std::function<void(std::size_t line)>& backOn) {
     const std::optional<std::size_t> line = correcting_;
     correcting_.reset();
-    if (line && how == CorrectionEnd::enter) {
+    if (!line) {
+        return;
+    }
+    if (backOn && *line < lines()) {
+        backOn(*line);
+    }
+    if (how == CorrectionEnd::enter) {
         keeper_.correct(*line, text);
     }
-    if (!line || lines() == 0) {
-        return std::nullopt;
-    }
-    return std::min(*line, lines() - 1);
 }
 
 void TapeWindowModel::writeCsv(const std::string& path) const {

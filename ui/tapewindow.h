@@ -11,6 +11,7 @@
 #include "store/settings.h"
 #include "store/tapekeeper.h"
 #include "ui/commands.h"
+#include "ui/keys.h"
 
 #include <array>
 #include <chrono>
@@ -24,6 +25,8 @@
 
 namespace movrelta::ui {
 
+struct TapeRowsAdded;
+
 // What only a window can do for its tape.
 class TapeWindowHost {
 public:
@@ -33,6 +36,12 @@ public:
     // The last grace of a closing (TapeWindowModel::beginClosing) is over:
     // what waited is written, or its time has run out.
     virtual void closingOver() {}
+    // Rows were added to the list: what the window does about them
+    // (TapeWindowModel::rowsAdded), told after its view followed.
+    virtual void rowsAdded(const TapeRowsAdded& added) { static_cast<void>(added); }
+    // The status line reads otherwise now (TapeWindowModel::statusText):
+    // the list changed, or the notice about keeping the tape.
+    virtual void statusChanged() {}
 
 protected:
     ~TapeWindowHost() = default;
@@ -127,6 +136,9 @@ struct TapeRowsAdded {
 // How the correction field closes: Enter corrects the row; Escape,
 // leaving the field, scrolling the rows under it or a new scale cancel.
 enum class CorrectionEnd { enter, escape, left, scrolled, rescaled };
+// The keys that close the field (Enter, Escape); every other is the
+// field's own.
+std::optional<CorrectionEnd> correctionKey(Key key);
 
 // The correction field as a screen reader names and describes it.
 struct TapeFieldTexts {
@@ -134,9 +146,6 @@ struct TapeFieldTexts {
     std::u16string description;
 };
 TapeFieldTexts correctionFieldTexts();
-
-// The keys the tape's list takes, whatever toolkit reads them.
-enum class TapeKey { other, c, z, f2, del, enter };
 
 // The tape window's layout in device-independent units: the list at the
 // top, under it the buttons (すべてコピー and CSV に書き出す… at the left,
@@ -153,13 +162,41 @@ struct TapeButton {
 };
 extern const std::array<TapeButton, 3> tapeButtons;
 
-// The command a key on the list gives, if any.
-std::optional<ui::Command> tapeCommandFor(TapeKey key, bool ctrl);
+// The row command a key gives in the tape window: on its list
+// (`onList`) every key of the row menu, on its other controls only the
+// keys the table gives the whole window (Ctrl+Z); none for any other key,
+// for a key with Alt, or with Ctrl where the table has none. Shift is not
+// looked at. The correction field keeps every key for itself.
+std::optional<ui::Command> tapeKeyCommand(Key key, Modifiers mods, bool onList);
 
 // What a command works on: the list's current line and the selected ones.
 struct TapeSelection {
     std::optional<std::size_t> current;
     std::vector<std::size_t> selected;
+};
+
+// The list's current and selected lines where the toolkit keeps none (a
+// web page's list), as a desktop's list box keeps them: a click makes a
+// line current and the only one selected; with Ctrl it adds the line or
+// takes it out, with Shift it selects from the line last clicked alone or
+// with Ctrl; a click of another button on a selected line leaves the
+// selection as it is. The arrows, Home and End move the current line,
+// alone selected.
+class TapeListSelection {
+public:
+    void click(std::size_t line, bool ctrl, bool shift, bool primary = true);
+    // True when `key` moves the current line among `lines`.
+    bool move(Key key, Modifiers mods, std::size_t lines);
+    // `line` current and the only one selected; none: nothing.
+    void select(std::optional<std::size_t> line);
+    // The list has `lines` lines now: what is past them goes.
+    void fit(std::size_t lines);
+    const TapeSelection& selection() const { return selection_; }
+    bool isSelected(std::size_t line) const;
+
+private:
+    TapeSelection selection_;
+    std::optional<std::size_t> anchor_;
 };
 
 // A question the window asks before a command goes on: yes runs `then`.
@@ -185,7 +222,7 @@ struct TapeNext {
     bool askForCsvFile = false;
 };
 
-class TapeWindowModel {
+class TapeWindowModel final : private TapeList::Watcher {
 public:
     // How long rows still waiting may hold up the calculator's closing,
     // and how often they are tried meanwhile.
@@ -203,11 +240,19 @@ public:
     TapeWindowModel(const TapeWindowModel&) = delete;
     TapeWindowModel& operator=(const TapeWindowModel&) = delete;
 
+    // The window's view of the list, which the model tells of every change
+    // (TapeList::Watcher) before the host hears of new rows; none: none.
+    void follow(TapeList::Watcher* view) { view_ = view; }
+
     TapeKeeper& keeper() { return keeper_; }
     const TapeKeeper& keeper() const { return keeper_; }
     TapeList& list() { return keeper_.list(); }
     const TapeList& list() const { return keeper_.list(); }
     std::size_t lines() const { return keeper_.list().records().size(); }
+
+    // The window opens, or is raised: the kept tape is read if it has not
+    // been yet, and the window told to bring the newest row into view.
+    void opened();
 
     // The window's timer came: what waits is tried again (and, when it
     // still cannot be written, the timer asked for anew).
@@ -231,6 +276,8 @@ public:
     // What the row commands' states depend on (ui::commandState), with
     // `onRow` telling whether the current line is a row.
     ui::CommandContext commandContext(bool onRow) const;
+    // The row menu, top to bottom, over the list's current line.
+    std::vector<ui::MenuItem> rowMenu(std::optional<std::size_t> current) const;
     // The line to make current after the row at `line` was deleted: the
     // one that took its place, or the last; none when the tape is empty.
     std::optional<std::size_t> lineAfterRemoval(std::size_t line) const;
@@ -261,15 +308,31 @@ public:
     std::optional<std::u16string> beginCorrection(std::size_t line);
     // The line the field is open over, if it is.
     std::optional<std::size_t> correcting() const { return correcting_; }
-    // Closes the field, which held `text`; the line to be current again
-    // (none when it was not open). Enter then corrects the row, which
-    // throws Error for text that cannot be read: the field is closed all
-    // the same and the row is unchanged.
-    std::optional<std::size_t> endCorrection(CorrectionEnd how, const std::u16string& text);
+    // Closes the field, which held `text`: first `backOn` is told the line
+    // it was over, to make current again; then Enter corrects the row,
+    // which throws Error for text that cannot be read: the field is closed
+    // all the same, the row unchanged and current. Nothing when the field
+    // was not open.
+    void endCorrection(CorrectionEnd how, const std::u16string& text,
+                       const std::function<void(std::size_t line)>& backOn = {});
 
 private:
+    // TapeList::Watcher
+    void inserting(std::size_t first, std::size_t last) override;
+    void inserted() override;
+    void removingFront(std::size_t count) override;
+    void removed() override;
+    void resetting() override;
+    void reset() override;
+    void replacing(std::size_t first, std::size_t count, std::size_t with) override;
+    void replaced(std::size_t first, std::size_t count, std::size_t with) override;
+
     TapeKeeper keeper_;
     TapeWindowHost& host_;
+    TapeList::Watcher* view_ = nullptr;
+    // The lines being inserted, between inserting() and inserted().
+    std::size_t insertedFirst_ = 0;
+    std::size_t insertedLast_ = 0;
     std::optional<std::size_t> correcting_;
     // While closing: when the grace runs out.
     std::optional<std::chrono::steady_clock::time_point> closingUntil_;

@@ -15,6 +15,7 @@
 #include "ui/scaledialog.h"
 #include "ui/session.h"
 #include "ui/settings.h"
+#include "ui/settingsdialog.h"
 #include "ui/speech.h"
 #include "ui/tapewindow.h"
 #include "ui/texts.h"
@@ -74,33 +75,35 @@ EM_JS(void, page_showList, (const char* caption, const char* heading, const char
     Module.page.showList(UTF8ToString(caption), UTF8ToString(heading), UTF8ToString(keyColumn),
                          UTF8ToString(meaningColumn), UTF8ToString(close));
 });
-EM_JS(void, page_showScale, (const char* caption, const char* timesLabel,
-                             const char* divideLabel, const char* hint, const char* unitLabel,
-                             const char* roundingLabel, const char* modes, int mode,
-                             const char* times, const char* divide, const char* unit,
-                             const char* ok, const char* cancel), {
-    Module.page.showScale(UTF8ToString(caption), UTF8ToString(timesLabel),
-                          UTF8ToString(divideLabel), UTF8ToString(hint), UTF8ToString(unitLabel),
-                          UTF8ToString(roundingLabel), UTF8ToString(modes).split("\n"), mode,
-                          UTF8ToString(times), UTF8ToString(divide), UTF8ToString(unit),
-                          UTF8ToString(ok), UTF8ToString(cancel));
+EM_JS(void, page_scaleField, (const char* name, const char* label, const char* note,
+                              const char* text), {
+    Module.page.scaleField(UTF8ToString(name), UTF8ToString(label), UTF8ToString(note),
+                           UTF8ToString(text));
+});
+EM_JS(void, page_showScale, (const char* caption, const char* roundingLabel, const char* modes,
+                             int mode, const char* ok, const char* cancel), {
+    Module.page.showScale(UTF8ToString(caption), UTF8ToString(roundingLabel),
+                          UTF8ToString(modes).split("\n"), mode, UTF8ToString(ok),
+                          UTF8ToString(cancel));
 });
 EM_JS(void, page_scaleLine, (const char* line, int applicable), {
     Module.page.scaleLine(UTF8ToString(line), applicable);
 });
 EM_JS(void, page_closeScale, (), { Module.page.closeScale(); });
-EM_JS(void, page_settingsText, (const char* name, const char* text, const char* accessKey,
-                                const char* tooltip), {
-    Module.page.settingsText(UTF8ToString(name), UTF8ToString(text), UTF8ToString(accessKey),
-                             UTF8ToString(tooltip));
+EM_JS(void, page_settingsField, (const char* name, int kind, const char* label,
+                                 const char* accessKey, const char* unit,
+                                 const char* accessibleName, const char* tooltip, int enabled,
+                                 const char* items), {
+    Module.page.settingsField(UTF8ToString(name), kind, UTF8ToString(label),
+                              UTF8ToString(accessKey), UTF8ToString(unit),
+                              UTF8ToString(accessibleName), UTF8ToString(tooltip), enabled,
+                              UTF8ToString(items).split("\n"));
 });
-EM_JS(void, page_showSettings, (int hours, int maxHours, int minutes, const char* forms,
-                                int form, int alwaysOnTop, int keepTape, int speakResults), {
-    Module.page.showSettings(hours, maxHours, minutes, UTF8ToString(forms).split("\n"), form,
-                             alwaysOnTop, keepTape, speakResults);
+EM_JS(void, page_settingsValue, (const char* name, int value, int min, int max), {
+    Module.page.settingsValue(UTF8ToString(name), value, min, max);
 });
-EM_JS(void, page_dayMinutesRange, (int min, int max), {
-    Module.page.dayMinutesRange(min, max);
+EM_JS(void, page_showSettings, (const char* caption, const char* ok, const char* cancel), {
+    Module.page.showSettings(UTF8ToString(caption), UTF8ToString(ok), UTF8ToString(cancel));
 });
 EM_JS(void, page_notice, (const char* text), { Module.page.notice(UTF8ToString(text)); });
 EM_JS(void, page_retryAfter, (int milliseconds), { Module.page.retryAfter(milliseconds); });
@@ -111,12 +114,18 @@ EM_JS(void, page_tapeTexts, (const char* title, const char* copyAll, const char*
                           UTF8ToString(clear), UTF8ToString(save), UTF8ToString(open),
                           UTF8ToString(close), accent);
 });
-EM_JS(void, page_tapeLine, (int divider, const char* time, const char* key, const char* entry,
-                            const char* result, const char* hours, const char* correction), {
-    Module.page.tapeLine(divider, UTF8ToString(time), UTF8ToString(key), UTF8ToString(entry),
-                         UTF8ToString(result), UTF8ToString(hours), UTF8ToString(correction));
+EM_JS(void, page_tapeLine, (int divider, const char* time, const char* key, const char* result,
+                            const char* hours, const char* correction, int selected,
+                            int current), {
+    Module.page.tapeLine(divider, UTF8ToString(time), UTF8ToString(key), UTF8ToString(result),
+                         UTF8ToString(hours), UTF8ToString(correction), selected, current);
 });
-EM_JS(void, page_showTape, (const char* status), { Module.page.showTape(UTF8ToString(status)); });
+EM_JS(void, page_tapeEntryPart, (const char* text, int accent, int bold), {
+    Module.page.tapeEntryPart(UTF8ToString(text), accent, bold);
+});
+EM_JS(void, page_showTape, (const char* status, int toNewest, int toCurrent), {
+    Module.page.showTape(UTF8ToString(status), toNewest, toCurrent);
+});
 EM_JS(void, page_ask, (const char* caption, const char* question, const char* yes,
                        const char* no), {
     Module.page.ask(UTF8ToString(caption), UTF8ToString(question), UTF8ToString(yes),
@@ -125,12 +134,12 @@ EM_JS(void, page_ask, (const char* caption, const char* question, const char* ye
 EM_JS(void, page_download, (const char* path, const char* name), {
     Module.page.download(UTF8ToString(path), UTF8ToString(name));
 });
-EM_JS(void, page_selectTapeLine, (int line), { Module.page.selectTapeLine(line); });
 EM_JS(void, page_openCorrection, (int line, const char* text, const char* name,
                                   const char* description), {
     Module.page.openCorrection(line, UTF8ToString(text), UTF8ToString(name),
                                UTF8ToString(description));
 });
+EM_JS(void, page_closeCorrection, (), { Module.page.closeCorrection(); });
 EM_JS(void, page_keepFile, (const char* key, int exists, const char* text), {
     Module.page.keepFile(UTF8ToString(key), exists ? UTF8ToString(text) : null);
 });
@@ -159,7 +168,8 @@ constexpr BrowserKey browserKeys[] = {
     {13, ui::Key::enter},  {9, ui::Key::tab},   {32, ui::Key::space},  {8, ui::Key::backspace},
     {27, ui::Key::escape}, {46, ui::Key::del},  {37, ui::Key::left},   {38, ui::Key::up},
     {39, ui::Key::right},  {40, ui::Key::down}, {112, ui::Key::f1},    {113, ui::Key::f2},
-    {121, ui::Key::f10},   {93, ui::Key::menu}, {188, ui::Key::comma},
+    {121, ui::Key::f10},   {93, ui::Key::menu}, {188, ui::Key::comma}, {36, ui::Key::home},
+    {35, ui::Key::end},
 };
 
 // The code a browser gives every key that goes to an input method.
@@ -299,22 +309,6 @@ private:
 // The context menu's and the shortcuts' commands, as far as a page can
 // carry them out. The clipboard is the browser's copy and paste events:
 // a copy hands the page the text to put there, a paste brings its text.
-// A label's text without its "&", and the access key that followed it.
-struct AccessKeyText {
-    std::string text;
-    std::string key;
-};
-AccessKeyText accessKeyText(std::string_view label) {
-    AccessKeyText out;
-    for (std::size_t i = 0; i < label.size(); ++i) {
-        if (label[i] == '&' && i + 1 < label.size()) {
-            out.key = std::string(1, label[i + 1]);
-            continue;
-        }
-        out.text.push_back(label[i]);
-    }
-    return out;
-}
 
 // The kept files as the page's storage holds them.
 ui::KeptFileMirror& keptFiles() {
@@ -329,7 +323,7 @@ public:
     // The settings and the tape kept in the page's storage come back as the
     // files the desktop keeps (the page puts them in place before the start).
     explicit TWebCommands(TWebForm& form)
-        : form_(form), tape_(TapeStore::defaultDirectory(), *this),
+        : tape_(TapeStore::defaultDirectory(), *this),
           session_(form, std::make_unique<PageSpeaker>(), tape_.keeper(),
                    static_cast<ui::SettingsWindow&>(*this)) {}
     // The page has drawn itself: now the kept tape is read, not before.
@@ -344,67 +338,68 @@ public:
     // The menu's paste asks the browser for the clipboard; its answer comes
     // back as a paste (web_paste), or as pasteRefused.
     void askClipboardText() override { page_readClipboard(); }
-    // 設定…: the day length, the copy form and 結果を読み上げる; keeping
-    // above is refused in a browser and the page has no tape yet.
+    // 設定…: every field of the shared dialog; keeping above is refused in
+    // a browser.
     void showSettings() override {
-        const auto label = [](const char* name, std::string_view text, std::string_view tooltip) {
-            const AccessKeyText t = accessKeyText(text);
-            page_settingsText(name, t.text.c_str(), t.key.c_str(), std::string(tooltip).c_str());
-        };
-        label("caption", ui::texts::settingsTitle, {});
-        label("dayLabel", ui::texts::settingsDayLabel, {});
-        label("dayHours", ui::texts::settingsDayHoursName, {});
-        label("hoursUnit", ui::texts::settingsHoursUnit, {});
-        label("dayMinutes", ui::texts::settingsDayMinutesName, {});
-        label("minutesUnit", ui::texts::settingsMinutesUnit, {});
-        label("formLabel", ui::texts::settingsCopyFormLabel, {});
-        label("copyForm", ui::texts::settingsCopyFormName, {});
-        label("alwaysOnTop", ui::texts::settingsAlwaysOnTop, ui::texts::keepAboveInBrowser);
-        label("keepTape", ui::texts::settingsKeepTape, ui::texts::settingsKeepTapeTip);
-        label("speakResults", ui::texts::settingsSpeakResults, ui::texts::settingsSpeakResultsTip);
-        label("ok", ui::texts::dialogOk, {});
-        label("cancel", ui::texts::dialogCancel, {});
-        shown_ = settings().current();
-        const ui::DayLengthFields day = ui::DayLengthFields::of(shown_.dayMinutes);
+        settingsDialog_.emplace(*this);
         std::string forms;
-        int form = 0;
-        for (std::size_t i = 0; i < allAmountForms.size(); ++i) {
-            forms += (i == 0 ? "" : "\n") + toUtf8(ui::copyFormTitle(allAmountForms[i]));
-            if (allAmountForms[i] == shown_.copyForm) {
-                form = static_cast<int>(i);
+        for (const std::u16string& title : ui::SettingsDialogModel::copyFormTitles()) {
+            forms += (forms.empty() ? "" : "\n") + toUtf8(title);
+        }
+        for (const ui::SettingsFieldText& field : ui::settingsFields) {
+            const ui::AccessKeyLabel label = ui::accessKeyLabel(field.label);
+            page_settingsField(text(field.name).c_str(), static_cast<int>(field.kind),
+                               label.text.c_str(), label.key.c_str(), text(field.unit).c_str(),
+                               text(field.accessibleName).c_str(),
+                               text(settingsDialog_->tooltip(field.field)).c_str(),
+                               settingsDialog_->enabled(field.field) ? 1 : 0,
+                               field.kind == ui::SettingsFieldKind::list ? forms.c_str() : "");
+            showSettingsValue(field);
+        }
+        page_showSettings(text(ui::texts::settingsTitle).c_str(), text(ui::texts::dialogOk).c_str(),
+                          text(ui::texts::dialogCancel).c_str());
+    }
+    // The user changed the settings' field at `index` (settingsFields'):
+    // the other fields it changes follow (the minutes' range the hours').
+    void settingsValue(int index, int value) {
+        if (!settingsDialog_ || index < 0 || index >= static_cast<int>(ui::settingsFields.size())) {
+            return;
+        }
+        const ui::SettingsDialogModel before = *settingsDialog_;
+        settingsDialog_->setValue(ui::settingsFields[static_cast<std::size_t>(index)].field, value);
+        for (std::size_t i = 0; i < ui::settingsFields.size(); ++i) {
+            const ui::SettingsField field = ui::settingsFields[i].field;
+            const auto now = settingsDialog_->range(field);
+            const auto was = before.range(field);
+            if (static_cast<int>(i) != index &&
+                (settingsDialog_->value(field) != before.value(field) || now.min != was.min ||
+                 now.max != was.max)) {
+                showSettingsValue(ui::settingsFields[i]);
             }
         }
-        dayHoursChanged(day.hours);
-        page_showSettings(day.hours, ui::DayLengthFields::maxHours, day.minutes, forms.c_str(),
-                          form, 0, shown_.keepTape, shown_.speakResults);
-    }
-    // The minutes field's range beside `hours` hours.
-    void dayHoursChanged(int hours) {
-        page_dayMinutesRange(ui::DayLengthFields::minMinutes(hours),
-                             ui::DayLengthFields::maxMinutes(hours));
     }
     // Another tab kept the file at `path`, which is in place now.
     void keptElsewhere(const std::string& path) { session_.keptFileChanged(path); }
     // OK: what was changed in the dialog takes effect and is kept.
-    void settingsChosen(int hours, int minutes, int form, bool keepTape, bool speakResults) {
-        UserSettings chosen = shown_;
-        chosen.dayMinutes = ui::DayLengthFields{hours, minutes}.dayMinutes();
-        if (form >= 0 && form < static_cast<int>(allAmountForms.size())) {
-            chosen.copyForm = allAmountForms[static_cast<std::size_t>(form)];
+    void settingsChosen() {
+        if (settingsDialog_) {
+            const ui::SettingsDialogModel dialog = *settingsDialog_;
+            settingsDialog_.reset();
+            dialog.accept(settings());
         }
-        chosen.speakResults = speakResults;
-        chosen.keepTape = keepTape;
-        settings().applyChosen(shown_, chosen);
     }
     // テープ: the panel beside the calculator, redrawn after every event
     // while it is open.
     void showTape() override {
         tapeOpen_ = true;
-        page_tapeTexts(text(ui::texts::tapeTitle).c_str(), text(ui::texts::tapeCopyAll).c_str(),
-                       text(ui::texts::tapeExport).c_str(), text(ui::texts::tapeClear).c_str(),
+        // The layout table's buttons in its order (web_tapeButton's numbers).
+        const auto& buttons = ui::tapeButtons;
+        page_tapeTexts(text(ui::texts::tapeTitle).c_str(), text(buttons[0].text).c_str(),
+                       text(buttons[1].text).c_str(), text(buttons[2].text).c_str(),
                        text(ui::texts::tapeSaveFile).c_str(), text(ui::texts::tapeOpenFile).c_str(),
                        text(ui::texts::close).c_str(),
                        ui::tapeAccent[0] << 16 | ui::tapeAccent[1] << 8 | ui::tapeAccent[2]);
+        tape_.opened();
         drawTape();
     }
     void tapeClosed() { tapeOpen_ = false; }
@@ -420,36 +415,19 @@ public:
         }
     }
     void retry() { tape_.retry(); }
-    // A command of the tape panel on the list's current line (-1: none)
-    // and its selected lines; what follows it is the shared model's word.
-    void runTape(ui::Command command, int current, std::string_view selected) {
-        ui::TapeSelection selection;
-        if (current >= 0) {
-            selection.current = static_cast<std::size_t>(current);
-        }
-        std::size_t line = 0;
-        bool digits = false;
-        for (const char c : selected) {
-            if (c >= '0' && c <= '9') {
-                line = line * 10 + static_cast<std::size_t>(c - '0');
-                digits = true;
-            } else if (digits) {
-                selection.selected.push_back(line);
-                line = 0;
-                digits = false;
-            }
-        }
-        if (digits) {
-            selection.selected.push_back(line);
-        }
+    // A command of the tape panel on its list's current and selected
+    // lines; what follows it is the shared model's word.
+    void runTape(ui::Command command) {
+        const ui::TapeSelection selection = selection_.selection();
         const ui::TapeNext next = tape_.run(command, selection);
         if (next.select) {
-            page_selectTapeLine(static_cast<int>(*next.select));
+            selectLine(*next.select);
         }
         if (next.correction && selection.current) {
             const ui::TapeFieldTexts field = ui::correctionFieldTexts();
-            page_openCorrection(current, toUtf8(*next.correction).c_str(),
-                                toUtf8(field.name).c_str(), toUtf8(field.description).c_str());
+            page_openCorrection(static_cast<int>(*selection.current),
+                                toUtf8(*next.correction).c_str(), toUtf8(field.name).c_str(),
+                                toUtf8(field.description).c_str());
         }
         if (next.clipboard) {
             page_copyText(next.clipboard->c_str());
@@ -463,35 +441,40 @@ public:
             exportTape();
         }
     }
-    // The row menu of the tape's list, whose current line `current` (-1:
-    // none) is a row or not.
-    void tapeMenu(int current) {
-        const bool onRow = current >= 0 && tape_.isRow(static_cast<std::size_t>(current));
-        for (const ui::MenuItem& item : ui::tapeRowItems(tape_.commandContext(onRow))) {
+    // The row menu of the tape's list at its current line.
+    void tapeMenu() {
+        for (const ui::MenuItem& item : tape_.rowMenu(selection_.selection().current)) {
             page_menuItem(static_cast<int>(item.command), toUtf8(item.text).c_str(),
                           item.shortcut.c_str(), item.enabled, 0, "", item.separatorAfter, 0);
         }
     }
     // The tape's question was answered yes.
-    void tapeAnswered() { runTape(asked_, -1, {}); }
+    void tapeAnswered() { runTape(asked_); }
+    // A click on the list's line `line`.
+    void tapeClicked(std::size_t line, bool ctrl, bool shift, bool primary) {
+        selection_.click(line, ctrl, shift, primary);
+        showCurrent_ = true;
+    }
     // A key in the tape panel, on its list (`onList`) or elsewhere in it:
-    // true when it is a row command's there.
-    bool tapeKey(ui::TapeKey key, bool ctrl, bool onList, int current, std::string_view selected) {
-        const std::optional<ui::Command> command = ui::tapeCommandFor(key, ctrl);
-        if (!command || !(onList || ui::commandEntry(*command)->wholeWindow)) {
+    // true when it moved the list's current line or gave a row command.
+    // Ctrl+C goes on to the browser, whose copy event copies the lines.
+    bool tapeKey(ui::Key key, ui::Modifiers mods, bool onList) {
+        if (onList && selection_.move(key, mods, tape_.lines())) {
+            showCurrent_ = true;
+            return true;
+        }
+        const std::optional<ui::Command> command = ui::tapeKeyCommand(key, mods, onList);
+        if (!command || *command == ui::Command::tapeCopy) {
             return false;
         }
-        runTape(*command, current, selected);
+        runTape(*command);
         return true;
     }
     // The correction field closed (`how`, CorrectionEnd) holding `text`:
     // the row it was over is current again, after an error box too.
     void correctionEnded(int how, const std::u16string& text) {
-        const std::optional<std::size_t> line = tape_.correcting();
-        if (line) {
-            page_selectTapeLine(static_cast<int>(*line));
-        }
-        tape_.endCorrection(static_cast<ui::CorrectionEnd>(how), text);
+        tape_.endCorrection(static_cast<ui::CorrectionEnd>(how), text,
+                            [this](std::size_t line) { selectLine(line); });
     }
     // CSV に書き出す…: the file, written where the page picks it up as a
     // download named as the desktop offers it.
@@ -526,52 +509,43 @@ public:
     }
     // 結果の計算…: the dialog over the result, with the rounding last chosen.
     void showScale() override {
-        const TCalculator& calc = calculator();
-        scale_.emplace(calc.cvalue().value, calc.dayMinutes(), settings().current());
+        scale_.emplace(settings());
+        for (const ui::ScaleFieldText& field : ui::scaleFields) {
+            page_scaleField(text(field.name).c_str(), text(field.label).c_str(),
+                            text(field.note).c_str(), toUtf8(scale_->text(field.field)).c_str());
+        }
         std::string modes;
-        int mode = 0;
-        for (std::size_t i = 0; i < ui::ScaleDialogModel::modes.size(); ++i) {
-            modes +=
-                (i == 0 ? "" : "\n") + toUtf8(scaleRoundingName(ui::ScaleDialogModel::modes[i]));
-            if (ui::ScaleDialogModel::modes[i] == scale_->mode) {
-                mode = static_cast<int>(i);
-            }
+        for (const ScaleRounding mode : ui::ScaleDialogModel::modes) {
+            modes += (modes.empty() ? "" : "\n") + toUtf8(scaleRoundingName(mode));
         }
-        page_showScale(
-            text(ui::texts::scaleTitle).c_str(), text(ui::texts::scaleTimesLabel).c_str(),
-            text(ui::texts::scaleDivideLabel).c_str(), text(ui::texts::scaleFactorHint).c_str(),
-            text(ui::texts::scaleUnitLabel).c_str(), text(ui::texts::scaleRoundingLabel).c_str(),
-            modes.c_str(), mode, toUtf8(scale_->times).c_str(), toUtf8(scale_->divide).c_str(),
-            toUtf8(scale_->unit).c_str(), text(ui::texts::dialogOk).c_str(),
-            text(ui::texts::dialogCancel).c_str());
+        page_showScale(text(ui::texts::scaleTitle).c_str(),
+                       text(ui::texts::scaleRoundingLabel).c_str(), modes.c_str(),
+                       scale_->modeIndex(), text(ui::texts::dialogOk).c_str(),
+                       text(ui::texts::dialogCancel).c_str());
         showScaleLine();
     }
-    // The user changed a field.
-    void scaleChanged(std::u16string times, std::u16string divide, std::u16string unit, int mode) {
+    // The user changed the field at `index` (scaleFields') to `t`, or with
+    // index -1 chose the mode at `mode`.
+    void scaleChanged(int index, std::u16string t, int mode) {
         if (!scale_) {
             return;
         }
-        scale_->times = std::move(times);
-        scale_->divide = std::move(divide);
-        scale_->unit = std::move(unit);
-        if (mode >= 0 && mode < static_cast<int>(ui::ScaleDialogModel::modes.size())) {
-            scale_->mode = ui::ScaleDialogModel::modes[static_cast<std::size_t>(mode)];
+        if (index >= 0 && index < static_cast<int>(ui::scaleFields.size())) {
+            scale_->text(ui::scaleFields[static_cast<std::size_t>(index)].field) = std::move(t);
+        } else {
+            scale_->setModeIndex(mode);
         }
         showScaleLine();
     }
-    // OK: applied and the dialog closed, then the new result said; a
-    // refusal shows the error box and leaves the dialog open.
+    // OK: a refusal shows the error box and leaves the dialog open.
     void scaleAccepted() {
-        if (!scale_) {
-            return;
+        if (scale_) {
+            const ui::ScaleDialogModel dialog = *scale_;
+            dialog.accept(settings(), [this] {
+                scale_.reset();
+                page_closeScale();
+            });
         }
-        UserSettings changed = settings().current();
-        form_.spoken().holdWhile([&] {
-            scale_->apply(calculator(), changed);
-            scale_.reset();
-            page_closeScale();
-        });
-        settings().apply(changed);
     }
     void scaleClosed() { scale_.reset(); }
     void showKeyList() override {
@@ -582,45 +556,25 @@ public:
                       text(ui::texts::meaningColumn).c_str(), text(ui::texts::close).c_str());
     }
     void showAbout() override {
-        const std::string heading = toUtf8(ui::aboutHeading()) + "\n\n" +
-                                    toUtf8(ui::aboutDetails()) + "\n\n" +
-                                    text(ui::texts::pageFontNotice);
+        const std::string heading =
+            toUtf8(ui::aboutText()) + "\n\n" + text(ui::texts::pageFontNotice);
         page_showList(text(ui::texts::about).c_str(), heading.c_str(), "", "",
                       text(ui::texts::dialogOk).c_str());
     }
 
-    // The menu's items, numbered from 1 in their order, each followed by
-    // its submenu's.
+    // The menu's items by their numbers (ui::numberedItems).
     void menu() {
-        int id = 1;
-        for (const ui::MenuItem& item : ui::menuItems(*this)) {
-            page_menuItem(id++, toUtf8(item.text).c_str(), item.shortcut.c_str(), item.enabled,
-                          item.checked, toUtf8(item.tooltip).c_str(), item.separatorAfter, 0);
-            for (const ui::MenuItem& sub : item.items) {
-                page_menuItem(id++, toUtf8(sub.text).c_str(), "", sub.enabled, sub.checked, "", 0,
-                              1);
-            }
+        const std::vector<ui::MenuItem> items = ui::menuItems(*this);
+        for (const ui::NumberedItem& n : ui::numberedItems(items)) {
+            const ui::MenuItem& item = *n.item;
+            page_menuItem(n.number, toUtf8(item.text).c_str(), item.shortcut.c_str(), item.enabled,
+                          item.checked, n.inSubmenu ? "" : toUtf8(item.tooltip).c_str(),
+                          item.separatorAfter, n.inSubmenu);
         }
     }
 
     // A menu item, by its number.
-    void run(int id) {
-        std::vector<const ui::MenuItem*> flat;
-        const std::vector<ui::MenuItem> items = ui::menuItems(*this);
-        for (const ui::MenuItem& item : items) {
-            flat.push_back(&item);
-            for (const ui::MenuItem& sub : item.items) {
-                flat.push_back(&sub);
-            }
-        }
-        if (id < 1 || id > static_cast<int>(flat.size())) {
-            return;
-        }
-        const ui::MenuItem& item = *flat[static_cast<std::size_t>(id - 1)];
-        if (item.enabled) {
-            ui::runCommand(item.command, *this, item.form);
-        }
-    }
+    void run(int number) { ui::runMenuItem(number, *this); }
     // A shortcut's command.
     void run(ui::Command command) { ui::runCommand(command, *this); }
 
@@ -628,6 +582,11 @@ public:
     void paste(const std::u16string& t) { ui::pasteText(*this, t); }
 
 private:
+    void showSettingsValue(const ui::SettingsFieldText& field) {
+        const ui::SettingsDialogModel::Range range = settingsDialog_->range(field.field);
+        page_settingsValue(text(field.name).c_str(), settingsDialog_->value(field.field), range.min,
+                           range.max);
+    }
     void showScaleLine() {
         const ui::ScaleDialogModel::Line line = scale_->liveLine();
         page_scaleLine(toUtf8(line.text).c_str(), line.applicable ? 1 : 0);
@@ -641,33 +600,46 @@ private:
         page_retryAfter(static_cast<int>(delay.count()));
     }
 
-    void drawTape() {
-        for (std::size_t i = 0; i < tape_.lines(); ++i) {
-            const ui::TapeLine line = tape_.line(i);
-            // The entry's parts, each after a letter for its ink: p plain,
-            // a accent, b accent in bold; \x1f between them.
-            std::u16string entry;
-            for (const ui::TapeSegment& segment : ui::entrySegments(line)) {
-                entry += entry.empty() ? u"" : u"\x1f";
-                entry += segment.ink == ui::TapeInk::plain ? u'p' : segment.bold ? u'b' : u'a';
-                entry += segment.text;
-            }
-            page_tapeLine(line.divider, toUtf8(line.time).c_str(), toUtf8(line.key).c_str(),
-                          toUtf8(entry).c_str(), toUtf8(line.resultCell()).c_str(),
-                          toUtf8(line.hoursCell()).c_str(),
-                          line.corrected ? toUtf8(line.correction).c_str() : "");
-        }
-        page_showTape(toUtf8(tape_.statusText()).c_str());
+    void selectLine(std::size_t line) {
+        selection_.select(line);
+        showCurrent_ = true;
     }
 
-    TWebForm& form_;
+    // Rows that came since the panel was last drawn: the newest then
+    // scrolled into view where the model says so.
+    void rowsAdded(const ui::TapeRowsAdded& added) override {
+        showNewest_ = showNewest_ || added.scrollToNewest;
+    }
+
+    void drawTape() {
+        selection_.fit(tape_.lines());
+        const std::optional<std::size_t> current = selection_.selection().current;
+        for (std::size_t i = 0; i < tape_.lines(); ++i) {
+            const ui::TapeLine line = tape_.line(i);
+            page_tapeLine(line.divider, toUtf8(line.time).c_str(), toUtf8(line.key).c_str(),
+                          toUtf8(line.resultCell()).c_str(), toUtf8(line.hoursCell()).c_str(),
+                          line.corrected ? toUtf8(line.correction).c_str() : "",
+                          selection_.isSelected(i), current == i);
+            for (const ui::TapeSegment& segment : ui::entrySegments(line)) {
+                page_tapeEntryPart(toUtf8(segment.text).c_str(), segment.ink == ui::TapeInk::accent,
+                                   segment.bold);
+            }
+        }
+        page_showTape(toUtf8(tape_.statusText()).c_str(), showNewest_, showCurrent_);
+        showNewest_ = false;
+        showCurrent_ = false;
+    }
+
     // The tape, and the session over the form: the calculator's reader,
     // tape and settings, in the files the page keeps in its storage.
     ui::TapeWindowModel tape_;
     ui::Session session_;
     bool tapeOpen_ = false;
+    ui::TapeListSelection selection_;
+    bool showNewest_ = false;
+    bool showCurrent_ = false;
     ui::Command asked_ = ui::Command::tapeClearAsked;
-    UserSettings shown_;
+    std::optional<ui::SettingsDialogModel> settingsDialog_;
     std::optional<ui::ScaleDialogModel> scale_;
 };
 
@@ -736,13 +708,12 @@ EMSCRIPTEN_KEEPALIVE int web_key(int up, unsigned code, unsigned character, int 
 }
 
 // The context menu is to open: the page's Module.page.menuItem gets its
-// items, the calculator's or, with `tape`, the row menu of the tape's list
-// at its current line `current` (-1: none).
-EMSCRIPTEN_KEEPALIVE void web_menu(int tape, int current) {
+// items, the calculator's or, with `tape`, the row menu of the tape's list.
+EMSCRIPTEN_KEEPALIVE void web_menu(int tape) {
     if (!commands) {
         return;
     }
-    movrelta::event([&] { tape != 0 ? commands->tapeMenu(current) : commands->menu(); });
+    movrelta::event([&] { tape != 0 ? commands->tapeMenu() : commands->menu(); });
 }
 
 EMSCRIPTEN_KEEPALIVE void web_command(int id) {
@@ -783,16 +754,13 @@ EMSCRIPTEN_KEEPALIVE int web_unitTakes(const char* text) {
     return movrelta::ui::unitFieldTakesInput(movrelta::fromUtf8(text)) ? 1 : 0;
 }
 
-// 結果の計算…'s fields as the user has them, its OK and its closing.
-EMSCRIPTEN_KEEPALIVE void web_scaleChanged(const char* times, const char* divide, const char* unit,
-                                           int mode) {
+// 結果の計算…'s field at `index` changed to `text` (index -1: the mode at
+// `mode` chosen), its OK and its closing.
+EMSCRIPTEN_KEEPALIVE void web_scaleChanged(int index, const char* text, int mode) {
     if (!commands) {
         return;
     }
-    movrelta::event([&] {
-        commands->scaleChanged(movrelta::fromUtf8(times), movrelta::fromUtf8(divide),
-                               movrelta::fromUtf8(unit), mode);
-    });
+    movrelta::event([&] { commands->scaleChanged(index, movrelta::fromUtf8(text), mode); });
 }
 
 EMSCRIPTEN_KEEPALIVE void web_scaleOk() {
@@ -808,21 +776,19 @@ EMSCRIPTEN_KEEPALIVE void web_scaleClosed() {
     }
 }
 
-// The settings dialog: its hours field changed, and its OK.
-EMSCRIPTEN_KEEPALIVE void web_dayHoursChanged(int hours) {
+// The settings dialog: its field at `index` changed to `value` (the
+// field's number, the list's index, a check box's 1 or 0), and its OK.
+EMSCRIPTEN_KEEPALIVE void web_settingsValue(int index, int value) {
     if (commands) {
-        commands->dayHoursChanged(hours);
+        commands->settingsValue(index, value);
     }
 }
 
-EMSCRIPTEN_KEEPALIVE void web_settingsOk(int hours, int minutes, int copyForm, int keepTape,
-                                         int speakResults) {
+EMSCRIPTEN_KEEPALIVE void web_settingsOk() {
     if (!commands) {
         return;
     }
-    movrelta::event([&] {
-        commands->settingsChosen(hours, minutes, copyForm, keepTape != 0, speakResults != 0);
-    });
+    movrelta::event([] { commands->settingsChosen(); });
 }
 
 // The names the page's storage keeps the kept files under, one a line.
@@ -880,7 +846,7 @@ EMSCRIPTEN_KEEPALIVE void web_tapeButton(int button) {
     movrelta::event([&] {
         const auto at = static_cast<std::size_t>(button);
         if (at < movrelta::ui::tapeButtons.size()) {
-            commands->runTape(movrelta::ui::tapeButtons[at].command, -1, {});
+            commands->runTape(movrelta::ui::tapeButtons[at].command);
         } else if (at == movrelta::ui::tapeButtons.size()) {
             commands->tapeAnswered();
         } else {
@@ -905,34 +871,66 @@ EMSCRIPTEN_KEEPALIVE void web_tapeOpen(const char* path) {
     }
 }
 
-// A key in the tape panel (TapeKey's number), on its list or not, with
-// the list's current line (-1: none) and its selected lines ("2,5"); 1
-// when the page does nothing more with it.
-EMSCRIPTEN_KEEPALIVE int web_tapeKey(int key, int ctrl, int onList, int current,
-                                     const char* selected) {
-    if (!commands || key <= 0 || key > static_cast<int>(movrelta::ui::TapeKey::enter)) {
+// A key in the tape panel, `code` the browser's keyCode, on its list or
+// not; 1 when the page does nothing more with it.
+EMSCRIPTEN_KEEPALIVE int web_tapeKey(unsigned code, int shift, int ctrl, int alt, int onList) {
+    if (!commands) {
         return 0;
     }
     bool done = true;
     movrelta::event([&] {
-        done = commands->tapeKey(static_cast<movrelta::ui::TapeKey>(key), ctrl != 0, onList != 0,
-                                 current, selected);
+        done = commands->tapeKey(movrelta::keyOf(code), {shift != 0, ctrl != 0, alt != 0},
+                                 onList != 0);
     });
     return done ? 1 : 0;
 }
 
+// A click on line `line` of the tape's list, with Ctrl or Shift, of the
+// main button or another.
+EMSCRIPTEN_KEEPALIVE void web_tapeClick(int line, int ctrl, int shift, int primary) {
+    if (commands && line >= 0) {
+        movrelta::event([&] {
+            commands->tapeClicked(static_cast<std::size_t>(line), ctrl != 0, shift != 0,
+                                  primary != 0);
+        });
+    }
+}
+
 // A row command by its number (ui::Command's, as the row menu gave it).
-EMSCRIPTEN_KEEPALIVE void web_tapeCommand(int command, int current, const char* selected) {
+EMSCRIPTEN_KEEPALIVE void web_tapeCommand(int command) {
     if (!commands) {
         return;
     }
     for (const movrelta::ui::MenuCommand& item : movrelta::ui::menuCommands) {
         if (item.surface == movrelta::ui::Surface::tapeRow &&
             static_cast<int>(item.command) == command) {
-            movrelta::event([&] { commands->runTape(item.command, current, selected); });
+            movrelta::event([&] { commands->runTape(item.command); });
             return;
         }
     }
+}
+
+// The browser's copy event on the tape's list: its selected lines.
+EMSCRIPTEN_KEEPALIVE int web_tapeCopy() {
+    if (!commands) {
+        return 0;
+    }
+    movrelta::event([] { commands->runTape(movrelta::ui::Command::tapeCopy); });
+    return 1;
+}
+
+// A key in the correction field, which holds `text`: 1 when it closed the
+// field (Enter, Escape), 0 when the key is the field's.
+EMSCRIPTEN_KEEPALIVE int web_correctionKey(unsigned code, const char* text) {
+    const std::optional<movrelta::ui::CorrectionEnd> how =
+        movrelta::ui::correctionKey(movrelta::keyOf(code));
+    if (!commands || !how) {
+        return 0;
+    }
+    page_closeCorrection();
+    movrelta::event(
+        [&] { commands->correctionEnded(static_cast<int>(*how), movrelta::fromUtf8(text)); });
+    return 1;
 }
 
 // The correction field closed: `how` is CorrectionEnd's number.

@@ -13,7 +13,9 @@ var Module = (function () {
   const menu = document.getElementById("menu");
   const listBox = document.getElementById("listBox");
   const scaleBox = document.getElementById("scaleBox");
-  const scaleFields = ["times", "divide", "unit"].map((id) => document.getElementById(id));
+  // The dialogs' fields in the order the calculator's side gave them.
+  let scaleFields = [];
+  let settingsFields = [];
   const scaleOk = scaleBox.querySelector(".ok");
   const settingsBox = document.getElementById("settingsBox");
   const setting = (id) => document.getElementById(id);
@@ -22,11 +24,7 @@ var Module = (function () {
 
   let tapeRows = [];
   const tapeList = tape.querySelector(".rows");
-  // The list's current line (-1: none), its selected lines and where a
-  // Shift click's range starts; the correction field over a row.
-  let current = -1;
-  let selected = new Set();
-  let anchor = -1;
+  // The correction field over a row.
   const field = document.createElement("input");
   field.className = "correction";
   field.hidden = true;
@@ -276,12 +274,17 @@ var Module = (function () {
       button.textContent = close;
       modal(listBox, button);
     },
-    showScale(caption, timesLabel, divideLabel, hint, unitLabel, roundingLabel, modes, mode,
-      times, divide, unit, ok, cancel) {
+    scaleField(name, label, note, text) {
+      const input = setting(name);
+      scaleBox.querySelector(`label[for="${name}"]`).textContent = label;
+      if (note) {
+        scaleBox.querySelector(".hint").textContent = note;
+      }
+      input.value = text;
+      scaleFields.push(input);
+    },
+    showScale(caption, roundingLabel, modes, mode, ok, cancel) {
       scaleBox.querySelector(".caption").textContent = caption;
-      const labels = scaleBox.querySelectorAll(".fields label");
-      [timesLabel, divideLabel, unitLabel].forEach((t, i) => { labels[i].textContent = t; });
-      scaleBox.querySelector(".hint").textContent = hint;
       document.getElementById("scaleRoundingLabel").textContent = roundingLabel;
       const group = scaleBox.querySelector(".modes");
       group.replaceChildren();
@@ -296,7 +299,6 @@ var Module = (function () {
         label.append(input, document.createTextNode(name));
         group.append(label);
       });
-      [times, divide, unit].forEach((t, i) => { scaleFields[i].value = t; });
       scaleOk.textContent = ok;
       scaleBox.querySelector(".cancel").textContent = cancel;
       modal(scaleBox, scaleFields[0]);
@@ -308,43 +310,43 @@ var Module = (function () {
     closeScale() {
       scaleBox.close();
     },
-    settingsText(name, text, key, tooltip) {
-      const el = settingsBox.querySelector(`[data-name="${name}"]`);
-      if (el instanceof HTMLInputElement || el instanceof HTMLSelectElement) {
-        el.setAttribute("aria-label", text);
+    // kind: 0 a number, 1 a list (of `items`), 2 a check box.
+    settingsField(name, kind, label, key, unit, accessibleName, tooltip, enabled, items) {
+      const input = setting(name);
+      const caption = kind === 2 ? input.nextElementSibling
+        : settingsBox.querySelector(`label[for="${name}"]`);
+      if (caption) {
+        caption.textContent = label;
+      }
+      if (kind === 0) {
+        input.nextElementSibling.textContent = unit;
+      }
+      if (kind === 1) {
+        input.replaceChildren(...items.map((t) => new Option(t)));
+      }
+      input.setAttribute("aria-label", accessibleName);
+      input.accessKey = key.toLowerCase();
+      (kind === 2 ? input.parentElement : input).title = tooltip;
+      input.disabled = !enabled;
+      settingsFields.push([input, kind]);
+    },
+    settingsValue(name, value, min, max) {
+      const input = setting(name);
+      if (input.type === "checkbox") {
+        input.checked = value !== 0;
+      } else if (input instanceof HTMLSelectElement) {
+        input.selectedIndex = value;
       } else {
-        el.textContent = text;
-      }
-      const target = el.htmlFor ? setting(el.htmlFor)
-        : el.parentElement.tagName === "LABEL" ? el.parentElement.querySelector("input") : null;
-      if (target && key) {
-        target.accessKey = key.toLowerCase();
-      }
-      if (tooltip) {
-        (el.parentElement.tagName === "LABEL" ? el.parentElement : el).title = tooltip;
+        input.min = String(min);
+        input.max = String(max);
+        input.value = String(value);
       }
     },
-    showSettings(hours, maxHours, minutes, forms, form, alwaysOnTop, keepTape, speakResults) {
-      const dayHours = setting("dayHours");
-      dayHours.min = "0";
-      dayHours.max = String(maxHours);
-      dayHours.value = String(hours);
-      setting("dayMinutes").value = String(minutes);
-      const copyForm = setting("copyForm");
-      copyForm.replaceChildren(...forms.map((t) => new Option(t)));
-      copyForm.selectedIndex = form;
-      setting("alwaysOnTop").checked = alwaysOnTop !== 0;
-      setting("alwaysOnTop").disabled = true;
-      setting("keepTape").checked = keepTape !== 0;
-      setting("speakResults").checked = speakResults !== 0;
-      modal(settingsBox, dayHours);
-    },
-    dayMinutesRange(min, max) {
-      const minutes = setting("dayMinutes");
-      minutes.min = String(min);
-      minutes.max = String(max);
-      const value = Number(minutes.value);
-      minutes.value = String(Math.min(max, Math.max(min, value)));
+    showSettings(caption, ok, cancel) {
+      settingsBox.querySelector(".caption").textContent = caption;
+      settingsBox.querySelector(".ok").textContent = ok;
+      settingsBox.querySelector(".cancel").textContent = cancel;
+      modal(settingsBox, settingsFields[0][0]);
     },
     keepFile(key, text) {
       // At once, so that another tab of the page adds its rows to these
@@ -373,28 +375,23 @@ var Module = (function () {
       [copyAll, exportCsv, clear, save, open].forEach((t, i) => { buttons[i].textContent = t; });
       tape.hidden = false;
     },
-    tapeLine(divider, time, key, entry, result, hours, correction) {
+    tapeLine(divider, time, key, result, hours, correction, selected, current) {
       const row = document.createElement("div");
       row.setAttribute("role", "option");
+      row.setAttribute("aria-selected", String(selected !== 0));
       row.dataset.line = String(tapeRows.length);
+      if (current) {
+        row.className = "current";
+        row.id = "tapeCurrent";
+      }
       if (divider) {
-        row.className = "divider";
+        row.classList.add("divider");
       } else {
-        for (const [name, t] of [["time", time], ["key", key], ["entry", entry],
+        for (const [name, t] of [["time", time], ["key", key], ["entry", ""],
           ["result", result], ["hours", hours]]) {
           const cell = document.createElement("span");
           cell.className = name;
-          if (name === "entry") {
-            // Its parts, each in its ink (see page.cpp's drawTape).
-            for (const part of t.split("\x1f")) {
-              const ink = document.createElement("span");
-              ink.className = { a: "accent", b: "accent bold" }[part[0]] || "";
-              ink.textContent = part.slice(1);
-              cell.append(ink);
-            }
-          } else {
-            cell.textContent = t;
-          }
+          cell.textContent = t;
           row.append(cell);
         }
         if (correction) {
@@ -403,26 +400,47 @@ var Module = (function () {
       }
       tapeRows.push(row);
     },
-    showTape(status) {
-      const added = tapeRows.length > tapeList.children.length;
-      tapeList.replaceChildren(...tapeRows);
+    // A part of the last line's entry, in its ink.
+    tapeEntryPart(text, accent, bold) {
+      const ink = document.createElement("span");
+      ink.className = (accent ? "accent" : "") + (bold ? " bold" : "");
+      ink.textContent = text;
+      tapeRows[tapeRows.length - 1].querySelector(".entry").append(ink);
+    },
+    showTape(status, toNewest, toCurrent) {
+      // A line drawn as before stays, only its selection changed, so that
+      // a click's second half and a double click find it.
+      const old = tapeList.children;
+      tapeList.replaceChildren(...tapeRows.map((row, i) => {
+        const was = old[i];
+        if (!was || was.innerHTML !== row.innerHTML || was.title !== row.title) {
+          return row;
+        }
+        for (const name of ["aria-selected", "class", "id"]) {
+          const value = row.getAttribute(name);
+          value === null ? was.removeAttribute(name) : was.setAttribute(name, value);
+        }
+        return was;
+      }));
       tapeRows = [];
-      if (added) {
+      const row = document.getElementById("tapeCurrent");
+      if (row) {
+        tapeList.setAttribute("aria-activedescendant", row.id);
+      } else {
+        tapeList.removeAttribute("aria-activedescendant");
+      }
+      if (toNewest) {
         tapeList.scrollTop = tapeList.scrollHeight;
       }
-      tape.querySelector(".status").textContent = status;
-      showSelection();
-      placeField();
-    },
-    selectTapeLine(line) {
-      current = line;
-      selected = new Set(line >= 0 ? [line] : []);
-      anchor = line;
-      showSelection();
-      const row = tapeList.children[line];
-      if (row) {
+      if (toCurrent && row) {
         row.scrollIntoView({ block: "nearest" });
       }
+      tape.querySelector(".status").textContent = status;
+      placeField();
+    },
+    closeCorrection() {
+      field.hidden = true;
+      tapeList.focus();
     },
     openCorrection(line, text, name, description) {
       field.value = text;
@@ -485,78 +503,35 @@ var Module = (function () {
     return box.open || listBox.open || scaleBox.open || settingsBox.open || askBox.open;
   }
 
-  // The tape's list: a click makes a line current (Ctrl adds it to the
-  // selected ones, Shift selects up to it), the arrows move the current
-  // line, a double click recalls; the row commands' keys (TapeKey: C, Z,
-  // F2, Delete, Enter) go to the calculator's side.
-  function showSelection() {
-    [...tapeList.children].forEach((row, i) => {
-      row.setAttribute("aria-selected", String(selected.has(i)));
-      row.classList.toggle("current", i === current);
-    });
-    const row = tapeList.children[current];
-    if (row) {
-      row.id = "tapeCurrent";
-      tapeList.setAttribute("aria-activedescendant", row.id);
-    } else {
-      tapeList.removeAttribute("aria-activedescendant");
-    }
-  }
-  const selection = () => [...selected].join(",");
+  // The tape's list: clicks, a double click (as Enter, the recall) and
+  // the keys in the panel go to the calculator's side, which keeps the
+  // current and selected lines.
   tapeList.addEventListener("mousedown", (e) => {
     const row = e.target.closest("[role=option]");
-    if (!row) {
-      return;
-    }
-    const line = Number(row.dataset.line);
-    if (e.shiftKey && anchor >= 0) {
-      selected = new Set();
-      for (let i = Math.min(anchor, line); i <= Math.max(anchor, line); ++i) {
-        selected.add(i);
-      }
-      current = line;
-      showSelection();
-    } else if (e.ctrlKey) {
-      selected.has(line) ? selected.delete(line) : selected.add(line);
-      current = line;
-      anchor = line;
-      showSelection();
-    } else if (e.button === 0 || !selected.has(line)) {
-      page.selectTapeLine(line);
+    if (row) {
+      call("web_tapeClick", ["number", "number", "number", "number"],
+        [Number(row.dataset.line), e.ctrlKey ? 1 : 0, e.shiftKey ? 1 : 0, e.button === 0 ? 1 : 0]);
     }
   });
+  const tapeKey = (e, onList) => call("web_tapeKey",
+    ["number", "number", "number", "number", "number"],
+    [e.keyCode, e.shiftKey ? 1 : 0, e.ctrlKey ? 1 : 0, e.altKey ? 1 : 0, onList ? 1 : 0]);
   tapeList.addEventListener("dblclick", (e) => {
     if (e.target.closest("[role=option]")) {
-      // As Enter on the list: the row's recall.
-      call("web_tapeKey", ["number", "number", "number", "number", "string"],
-        [tapeKeys.Enter, 0, 1, current, selection()]);
+      tapeKey({ keyCode: 13 }, true);
     }
   });
-  const tapeKeys = { c: 1, z: 2, F2: 3, Delete: 4, Enter: 5 };
   tape.addEventListener("keydown", (e) => {
-    if (e.target === field || e.isComposing || e.altKey || e.metaKey) {
+    if (e.target === field || e.isComposing || e.metaKey) {
       return;
     }
-    const onList = e.target === tapeList;
-    const moves = { ArrowDown: current + 1, ArrowUp: current - 1, Home: 0,
-      End: tapeList.children.length - 1 };
-    if (onList && e.key in moves && tapeList.children.length > 0) {
-      page.selectTapeLine(Math.max(0, Math.min(tapeList.children.length - 1, moves[e.key])));
-      e.preventDefault();
-      return;
-    }
-    const key = tapeKeys[e.key.length === 1 ? e.key.toLowerCase() : e.key] || 0;
-    // Ctrl+C comes back as the browser's copy event.
-    if (key === 0 || (key === 1 && e.ctrlKey)) {
-      return;
-    }
-    if (call("web_tapeKey", ["number", "number", "number", "number", "string"],
-      [key, e.ctrlKey ? 1 : 0, onList ? 1 : 0, current, selection()])) {
+    if (tapeKey(e, e.target === tapeList)) {
       e.preventDefault();
     }
   });
-  // The correction field: Enter corrects, Escape, leaving it or scrolling
-  // the rows under it cancel (CorrectionEnd's numbers).
+  // The correction field: its keys go to the calculator's side (Enter
+  // corrects, Escape cancels); leaving it or scrolling the rows under it
+  // cancel (CorrectionEnd's numbers).
   function placeField() {
     const row = tapeList.children[Number(field.dataset.line)];
     const entry = row && row.querySelector(".entry");
@@ -568,18 +543,16 @@ var Module = (function () {
     place(field, r.left - t.left - 1, r.top - t.top - 1, r.width + 2, r.height + 2);
   }
   function endCorrection(how) {
-    if (field.hidden) {
-      return;
+    if (!field.hidden) {
+      page.closeCorrection();
+      call("web_correctionEnd", ["number", "string"], [how, field.value]);
     }
-    field.hidden = true;
-    tapeList.focus();
-    call("web_correctionEnd", ["number", "string"], [how, field.value]);
   }
   field.addEventListener("keydown", (e) => {
-    if (!e.isComposing && (e.key === "Enter" || e.key === "Escape")) {
+    if (!e.isComposing &&
+        call("web_correctionKey", ["number", "string"], [e.keyCode, field.value])) {
       e.preventDefault();
       e.stopPropagation();
-      endCorrection(e.key === "Enter" ? 0 : 1);
     }
   });
   field.addEventListener("blur", () => endCorrection(2));
@@ -623,15 +596,22 @@ var Module = (function () {
   });
   askBox.querySelector(".no").addEventListener("click", () => askBox.close());
 
-  // 設定…: OK hands the fields over; Enter in a field is OK.
-  const number = (id) => parseInt(setting(id).value, 10) || 0;
-  setting("dayHours").addEventListener("input",
-    () => call("web_dayHoursChanged", ["number"], [number("dayHours")]));
+  // 設定…: every change and OK go to the calculator's side; Enter in a
+  // field is OK.
+  const settingValue = ([input, kind]) => kind === 0 ? parseInt(input.value, 10) || 0
+    : kind === 1 ? input.selectedIndex : input.checked ? 1 : 0;
+  settingsBox.addEventListener("input", (e) => {
+    const at = settingsFields.findIndex(([input]) => input === e.target);
+    if (at >= 0) {
+      call("web_settingsValue", ["number", "number"], [at, settingValue(settingsFields[at])]);
+    }
+  });
+  settingsBox.addEventListener("close", () => { settingsFields = []; });
   const settingsOk = () => {
+    const values = settingsFields.map(settingValue);
     settingsBox.close();
-    call("web_settingsOk", ["number", "number", "number", "number", "number"],
-      [number("dayHours"), number("dayMinutes"), setting("copyForm").selectedIndex,
-        setting("keepTape").checked ? 1 : 0, setting("speakResults").checked ? 1 : 0]);
+    values.forEach((value, at) => call("web_settingsValue", ["number", "number"], [at, value]));
+    call("web_settingsOk", [], []);
   };
   settingsBox.querySelector(".ok").addEventListener("click", settingsOk);
   settingsBox.querySelector(".cancel").addEventListener("click", () => settingsBox.close());
@@ -706,17 +686,20 @@ var Module = (function () {
 
   // 結果の計算…: every change to the calculator's side, which says what OK
   // would do; Enter is OK where OK can be pressed.
-  function scaleChanged() {
-    const checked = scaleBox.querySelector(".modes input:checked");
-    call("web_scaleChanged", ["string", "string", "string", "number"],
-      [...scaleFields.map((f) => f.value), checked ? Number(checked.value) : -1]);
+  function scaleChanged(e) {
+    const at = scaleFields.indexOf(e.target);
+    call("web_scaleChanged", ["number", "string", "number"],
+      [at, at >= 0 ? e.target.value : "", at >= 0 ? -1 : Number(e.target.value)]);
   }
-  for (const field of scaleFields) {
-    field.addEventListener("input", scaleChanged);
+  for (const input of scaleBox.querySelectorAll(".fields input")) {
+    input.addEventListener("input", scaleChanged);
   }
   scaleOk.addEventListener("click", () => call("web_scaleOk", [], []));
   scaleBox.querySelector(".cancel").addEventListener("click", () => scaleBox.close());
-  scaleBox.addEventListener("close", () => call("web_scaleClosed", [], []));
+  scaleBox.addEventListener("close", () => {
+    scaleFields = [];
+    call("web_scaleClosed", [], []);
+  });
   scaleBox.addEventListener("keydown", (e) => {
     if (e.key === "Enter" && !e.isComposing && !(e.target instanceof HTMLButtonElement) &&
         !box.open) {
@@ -741,7 +724,7 @@ var Module = (function () {
     menu.replaceChildren();
     menuBack = document.activeElement;
     menu.dataset.tape = onTape ? "1" : "";
-    call("web_menu", ["number", "number"], [onTape ? 1 : 0, current]);
+    call("web_menu", ["number"], [onTape ? 1 : 0]);
     menu.hidden = false;
     const width = menu.offsetWidth;
     const height = menu.offsetHeight;
@@ -772,8 +755,7 @@ var Module = (function () {
     }
     closeMenu();
     if (menu.dataset.tape) {
-      call("web_tapeCommand", ["number", "number", "string"],
-        [Number(item.dataset.command), current, selection()]);
+      call("web_tapeCommand", ["number"], [Number(item.dataset.command)]);
     } else {
       call("web_command", ["number"], [Number(item.dataset.command)]);
     }
@@ -875,8 +857,7 @@ var Module = (function () {
     }
     copying = e;
     const done = started && (document.activeElement === tapeList
-      ? call("web_tapeKey", ["number", "number", "number", "number", "string"],
-        [1, 1, 1, current, selection()])
+      ? call("web_tapeCopy", [], [])
       : call("web_copy", ["string"], [focusedName()]));
     copying = null;
     if (done) {

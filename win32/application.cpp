@@ -14,6 +14,13 @@ std::wstring TApplication::errorText(std::exception_ptr error) {
 }
 
 void TApplication::showError(HWND owner, std::exception_ptr error) noexcept {
+    // A dialog that has ended (EndDialog hides it) owns no more boxes: what
+    // fails after its OK is told over the window it belonged to.
+    if (owner != nullptr && !IsWindowVisible(owner)) {
+        if (HWND up = GetWindow(owner, GW_OWNER); up != nullptr) {
+            owner = up;
+        }
+    }
     try {
         // Owned by the window, which stays disabled until the box is closed,
         // and the program's other windows with it.

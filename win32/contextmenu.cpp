@@ -1,5 +1,6 @@
 #include "win32/contextmenu.h"
 
+#include "ui/settingsdialog.h"
 #include "ui/texts.h"
 #include "win32/clipboard.h"
 #include "win32/controls.h"
@@ -16,35 +17,30 @@
 
 namespace movrelta::win32 {
 
-namespace {
-
-// The menu's item IDs, which TrackPopupMenuEx returns: each item's place
-// from 1, an item followed by its submenu's items.
-UINT itemId(std::size_t place) {
-    return static_cast<UINT>(place + 1);
-}
-
-} // namespace
-
 TContextMenu::TContextMenu(TForm1& form) : form_(form) {}
 
+// The items' IDs, which TrackPopupMenuEx returns, are their numbers
+// (ui::numberedItems).
 void TContextMenu::buildMenu() {
     menu_.reset(CreatePopupMenu());
-    std::size_t place = 0;
-    for (const ui::MenuItem& item : ui::menuItems(*this)) {
+    HMENU submenu = nullptr; // owned by menu_
+    const std::vector<ui::MenuItem> items = ui::menuItems(*this);
+    for (const ui::NumberedItem& numbered : ui::numberedItems(items)) {
+        const ui::MenuItem& item = *numbered.item;
+        const auto id = static_cast<UINT_PTR>(numbered.number);
+        if (numbered.inSubmenu) {
+            AppendMenuW(submenu, MF_STRING, id, L"");
+            continue;
+        }
         std::wstring text = wide(item.text);
         if (!item.shortcut.empty()) {
             text += L'\t' + wide(item.shortcut);
         }
         if (!item.items.empty()) {
-            HMENU submenu = CreatePopupMenu(); // owned by menu_
+            submenu = CreatePopupMenu();
             AppendMenuW(menu_.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(submenu), text.c_str());
-            ++place;
-            for (std::size_t i = 0; i < item.items.size(); ++i) {
-                AppendMenuW(submenu, MF_STRING, itemId(place++), L"");
-            }
         } else {
-            AppendMenuW(menu_.get(), MF_STRING, itemId(place++), text.c_str());
+            AppendMenuW(menu_.get(), MF_STRING, id, text.c_str());
         }
         if (item.separatorAfter) {
             AppendMenuW(menu_.get(), MF_SEPARATOR, 0, nullptr);
@@ -59,12 +55,11 @@ void TContextMenu::popup(POINT screen) {
     // The items as they are now: the copy forms show the result as each
     // writes it. Menus have no tooltips here.
     HMENU menu = menu_.get();
-    std::vector<const ui::MenuItem*> targets; // by place
     const std::vector<ui::MenuItem> items = ui::menuItems(*this);
-    const auto show = [&](const ui::MenuItem& item, bool inSubmenu) {
-        const UINT id = itemId(targets.size());
-        targets.push_back(&item);
-        if (inSubmenu) {
+    for (const ui::NumberedItem& numbered : ui::numberedItems(items)) {
+        const ui::MenuItem& item = *numbered.item;
+        const auto id = static_cast<UINT>(numbered.number);
+        if (numbered.inSubmenu) {
             ModifyMenuW(menu, id, MF_BYCOMMAND | MF_STRING, id, wide(item.text).c_str());
         }
         if (item.checkable) {
@@ -74,20 +69,11 @@ void TContextMenu::popup(POINT screen) {
         }
         EnableMenuItem(menu, id,
                        static_cast<UINT>(MF_BYCOMMAND | (item.enabled ? MF_ENABLED : MF_GRAYED)));
-    };
-    for (const ui::MenuItem& item : items) {
-        show(item, false);
-        for (const ui::MenuItem& sub : item.items) {
-            show(sub, true);
-        }
     }
-    const auto chosen = static_cast<UINT>(
+    const BOOL chosen =
         TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN,
-                         screen.x, screen.y, form_.handle(), nullptr));
-    if (chosen >= itemId(0) && chosen < itemId(targets.size())) {
-        const ui::MenuItem& item = *targets[chosen - itemId(0)];
-        run(item.command, item.form);
-    }
+                         screen.x, screen.y, form_.handle(), nullptr);
+    ui::runMenuItem(static_cast<int>(chosen), *this);
 }
 
 void TContextMenu::run(ui::Command command, AmountForm form) {
@@ -107,20 +93,14 @@ std::u16string TContextMenu::clipboardText() {
 }
 
 void TContextMenu::showSettings() {
-    const UserSettings shown = form_.settings().current();
-    if (const std::optional<UserSettings> chosen = askSettings(form_.handle(), shown)) {
-        form_.settings().applyChosen(shown, *chosen);
+    if (const std::optional<ui::SettingsDialogModel> chosen =
+            askSettings(form_.handle(), ui::SettingsDialogModel(*this))) {
+        chosen->accept(form_.settings());
     }
 }
 
 void TContextMenu::showScale() {
-    UserSettings changed = form_.settings().current();
-    bool chosen = false;
-    form_.spoken().holdWhile(
-        [&] { chosen = runScaleDialog(form_.handle(), *form_.calculator(), changed); });
-    if (chosen) {
-        form_.settings().apply(changed);
-    }
+    runScaleDialog(form_.handle(), form_.settings());
 }
 
 void TContextMenu::showTape() {
@@ -132,7 +112,7 @@ void TContextMenu::showKeyList() {
 }
 
 void TContextMenu::showAbout() {
-    const std::wstring text = wide(ui::aboutHeading()) + L"\n\n" + wide(ui::aboutDetails());
+    const std::wstring text = wide(ui::aboutText());
     const std::wstring caption = wide(ui::texts::about);
     MSGBOXPARAMSW box{};
     box.cbSize = sizeof box;

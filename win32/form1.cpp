@@ -40,10 +40,13 @@ struct VirtualKey {
     ui::Key key;
 };
 constexpr VirtualKey virtualKeys[] = {
-    {VK_RETURN, ui::Key::enter}, {VK_TAB, ui::Key::tab}, {VK_SPACE, ui::Key::space},
-    {VK_LEFT, ui::Key::left},    {VK_UP, ui::Key::up},   {VK_RIGHT, ui::Key::right},
-    {VK_DOWN, ui::Key::down},    {VK_F1, ui::Key::f1},   {VK_OEM_COMMA, ui::Key::comma},
+    {VK_RETURN, ui::Key::enter}, {VK_TAB, ui::Key::tab},    {VK_SPACE, ui::Key::space},
+    {VK_LEFT, ui::Key::left},    {VK_UP, ui::Key::up},      {VK_RIGHT, ui::Key::right},
+    {VK_DOWN, ui::Key::down},    {VK_F1, ui::Key::f1},      {VK_OEM_COMMA, ui::Key::comma},
+    {VK_F2, ui::Key::f2},        {VK_DELETE, ui::Key::del},
 };
+
+} // namespace
 
 ui::Key keyOf(WPARAM code) {
     if (code >= 'A' && code <= 'Z') {
@@ -54,7 +57,9 @@ ui::Key keyOf(WPARAM code) {
     return it != std::end(virtualKeys) ? it->key : ui::Key::none;
 }
 
-} // namespace
+ui::Modifiers modifiersNow() {
+    return {modifierDown(VK_SHIFT), modifierDown(VK_CONTROL), modifierDown(VK_MENU)};
+}
 
 TForm1::TForm1(std::vector<std::u16string> arguments) : ui::FormHandlers(std::move(arguments)) {}
 
@@ -507,7 +512,7 @@ bool TForm1::previewMessage(MSG& message) {
     if (key.kind != ui::KeyEvent::Kind::character) {
         key.press.key = keyOf(message.wParam);
     }
-    key.press.mods = {modifierDown(VK_SHIFT), modifierDown(VK_CONTROL), modifierDown(VK_MENU)};
+    key.press.mods = modifiersNow();
     const ui::KeyStep step = ui::dispatchKey(ui::withFocusOn(key, focusedControl()), *this, *this);
     switch (step.kind) {
     case ui::KeyStep::Kind::pass:

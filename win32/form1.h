@@ -26,6 +26,12 @@ class TContextMenu;
 class TTape;
 using ui::Focus;
 
+// A key of Windows (its virtual-key code) in the shared layer's words; the
+// calculator window and its tape read their keys through it.
+ui::Key keyOf(WPARAM code);
+// The modifiers held now, as the key being handled was pressed with.
+ui::Modifiers modifiersNow();
+
 class TForm1 final : public ui::FormHandlers, private ui::SettingsWindow, private ui::KeyHost {
 public:
     // The words after the program's name on the command line.

@@ -1,6 +1,7 @@
 #include "win32/scaledialog.h"
 
 #include "ui/scaledialog.h"
+#include "ui/settings.h"
 #include "ui/texts.h"
 #include "win32/application.h"
 #include "win32/controls.h"
@@ -17,13 +18,22 @@ namespace movrelta::win32 {
 
 namespace {
 
+// The text fields' ids in ui::scaleFields' order, then one radio button
+// per ScaleDialogModel::modes.
 enum : int {
-    idTimes = 501,
-    idDivide,
-    idUnit,
-    idModeFirst, // one radio button per ScaleDialogModel::modes
+    idFieldFirst = 501,
+    idModeFirst = idFieldFirst + 3,
     idLiveLine = idModeFirst + 3,
 };
+static_assert(ui::scaleFields.size() == 3 && ui::ScaleDialogModel::modes.size() == 3);
+
+int fieldId(std::size_t index) {
+    return idFieldFirst + static_cast<int>(index);
+}
+
+std::wstring label(std::size_t index) {
+    return wide(ui::scaleFields[index].label);
+}
 
 struct Item {
     int id;
@@ -43,13 +53,13 @@ constexpr int dialogHeight = 230;
 std::array<Item, 14> items() {
     const auto& modes = ui::ScaleDialogModel::modes;
     return {{
-        {-1, WC_STATICW, wide(ui::texts::scaleTimesLabel), child, 0, {12, 15, 120, 16}},
-        {idTimes, WC_EDITW, L"", editStyle, WS_EX_CLIENTEDGE, {138, 12, 210, 22}},
-        {-1, WC_STATICW, wide(ui::texts::scaleDivideLabel), child, 0, {12, 45, 120, 16}},
-        {idDivide, WC_EDITW, L"", editStyle, WS_EX_CLIENTEDGE, {138, 42, 210, 22}},
-        {-1, WC_STATICW, wide(ui::texts::scaleFactorHint), child, 0, {138, 68, 210, 16}},
-        {-1, WC_STATICW, wide(ui::texts::scaleUnitLabel), child, 0, {12, 95, 120, 16}},
-        {idUnit, WC_EDITW, L"", editStyle, WS_EX_CLIENTEDGE, {138, 92, 60, 22}},
+        {-1, WC_STATICW, label(0), child, 0, {12, 15, 120, 16}},
+        {fieldId(0), WC_EDITW, L"", editStyle, WS_EX_CLIENTEDGE, {138, 12, 210, 22}},
+        {-1, WC_STATICW, label(1), child, 0, {12, 45, 120, 16}},
+        {fieldId(1), WC_EDITW, L"", editStyle, WS_EX_CLIENTEDGE, {138, 42, 210, 22}},
+        {-1, WC_STATICW, wide(ui::scaleFields[1].note), child, 0, {138, 68, 210, 16}},
+        {-1, WC_STATICW, label(2), child, 0, {12, 95, 120, 16}},
+        {fieldId(2), WC_EDITW, L"", editStyle, WS_EX_CLIENTEDGE, {138, 92, 60, 22}},
         {-1, WC_STATICW, wide(ui::texts::scaleRoundingLabel), child, 0, {12, 125, 120, 16}},
         {idModeFirst,
          WC_BUTTONW,
@@ -89,8 +99,7 @@ std::array<Item, 14> items() {
 
 struct Dialog {
     ui::ScaleDialogModel model;
-    TCalculator& calculator;
-    UserSettings& settings;
+    ui::SettingsOwner& settings;
     FontHandle font;
     bool building = true;
 };
@@ -100,12 +109,13 @@ void update(HWND dialog, Dialog& state) {
     if (state.building) {
         return;
     }
-    state.model.times = narrow16(windowText(GetDlgItem(dialog, idTimes)));
-    state.model.divide = narrow16(windowText(GetDlgItem(dialog, idDivide)));
-    state.model.unit = narrow16(windowText(GetDlgItem(dialog, idUnit)));
-    for (std::size_t i = 0; i < ui::ScaleDialogModel::modes.size(); ++i) {
-        if (IsDlgButtonChecked(dialog, idModeFirst + static_cast<int>(i)) == BST_CHECKED) {
-            state.model.mode = ui::ScaleDialogModel::modes[i];
+    for (std::size_t i = 0; i < ui::scaleFields.size(); ++i) {
+        state.model.text(ui::scaleFields[i].field) =
+            narrow16(windowText(GetDlgItem(dialog, fieldId(i))));
+    }
+    for (int i = 0; i < static_cast<int>(ui::ScaleDialogModel::modes.size()); ++i) {
+        if (IsDlgButtonChecked(dialog, idModeFirst + i) == BST_CHECKED) {
+            state.model.setModeIndex(i);
         }
     }
     const ui::ScaleDialogModel::Line line = state.model.liveLine();
@@ -125,19 +135,19 @@ void initialise(HWND dialog, Dialog& state) {
             dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance, nullptr);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font.get()), FALSE);
     }
-    SetDlgItemTextW(dialog, idTimes, wide(state.model.times).c_str());
-    SetDlgItemTextW(dialog, idDivide, wide(state.model.divide).c_str());
-    SetDlgItemTextW(dialog, idUnit, wide(state.model.unit).c_str());
-    for (std::size_t i = 0; i < ui::ScaleDialogModel::modes.size(); ++i) {
-        CheckDlgButton(dialog, idModeFirst + static_cast<int>(i),
-                       ui::ScaleDialogModel::modes[i] == state.model.mode ? BST_CHECKED
-                                                                          : BST_UNCHECKED);
+    for (std::size_t i = 0; i < ui::scaleFields.size(); ++i) {
+        SetDlgItemTextW(dialog, fieldId(i),
+                        wide(state.model.text(ui::scaleFields[i].field)).c_str());
+    }
+    for (int i = 0; i < static_cast<int>(ui::ScaleDialogModel::modes.size()); ++i) {
+        CheckDlgButton(dialog, idModeFirst + i,
+                       i == state.model.modeIndex() ? BST_CHECKED : BST_UNCHECKED);
     }
     state.building = false;
     update(dialog, state);
 
     centreOnOwner(dialog, dialogWidth, dialogHeight, dpi);
-    SetFocus(GetDlgItem(dialog, idTimes));
+    SetFocus(GetDlgItem(dialog, fieldId(0)));
 }
 
 INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -153,17 +163,17 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         case WM_COMMAND: {
             const int id = LOWORD(wParam);
             if (id == IDOK) {
-                // A refusal throws: the error box, and the dialog stays.
+                // A refusal throws: the error box, and the dialog stays; a
+                // rounding not kept is told once the dialog has closed.
                 update(dialog, *state);
-                state->model.apply(state->calculator, state->settings);
-                EndDialog(dialog, IDOK);
+                state->model.accept(state->settings, [dialog] { EndDialog(dialog, IDOK); });
                 return TRUE;
             }
             if (id == IDCANCEL) {
                 EndDialog(dialog, IDCANCEL);
                 return TRUE;
             }
-            if ((id == idTimes || id == idDivide || id == idUnit) && HIWORD(wParam) == EN_CHANGE) {
+            if (id >= idFieldFirst && id < idModeFirst && HIWORD(wParam) == EN_CHANGE) {
                 update(dialog, *state);
                 return TRUE;
             }
@@ -181,10 +191,9 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 
 } // namespace
 
-bool runScaleDialog(HWND owner, TCalculator& calculator, UserSettings& settings) {
-    Dialog state{ui::ScaleDialogModel(calculator.cvalue().value, calculator.dayMinutes(), settings),
-                 calculator, settings, nullptr};
-    return runPixelDialog(owner, dialogProc, &state) == IDOK;
+void runScaleDialog(HWND owner, ui::SettingsOwner& settings) {
+    Dialog state{ui::ScaleDialogModel(settings), settings, nullptr};
+    runPixelDialog(owner, dialogProc, &state);
 }
 
 } // namespace movrelta::win32

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <commctrl.h>
+#include <utility>
 
 namespace movrelta::win32 {
 
@@ -116,8 +117,9 @@ std::array<Item, 15> items() {
 
 struct Dialog {
     ui::SettingsDialogModel model;
-    UserSettings chosen;
     FontHandle font;
+    // The controls are being made: what they report is not the user's.
+    bool building = true;
 };
 
 int spinValue(HWND dialog, int spin) {
@@ -127,19 +129,7 @@ int spinValue(HWND dialog, int spin) {
     return value;
 }
 
-void keepDayInRange(HWND dialog, ui::SettingsDialogModel& model) {
-    model.hours = std::clamp(spinValue(dialog, idDayHoursSpin), ui::SettingsDialogModel::minHours,
-                             ui::SettingsDialogModel::maxHours);
-    const int low = model.minMinutes();
-    const int high = model.maxMinutes();
-    SendDlgItemMessageW(dialog, idDayMinutesSpin, UDM_SETRANGE32, static_cast<WPARAM>(low), high);
-    const int minutes = spinValue(dialog, idDayMinutesSpin);
-    if (minutes < low || minutes > high) {
-        SendDlgItemMessageW(dialog, idDayMinutesSpin, UDM_SETPOS32, 0,
-                            std::clamp(minutes, low, high));
-    }
-}
-
+// A field's control; a number field's arrows are the next id.
 int idOf(SettingsField field) {
     switch (field) {
     case SettingsField::dayHours:
@@ -158,9 +148,33 @@ int idOf(SettingsField field) {
     return idSpeakResults;
 }
 
+// The field's value and range from the model into its control.
+void showValue(HWND dialog, const ui::SettingsDialogModel& model,
+               const ui::SettingsFieldText& field) {
+    const int id = idOf(field.field);
+    const int value = model.value(field.field);
+    switch (field.kind) {
+    case ui::SettingsFieldKind::number: {
+        const ui::SettingsDialogModel::Range range = model.range(field.field);
+        SendDlgItemMessageW(dialog, id + 1, UDM_SETRANGE32, static_cast<WPARAM>(range.min),
+                            range.max);
+        if (spinValue(dialog, id + 1) != value) {
+            SendDlgItemMessageW(dialog, id + 1, UDM_SETPOS32, 0, value);
+        }
+        return;
+    }
+    case ui::SettingsFieldKind::list:
+        SendDlgItemMessageW(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(value), 0);
+        return;
+    case ui::SettingsFieldKind::check:
+        CheckDlgButton(dialog, id, value != 0 ? BST_CHECKED : BST_UNCHECKED);
+        return;
+    }
+}
+
 // The names a screen reader says and the tooltips (ui/settingsdialog.h);
 // the tooltip window is the dialog's and goes with it.
-void describeFields(HWND dialog, HINSTANCE instance) {
+void describeFields(HWND dialog, HINSTANCE instance, const ui::SettingsDialogModel& model) {
     HWND tips =
         CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                         WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -169,10 +183,11 @@ void describeFields(HWND dialog, HINSTANCE instance) {
         HWND control = GetDlgItem(dialog, idOf(field.field));
         describeControl(reinterpret_cast<AccessibilityCalls::Window>(control),
                         fromUtf8(field.accessibleName));
-        if (tips == nullptr || field.tooltip.empty()) {
+        const std::string_view tooltip = model.tooltip(field.field);
+        if (tips == nullptr || tooltip.empty()) {
             continue;
         }
-        std::wstring text = wide(field.tooltip);
+        std::wstring text = wide(tooltip);
         TTTOOLINFOW tool{};
         tool.cbSize = sizeof tool;
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -205,45 +220,46 @@ void initialise(HWND dialog, Dialog& state) {
         previous = control;
     }
 
-    ui::SettingsDialogModel& model = state.model;
-    SendDlgItemMessageW(dialog, idDayHoursSpin, UDM_SETRANGE32,
-                        static_cast<WPARAM>(ui::SettingsDialogModel::minHours),
-                        ui::SettingsDialogModel::maxHours);
-    SendDlgItemMessageW(dialog, idDayHoursSpin, UDM_SETPOS32, 0, model.hours);
-    SendDlgItemMessageW(dialog, idDayMinutesSpin, UDM_SETRANGE32, 0, TWorkTime::minutesPerHour - 1);
-    SendDlgItemMessageW(dialog, idDayMinutesSpin, UDM_SETPOS32, 0, model.minutes);
-    keepDayInRange(dialog, model);
-    const auto& forms = ui::SettingsDialogModel::copyForms;
-    for (const AmountForm form : forms) {
-        const std::wstring title = wide(ui::copyFormTitle(form));
-        SendDlgItemMessageW(dialog, idCopyForm, CB_ADDSTRING, 0,
-                            reinterpret_cast<LPARAM>(title.c_str()));
+    const ui::SettingsDialogModel& model = state.model;
+    for (const std::u16string& title : ui::SettingsDialogModel::copyFormTitles()) {
+        SendDlgItemMessageW(dialog, idOf(SettingsField::copyForm), CB_ADDSTRING, 0,
+                            reinterpret_cast<LPARAM>(wide(title).c_str()));
     }
-    const auto selected = std::find(forms.begin(), forms.end(), model.copyForm);
-    SendDlgItemMessageW(dialog, idCopyForm, CB_SETCURSEL,
-                        static_cast<WPARAM>(selected - forms.begin()), 0);
-    CheckDlgButton(dialog, idAlwaysOnTop, model.alwaysOnTop ? BST_CHECKED : BST_UNCHECKED);
-    EnableWindow(GetDlgItem(dialog, idAlwaysOnTop), model.alwaysOnTopEnabled() ? TRUE : FALSE);
-    CheckDlgButton(dialog, idKeepTape, model.keepTape ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(dialog, idSpeakResults, model.speakResults ? BST_CHECKED : BST_UNCHECKED);
-    describeFields(dialog, instance);
+    for (const ui::SettingsFieldText& field : ui::settingsFields) {
+        showValue(dialog, model, field);
+        EnableWindow(GetDlgItem(dialog, idOf(field.field)),
+                     model.enabled(field.field) ? TRUE : FALSE);
+    }
+    state.building = false;
+    describeFields(dialog, instance, model);
 
     centreOnOwner(dialog, dialogWidth, dialogHeight, dpi);
     SetFocus(GetDlgItem(dialog, idDayHours));
 }
 
-UserSettings chosen(HWND dialog, ui::SettingsDialogModel& model) {
-    keepDayInRange(dialog, model);
-    model.minutes = spinValue(dialog, idDayMinutesSpin);
-    const auto form = SendDlgItemMessageW(dialog, idCopyForm, CB_GETCURSEL, 0, 0);
-    const auto& forms = ui::SettingsDialogModel::copyForms;
-    if (form >= 0 && static_cast<std::size_t>(form) < forms.size()) {
-        model.copyForm = forms[static_cast<std::size_t>(form)];
+// What the user has in the field's control.
+int valueOf(HWND dialog, const ui::SettingsFieldText& field) {
+    const int id = idOf(field.field);
+    switch (field.kind) {
+    case ui::SettingsFieldKind::number:
+        return spinValue(dialog, id + 1);
+    case ui::SettingsFieldKind::list:
+        return static_cast<int>(SendDlgItemMessageW(dialog, id, CB_GETCURSEL, 0, 0));
+    case ui::SettingsFieldKind::check:
+        break;
     }
-    model.alwaysOnTop = IsDlgButtonChecked(dialog, idAlwaysOnTop) == BST_CHECKED;
-    model.keepTape = IsDlgButtonChecked(dialog, idKeepTape) == BST_CHECKED;
-    model.speakResults = IsDlgButtonChecked(dialog, idSpeakResults) == BST_CHECKED;
-    return model.chosen();
+    return IsDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0;
+}
+
+// The user changed a field: the model hears it, and the other number
+// fields show what it made of them (the minutes' range the hours').
+void changed(HWND dialog, ui::SettingsDialogModel& model, SettingsField which) {
+    model.setValue(which, valueOf(dialog, settingsField(which)));
+    for (const ui::SettingsFieldText& field : ui::settingsFields) {
+        if (field.field != which && field.kind == ui::SettingsFieldKind::number) {
+            showValue(dialog, model, field);
+        }
+    }
 }
 
 INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -259,15 +275,20 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
             case IDOK:
-                state->chosen = chosen(dialog, state->model);
+                for (const ui::SettingsFieldText& field : ui::settingsFields) {
+                    changed(dialog, state->model, field.field);
+                }
                 EndDialog(dialog, IDOK);
                 return TRUE;
             case IDCANCEL:
                 EndDialog(dialog, IDCANCEL);
                 return TRUE;
             case idDayHours:
-                if (HIWORD(wParam) == EN_CHANGE) {
-                    keepDayInRange(dialog, state->model);
+            case idDayMinutes:
+                if (HIWORD(wParam) == EN_CHANGE && !state->building) {
+                    changed(dialog, state->model,
+                            LOWORD(wParam) == idDayHours ? SettingsField::dayHours
+                                                         : SettingsField::dayMinutes);
                 }
                 return TRUE;
             default:
@@ -281,13 +302,12 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 
 } // namespace
 
-std::optional<UserSettings> askSettings(HWND owner, const UserSettings& current) {
-    // This desktop lets a window keep itself above the others.
-    Dialog state{ui::SettingsDialogModel(current, true), current, nullptr};
+std::optional<ui::SettingsDialogModel> askSettings(HWND owner, ui::SettingsDialogModel model) {
+    Dialog state{std::move(model), nullptr};
     if (runPixelDialog(owner, dialogProc, &state) != IDOK) {
         return std::nullopt;
     }
-    return state.chosen;
+    return state.model;
 }
 
 } // namespace movrelta::win32

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "store/settings.h"
+#include "ui/settingsdialog.h"
 
 #include <optional>
 #include <windows.h>
@@ -13,6 +14,7 @@ namespace movrelta::win32 {
 
 // Shows the dialog with `current`; the settings chosen, or nothing when
 // the user cancels.
-std::optional<UserSettings> askSettings(HWND owner, const UserSettings& current);
+// The dialog as the user left it with OK; nothing for Cancel.
+std::optional<ui::SettingsDialogModel> askSettings(HWND owner, ui::SettingsDialogModel model);
 
 } // namespace movrelta::win32

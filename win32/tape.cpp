@@ -8,6 +8,7 @@
 #include "win32/controls.h"
 #include "win32/dialogbox.h"
 #include "win32/fonts.h"
+#include "win32/form1.h"
 #include "win32/libraries.h"
 #include "win32/speaker.h"
 #include "win32/wide.h"
@@ -64,24 +65,6 @@ TapeControlId idOf(ui::Command command) {
     }
 }
 
-// The row command of a key on the list.
-ui::TapeKey tapeKey(unsigned key) {
-    switch (key) {
-    case 'C':
-        return ui::TapeKey::c;
-    case 'Z':
-        return ui::TapeKey::z;
-    case VK_F2:
-        return ui::TapeKey::f2;
-    case VK_DELETE:
-        return ui::TapeKey::del;
-    case VK_RETURN:
-        return ui::TapeKey::enter;
-    default:
-        return ui::TapeKey::other;
-    }
-}
-
 std::string utf8(const std::wstring& text) {
     if (text.empty()) {
         return {};
@@ -96,15 +79,10 @@ std::string utf8(const std::wstring& text) {
 
 } // namespace
 
-TTape::TTape(HWND form) : form_(form), tape_(TapeStore::defaultDirectory(), *this), list_(tape_) {
-    keeper().noticeChanged = [this](const std::string&) {
-        updateStatus();
-    };
-}
+TTape::TTape(HWND form) : form_(form), tape_(TapeStore::defaultDirectory(), *this), list_(tape_) {}
 
 TTape::~TTape() {
     KillTimer(form_, reinterpret_cast<UINT_PTR>(this));
-    keeper().noticeChanged = nullptr;
     if (handle_ != nullptr) {
         savePlace();
     }
@@ -114,6 +92,17 @@ TTape::~TTape() {
 void TTape::retryAfter(std::chrono::milliseconds delay) {
     // The timer's id is the tape itself; a timer already running is reset.
     SetTimer(form_, reinterpret_cast<UINT_PTR>(this), static_cast<UINT>(delay.count()), retryNow);
+}
+
+void TTape::rowsAdded(const ui::TapeRowsAdded& added) {
+    if (added.scrollToNewest) {
+        list_.showNewest();
+    }
+    // A new row as the status line's new name, which a screen reader says.
+    if (!added.announcement.empty() && status_ != nullptr) {
+        describeControl(reinterpret_cast<AccessibilityCalls::Window>(status_), added.announcement,
+                        {}, true);
+    }
 }
 
 void TTape::finishClosing() {
@@ -147,7 +136,6 @@ void CALLBACK TTape::retryNow(HWND form, UINT /*message*/, UINT_PTR self, DWORD 
 }
 
 void TTape::show() {
-    ensureLoaded();
     if (handle_ == nullptr) {
         if (!create(form_, tapeClassName, wide(ui::texts::tapeTitle).c_str(),
                     WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, tapeWidth, tapeHeight,
@@ -159,6 +147,7 @@ void TTape::show() {
     }
     ShowWindow(handle_, SW_SHOWNOACTIVATE);
     SetWindowPos(handle_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    tape_.opened();
 }
 
 void TTape::createControls() {
@@ -183,16 +172,6 @@ void TTape::createControls() {
         // The rows move away from the correction field: closed unchanged.
         finishCorrection(ui::CorrectionEnd::scrolled);
     };
-    list_.countChanged = [this] {
-        updateStatus();
-    };
-    list_.announce = [this](const std::u16string& sentence) {
-        // As the status line's new name, which a screen reader says.
-        if (status_ != nullptr) {
-            describeControl(reinterpret_cast<AccessibilityCalls::Window>(status_), sentence, {},
-                            true);
-        }
-    };
     for (const ui::TapeButton& button : ui::tapeButtons) {
         HWND control = make(0, WC_BUTTONW, wide(button.text).c_str(), WS_TABSTOP | BS_PUSHBUTTON,
                             idOf(button.command));
@@ -209,9 +188,9 @@ LRESULT CALLBACK TTape::buttonProc(HWND window, UINT message, WPARAM wParam, LPA
     if (message == WM_KEYDOWN) {
         // The keys the table gives the whole window (Ctrl+Z), through the
         // window's procedure and its error handler.
-        const std::optional<ui::Command> command = ui::tapeCommandFor(
-            tapeKey(static_cast<unsigned>(wParam)), (GetKeyState(VK_CONTROL) & 0x8000) != 0);
-        if (command && ui::commandEntry(*command)->wholeWindow) {
+        const std::optional<ui::Command> command =
+            ui::tapeKeyCommand(keyOf(wParam), modifiersNow(), false);
+        if (command) {
             SendMessageW(reinterpret_cast<TTape*>(self)->handle_, WM_COMMAND,
                          static_cast<WPARAM>(menuIdOf(*command)), 0);
             return 0;
@@ -309,7 +288,11 @@ void TTape::savePlace() {
         return;
     }
     const WindowPlace place{frame.left, frame.top, client.right, client.bottom};
-    if ((place != keptPlace || keptScale != scalePercent()) && keepPlace) {
+    std::optional<ui::KeptTapePlace> kept;
+    if (keptPlace) {
+        kept = ui::KeptTapePlace{*keptPlace, keptScale};
+    }
+    if (ui::tapePlaceChanged(place, scalePercent(), kept) && keepPlace) {
         keptPlace = place;
         keptScale = scalePercent();
         keepPlace(place);
@@ -457,12 +440,11 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool TTape::keyDown(unsigned key) {
     // Enter comes as the dialog's IDOK, not here.
-    const ui::TapeKey pressed = tapeKey(key);
-    if (pressed == ui::TapeKey::enter) {
+    const ui::Key pressed = keyOf(key);
+    if (pressed == ui::Key::enter) {
         return false;
     }
-    const std::optional<ui::Command> command =
-        ui::tapeCommandFor(pressed, (GetKeyState(VK_CONTROL) & 0x8000) != 0);
+    const std::optional<ui::Command> command = ui::tapeKeyCommand(pressed, modifiersNow(), true);
     if (command) {
         run(*command);
     }
@@ -519,9 +501,10 @@ bool TTape::ask(const ui::TapeQuestion& question) {
 }
 
 void TTape::showRowMenu(POINT screen) {
-    const bool row = list_.currentRow() >= 0;
+    const int line = list_.currentRow();
     const MenuHandle menu(CreatePopupMenu());
-    for (const ui::MenuItem& item : ui::tapeRowItems(tape_.commandContext(row))) {
+    for (const ui::MenuItem& item :
+         tape_.rowMenu(line >= 0 ? std::optional(static_cast<std::size_t>(line)) : std::nullopt)) {
         const std::wstring label = wide(item.text) + L"\t" + wide(item.shortcut);
         const UINT state = item.enabled ? MF_ENABLED : MF_GRAYED;
         AppendMenuW(menu.get(), MF_STRING | state, static_cast<UINT_PTR>(menuIdOf(item.command)),
@@ -566,11 +549,8 @@ void TTape::finishCorrection(ui::CorrectionEnd how) {
     SetFocus(list_.handle());
     DestroyWindow(editor);
     // Back on the row; text that cannot be read throws and changes nothing.
-    const std::optional<std::size_t> line = tape_.correcting();
-    if (line) {
-        list_.selectLine(static_cast<int>(*line));
-    }
-    tape_.endCorrection(how, narrow16(text));
+    tape_.endCorrection(how, narrow16(text),
+                        [this](std::size_t line) { list_.selectLine(static_cast<int>(line)); });
 }
 
 void TTape::focusBack() {

@@ -26,15 +26,14 @@ namespace movrelta::win32 {
 class TTape final : public TPopup, private ui::TapeWindowHost {
 public:
     // The tape of the calculator window `form`. Reads nothing yet: the kept
-    // tape is read once the form is on the screen (ensureLoaded), or at
-    // the first record.
+    // tape is read once the form is on the screen (ui::Session::shown), when
+    // the window first opens, or at the first record.
     explicit TTape(HWND form);
     ~TTape() override;
 
     TapeList& list() { return tape_.list(); }
     TapeKeeper& keeper() { return tape_.keeper(); }
     const TapeKeeper& keeper() const { return tape_.keeper(); }
-    void ensureLoaded() { keeper().ensureLoaded(); }
     // The calculator a correction of its running calculation changes and
     // whose entry a row's result goes into; null for none.
     void setCalculator(TCalculator* calculator) { keeper().setCalculator(calculator); }
@@ -78,6 +77,8 @@ private:
     // before the tape window is first opened and until the tape is gone.
     void retryAfter(std::chrono::milliseconds delay) override;
     void closingOver() override { closing_ = false; }
+    void rowsAdded(const ui::TapeRowsAdded& added) override;
+    void statusChanged() override { updateStatus(); }
     static void CALLBACK retryNow(HWND form, UINT message, UINT_PTR self, DWORD time);
 
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -33,7 +33,7 @@ std::array<int, 5> widthsOf(const ui::TapeColumnWidths& c) {
 TTapeListView::TTapeListView(ui::TapeWindowModel& tape) : tape_(tape) {}
 
 TTapeListView::~TTapeListView() {
-    tape_.list().setWatcher(nullptr);
+    tape_.follow(nullptr);
 }
 
 int TTapeListView::scaled(int pixels) const {
@@ -61,7 +61,7 @@ void TTapeListView::create(HWND window, int id, HFONT font, UINT dpi) {
         SendMessageW(list_, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
     }
     makeTip(window, instance);
-    tape_.list().setWatcher(this);
+    tape_.follow(this);
     updateCount(true);
 }
 
@@ -87,7 +87,7 @@ void TTapeListView::makeTip(HWND window, HINSTANCE instance) {
 }
 
 void TTapeListView::destroyed() {
-    tape_.list().setWatcher(nullptr);
+    tape_.follow(nullptr);
     tip_ = nullptr; // owned by the window, gone with it
     tipLine_ = -1;
     list_ = nullptr;
@@ -177,20 +177,16 @@ void TTapeListView::updateCount(bool scrollToEnd) {
     if (scrollToEnd && count > 0) {
         SendMessageW(list_, LVM_ENSUREVISIBLE, count - 1, FALSE);
     }
-    if (countChanged) {
-        countChanged();
-    }
 }
 
-void TTapeListView::inserting(std::size_t first, std::size_t last) {
-    insertedFirst_ = first;
-    insertedLast_ = last;
-}
+void TTapeListView::inserting(std::size_t /*first*/, std::size_t /*last*/) {}
 void TTapeListView::inserted() {
-    const ui::TapeRowsAdded added = tape_.rowsAdded(insertedFirst_, insertedLast_, false);
-    updateCount(added.scrollToNewest);
-    if (!added.announcement.empty() && announce) {
-        announce(added.announcement);
+    updateCount(false);
+}
+void TTapeListView::showNewest() {
+    const auto count = tape_.lines();
+    if (list_ != nullptr && count > 0) {
+        SendMessageW(list_, LVM_ENSUREVISIBLE, count - 1, FALSE);
     }
 }
 void TTapeListView::removingFront(std::size_t /*count*/) {}

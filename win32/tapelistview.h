@@ -21,7 +21,7 @@
 
 namespace movrelta::win32 {
 
-class TTapeListView final : private TapeList::Watcher {
+class TTapeListView final : public TapeList::Watcher {
 public:
     explicit TTapeListView(ui::TapeWindowModel& tape);
     ~TTapeListView();
@@ -48,6 +48,8 @@ public:
     std::vector<std::size_t> selectedLines() const;
     // Makes `line` (kept inside the list) the focused and only selected row.
     void selectLine(int line);
+    // The last line scrolled into view.
+    void showNewest();
     // The entry's cell of `line`, scrolled into view, in `window`'s client
     // coordinates.
     RECT entryCell(int line, HWND window) const;
@@ -57,10 +59,6 @@ public:
     std::function<void()> doubleClicked;
     // The rows move (scrolled): what stands over them closes.
     std::function<void()> scrolled;
-    // The number of lines changed: the status line follows.
-    std::function<void()> countChanged;
-    // A new row to tell screen readers of (ui/tapewindow.h).
-    std::function<void(const std::u16string&)> announce;
 
     // The columns measured in the list's font, and the window's first
     // inside size from them, in pixels at the list's DPI.
@@ -102,9 +100,6 @@ private:
     mutable std::wstring cell_;
     // The list's font in bold, for the rounded entry; made when first drawn.
     mutable FontHandle boldFont_;
-    // The lines being inserted, between inserting() and inserted().
-    std::size_t insertedFirst_ = 0;
-    std::size_t insertedLast_ = 0;
 };
 
 } // namespace movrelta::win32

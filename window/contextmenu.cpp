@@ -47,10 +47,6 @@ TContextMenu::~TContextMenu() {
     form_.settings().changed = nullptr;
 }
 
-const UserSettings& TContextMenu::current() const {
-    return form_.settings().current();
-}
-
 TSettingsDialog* TContextMenu::settingsDialog() const {
     return settingsDialog_;
 }
@@ -82,18 +78,22 @@ void TContextMenu::buildMenu() {
     menu_->setToolTipsVisible(true);
     // An item pressed by an assistive tool closes the menu as a click does.
     connect(menu_, &QMenu::triggered, menu_, &QWidget::hide);
-    for (const ui::MenuItem& item : ui::menuItems(*this)) {
+    QMenu* submenu = nullptr;
+    const std::vector<ui::MenuItem> items = ui::menuItems(*this);
+    for (const ui::NumberedItem& numbered : ui::numberedItems(items)) {
+        const ui::MenuItem& item = *numbered.item;
+        if (numbered.inSubmenu) {
+            QAction* action = submenu->addAction(QString());
+            connect(action, &QAction::triggered, this,
+                    [this, command = item.command, form = item.form] { run(command, form); });
+            actions_.push_back(action);
+            continue;
+        }
         if (!item.items.empty()) {
-            QMenu* submenu = menu_->addMenu(qtext(item.text));
+            submenu = menu_->addMenu(qtext(item.text));
             submenu->setObjectName(QStringLiteral("copyAsMenu"));
             submenu->setToolTipsVisible(true);
             actions_.push_back(submenu->menuAction());
-            for (const ui::MenuItem& sub : item.items) {
-                QAction* action = submenu->addAction(QString());
-                connect(action, &QAction::triggered, this,
-                        [this, command = sub.command, form = sub.form] { run(command, form); });
-                actions_.push_back(action);
-            }
         } else {
             QAction* action = menu_->addAction(qtext(item.text));
             action->setShortcut(sequenceOf(item.shortcut));
@@ -116,19 +116,13 @@ void TContextMenu::buildMenu() {
 }
 
 void TContextMenu::refreshMenu() {
-    auto action = actions_.begin();
-    const auto show = [&action](const ui::MenuItem& item) {
-        QAction* a = *action++;
-        a->setText(qtext(item.text));
-        a->setEnabled(item.enabled);
-        a->setChecked(item.checked);
-        a->setToolTip(qtext(item.tooltip));
-    };
-    for (const ui::MenuItem& item : ui::menuItems(*this)) {
-        show(item);
-        for (const ui::MenuItem& sub : item.items) {
-            show(sub);
-        }
+    const std::vector<ui::MenuItem> items = ui::menuItems(*this);
+    for (const ui::NumberedItem& numbered : ui::numberedItems(items)) {
+        QAction* a = actions_[static_cast<std::size_t>(numbered.number - 1)];
+        a->setText(qtext(numbered.item->text));
+        a->setEnabled(numbered.item->enabled);
+        a->setChecked(numbered.item->checked);
+        a->setToolTip(qtext(numbered.item->tooltip));
     }
 }
 
@@ -182,12 +176,11 @@ void TContextMenu::showSettings() {
         settingsDialog_->activateWindow();
         return;
     }
-    auto* dialog = new TSettingsDialog(current(), &form_);
+    auto* dialog = new TSettingsDialog(ui::SettingsDialogModel(*this), &form_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, dialog, shown = current()] {
-        const UserSettings chosen = dialog->settings();
-        TApplication::handle(
-            [this, &shown, &chosen] { form_.settings().applyChosen(shown, chosen); });
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        const ui::SettingsDialogModel model = dialog->model();
+        TApplication::handle([this, &model] { model.accept(form_.settings()); });
     });
     settingsDialog_ = dialog;
     dialog->open();
@@ -202,21 +195,15 @@ void TContextMenu::showScale() {
         scaleDialog_->activateWindow();
         return;
     }
-    const TCalculator& calc = *form_.calculator();
-    auto* dialog = new TScaleDialog(
-        ui::ScaleDialogModel(calc.cvalue().value, calc.dayMinutes(), current()), &form_);
+    auto* dialog = new TScaleDialog(ui::ScaleDialogModel(form_.settings()), &form_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // OK closes the dialog only once the scaling is applied; a refusal
     // shows the error box and leaves the dialog open.
     disconnect(dialog->buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     connect(dialog->buttons, &QDialogButtonBox::accepted, this, [this, dialog] {
         TApplication::handle([this, dialog] {
-            UserSettings changed = current();
-            form_.spoken().holdWhile([&] {
-                dialog->model().apply(*form_.calculator(), changed);
-                dialog->accept();
-            });
-            form_.settings().apply(changed);
+            const ui::ScaleDialogModel model = dialog->model();
+            model.accept(form_.settings(), [dialog] { dialog->accept(); });
         });
     });
     scaleDialog_ = dialog;

@@ -72,11 +72,10 @@ private:
     // Brings the built menu's texts and states up to date.
     void refreshMenu();
     void run(ui::Command chosen, AmountForm form = AmountForm::dhm);
-    const UserSettings& current() const;
 
     TForm1& form_;
     QMenu* menu_ = nullptr; // owned by the window, like every dialog
-    // The menu's actions, each item followed by its submenu's.
+    // The menu's actions, the item numbered n (ui::numberedItems) at n - 1.
     std::vector<QAction*> actions_;
     QPointer<TSettingsDialog> settingsDialog_;
     QPointer<TScaleDialog> scaleDialog_;

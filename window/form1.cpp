@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <QtMath>
 #include <algorithm>
@@ -82,6 +83,8 @@ constexpr QtKey qtKeys[] = {
     {Qt::Key_Menu, ui::Key::menu},
 };
 
+} // namespace
+
 ui::Key keyOf(const QKeyEvent& event) {
     const int key = event.key();
     if (key >= Qt::Key_A && key <= Qt::Key_Z) {
@@ -100,8 +103,6 @@ ui::Modifiers modifiersOf(const QKeyEvent& event) {
     return {mods.testFlag(Qt::ShiftModifier), mods.testFlag(Qt::ControlModifier),
             mods.testFlag(Qt::AltModifier)};
 }
-
-} // namespace
 
 TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     : QWidget(parent, formWindowFlags), ui::FormHandlers(words(arguments)) {
@@ -344,6 +345,15 @@ void TForm1::setModeIndex(int index) {
 }
 int TForm1::modeIndex() const {
     return RadioGroup1->itemIndex();
+}
+
+bool TForm1::event(QEvent* event) {
+    if (event->type() == QEvent::Paint && !painted_) {
+        // On the screen: the kept tape is read now, once this paint is done.
+        painted_ = true;
+        QTimer::singleShot(0, this, [this] { session_->shown(); });
+    }
+    return QWidget::event(event);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

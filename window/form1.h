@@ -25,9 +25,16 @@
 #include <QWidget>
 #include <memory>
 
+class QKeyEvent;
+
 namespace movrelta {
 
 class TContextMenu;
+
+// A key as Qt reports it, in the shared layer's words (ui/keys.h): the
+// calculator window and its tape read their keys through these.
+ui::Key keyOf(const QKeyEvent& event);
+ui::Modifiers modifiersOf(const QKeyEvent& event);
 
 class TForm1 : public QWidget,
                public ui::FormHandlers,
@@ -73,6 +80,8 @@ public:
     QList<QWidget*> taborder() const;
 
 protected:
+    // The first paint: the session is told the window is on the screen.
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -102,6 +111,7 @@ private:
     std::unique_ptr<ui::Session> session_;
     std::unique_ptr<TTape> tape_;
     std::unique_ptr<TContextMenu> contextMenu_;
+    bool painted_ = false;
 };
 
 // The main window, set before its creation handler runs.

@@ -22,28 +22,29 @@ TScaleDialog::TScaleDialog(ui::ScaleDialogModel model, QWidget* parent)
     setWindowTitle(qtext(ui::texts::scaleTitle));
 
     auto* form = new QFormLayout;
-    auto field = [this, form](const QString& name, std::string_view label,
-                              const std::u16string& text) {
-        auto* edit = new QLineEdit(qtext(text), this);
-        edit->setObjectName(name);
-        edit->setAccessibleName(qtext(label));
-        form->addRow(qtext(label), edit);
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const ui::ScaleFieldText& field = ui::scaleFields[i];
+        auto* edit = new QLineEdit(qtext(model_.text(field.field)), this);
+        edit->setObjectName(qtext(field.name));
+        edit->setAccessibleName(qtext(field.label));
+        form->addRow(qtext(field.label), edit);
         connect(edit, &QLineEdit::textChanged, this, [this] { update(); });
-        return edit;
-    };
-    times = field(QStringLiteral("times"), ui::texts::scaleTimesLabel, model_.times);
-    divide = field(QStringLiteral("divide"), ui::texts::scaleDivideLabel, model_.divide);
-    auto* hint = new QLabel(qtext(ui::texts::scaleFactorHint), this);
-    hint->setTextFormat(Qt::PlainText);
-    form->addRow(QString(), hint);
-    unit = field(QStringLiteral("unit"), ui::texts::scaleUnitLabel, model_.unit);
+        fields_[i] = edit;
+        if (!field.note.empty()) {
+            auto* note = new QLabel(qtext(field.note), this);
+            note->setTextFormat(Qt::PlainText);
+            form->addRow(QString(), note);
+        }
+    }
+    times = findChild<QLineEdit*>(QStringLiteral("times"));
+    divide = findChild<QLineEdit*>(QStringLiteral("divide"));
+    unit = findChild<QLineEdit*>(QStringLiteral("unit"));
 
     auto* modeRow = new QHBoxLayout;
     modeGroup_ = new QButtonGroup(this);
     for (std::size_t i = 0; i < modes.size(); ++i) {
-        const ScaleRounding mode = ui::ScaleDialogModel::modes[i];
-        modes[i] = new QRadioButton(qtext(scaleRoundingName(mode)), this);
-        modes[i]->setChecked(mode == model_.mode);
+        modes[i] = new QRadioButton(qtext(scaleRoundingName(ui::ScaleDialogModel::modes[i])), this);
+        modes[i]->setChecked(static_cast<int>(i) == model_.modeIndex());
         modeGroup_->addButton(modes[i], static_cast<int>(i));
         modeRow->addWidget(modes[i]);
     }
@@ -92,13 +93,10 @@ void TScaleDialog::updateTabStop() {
 }
 
 void TScaleDialog::update() {
-    model_.times = times->text().toStdU16String();
-    model_.divide = divide->text().toStdU16String();
-    model_.unit = unit->text().toStdU16String();
-    const int checked = modeGroup_->checkedId();
-    if (checked >= 0) {
-        model_.mode = ui::ScaleDialogModel::modes[static_cast<std::size_t>(checked)];
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        model_.text(ui::scaleFields[i].field) = fields_[i]->text().toStdU16String();
     }
+    model_.setModeIndex(modeGroup_->checkedId());
     const ui::ScaleDialogModel::Line line = model_.liveLine();
     liveLine->setText(qtext(line.text));
     buttons->button(QDialogButtonBox::Ok)->setEnabled(line.applicable);

@@ -34,6 +34,8 @@ private:
     void updateTabStop();
 
     ui::ScaleDialogModel model_;
+    // The text fields in ui::scaleFields' order.
+    std::array<QLineEdit*, ui::scaleFields.size()> fields_{};
     QButtonGroup* modeGroup_ = nullptr;
 };
 

@@ -1,9 +1,6 @@
 #include "window/settingsdialog.h"
 
-#include "ui/commands.h"
-#include "ui/settings.h"
 #include "ui/texts.h"
-#include "window/frame.h"
 #include "window/qtext.h"
 
 #include <QCheckBox>
@@ -13,117 +10,110 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
+#include <utility>
 
 namespace movrelta {
 
-QString formTitle(AmountForm form) {
-    return QString::fromStdU16String(ui::copyFormTitle(form));
-}
-
-namespace {
-
-const ui::SettingsFieldText& field(ui::SettingsField which) {
-    return ui::settingsField(which);
-}
-
-// A check box for `which`: its caption with the access key, its name and
-// tooltip.
-QCheckBox* checkBox(ui::SettingsField which, const char* name, bool checked, QWidget* parent) {
-    const ui::SettingsFieldText& text = field(which);
-    auto* box = new QCheckBox(qtext(text.label), parent);
-    box->setObjectName(QLatin1String(name));
-    box->setAccessibleName(qtext(text.accessibleName));
-    if (!text.tooltip.empty()) {
-        box->setToolTip(qtext(text.tooltip));
-    }
-    box->setChecked(checked);
-    return box;
-}
-
-} // namespace
-
-TSettingsDialog::TSettingsDialog(const UserSettings& current, QWidget* parent)
-    : QDialog(parent), model_(current, canKeepAbove()) {
-    using ui::SettingsField;
+TSettingsDialog::TSettingsDialog(ui::SettingsDialogModel model, QWidget* parent)
+    : QDialog(parent), model_(std::move(model)) {
+    using Kind = ui::SettingsFieldKind;
     setObjectName(QStringLiteral("settingsDialog"));
     setWindowTitle(qtext(ui::texts::settingsTitle));
 
-    dayHours = new QSpinBox(this);
-    dayHours->setObjectName(QStringLiteral("dayHours"));
-    dayHours->setRange(ui::SettingsDialogModel::minHours, ui::SettingsDialogModel::maxHours);
-    dayHours->setAccessibleName(qtext(field(SettingsField::dayHours).accessibleName));
-    dayMinutes = new QSpinBox(this);
-    dayMinutes->setObjectName(QStringLiteral("dayMinutes"));
-    dayMinutes->setRange(0, TWorkTime::minutesPerHour - 1);
-    dayMinutes->setAccessibleName(qtext(field(SettingsField::dayMinutes).accessibleName));
-    dayHours->setValue(model_.hours);
-    keepDayInRange();
-    dayMinutes->setValue(model_.minutes);
-    connect(dayHours, &QSpinBox::valueChanged, this, [this] { keepDayInRange(); });
-
-    auto* day = new QHBoxLayout;
-    day->addWidget(dayHours);
-    day->addWidget(new QLabel(qtext(field(SettingsField::dayHours).unit), this));
-    day->addWidget(dayMinutes);
-    day->addWidget(new QLabel(qtext(field(SettingsField::dayMinutes).unit), this));
-    day->addStretch();
-
-    copyForm = new QComboBox(this);
-    copyForm->setObjectName(QStringLiteral("copyForm"));
-    copyForm->setAccessibleName(qtext(field(SettingsField::copyForm).accessibleName));
-    for (const AmountForm form : ui::SettingsDialogModel::copyForms) {
-        copyForm->addItem(formTitle(form), static_cast<int>(form));
+    auto* layout = new QFormLayout(this);
+    // A number field without a label stands in the row of the one before.
+    QHBoxLayout* row = nullptr;
+    QWidget* previous = nullptr;
+    for (std::size_t i = 0; i < ui::settingsFields.size(); ++i) {
+        const ui::SettingsFieldText& field = ui::settingsFields[i];
+        const ui::SettingsDialogModel::Range range = model_.range(field.field);
+        const int value = model_.value(field.field);
+        QWidget* control = nullptr;
+        switch (field.kind) {
+        case Kind::number: {
+            auto* spin = new QSpinBox(this);
+            spin->setRange(range.min, range.max);
+            spin->setValue(value);
+            connect(spin, &QSpinBox::valueChanged, this, [this, i](int v) { changed(i, v); });
+            if (!field.label.empty() || row == nullptr) {
+                row = new QHBoxLayout;
+                row->addStretch();
+                auto* label = new QLabel(qtext(field.label), this);
+                label->setBuddy(spin);
+                layout->addRow(label, row);
+            }
+            row->insertWidget(row->count() - 1, spin);
+            row->insertWidget(row->count() - 1, new QLabel(qtext(field.unit), this));
+            control = spin;
+            break;
+        }
+        case Kind::list: {
+            auto* list = new QComboBox(this);
+            const std::vector<std::u16string> titles = ui::SettingsDialogModel::copyFormTitles();
+            for (std::size_t f = 0; f < titles.size(); ++f) {
+                list->addItem(qtext(titles[f]),
+                              static_cast<int>(ui::SettingsDialogModel::copyForms[f]));
+            }
+            list->setCurrentIndex(value);
+            connect(list, &QComboBox::currentIndexChanged, this,
+                    [this, i](int v) { changed(i, v); });
+            auto* label = new QLabel(qtext(field.label), this);
+            label->setBuddy(list);
+            layout->addRow(label, list);
+            control = list;
+            row = nullptr;
+            break;
+        }
+        case Kind::check: {
+            auto* box = new QCheckBox(qtext(field.label), this);
+            box->setChecked(value != 0);
+            connect(box, &QCheckBox::toggled, this, [this, i](bool on) { changed(i, on ? 1 : 0); });
+            layout->addRow(box);
+            control = box;
+            row = nullptr;
+            break;
+        }
+        }
+        control->setObjectName(qtext(field.name));
+        control->setAccessibleName(qtext(field.accessibleName));
+        control->setToolTip(qtext(model_.tooltip(field.field)));
+        control->setEnabled(model_.enabled(field.field));
+        if (previous != nullptr) {
+            setTabOrder(previous, control);
+        }
+        previous = control;
+        controls_[i] = control;
     }
-    copyForm->setCurrentIndex(copyForm->findData(static_cast<int>(model_.copyForm)));
-
-    alwaysOnTop = checkBox(SettingsField::alwaysOnTop, "alwaysOnTop", model_.alwaysOnTop, this);
-    if (!model_.alwaysOnTopEnabled()) {
-        alwaysOnTop->setEnabled(false);
-        alwaysOnTop->setToolTip(qtext(model_.alwaysOnTopTooltip()));
-    }
-    keepTape = checkBox(SettingsField::keepTape, "keepTape", model_.keepTape, this);
-    speakResults = checkBox(SettingsField::speakResults, "speakResults", model_.speakResults, this);
+    dayHours = findChild<QSpinBox*>(QStringLiteral("dayHours"));
+    dayMinutes = findChild<QSpinBox*>(QStringLiteral("dayMinutes"));
+    copyForm = findChild<QComboBox*>(QStringLiteral("copyForm"));
+    alwaysOnTop = findChild<QCheckBox*>(QStringLiteral("alwaysOnTop"));
+    keepTape = findChild<QCheckBox*>(QStringLiteral("keepTape"));
+    speakResults = findChild<QCheckBox*>(QStringLiteral("speakResults"));
 
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(qtext(ui::texts::dialogOk));
     buttons->button(QDialogButtonBox::Cancel)->setText(qtext(ui::texts::dialogCancel));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    auto* dayLabel = new QLabel(qtext(field(SettingsField::dayHours).label), this);
-    dayLabel->setBuddy(dayHours);
-    auto* formLabel = new QLabel(qtext(field(SettingsField::copyForm).label), this);
-    formLabel->setBuddy(copyForm);
-
-    auto* layout = new QFormLayout(this);
-    layout->addRow(dayLabel, day);
-    layout->addRow(formLabel, copyForm);
-    layout->addRow(alwaysOnTop);
-    layout->addRow(keepTape);
-    layout->addRow(speakResults);
     layout->addRow(buttons);
-    setTabOrder(dayHours, dayMinutes);
-    setTabOrder(dayMinutes, copyForm);
-    setTabOrder(copyForm, alwaysOnTop);
-    setTabOrder(alwaysOnTop, keepTape);
-    setTabOrder(keepTape, speakResults);
 }
 
-void TSettingsDialog::keepDayInRange() {
-    model_.hours = dayHours->value();
-    dayMinutes->setRange(model_.minMinutes(), model_.maxMinutes());
-}
-
-UserSettings TSettingsDialog::settings() const {
-    ui::SettingsDialogModel model = model_;
-    model.hours = dayHours->value();
-    model.minutes = dayMinutes->value();
-    model.copyForm = static_cast<AmountForm>(copyForm->currentData().toInt());
-    model.alwaysOnTop = alwaysOnTop->isChecked();
-    model.keepTape = keepTape->isChecked();
-    model.speakResults = speakResults->isChecked();
-    return model.chosen();
+void TSettingsDialog::changed(std::size_t index, int value) {
+    model_.setValue(ui::settingsFields[index].field, value);
+    for (std::size_t i = 0; i < ui::settingsFields.size(); ++i) {
+        const ui::SettingsFieldText& field = ui::settingsFields[i];
+        if (i == index || field.kind != ui::SettingsFieldKind::number) {
+            continue;
+        }
+        auto* spin = static_cast<QSpinBox*>(controls_[i]);
+        const QSignalBlocker quiet(spin);
+        const ui::SettingsDialogModel::Range range = model_.range(field.field);
+        spin->setRange(range.min, range.max);
+        spin->setValue(model_.value(field.field));
+    }
 }
 
 } // namespace movrelta

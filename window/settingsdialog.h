@@ -1,7 +1,7 @@
 // TSettingsDialog: the settings dialog as Qt draws the shared model
 // (ui/settingsdialog.h): its fields, texts, ranges and rules are the
-// model's. It only edits a UserSettings; what the dialog holds is applied
-// when the user presses OK.
+// model's, which hears every change. It only edits a UserSettings; what
+// the dialog holds is applied when the user presses OK.
 #pragma once
 
 #include "store/settings.h"
@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <array>
 
 class QCheckBox;
 class QComboBox;
@@ -17,16 +18,13 @@ class QSpinBox;
 
 namespace movrelta {
 
-// The name of a copy form as the menu and the dialog show it, with an
-// example: "時:分（7:45）".
-QString formTitle(AmountForm form);
-
 class TSettingsDialog : public QDialog {
 public:
-    TSettingsDialog(const UserSettings& current, QWidget* parent);
+    TSettingsDialog(ui::SettingsDialogModel model, QWidget* parent);
 
     // The settings with the dialog's fields in place of the current ones.
-    UserSettings settings() const;
+    UserSettings settings() const { return model_.chosen(); }
+    const ui::SettingsDialogModel& model() const { return model_; }
 
     QSpinBox* dayHours = nullptr;
     QSpinBox* dayMinutes = nullptr;
@@ -37,9 +35,12 @@ public:
     QDialogButtonBox* buttons = nullptr;
 
 private:
-    void keepDayInRange();
+    // The user changed the field at `index` (ui::settingsFields'): the
+    // model hears it, and the other fields show what it made of them.
+    void changed(std::size_t index, int value);
 
     ui::SettingsDialogModel model_;
+    std::array<QWidget*, ui::settingsFields.size()> controls_{};
 };
 
 } // namespace movrelta

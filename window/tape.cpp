@@ -4,7 +4,6 @@
 #include "ui/tapeplace.h"
 #include "window/frame.h"
 
-#include <QEvent>
 #include <QGuiApplication>
 #include <QListView>
 #include <QScreen>
@@ -15,28 +14,35 @@ namespace movrelta {
 
 TTape::TTape(QWidget& form)
     : form_(form), tape_(TapeStore::defaultDirectory(), *this), model_(list()) {
-    keeper().noticeChanged = [this](const std::string&) {
-        if (window_ != nullptr) {
-            window_->updateStatus();
-        }
-    };
     retry_.setSingleShot(true);
     connect(&retry_, &QTimer::timeout, this, [this] { tape_.retry(); });
-    form_.installEventFilter(this);
+    tape_.follow(&model_);
 }
 
 TTape::~TTape() {
-    form_.removeEventFilter(this);
-    keeper().noticeChanged = nullptr;
+    tape_.follow(nullptr);
     if (window_ != nullptr) {
         savePlace();
     }
     delete window_;
+    window_ = nullptr;
     // The tape's model then gives the rows still waiting a last short chance.
 }
 
 void TTape::retryAfter(std::chrono::milliseconds delay) {
     retry_.start(delay);
+}
+
+void TTape::statusChanged() {
+    if (window_ != nullptr) {
+        window_->updateStatus();
+    }
+}
+
+void TTape::rowsAdded(const ui::TapeRowsAdded& added) {
+    if (window_ != nullptr) {
+        window_->showAdded(added);
+    }
 }
 
 void TTape::finishClosing() {
@@ -55,17 +61,7 @@ void TTape::closingOver() {
     }
 }
 
-bool TTape::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &form_ && event->type() == QEvent::Paint) {
-        // The window is on the screen: now read the kept tape, not before.
-        form_.removeEventFilter(this);
-        QTimer::singleShot(0, this, [this] { ensureLoaded(); });
-    }
-    return QObject::eventFilter(watched, event);
-}
-
 void TTape::show() {
-    ensureLoaded();
     if (window_ == nullptr) {
         window_ = new TTapeWindow(model_, tape_, &form_);
         // Kept a moment after the last move, so a drag writes the settings
@@ -81,8 +77,7 @@ void TTape::show() {
     }
     window_->show();
     window_->raise();
-    // Once the list has laid out its rows: the newest in view.
-    QTimer::singleShot(0, window_->list(), [list = window_->list()] { list->scrollToBottom(); });
+    tape_.opened();
 }
 
 void TTape::setKeptPlace(const QRect& place, std::optional<std::int32_t> scalePercent) {
@@ -137,8 +132,13 @@ void TTape::savePlace() {
         return; // where the compositor put it, which it does not tell
     }
     const QRect place(window_->pos(), window_->size());
-    if (place != keptPlace_ && keepPlace) {
+    std::optional<ui::KeptTapePlace> kept;
+    if (keptPlace_) {
+        kept = ui::KeptTapePlace{placeOf(*keptPlace_), keptScale_};
+    }
+    if (ui::tapePlaceChanged(placeOf(place), scalePercent(), kept) && keepPlace) {
         keptPlace_ = place;
+        keptScale_ = scalePercent();
         keepPlace(place);
     }
 }

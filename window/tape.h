@@ -25,7 +25,9 @@ namespace movrelta {
 class TTape final : public QObject, private ui::TapeWindowHost {
 public:
     // The tape of the calculator window `form`. Reads nothing yet: the kept
-    // tape is read once the form has painted, or at the first record.
+    // tape is read once the session hears the form is on the screen
+    // (ui::Session::shown), when the window first opens, or at the first
+    // record.
     explicit TTape(QWidget& form);
     ~TTape() override;
 
@@ -74,13 +76,12 @@ public:
     const TapeKeeper& keeper() const { return tape_.keeper(); }
     void setCalculator(TCalculator* calculator) { keeper().setCalculator(calculator); }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // TapeWindowHost
     void retryAfter(std::chrono::milliseconds delay) override;
     void closingOver() override;
+    void rowsAdded(const ui::TapeRowsAdded& added) override;
+    void statusChanged() override;
 
     void placeWindow();
     void savePlace();

@@ -6,13 +6,9 @@
 
 namespace movrelta {
 
-TTapeModel::TTapeModel(TapeList& list, QObject* parent) : QAbstractListModel(parent), list_(list) {
-    list_.setWatcher(this);
-}
+TTapeModel::TTapeModel(TapeList& list, QObject* parent) : QAbstractListModel(parent), list_(list) {}
 
-TTapeModel::~TTapeModel() {
-    list_.setWatcher(nullptr);
-}
+TTapeModel::~TTapeModel() = default;
 
 int TTapeModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(list_.records().size());
@@ -94,7 +90,6 @@ void TTapeModel::removed() {
 }
 
 void TTapeModel::replacing(std::size_t first, std::size_t count, std::size_t with) {
-    replacing_ = true;
     const auto line = [](std::size_t n) {
         return static_cast<int>(n);
     };
@@ -116,7 +111,6 @@ void TTapeModel::replaced(std::size_t first, std::size_t count, std::size_t with
         Q_EMIT dataChanged(index(static_cast<int>(first)),
                            index(static_cast<int>(first + kept) - 1));
     }
-    replacing_ = false;
 }
 
 void TTapeModel::resetting() {

@@ -1,6 +1,7 @@
 // TTapeModel: the tape list (store/tapelist.h) as a Qt list model for the
 // tape window's view. It holds nothing of its own; it passes the list's
-// changes on and gives each line's parts to the painter.
+// changes on, as the tape window's model hands them to it (TTape has it
+// follow the list there), and gives each line's parts to the painter.
 #pragma once
 
 #include "store/tapelist.h"
@@ -11,7 +12,7 @@
 
 namespace movrelta {
 
-class TTapeModel final : public QAbstractListModel, private TapeList::Watcher {
+class TTapeModel final : public QAbstractListModel, public TapeList::Watcher {
 public:
     // The parts of a line, for the tape window's painter.
     enum Role {
@@ -39,8 +40,6 @@ public:
     TapeList& list() { return list_; }
     const std::deque<TapeRecord>& records() const { return list_.records(); }
     std::size_t rows() const { return list_.rows(); }
-    // True while the list replaces records: rows it inserts are no new rows.
-    bool replacing() const { return replacing_; }
 
 private:
     // TapeList::Watcher
@@ -54,7 +53,6 @@ private:
     void replaced(std::size_t first, std::size_t count, std::size_t with) override;
 
     TapeList& list_;
-    bool replacing_ = false;
 };
 
 } // namespace movrelta

@@ -2,6 +2,7 @@
 
 #include "ui/texts.h"
 #include "window/application.h"
+#include "window/form1.h"
 #include "window/qtext.h"
 #include "window/tapedelegate.h"
 #include "worktime/errors.h"
@@ -32,25 +33,6 @@
 namespace movrelta {
 
 namespace {
-
-// The Qt keys of a row command's key.
-QList<QKeySequence> keysOf(const ui::MenuCommand& item) {
-    switch (item.key.key) {
-    case ui::Key::c:
-        return {QKeySequence::Copy};
-    case ui::Key::z:
-        return {QKeySequence::Undo};
-    case ui::Key::f2:
-        return {QKeySequence(Qt::Key_F2)};
-    case ui::Key::del:
-        return {QKeySequence(Qt::Key_Delete)};
-    case ui::Key::enter:
-        return {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)};
-    default:
-        break;
-    }
-    return {};
-}
 
 // The status line quotes folders and files, which can be longer than any
 // screen and hold no blank to wrap at: it wraps within the window's width,
@@ -159,19 +141,11 @@ TTapeWindow::TTapeWindow(TTapeModel& model, ui::TapeWindowModel& tape, QWidget* 
     layout->addLayout(buttons);
     layout->addWidget(status_);
 
-    // The row commands: shortcuts of the list alone, so that an open editor
-    // keeps its keys, or of the whole window where the table says so.
-    for (const ui::Command command :
-         {ui::Command::tapeCopy, ui::Command::tapeCorrect, ui::Command::tapeRemove,
-          ui::Command::tapeRecall, ui::Command::tapeUndo}) {
-        const ui::MenuCommand& item = *ui::commandEntry(command);
-        auto* a = new QAction(qtext(item.text), this);
-        a->setShortcuts(keysOf(item));
-        a->setShortcutContext(item.wholeWindow ? Qt::WidgetWithChildrenShortcut
-                                               : Qt::WidgetShortcut);
-        (item.wholeWindow ? static_cast<QWidget*>(this) : list_)->addAction(a);
-        connect(a, &QAction::triggered, this, [this, command = item.command] { perform(command); });
-        actions_.emplace_back(command, a);
+    // The row commands' keys: on the list, and the whole window's on its
+    // buttons; the correction field keeps its own.
+    list_->installEventFilter(this);
+    for (QPushButton* button : {copyAll_, export_, clear_}) {
+        button->installEventFilter(this);
     }
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list_, &QWidget::customContextMenuRequested, this,
@@ -180,10 +154,6 @@ TTapeWindow::TTapeWindow(TTapeModel& model, ui::TapeWindowModel& tape, QWidget* 
         list_->setCurrentIndex(index);
         perform(ui::Command::tapeRecall);
     });
-    connect(&model_, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) { rowsAdded(first, last); });
-    connect(&model_, &QAbstractItemModel::rowsRemoved, this, [this] { updateStatus(); });
-    connect(&model_, &QAbstractItemModel::modelReset, this, [this] { updateStatus(); });
 
     // Scrolling moves the rows away from the correction field: it closes.
     connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -195,10 +165,7 @@ TTapeWindow::TTapeWindow(TTapeModel& model, ui::TapeWindowModel& tape, QWidget* 
     updateStatus();
 }
 
-void TTapeWindow::rowsAdded(int first, int last) {
-    updateStatus();
-    const ui::TapeRowsAdded added = tape_.rowsAdded(
-        static_cast<std::size_t>(first), static_cast<std::size_t>(last), model_.replacing());
+void TTapeWindow::showAdded(const ui::TapeRowsAdded& added) {
     if (added.scrollToNewest) {
         QTimer::singleShot(0, list_, [list = list_] { list->scrollToBottom(); });
     }
@@ -284,24 +251,28 @@ void TTapeWindow::closeEditor(ui::CorrectionEnd how) {
     editor->deleteLater();
     list_->setFocus(Qt::OtherFocusReason);
     // Back on the row, after an error box too.
-    const std::optional<std::size_t> line = tape_.correcting();
-    TApplication::handle([&] { tape_.endCorrection(how, text); });
-    if (line && *line < tape_.lines()) {
-        list_->setCurrentIndex(model_.index(static_cast<int>(*line)));
-    }
+    TApplication::handle([&] {
+        tape_.endCorrection(how, text, [this](std::size_t line) {
+            list_->setCurrentIndex(model_.index(static_cast<int>(line)));
+        });
+    });
     list_->setFocus(Qt::OtherFocusReason);
 }
 
 bool TTapeWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != editor_ && event->type() == QEvent::KeyPress) {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (const std::optional<ui::Command> command =
+                ui::tapeKeyCommand(keyOf(key), modifiersOf(key), watched == list_)) {
+            perform(*command);
+            return true;
+        }
+    }
     if (watched == editor_) {
         if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                closeEditor(ui::CorrectionEnd::enter);
-                return true;
-            }
-            if (key == Qt::Key_Escape) {
-                closeEditor(ui::CorrectionEnd::escape);
+            if (const std::optional<ui::CorrectionEnd> how =
+                    ui::correctionKey(keyOf(*static_cast<QKeyEvent*>(event)))) {
+                closeEditor(*how);
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut &&
@@ -318,24 +289,25 @@ void TTapeWindow::showMenu(const QPoint& at) {
     if (index.isValid()) {
         list_->setCurrentIndex(index);
     }
-    const QModelIndex current = list_->currentIndex();
-    const bool row = current.isValid() && tape_.isRow(static_cast<std::size_t>(current.row()));
+    std::optional<std::size_t> current;
+    if (const QModelIndex line = list_->currentIndex(); line.isValid()) {
+        current = static_cast<std::size_t>(line.row());
+    }
     QMenu menu(this);
-    for (const ui::MenuItem& item : ui::tapeRowItems(tape_.commandContext(row))) {
-        const auto it = std::find_if(actions_.begin(), actions_.end(), [&item](const auto& each) {
-            return each.first == item.command;
-        });
-        it->second->setEnabled(item.enabled);
-        menu.addAction(it->second);
+    for (const ui::MenuItem& item : tape_.rowMenu(current)) {
+        QAction* action = menu.addAction(qtext(item.text));
+        // The key is shown; the list's own key handling does it.
+        action->setShortcut(QKeySequence::fromString(QString::fromStdString(item.shortcut),
+                                                     QKeySequence::PortableText));
+        action->setShortcutContext(Qt::WidgetShortcut);
+        action->setEnabled(item.enabled);
+        connect(action, &QAction::triggered, this,
+                [this, command = item.command] { perform(command); });
         if (item.separatorAfter) {
             menu.addSeparator();
         }
     }
     menu.exec(list_->viewport()->mapToGlobal(at));
-    // Their keys work wherever they can, and do nothing elsewhere.
-    for (const auto& [command, action] : actions_) {
-        action->setEnabled(true);
-    }
 }
 
 void TTapeWindow::updateStatus() {

@@ -8,15 +8,12 @@
 #include "ui/tapewindow.h"
 #include "window/tapemodel.h"
 
-#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QWidget>
-#include <array>
 #include <functional>
-#include <utility>
 #include <vector>
 
 namespace movrelta {
@@ -42,6 +39,9 @@ public:
 
     // The status line anew (the notice about keeping the tape changed).
     void updateStatus();
+    // Rows came: the newest scrolled into view, a new row told to screen
+    // readers, as the tape window's model says.
+    void showAdded(const ui::TapeRowsAdded& added);
 
     // The correction field over a row's entry while it is open.
     QLineEdit* editor() const { return editor_; }
@@ -56,7 +56,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void rowsAdded(int first, int last);
     // perform() without the error box: failures are thrown.
     void carryOut(ui::Command command);
     void openEditor(int line, const std::u16string& entry);
@@ -72,8 +71,6 @@ private:
     QPushButton* clear_;
     QLabel* status_;
     QLineEdit* editor_ = nullptr;
-    // The row commands' actions.
-    std::vector<std::pair<ui::Command, QAction*>> actions_;
 };
 
 } // namespace movrelta

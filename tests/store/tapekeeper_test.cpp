@@ -275,6 +275,40 @@ TEST(TapeKeeper, TwoWindowsCorrectingOneTapeKeepEveryRow) {
     EXPECT_EQ(fileHours(dir.path()), (Hours{3, 7, 14, -1, 6, 9}));
 }
 
+// A window told that another one wrote the file (a browser's other tab)
+// shows what the file holds at once, the calculation its calculator is
+// still in last, and goes on from there: its next rows follow that
+// calculation, and a correction and its undo work on the file as it is.
+TEST(TapeKeeper, ReloadShowsTheRowsAnotherWindowKept) {
+    TempDir dir;
+    Window a(dir.path());
+    a.type(u"1時+2時+");
+    Window b(dir.path());
+    b.type(u"5時+");
+    EXPECT_EQ(a.hours(), (Hours{1, 3}));
+    a.keeper.reload();
+    EXPECT_EQ(a.hours(), (Hours{5, -1, 1, 3}));
+    a.keeper.correct(2, u"3時");
+    EXPECT_EQ(a.view.result, u"   0日   5時   0分  ");
+    a.keeper.reload();
+    EXPECT_EQ(a.hours(), (Hours{5, -1, 3, 5}));
+    a.type(u"7時+");
+    EXPECT_EQ(a.hours(), (Hours{5, -1, 3, 5, 12}));
+    EXPECT_EQ(fileHours(dir.path()), (Hours{3, 5, -1, 5, 12}));
+    a.keeper.undo();
+    EXPECT_EQ(fileHours(dir.path()), (Hours{1, 3, 10, -1, 5}));
+
+    // After an all clear nothing is moved.
+    b.type(u"a");
+    b.keeper.reload();
+    EXPECT_EQ(b.hours(), (Hours{1, 3, 10, -1, 5, -1}));
+    // Not kept: the list is this window's own.
+    b.keeper.useSaving(false);
+    a.type(u"1時+");
+    b.keeper.reload();
+    EXPECT_EQ(b.hours(), (Hours{1, 3, 10, -1, 5, -1}));
+}
+
 // A full tape: rows drop at the front as new ones come.
 TEST(TapeKeeper, AFullTapeCorrectsAndUndoesAsAShortOne) {
     for (const bool saving : {true, false}) {

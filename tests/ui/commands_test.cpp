@@ -292,6 +292,56 @@ TEST(Commands, MenuItemsForTheSessionAsItIs) {
         u"このデスクトップ（Wayland）では、ウィンドウを常に手前に表示することが許可されていません");
 }
 
+// A toolkit's menu gives back a number: the items numbered from 1, each
+// submenu's after its item; a number runs its item as the menu has it now.
+TEST(Commands, MenuItemsByTheirNumbers) {
+    Host host;
+    host.calc.recall(465);
+    host.calc.keyproc(u'=');
+    const std::vector<ui::MenuItem> items = ui::menuItems(host);
+    const std::vector<ui::NumberedItem> numbered = ui::numberedItems(items);
+    ASSERT_EQ(numbered.size(), 17U);
+    std::vector<std::string> shape;
+    for (const ui::NumberedItem& n : numbered) {
+        shape.push_back(std::to_string(n.number) + (n.inSubmenu ? ">" : "") +
+                        movrelta::toUtf8(n.item->text).substr(0, 3));
+    }
+    EXPECT_EQ(shape[0], "1コ");
+    EXPECT_EQ(shape[1], "2形");
+    EXPECT_EQ(shape[2], "3>表");
+    EXPECT_EQ(shape[6], "7>分");
+    EXPECT_EQ(shape[7], "8貼");
+    EXPECT_EQ(shape[16], "17バ");
+
+    const struct {
+        int number;
+        const char* clipboard;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {1, "   1日   0時   0分  ", {}},
+        {5, "7.75", {}},        // 形式を指定してコピー > 10 進数の時間
+        {2, "", {}},            // the submenu's own item does nothing
+        {13, "", {"settings"}}, // 設定…
+        {17, "", {"about"}},    // バージョン情報
+        {0, "", {}},
+        {18, "", {}},
+    };
+    for (const auto& c : cases) {
+        host.clipboard.clear();
+        host.shown.clear();
+        ui::runMenuItem(c.number, host);
+        EXPECT_EQ(movrelta::toUtf8(host.clipboard), c.clipboard) << c.number;
+        EXPECT_EQ(host.shown, c.shown) << c.number;
+    }
+    // A disabled item runs nothing.
+    host.desktopKeepsAbove = false;
+    ui::runMenuItem(12, host);
+    EXPECT_FALSE(host.owner.current().alwaysOnTop);
+    host.desktopKeepsAbove = true;
+    ui::runMenuItem(12, host);
+    EXPECT_TRUE(host.owner.current().alwaysOnTop);
+}
+
 // Where the clipboard answers later, a paste asks and waits: nothing is
 // read at once, and the text handed over then is pasted and said once.
 TEST(Commands, APasteWaitsForAClipboardThatAnswersLater) {
@@ -316,6 +366,9 @@ TEST(Commands, APasteWaitsForAClipboardThatAnswersLater) {
 TEST(Commands, AboutNamesTheProductVersion) {
     EXPECT_EQ(ui::aboutHeading(), u"Movrelta バージョン 1.0.0.0");
     EXPECT_EQ(ui::aboutDetails(), u"勤務時間の計算機\nライセンス: MIT\nMovrelta 開発チーム");
+    EXPECT_EQ(
+        ui::aboutText(),
+        u"Movrelta バージョン 1.0.0.0\n\n勤務時間の計算機\nライセンス: MIT\nMovrelta 開発チーム");
 }
 
 // A paste of several lines adds every row with the operator pending and

@@ -85,3 +85,28 @@ TEST(ScaleDialog, OpensWithTheLastRoundingAndKeepsWhatOkApplied) {
     EXPECT_EQ(again.unit, u"60");
     EXPECT_EQ(again.mode, ScaleRounding::down);
 }
+
+// Every front end draws these fields in this order, the note under 割る,
+// and chooses a mode by its place.
+TEST(ScaleDialog, FieldsAndModesByTheirPlaces) {
+    std::string fields;
+    for (const movrelta::ui::ScaleFieldText& f : movrelta::ui::scaleFields) {
+        fields +=
+            std::string(f.name) + "|" + std::string(f.label) + "|" + std::string(f.note) + ";";
+    }
+    EXPECT_EQ(fields, "times|掛ける:|;divide|割る:|空欄は 1。小数は 4 桁まで、10% も可;"
+                      "unit|丸めの単位（分）:|;");
+
+    UserSettings settings;
+    settings.scaleRounding = ScaleRounding::up;
+    ScaleDialogModel model(60, 465, settings);
+    EXPECT_EQ(model.modeIndex(), 2);
+    model.setModeIndex(0);
+    EXPECT_EQ(model.mode, ScaleRounding::down);
+    model.setModeIndex(3);
+    model.setModeIndex(-1);
+    EXPECT_EQ(model.mode, ScaleRounding::down);
+    model.text(movrelta::ui::ScaleField::divide) = u"4";
+    EXPECT_EQ(model.divide, u"4");
+    EXPECT_EQ(model.text(movrelta::ui::ScaleField::unit), u"1");
+}

@@ -1,12 +1,17 @@
 // The session under a window: what it wires together at creation, what it
 // does when the window shows, becomes active and closes.
+#include "store/files.h"
 #include "tests/support/tempdir.h"
+#include "ui/scaledialog.h"
 #include "ui/session.h"
+#include "ui/settingsdialog.h"
+#include "worktime/errors.h"
 #include "worktime/text.h"
 
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +80,13 @@ struct Fixture {
                                              settingsPath());
     }
     std::string settingsPath() const { return dir.path("movrelta.ini"); }
+    // A settings file that cannot be written: a file stands where its
+    // folder should be.
+    std::unique_ptr<ui::Session> openUnsavable() {
+        std::ofstream(dir.path("config")) << "a file";
+        return std::make_unique<ui::Session>(form, std::make_unique<Reader>(said), *tape, window,
+                                             dir.path("config") + pathSeparator() + "movrelta.ini");
+    }
 };
 
 TEST(Session, CreationWiresTheCalculatorToItsReaderTapeAndSettings) {
@@ -131,18 +143,33 @@ TEST(Session, ActivationTakesOverWhatAnotherCalculatorKept) {
 // Another program (a tab of the page) changed a kept file: its settings
 // are taken over at once; the tape's file, or settings it removed, change
 // nothing here.
-TEST(Session, AKeptFileChangedElsewhereTakesEffectWhereItIsTheSettings) {
+TEST(Session, AKeptFileChangedElsewhereIsTakenOver) {
     Fixture f;
     const std::unique_ptr<ui::Session> session = f.open();
-    session->keptFileChanged(f.dir.path("tape"));
+    session->shown();
+    {
+        // Another window of the same user, its rows written as it goes.
+        Form otherForm;
+        Window otherWindow;
+        TapeKeeper otherTape(f.dir.path("tape"));
+        ui::Session other(otherForm, nullptr, otherTape, otherWindow, f.settingsPath());
+        other.shown();
+        otherForm.type(u"1.+2.+");
+    }
     std::ofstream(f.settingsPath(), std::ios::binary) << "[General]\ndayMinutes=450\n";
-    session->keptFileChanged(f.dir.path("tape"));
+    EXPECT_EQ(f.tape->list().rows(), 0U);
+    session->keptFileChanged(f.tape->filePath());
+    EXPECT_EQ(f.tape->list().rows(), 2U);
     EXPECT_EQ(f.form.calculator()->dayMinutes(), TWorkTime::minutesPerDay);
     session->keptFileChanged(f.settingsPath());
     EXPECT_EQ(f.form.calculator()->dayMinutes(), 450);
+    // A removed file changes nothing here.
     std::remove(f.settingsPath().c_str());
     session->keptFileChanged(f.settingsPath());
     EXPECT_EQ(f.form.calculator()->dayMinutes(), 450);
+    std::remove(f.tape->filePath().c_str());
+    session->keptFileChanged(f.tape->filePath());
+    EXPECT_EQ(f.tape->list().rows(), 2U);
 }
 
 // Closing lets the tape go of the calculator before it is freed: a step
@@ -162,6 +189,78 @@ TEST(Session, ClosingLetsTheTapeGoOfTheCalculatorFirst) {
     session->closing(); // once only
     session.reset();
     EXPECT_EQ(f.form.calculator(), nullptr);
+}
+
+// 結果の計算…'s OK: the scaling applied, the dialog closed, then the new
+// result said (to a screen reader in the calculator window, not in the
+// dialog), then the rounding kept; a refusal closes nothing and changes
+// nothing; a rounding that cannot be kept is reported after the close, the
+// scaling done.
+TEST(Session, ScaleOkAppliesClosesSpeaksAndKeepsTheRounding) {
+    Fixture f;
+    const std::unique_ptr<ui::Session> session = f.open();
+    f.form.type(u"2.+");
+    ui::ScaleDialogModel dialog(session->settings());
+    dialog.times = u"2";
+    dialog.unit = u"15";
+    dialog.mode = ScaleRounding::down;
+    f.said.clear();
+    dialog.accept(session->settings(), [&] { f.said.push_back(u"<closed>"); });
+    ASSERT_EQ(f.said.size(), 2U);
+    EXPECT_EQ(f.said[0], u"<closed>");
+    EXPECT_EQ(f.said[1], u"結果 4日 0時間 0分");
+    EXPECT_EQ(f.form.calculator()->cvalue().value, 4 * 465);
+    EXPECT_EQ(session->settings().current().scaleUnit, 15);
+    EXPECT_EQ(session->settings().current().scaleRounding, ScaleRounding::down);
+    std::ifstream kept(f.settingsPath());
+    const std::string text{std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("scaleUnit=15"), std::string::npos) << text;
+
+    ui::ScaleDialogModel refused(session->settings());
+    refused.divide = u"0";
+    refused.unit = u"30";
+    f.said.clear();
+    bool closed = false;
+    EXPECT_THROW(refused.accept(session->settings(), [&] { closed = true; }), DivideByZeroError);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(f.said.empty());
+    EXPECT_EQ(f.form.calculator()->cvalue().value, 4 * 465);
+    EXPECT_EQ(session->settings().current().scaleUnit, 15);
+}
+
+TEST(Session, ScaleOkReportsARoundingNotKeptAfterTheClose) {
+    Fixture f;
+    const std::unique_ptr<ui::Session> session = f.openUnsavable();
+    f.form.type(u"1.+");
+    ui::ScaleDialogModel dialog(session->settings());
+    dialog.times = u"3";
+    dialog.unit = u"15";
+    bool closed = false;
+    try {
+        dialog.accept(session->settings(), [&] { closed = true; });
+        ADD_FAILURE() << "no error";
+    } catch (const Error& error) {
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(toUtf8(error.message()).rfind("設定を保存できません", 0), 0U);
+    }
+    EXPECT_EQ(f.form.calculator()->cvalue().value, 3 * 465);
+    EXPECT_EQ(session->settings().current().scaleUnit, 15);
+}
+
+// The settings dialog's OK applies what was changed in it only: another
+// calculator's change made meanwhile stays.
+TEST(Session, SettingsOkAppliesWhatTheDialogChanged) {
+    Fixture f;
+    const std::unique_ptr<ui::Session> session = f.open();
+    ui::SettingsDialogModel dialog(session->settings().current(), true);
+    dialog.setValue(ui::SettingsField::dayHours, 8);
+    dialog.setValue(ui::SettingsField::dayMinutes, 0);
+    UserSettings elsewhere = session->settings().current();
+    elsewhere.speakResults = false;
+    session->settings().apply(elsewhere);
+    dialog.accept(session->settings());
+    EXPECT_EQ(f.form.calculator()->dayMinutes(), 480);
+    EXPECT_FALSE(session->settings().current().speakResults);
 }
 
 } // namespace

@@ -225,3 +225,15 @@ INSTANTIATE_TEST_SUITE_P(Scales, TapePlace, testing::ValuesIn([] {
                              }
                              return name;
                          });
+
+// A place is kept when it is new, moved or resized, or kept at another
+// scale; not again as it was.
+TEST(TapePlaceKept, OnlyWhenItChanged) {
+    const WindowPlace at{10, 20, 300, 200};
+    const KeptTapePlace kept{at, 150};
+    EXPECT_TRUE(movrelta::ui::tapePlaceChanged(at, 150, std::nullopt));
+    EXPECT_FALSE(movrelta::ui::tapePlaceChanged(at, 150, kept));
+    EXPECT_TRUE(movrelta::ui::tapePlaceChanged(at, 100, kept));
+    EXPECT_TRUE(movrelta::ui::tapePlaceChanged({11, 20, 300, 200}, 150, kept));
+    EXPECT_TRUE(movrelta::ui::tapePlaceChanged({10, 20, 300, 201}, 150, kept));
+}

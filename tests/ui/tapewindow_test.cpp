@@ -10,6 +10,7 @@
 #include "worktime/scale.h"
 #include "worktime/text.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -45,8 +46,12 @@ class FakeHost final : public ui::TapeWindowHost {
 public:
     void retryAfter(std::chrono::milliseconds delay) override { asked.push_back(delay); }
     void closingOver() override { over = true; }
+    void rowsAdded(const ui::TapeRowsAdded& rows) override { added.push_back(rows); }
+    void statusChanged() override { ++statuses; }
     std::vector<std::chrono::milliseconds> asked;
+    int statuses = 0;
     bool over = false;
+    std::vector<ui::TapeRowsAdded> added;
 };
 
 // The rows in the kept file, read as another window would.
@@ -225,32 +230,61 @@ TEST(TapeWindowModel, StatusLine) {
 // The row commands: the menu's order, keys and labels, and when each can
 // be used; the line current after a deletion.
 TEST(TapeWindowModel, RowCommands) {
-    const auto menuOf = [](const ui::CommandContext& context) {
+    const auto menuOf = [](const std::vector<ui::MenuItem>& items) {
         std::vector<std::string> menu;
-        for (const ui::MenuItem& item : ui::tapeRowItems(context)) {
+        for (const ui::MenuItem& item : items) {
             menu.push_back(toUtf8(item.text) + "\t" + item.shortcut + (item.enabled ? "" : " -") +
                            (item.separatorAfter ? "|" : ""));
         }
         return menu;
     };
-    EXPECT_EQ(ui::tapeCommandFor(ui::TapeKey::f2, false), ui::Command::tapeCorrect);
-    EXPECT_EQ(ui::tapeCommandFor(ui::TapeKey::del, false), ui::Command::tapeRemove);
-    EXPECT_EQ(ui::tapeCommandFor(ui::TapeKey::z, true), ui::Command::tapeUndo);
-    EXPECT_EQ(ui::tapeCommandFor(ui::TapeKey::c, true), ui::Command::tapeCopy);
-    EXPECT_EQ(ui::tapeCommandFor(ui::TapeKey::enter, false), ui::Command::tapeRecall);
-    EXPECT_EQ(ui::tapeCommandFor(ui::TapeKey::c, false), std::nullopt);
-    EXPECT_EQ(ui::tapeCommandFor(ui::TapeKey::f2, true), std::nullopt);
-    EXPECT_EQ(ui::tapeCommandFor(ui::TapeKey::other, false), std::nullopt);
+    // The keys: on the list every row command's, elsewhere in the window
+    // Ctrl+Z only; Alt never, Shift not looked at.
+    struct KeyCase {
+        ui::Key key;
+        ui::Modifiers mods;
+        bool onList;
+        std::optional<ui::Command> command;
+    };
+    const ui::Modifiers none{};
+    const ui::Modifiers ctrl{false, true, false};
+    const ui::Modifiers shift{true, false, false};
+    const ui::Modifiers alt{false, false, true};
+    const KeyCase keys[] = {
+        {ui::Key::f2, none, true, ui::Command::tapeCorrect},
+        {ui::Key::del, none, true, ui::Command::tapeRemove},
+        {ui::Key::z, ctrl, true, ui::Command::tapeUndo},
+        {ui::Key::c, ctrl, true, ui::Command::tapeCopy},
+        {ui::Key::enter, none, true, ui::Command::tapeRecall},
+        {ui::Key::del, shift, true, ui::Command::tapeRemove},
+        {ui::Key::z, ctrl, false, ui::Command::tapeUndo},
+        {ui::Key::c, ctrl, false, std::nullopt},
+        {ui::Key::f2, none, false, std::nullopt},
+        {ui::Key::enter, none, false, std::nullopt},
+        {ui::Key::c, none, true, std::nullopt},
+        {ui::Key::f2, ctrl, true, std::nullopt},
+        {ui::Key::f2, alt, true, std::nullopt},
+        {ui::Key::z, {false, true, true}, true, std::nullopt},
+        {ui::Key::none, none, true, std::nullopt},
+        {ui::Key::f1, none, true, std::nullopt},
+    };
+    for (const KeyCase& k : keys) {
+        EXPECT_EQ(ui::tapeKeyCommand(k.key, k.mods, k.onList), k.command)
+            << ui::keyName(k.key) << " ctrl " << k.mods.ctrl << " alt " << k.mods.alt
+            << " on the list " << k.onList;
+    }
 
     Tape tape({row(60), row(120), row(180)});
     // Nothing to undo yet.
-    EXPECT_EQ(menuOf(tape.model.commandContext(true)),
+    EXPECT_EQ(menuOf(tape.model.rowMenu(0)),
               (std::vector<std::string>{"訂正…\tF2", "削除\tDel", "元に戻す\tCtrl+Z -|",
                                         "計算機の入力へ\tEnter", "コピー\tCtrl+C"}));
     tape.model.keeper().removeRow(2);
-    EXPECT_EQ(menuOf(tape.model.commandContext(false)),
-              (std::vector<std::string>{"訂正…\tF2 -", "削除\tDel -", "元に戻す\tCtrl+Z|",
-                                        "計算機の入力へ\tEnter -", "コピー\tCtrl+C"}));
+    // No current line, or one past the rows: the row's commands are off.
+    const std::vector<std::string> offRow{"訂正…\tF2 -", "削除\tDel -", "元に戻す\tCtrl+Z|",
+                                          "計算機の入力へ\tEnter -", "コピー\tCtrl+C"};
+    EXPECT_EQ(menuOf(tape.model.rowMenu(std::nullopt)), offRow);
+    EXPECT_EQ(menuOf(tape.model.rowMenu(2)), offRow);
     EXPECT_EQ(tape.model.lineAfterRemoval(2), 1U); // the last
     EXPECT_EQ(tape.model.lineAfterRemoval(0), 0U); // the one that took its place
     tape.model.keeper().clear();
@@ -324,12 +358,78 @@ TEST(TapeWindowModel, NewRowsComeIntoViewAndOneIsAnnounced) {
     pasted.model.list().tapeGroupEnd();
 }
 
+// The window's view follows the list through the model, and then the
+// host hears of new rows: not of the rows a correction or an undo puts in
+// place, nor once the view has gone. The status line is told after every
+// change of the list.
+TEST(TapeWindowModel, TellsTheHostOfNewRowsAfterTheView) {
+    struct View final : TapeList::Watcher {
+        explicit View(const FakeHost& h) : host(h) {}
+        void inserting(std::size_t, std::size_t) override {}
+        void inserted() override { heardBefore.push_back(host.added.size()); }
+        void removingFront(std::size_t) override {}
+        void removed() override {}
+        void resetting() override {}
+        void reset() override { ++resets; }
+        void replacing(std::size_t, std::size_t, std::size_t) override {}
+        void replaced(std::size_t, std::size_t, std::size_t) override { ++replaced_; }
+        const FakeHost& host;
+        std::vector<std::size_t> heardBefore;
+        int resets = 0;
+        int replaced_ = 0;
+    };
+    Tape tape({});
+    View view(tape.host);
+    tape.model.follow(&view);
+    tape.model.list().tapeRow(row(60));
+    tape.model.list().tapeRow(row(120));
+    EXPECT_EQ(view.heardBefore, (std::vector<std::size_t>{0, 1}));
+    ASSERT_EQ(tape.host.added.size(), 2U);
+    EXPECT_TRUE(tape.host.added[1].scrollToNewest);
+    EXPECT_EQ(tape.host.added[1].announcement,
+              u"新しい行: " + tapeAccessibleText(tape.model.list().records()[1]));
+    EXPECT_EQ(tape.host.statuses, 2);
+    tape.model.keeper().correct(0, u"2時");
+    EXPECT_EQ(view.replaced_, 1);
+    EXPECT_EQ(tape.host.added.size(), 2U);
+    EXPECT_EQ(tape.host.statuses, 3);
+    tape.model.keeper().clear();
+    EXPECT_EQ(view.resets, 1);
+    EXPECT_EQ(tape.host.statuses, 4);
+    tape.model.follow(nullptr);
+    tape.model.list().tapeRow(row(60));
+    EXPECT_EQ(view.heardBefore.size(), 2U);
+    EXPECT_EQ(tape.host.added.size(), 3U);
+}
+
+// Opening the window reads the kept tape, once, and brings the newest
+// row into view, each time it opens.
+TEST(TapeWindowModel, OpeningReadsTheKeptTapeAndShowsTheNewest) {
+    TempDir dir;
+    { TapeStore(dir.path()).rewrite({row(60), row(120)}); }
+    FakeHost host;
+    ui::TapeWindowModel model(dir.path(), host);
+    model.opened();
+    EXPECT_EQ(model.lines(), 2U);
+    ASSERT_EQ(host.added.size(), 2U); // the kept rows put in, then the opening
+    EXPECT_TRUE(host.added[1].scrollToNewest);
+    EXPECT_EQ(host.added[1].announcement, u"");
+    model.opened();
+    EXPECT_EQ(model.lines(), 2U);
+    ASSERT_EQ(host.added.size(), 3U);
+    EXPECT_TRUE(host.added[2].scrollToNewest);
+}
+
 // The correction field: opened over a row only, with its entry; Enter
 // corrects the row, every other way out leaves it as it was; the row is
 // current again after, also when the text could not be read.
 TEST(TapeWindowModel, CorrectionField) {
     const auto entryOf = [](const Tape& tape, std::size_t line) {
         return tape.model.line(line).entry;
+    };
+    std::vector<std::size_t> backOn;
+    const auto back = [&backOn](std::size_t line) {
+        backOn.push_back(line);
     };
     for (const ui::CorrectionEnd how : {ui::CorrectionEnd::escape, ui::CorrectionEnd::left,
                                         ui::CorrectionEnd::scrolled, ui::CorrectionEnd::rescaled}) {
@@ -338,21 +438,32 @@ TEST(TapeWindowModel, CorrectionField) {
         EXPECT_EQ(tape.model.correcting(), std::nullopt);
         EXPECT_EQ(tape.model.beginCorrection(2), u"2時0分");
         EXPECT_EQ(tape.model.correcting(), 2U);
-        EXPECT_EQ(tape.model.endCorrection(how, u"3時"), 2U);
+        backOn.clear();
+        tape.model.endCorrection(how, u"3時", back);
+        EXPECT_EQ(backOn, std::vector<std::size_t>{2});
         EXPECT_EQ(entryOf(tape, 2), u"2時0分");
         EXPECT_EQ(tape.model.correcting(), std::nullopt);
         // Closed: a second end does nothing.
-        EXPECT_EQ(tape.model.endCorrection(ui::CorrectionEnd::enter, u"4時"), std::nullopt);
+        tape.model.endCorrection(ui::CorrectionEnd::enter, u"4時", back);
+        EXPECT_EQ(backOn, std::vector<std::size_t>{2});
         EXPECT_EQ(entryOf(tape, 2), u"2時0分");
     }
     Tape tape({row(60), row(120)});
     ASSERT_TRUE(tape.model.beginCorrection(0));
-    EXPECT_EQ(tape.model.endCorrection(ui::CorrectionEnd::enter, u"3時"), 0U);
+    backOn.clear();
+    tape.model.endCorrection(ui::CorrectionEnd::enter, u"3時", back);
     EXPECT_EQ(entryOf(tape, 0), u"3時0分");
     ASSERT_TRUE(tape.model.beginCorrection(1));
-    EXPECT_THROW(tape.model.endCorrection(ui::CorrectionEnd::enter, u"three"), Error);
+    EXPECT_THROW(tape.model.endCorrection(ui::CorrectionEnd::enter, u"three", back), Error);
+    EXPECT_EQ(backOn, (std::vector<std::size_t>{0, 1})); // current again, refused or not
     EXPECT_EQ(tape.model.correcting(), std::nullopt);
     EXPECT_EQ(entryOf(tape, 1), u"2時0分");
+    // Its keys: Enter corrects, Escape cancels, every other is the field's.
+    EXPECT_EQ(ui::correctionKey(ui::Key::enter), ui::CorrectionEnd::enter);
+    EXPECT_EQ(ui::correctionKey(ui::Key::escape), ui::CorrectionEnd::escape);
+    for (const ui::Key key : {ui::Key::none, ui::Key::tab, ui::Key::f2, ui::Key::del, ui::Key::z}) {
+        EXPECT_EQ(ui::correctionKey(key), std::nullopt) << ui::keyName(key);
+    }
     const ui::TapeFieldTexts field = ui::correctionFieldTexts();
     EXPECT_EQ(field.name, u"訂正する入力");
     EXPECT_EQ(field.description, u"貼り付けと同じ書き方で入力し、Enter で訂正、Esc で取り消し");
@@ -452,6 +563,55 @@ TEST(TapeWindowModel, WhatACommandDoesNext) {
     Tape one({row(60)});
     EXPECT_FALSE(one.model.run(ui::Command::tapeClear, {}).question);
     EXPECT_EQ(one.model.lines(), 0U);
+}
+
+// The selection a page's list keeps, step by step: clicks alone, with
+// Ctrl and with Shift, another button, the keys that move, and lines that
+// went.
+TEST(TapeListSelection, FollowsClicksAndKeysAsAListBox) {
+    using Lines = std::vector<std::size_t>;
+    ui::TapeListSelection list;
+    const ui::Modifiers none{};
+    const auto state = [&list] {
+        std::vector<std::size_t> selected = list.selection().selected;
+        std::sort(selected.begin(), selected.end());
+        return std::make_pair(list.selection().current, selected);
+    };
+    const auto is = [](std::optional<std::size_t> current, Lines selected) {
+        return std::make_pair(current, selected);
+    };
+    EXPECT_FALSE(list.move(ui::Key::down, none, 0));
+    EXPECT_TRUE(list.move(ui::Key::up, none, 5));
+    EXPECT_EQ(state(), is(0, {0}));
+    list.click(1, false, true); // Shift from the anchor
+    EXPECT_EQ(state(), is(1, {0, 1}));
+    list.click(3, true, false); // Ctrl adds, and anchors
+    EXPECT_EQ(state(), is(3, {0, 1, 3}));
+    list.click(1, false, false, false); // another button on a selected line
+    EXPECT_EQ(state(), is(3, {0, 1, 3}));
+    list.click(0, true, false); // Ctrl takes out
+    EXPECT_EQ(state(), is(0, {1, 3}));
+    list.click(2, false, true);
+    EXPECT_EQ(state(), is(2, {0, 1, 2}));
+    list.click(4, false, false, false); // another button elsewhere selects
+    EXPECT_EQ(state(), is(4, {4}));
+    EXPECT_TRUE(list.move(ui::Key::down, none, 5)); // at the end already
+    EXPECT_EQ(state(), is(4, {4}));
+    EXPECT_TRUE(list.move(ui::Key::home, none, 5));
+    EXPECT_EQ(state(), is(0, {0}));
+    EXPECT_TRUE(list.move(ui::Key::end, {true, false, false}, 5));
+    EXPECT_EQ(state(), is(4, {4}));
+    EXPECT_TRUE(list.move(ui::Key::up, none, 5));
+    EXPECT_EQ(state(), is(3, {3}));
+    EXPECT_FALSE(list.move(ui::Key::down, {false, false, true}, 5));
+    EXPECT_FALSE(list.move(ui::Key::f2, none, 5));
+    list.click(1, false, true);
+    list.fit(2);
+    EXPECT_EQ(state(), is(1, {1}));
+    list.fit(0);
+    EXPECT_EQ(state(), is(std::nullopt, {}));
+    list.click(1, false, true); // no anchor left: as a click alone
+    EXPECT_EQ(state(), is(1, {1}));
 }
 
 } // namespace

@@ -554,10 +554,17 @@ def tape(page):
     page.driver.switch_to.new_window("tab")
     page.open()
     page.type("2.+")
+    page.ctrl("t")
+    page.wait(lambda: len(page.js(rows)) == 2, "the second tab's tape")
     page.driver.switch_to.window(first)
     page.type("3.+")
     page.wait(lambda: page.value("Edit1") == "   4日   0時   0分  ", "the first tab's calculation")
     page.driver.switch_to.window(page.driver.window_handles[-1])
+    # The second tab's open tape takes the first tab's new row over as
+    # soon as the storage says so, before anything is typed here.
+    entries = lambda: [r[2] for r in page.js(rows)]  # noqa: E731
+    page.wait(lambda: entries() == ["1日0時0分", "3日0時0分", "2日0時0分"],
+              "the first tab's new row on the second tab's open tape")
     # A row typed in this tab goes after the other tab's once the storage
     # this tab sees holds them (a person switching tabs is never faster).
     kept_rows = """return Object.keys(localStorage).filter((k) => k.endsWith('/tape'))
@@ -566,6 +573,8 @@ def tape(page):
     page.wait(lambda: page.js(kept_rows) == 3, "the first tab's rows in the second tab's storage")
     page.type("4.+")
     page.wait(lambda: page.value("Edit1") == "   6日   0時   0分  ", "the second tab's calculation")
+    page.wait(lambda: entries() == ["1日0時0分", "3日0時0分", "2日0時0分", "4日0時0分"],
+              "the second tab's row after its own calculation")
     page.driver.close()
     page.driver.switch_to.window(first)
     page.open()

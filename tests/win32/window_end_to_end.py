@@ -1353,6 +1353,40 @@ def scale(wine, inspector, exe, shots):
     w.close()
 
 
+def scale_not_kept(wine, inspector, exe):
+    """結果の計算…'s OK where the settings cannot be kept (a file stands
+    where their folder should be): the scaling is done and the dialog
+    closed, then the error box says so, owned by the calculator window
+    (not by the dialog that has gone), and the window goes on."""
+    folder = wine.user_folder("AppData", "Roaming", "Movrelta")
+    shutil.rmtree(folder, ignore_errors=True)
+    with open(folder, "w", encoding="utf-8") as f:
+        f.write("a file where the folder should be")
+    try:
+        w = Window(wine, inspector, exe)
+        result = lambda: w.text("Edit1")
+        w.type("0.40.=")
+        w.expect("40 hours", result, "   5日   1時  15分  ")
+        w.key("ctrl+k")
+        dialog = lambda: [d for d in w.own_windows("#32770") if d["title"] == "結果の計算"]
+        wait_for("the dialog by Ctrl+K", dialog)
+        w.session.xdotool("windowfocus", "--sync",
+                          wait_for("its X window", lambda: w.x_window("^結果の計算$")))
+        w.type("2")
+        w.key("Return")
+        box = wait_for("the error box over the calculator window", w.box)
+        check("設定を保存できません" in box["text"], f"box text {box['text']!r}")
+        check(not dialog(), "the dialog is still up under the error box")
+        w.expect("× 2 applied before the box", result, "  10日   2時  30分  ")
+        w.close_box()
+        w.click("btn1")
+        w.expect("the window goes on", lambda: w.text("Edit2").endswith("1"), True)
+        ok("a rounding not kept: the error box owned by the calculator window, the scaling done")
+        w.close()
+    finally:
+        os.remove(folder)
+
+
 def tape_lock(wine, inspector, exe):
     """Rows held back while another process holds the tape's lock: written
     by the window's own retry without another key once the lock is let
@@ -1442,6 +1476,7 @@ def main():
             tape_corrections(wine, inspector, exe, shots)
             pasted_lists(wine, inspector, exe)
             scale(wine, inspector, exe, shots)
+            scale_not_kept(wine, inspector, exe)
             tape_lock(wine, inspector, exe)
         finally:
             wine.stop()

@@ -699,7 +699,8 @@ void ContextMenuTest::settingsDialogKeepsDayInRange() {
     QFETCH(int, minutes);
     QFETCH(int, day);
 
-    movrelta::TSettingsDialog dialog(UserSettings{}, nullptr);
+    movrelta::TSettingsDialog dialog(movrelta::ui::SettingsDialogModel(UserSettings{}, true),
+                                     nullptr);
     dialog.dayHours->setValue(hours);
     dialog.dayMinutes->setValue(minutes);
     QCOMPARE(dialog.settings().dayMinutes, day);

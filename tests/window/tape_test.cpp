@@ -691,9 +691,16 @@ private Q_SLOTS:
         tape_->list().tapeDivider();
         tape_->list().tapeRow(minus);
 
-        TTape& next = freshTape();
-        QCOMPARE(next.model().rowCount(), 0); // nothing read before the form paints
-        form_->show();
+        // The calculator's next run: its session reads the kept tape once
+        // the form has painted, not before.
+        tape_.reset();
+        TForm1 form(QStringList{});
+        TTape& next = form.tape();
+        next.list().clock = [] {
+            return at;
+        };
+        QCOMPARE(next.model().rowCount(), 0);
+        form.show();
         QTRY_COMPARE(next.model().rowCount(), 4);
         // A new run begins a new calculation.
         next.list().tapeRow(plus);
@@ -948,6 +955,14 @@ private Q_SLOTS:
         QCOMPARE(list->model()->rowCount(), static_cast<int>(three.size()) - 2);
         QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(recordsOf(form.tape()), three);
+        // Ctrl+Z wherever the keyboard is in the window; Delete on the
+        // list only.
+        QTest::keyClick(list, Qt::Key_Delete);
+        const std::vector<TapeRecord> two = recordsOf(form.tape());
+        QTest::keyClick(window->copyAllButton(), Qt::Key_Delete);
+        QCOMPARE(recordsOf(form.tape()), two);
+        QTest::keyClick(window->copyAllButton(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(recordsOf(form.tape()), three);
     }
 
     // Enter or a double click on a row puts its result into the entry, as
@@ -970,15 +985,6 @@ private Q_SLOTS:
         QCOMPARE(form.Edit2->text(), QStringLiteral("   0日   2時  30分  "));
         typeInto(form, "=");
         QCOMPARE(form.Edit1->text(), QStringLiteral("   0日   5時  15分  "));
-
-        QStringList commands;
-        for (const QAction* action : list->actions() + window->actions()) {
-            commands << action->text() + QLatin1Char(' ') + action->shortcut().toString();
-        }
-        QCOMPARE(commands,
-                 QStringList({QStringLiteral("コピー Ctrl+C"), QStringLiteral("訂正… F2"),
-                              QStringLiteral("削除 Del"), QStringLiteral("計算機の入力へ Return"),
-                              QStringLiteral("元に戻す Ctrl+Z")}));
     }
 
     // Rows kept by an older version load as they were and cannot be
