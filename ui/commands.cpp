@@ -284,8 +284,9 @@ std::u16string aboutDetails() {
     return fromUtf8(texts::aboutDetails);
 }
 
-std::u16string aboutText() {
-    return aboutHeading() + u"\n\n" + aboutDetails();
+std::u16string aboutText(std::string_view notice) {
+    return aboutHeading() + u"\n\n" + aboutDetails() +
+           (notice.empty() ? u"" : u"\n\n" + fromUtf8(notice));
 }
 
 } // namespace movrelta::ui

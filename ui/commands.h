@@ -235,7 +235,8 @@ inline constexpr int keyListHeight = 460;
 std::u16string aboutHeading();
 std::u16string aboutDetails();
 // Both in one text, for a box with one text: the heading, a blank line,
-// the details.
-std::u16string aboutText();
+// the details; and a `notice` after another blank line, where a front end
+// carries more (the page's font's licence).
+std::u16string aboutText(std::string_view notice = {});
 
 } // namespace movrelta::ui

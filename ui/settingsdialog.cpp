@@ -105,6 +105,21 @@ void SettingsDialogModel::setValue(SettingsField field, int value) {
     }
 }
 
+std::vector<SettingsField> SettingsDialogModel::change(SettingsField field, int to) {
+    const SettingsDialogModel before = *this;
+    setValue(field, to);
+    std::vector<SettingsField> changed;
+    for (const SettingsFieldText& other : settingsFields) {
+        const Range now = range(other.field);
+        const Range was = before.range(other.field);
+        if (other.field != field && (value(other.field) != before.value(other.field) ||
+                                     now.min != was.min || now.max != was.max)) {
+            changed.push_back(other.field);
+        }
+    }
+    return changed;
+}
+
 SettingsDialogModel::Range SettingsDialogModel::range(SettingsField field) const {
     switch (field) {
     case SettingsField::dayHours:

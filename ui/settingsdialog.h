@@ -90,6 +90,10 @@ public:
     // the minutes into the range beside them; a list index out of range
     // and keeping above where refused change nothing.
     void setValue(SettingsField field, int value);
+    // The user changed a field as setValue does: the other fields whose
+    // value or range that changed, in tab order, which a front end shows
+    // again (the minutes' range follows the hours).
+    std::vector<SettingsField> change(SettingsField field, int value);
     struct Range {
         int min = 0;
         int max = 0;

@@ -1,6 +1,8 @@
 #include "ui/tapewindow.h"
 
+#include "calc/tapefile.h"
 #include "store/files.h"
+#include "store/tapestore.h"
 #include "store/tapetext.h"
 #include "ui/speech.h"
 #include "ui/texts.h"
@@ -482,6 +484,25 @@ void TapeWindowModel::writeCsv(const std::string& path) const {
     if (fault != FileFault::none) {
         throw Error(text(texts::tapeCsvNotWritten) + fromUtf8(path) + u" (" +
                     fromUtf8(faultText(fault)) + u")");
+    }
+}
+
+void TapeWindowModel::saveFile(const std::string& path) const {
+    const std::vector<TapeRecord> records(list().records().begin(), list().records().end());
+    if (replaceFile(path, tapeFileText(records, list().lead())) != FileFault::none) {
+        throw Error(text(texts::tapeFileNotWritten));
+    }
+}
+
+void TapeWindowModel::openFile(const std::string& path) {
+    FileBytes file;
+    file.fault = FileFault::tooLarge;
+    if (!path.empty()) {
+        file = readRegularFile(path, TapeStore::maxFileBytes);
+        removeFile(path);
+    }
+    if (file.fault != FileFault::none || !keeper_.replaceWith(file.bytes)) {
+        throw Error(text(texts::tapeNotATapeFile));
     }
 }
 

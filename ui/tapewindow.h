@@ -294,6 +294,15 @@ public:
     // for the user when it cannot be written; an existing file is then
     // left as it was.
     void writeCsv(const std::string& path) const;
+    // The tape as the window shows it, written to `path` in the kept
+    // tape's file format (a tape carried to another computer or a
+    // browser). Throws Error when it cannot be written.
+    void saveFile(const std::string& path) const;
+    // The tape file at `path` (empty: one refused before it was read, past
+    // the size a kept tape may have) becomes the tape (TapeKeeper::
+    // replaceWith); the file is removed. Throws Error, changing nothing,
+    // for a file that cannot be read or is no tape.
+    void openFile(const std::string& path);
 
     // Runs `command` on `selection`: the tape changes, and what the window
     // does next is said. Failures (a row the calculator cannot take) are

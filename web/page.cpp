@@ -32,17 +32,13 @@
 #include <string_view>
 #include <vector>
 
-// What the page's script does (web/page.js, the object `Module.page`).
+// What the page's script does (web/page.js, the object `Module.page`): a
+// method called with its arguments as a JSON array (page() below), and the
+// three that answer.
 // clang-format off
-EM_JS(void, page_addControl, (const char* name, int kind, int left, int top, int width,
-                              int height, const char* caption, int font, const char* tooltip,
-                              const char* accessibleName), {
-    Module.page.addControl(UTF8ToString(name), kind, left, top, width, height,
-                           UTF8ToString(caption), font, UTF8ToString(tooltip),
-                           UTF8ToString(accessibleName));
-});
-EM_JS(void, page_setText, (const char* name, const char* text), {
-    Module.page.setText(UTF8ToString(name), UTF8ToString(text));
+EM_JS(void, page_call, (const char* method, const char* list), {
+    const page = Module.page;
+    page[UTF8ToString(method)].apply(page, JSON.parse(UTF8ToString(list)));
 });
 EM_JS(char*, page_text, (const char* name), {
     const text = Module.page.text(UTF8ToString(name));
@@ -52,97 +48,7 @@ EM_JS(char*, page_text, (const char* name), {
     return copy;
 });
 EM_JS(int, page_checkedItem, (), { return Module.page.checkedItem(); });
-EM_JS(void, page_check, (int index), { Module.page.check(index); });
 EM_JS(int, page_radioHasFocus, (), { return Module.page.radioHasFocus(); });
-EM_JS(void, page_focus, (const char* name), { Module.page.focus(UTF8ToString(name)); });
-EM_JS(void, page_say, (const char* sentence), { Module.page.say(UTF8ToString(sentence)); });
-EM_JS(void, page_showError, (const char* caption, const char* message, const char* ok), {
-    Module.page.showError(UTF8ToString(caption), UTF8ToString(message), UTF8ToString(ok));
-});
-EM_JS(void, page_setTitle, (const char* title), { Module.page.setTitle(UTF8ToString(title)); });
-EM_JS(void, page_menuItem, (int id, const char* text, const char* shortcut, int enabled,
-                            int checked, const char* tooltip, int separatorAfter, int sub), {
-    Module.page.menuItem(id, UTF8ToString(text), UTF8ToString(shortcut), enabled, checked,
-                         UTF8ToString(tooltip), separatorAfter, sub);
-});
-EM_JS(void, page_copyText, (const char* text), { Module.page.copyText(UTF8ToString(text)); });
-EM_JS(void, page_readClipboard, (), { Module.page.readClipboard(); });
-EM_JS(void, page_listLine, (const char* keys, const char* meaning), {
-    Module.page.listLine(UTF8ToString(keys), UTF8ToString(meaning));
-});
-EM_JS(void, page_showList, (const char* caption, const char* heading, const char* keyColumn,
-                            const char* meaningColumn, const char* close), {
-    Module.page.showList(UTF8ToString(caption), UTF8ToString(heading), UTF8ToString(keyColumn),
-                         UTF8ToString(meaningColumn), UTF8ToString(close));
-});
-EM_JS(void, page_scaleField, (const char* name, const char* label, const char* note,
-                              const char* text), {
-    Module.page.scaleField(UTF8ToString(name), UTF8ToString(label), UTF8ToString(note),
-                           UTF8ToString(text));
-});
-EM_JS(void, page_showScale, (const char* caption, const char* roundingLabel, const char* modes,
-                             int mode, const char* ok, const char* cancel), {
-    Module.page.showScale(UTF8ToString(caption), UTF8ToString(roundingLabel),
-                          UTF8ToString(modes).split("\n"), mode, UTF8ToString(ok),
-                          UTF8ToString(cancel));
-});
-EM_JS(void, page_scaleLine, (const char* line, int applicable), {
-    Module.page.scaleLine(UTF8ToString(line), applicable);
-});
-EM_JS(void, page_closeScale, (), { Module.page.closeScale(); });
-EM_JS(void, page_settingsField, (const char* name, int kind, const char* label,
-                                 const char* accessKey, const char* unit,
-                                 const char* accessibleName, const char* tooltip, int enabled,
-                                 const char* items), {
-    Module.page.settingsField(UTF8ToString(name), kind, UTF8ToString(label),
-                              UTF8ToString(accessKey), UTF8ToString(unit),
-                              UTF8ToString(accessibleName), UTF8ToString(tooltip), enabled,
-                              UTF8ToString(items).split("\n"));
-});
-EM_JS(void, page_settingsValue, (const char* name, int value, int min, int max), {
-    Module.page.settingsValue(UTF8ToString(name), value, min, max);
-});
-EM_JS(void, page_showSettings, (const char* caption, const char* ok, const char* cancel), {
-    Module.page.showSettings(UTF8ToString(caption), UTF8ToString(ok), UTF8ToString(cancel));
-});
-EM_JS(void, page_notice, (const char* text), { Module.page.notice(UTF8ToString(text)); });
-EM_JS(void, page_retryAfter, (int milliseconds), { Module.page.retryAfter(milliseconds); });
-EM_JS(void, page_tapeTexts, (const char* title, const char* copyAll, const char* exportCsv,
-                             const char* clear, const char* save, const char* open,
-                             const char* close, int accent), {
-    Module.page.tapeTexts(UTF8ToString(title), UTF8ToString(copyAll), UTF8ToString(exportCsv),
-                          UTF8ToString(clear), UTF8ToString(save), UTF8ToString(open),
-                          UTF8ToString(close), accent);
-});
-EM_JS(void, page_tapeLine, (int divider, const char* time, const char* key, const char* result,
-                            const char* hours, const char* correction, int selected,
-                            int current), {
-    Module.page.tapeLine(divider, UTF8ToString(time), UTF8ToString(key), UTF8ToString(result),
-                         UTF8ToString(hours), UTF8ToString(correction), selected, current);
-});
-EM_JS(void, page_tapeEntryPart, (const char* text, int accent, int bold), {
-    Module.page.tapeEntryPart(UTF8ToString(text), accent, bold);
-});
-EM_JS(void, page_showTape, (const char* status, int toNewest, int toCurrent), {
-    Module.page.showTape(UTF8ToString(status), toNewest, toCurrent);
-});
-EM_JS(void, page_ask, (const char* caption, const char* question, const char* yes,
-                       const char* no), {
-    Module.page.ask(UTF8ToString(caption), UTF8ToString(question), UTF8ToString(yes),
-                    UTF8ToString(no));
-});
-EM_JS(void, page_download, (const char* path, const char* name), {
-    Module.page.download(UTF8ToString(path), UTF8ToString(name));
-});
-EM_JS(void, page_openCorrection, (int line, const char* text, const char* name,
-                                  const char* description), {
-    Module.page.openCorrection(line, UTF8ToString(text), UTF8ToString(name),
-                               UTF8ToString(description));
-});
-EM_JS(void, page_closeCorrection, (), { Module.page.closeCorrection(); });
-EM_JS(void, page_keepFile, (const char* key, int exists, const char* text), {
-    Module.page.keepFile(UTF8ToString(key), exists ? UTF8ToString(text) : null);
-});
 // clang-format on
 
 namespace movrelta {
@@ -153,9 +59,68 @@ std::string text(std::string_view s) {
     return std::string(s);
 }
 
+// A call's arguments as a JSON array: texts (UTF-8 or UTF-16), whole
+// numbers, yes or no, nothing (null), and lists of them.
+class Json {
+public:
+    Json& operator<<(std::string_view s);
+    Json& operator<<(const char* s) { return *this << std::string_view(s); }
+    Json& operator<<(const std::string& s) { return *this << std::string_view(s); }
+    Json& operator<<(const std::u16string& s) { return *this << std::string_view(toUtf8(s)); }
+    Json& operator<<(int n) { return item(std::to_string(n)); }
+    Json& operator<<(bool b) { return item(b ? "true" : "false"); }
+    Json& operator<<(const Json& list) { return item(list.text()); }
+    Json& operator<<(const std::optional<std::string>& s) { return s ? *this << *s : item("null"); }
+    template <class T> Json& operator<<(const std::vector<T>& list) {
+        Json inner;
+        for (const T& element : list) {
+            inner << element;
+        }
+        return *this << inner;
+    }
+    std::string text() const { return "[" + items_ + "]"; }
+
+private:
+    Json& item(std::string_view json) {
+        items_ += items_.empty() ? "" : ",";
+        items_ += json;
+        return *this;
+    }
+    std::string items_;
+};
+
+Json& Json::operator<<(std::string_view s) {
+    std::string quoted = "\"";
+    for (const char c : s) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (byte < 0x20) {
+            quoted += "\\u00";
+            quoted += "0123456789abcdef"[byte >> 4];
+            quoted += "0123456789abcdef"[byte & 15];
+        } else {
+            quoted += c;
+        }
+    }
+    return item(quoted + '"');
+}
+
+template <class... A> Json json(const A&... args) {
+    Json list;
+    static_cast<void>((list << ... << args));
+    return list;
+}
+
+// Module.page.method(args...).
+template <class... A> void page(const char* method, const A&... args) {
+    page_call(method, json(args...).text().c_str());
+}
+
 class PageSpeaker : public ui::Speaker {
 public:
-    void say(const std::u16string& sentence) override { page_say(toUtf8(sentence).c_str()); }
+    void say(const std::u16string& sentence) override { page("say", sentence); }
 };
 
 // The keys the shared rules name (ui/keys.h) by the browser's key codes
@@ -193,20 +158,18 @@ public:
         : ui::FormHandlers(std::move(arguments)) {}
 
     void create() {
-        page_setTitle(text(ui::texts::formCaption).c_str());
-        for (const ui::Control& control : ui::formControls) {
-            page_addControl(text(control.name).c_str(), static_cast<int>(control.kind),
-                            control.rect.left, control.rect.top, control.rect.width,
-                            control.rect.height, text(control.caption).c_str(),
-                            static_cast<int>(control.font), text(control.tooltip).c_str(),
-                            text(control.accessibleName).c_str());
+        page("setTitle", ui::texts::formCaption);
+        for (const ui::Control& c : ui::formControls) {
+            page("addControl", c.name, static_cast<int>(c.kind), c.rect.left, c.rect.top,
+                 c.rect.width, c.rect.height, c.caption, static_cast<int>(c.font), c.tooltip,
+                 c.accessibleName);
         }
     }
 
     // CalcView: the rounding group, which keeps the focus on its selected
     // item.
     void setModeIndex(int index) override {
-        page_check(index);
+        page("check", index);
         if (page_radioHasFocus() != 0) {
             focusSelectedRounding();
         }
@@ -283,7 +246,7 @@ private:
 
     // FormHandlers
     void setControlText(ui::ControlId id, const std::u16string& t) override {
-        page_setText(name(id).c_str(), toUtf8(t).c_str());
+        page("setText", name(id), t);
     }
     std::u16string controlText(ui::ControlId id) const override {
         char* copy = page_text(name(id).c_str());
@@ -297,7 +260,7 @@ private:
     }
     void focusControl(ui::ControlId id) override {
         if (const ui::Control* control = ui::findControl(id)) {
-            page_focus(text(control->name).c_str());
+            page("focus", control->name);
             focus_ = control;
         }
     }
@@ -326,83 +289,63 @@ public:
         : tape_(TapeStore::defaultDirectory(), *this),
           session_(form, std::make_unique<PageSpeaker>(), tape_.keeper(),
                    static_cast<ui::SettingsWindow&>(*this)) {}
-    // The page has drawn itself: now the kept tape is read, not before.
-    void shown() { session_.shown(); }
     TWebCommands(const TWebCommands&) = delete;
     TWebCommands& operator=(const TWebCommands&) = delete;
 
     ui::Session& session() override { return session_; }
     bool canKeepAbove() const override { return false; }
     std::string_view keepAboveRefusal() const override { return ui::texts::keepAboveInBrowser; }
-    void setClipboardText(const std::u16string& t) override { page_copyText(toUtf8(t).c_str()); }
+    void setClipboardText(const std::u16string& t) override { page("copyText", t); }
     // The menu's paste asks the browser for the clipboard; its answer comes
     // back as a paste (web_paste), or as pasteRefused.
-    void askClipboardText() override { page_readClipboard(); }
-    // 設定…: every field of the shared dialog; keeping above is refused in
-    // a browser.
+    void askClipboardText() override { page("readClipboard"); }
+    // 設定…: every field of the shared dialog with its value and range;
+    // keeping above is refused in a browser.
     void showSettings() override {
         settingsDialog_.emplace(*this);
-        std::string forms;
-        for (const std::u16string& title : ui::SettingsDialogModel::copyFormTitles()) {
-            forms += (forms.empty() ? "" : "\n") + toUtf8(title);
-        }
+        std::vector<Json> fields;
         for (const ui::SettingsFieldText& field : ui::settingsFields) {
             const ui::AccessKeyLabel label = ui::accessKeyLabel(field.label);
-            page_settingsField(text(field.name).c_str(), static_cast<int>(field.kind),
-                               label.text.c_str(), label.key.c_str(), text(field.unit).c_str(),
-                               text(field.accessibleName).c_str(),
-                               text(settingsDialog_->tooltip(field.field)).c_str(),
-                               settingsDialog_->enabled(field.field) ? 1 : 0,
-                               field.kind == ui::SettingsFieldKind::list ? forms.c_str() : "");
-            showSettingsValue(field);
+            fields.push_back(json(field.name, static_cast<int>(field.kind), label.text, label.key,
+                                  field.unit, field.accessibleName,
+                                  settingsDialog_->tooltip(field.field),
+                                  settingsDialog_->enabled(field.field),
+                                  field.kind == ui::SettingsFieldKind::list
+                                      ? ui::SettingsDialogModel::copyFormTitles()
+                                      : std::vector<std::u16string>(),
+                                  settingsValue(field)));
         }
-        page_showSettings(text(ui::texts::settingsTitle).c_str(), text(ui::texts::dialogOk).c_str(),
-                          text(ui::texts::dialogCancel).c_str());
+        page("showSettings", ui::texts::settingsTitle, ui::texts::dialogOk,
+             ui::texts::dialogCancel, fields);
     }
     // The user changed the settings' field at `index` (settingsFields'):
-    // the other fields it changes follow (the minutes' range the hours').
+    // the other fields it moved are shown again.
     void settingsValue(int index, int value) {
         if (!settingsDialog_ || index < 0 || index >= static_cast<int>(ui::settingsFields.size())) {
             return;
         }
-        const ui::SettingsDialogModel before = *settingsDialog_;
-        settingsDialog_->setValue(ui::settingsFields[static_cast<std::size_t>(index)].field, value);
-        for (std::size_t i = 0; i < ui::settingsFields.size(); ++i) {
-            const ui::SettingsField field = ui::settingsFields[i].field;
-            const auto now = settingsDialog_->range(field);
-            const auto was = before.range(field);
-            if (static_cast<int>(i) != index &&
-                (settingsDialog_->value(field) != before.value(field) || now.min != was.min ||
-                 now.max != was.max)) {
-                showSettingsValue(ui::settingsFields[i]);
-            }
+        const ui::SettingsField changed = ui::settingsFields[static_cast<std::size_t>(index)].field;
+        for (const ui::SettingsField moved : settingsDialog_->change(changed, value)) {
+            const ui::SettingsFieldText& field = ui::settingsField(moved);
+            page("settingsValue", field.name, settingsValue(field));
         }
     }
     // Another tab kept the file at `path`, which is in place now.
     void keptElsewhere(const std::string& path) { session_.keptFileChanged(path); }
-    // OK: what was changed in the dialog takes effect and is kept.
-    void settingsChosen() {
-        if (settingsDialog_) {
-            const ui::SettingsDialogModel dialog = *settingsDialog_;
-            settingsDialog_.reset();
-            dialog.accept(settings());
-        }
-    }
     // テープ: the panel beside the calculator, redrawn after every event
-    // while it is open.
+    // while it is open; its buttons give their commands' numbers.
     void showTape() override {
         tapeOpen_ = true;
-        // The layout table's buttons in its order (web_tapeButton's numbers).
-        const auto& buttons = ui::tapeButtons;
-        page_tapeTexts(text(ui::texts::tapeTitle).c_str(), text(buttons[0].text).c_str(),
-                       text(buttons[1].text).c_str(), text(buttons[2].text).c_str(),
-                       text(ui::texts::tapeSaveFile).c_str(), text(ui::texts::tapeOpenFile).c_str(),
-                       text(ui::texts::close).c_str(),
-                       ui::tapeAccent[0] << 16 | ui::tapeAccent[1] << 8 | ui::tapeAccent[2]);
+        std::vector<Json> buttons;
+        for (const ui::TapeButton& button : ui::tapeButtons) {
+            buttons.push_back(json(static_cast<int>(button.command), button.text));
+        }
+        page("tapeTexts", ui::texts::tapeTitle, buttons, ui::texts::tapeSaveFile,
+             ui::texts::tapeOpenFile, ui::texts::close,
+             ui::tapeAccent[0] << 16 | ui::tapeAccent[1] << 8 | ui::tapeAccent[2]);
         tape_.opened();
         drawTape();
     }
-    void tapeClosed() { tapeOpen_ = false; }
     // After every event: the panel shows the tape as it is now, and the
     // page's storage gets what changed in the kept files.
     void afterEvent() {
@@ -410,11 +353,9 @@ public:
             drawTape();
         }
         for (const ui::KeptFileMirror::Change& change : keptFiles().changes()) {
-            page_keepFile(change.storageKey.c_str(), change.text ? 1 : 0,
-                          change.text ? change.text->c_str() : "");
+            page("keepFile", change.storageKey, change.text);
         }
     }
-    void retry() { tape_.retry(); }
     // A command of the tape panel on its list's current and selected
     // lines; what follows it is the shared model's word.
     void runTape(ui::Command command) {
@@ -425,31 +366,24 @@ public:
         }
         if (next.correction && selection.current) {
             const ui::TapeFieldTexts field = ui::correctionFieldTexts();
-            page_openCorrection(static_cast<int>(*selection.current),
-                                toUtf8(*next.correction).c_str(), toUtf8(field.name).c_str(),
-                                toUtf8(field.description).c_str());
+            page("openCorrection", static_cast<int>(*selection.current), *next.correction,
+                 field.name, field.description);
         }
         if (next.clipboard) {
-            page_copyText(next.clipboard->c_str());
+            page("copyText", *next.clipboard);
         }
         if (next.question) {
             asked_ = next.question->then;
-            page_ask(toUtf8(next.question->title).c_str(), toUtf8(next.question->text).c_str(),
-                     toUtf8(next.question->yes).c_str(), toUtf8(next.question->no).c_str());
+            page("showMessage", "askBox", next.question->title, next.question->text,
+                 std::vector<std::u16string>{next.question->yes, next.question->no});
         }
         if (next.askForCsvFile) {
-            exportTape();
+            // CSV に書き出す…: a download named as the desktop offers it.
+            const std::string name(ui::TapeWindowModel::csvFileName);
+            tape_.writeCsv("/tmp/" + name);
+            page("download", "/tmp/" + name, name, "text/csv");
         }
     }
-    // The row menu of the tape's list at its current line.
-    void tapeMenu() {
-        for (const ui::MenuItem& item : tape_.rowMenu(selection_.selection().current)) {
-            page_menuItem(static_cast<int>(item.command), toUtf8(item.text).c_str(),
-                          item.shortcut.c_str(), item.enabled, 0, "", item.separatorAfter, 0);
-        }
-    }
-    // The tape's question was answered yes.
-    void tapeAnswered() { runTape(asked_); }
     // A click on the list's line `line`.
     void tapeClicked(std::size_t line, bool ctrl, bool shift, bool primary) {
         selection_.click(line, ctrl, shift, primary);
@@ -476,52 +410,22 @@ public:
         tape_.endCorrection(static_cast<ui::CorrectionEnd>(how), text,
                             [this](std::size_t line) { selectLine(line); });
     }
-    // CSV に書き出す…: the file, written where the page picks it up as a
-    // download named as the desktop offers it.
-    void exportTape() {
-        const std::string path = "/tmp/" + std::string(ui::TapeWindowModel::csvFileName);
-        tape_.writeCsv(path);
-        page_download(path.c_str(), std::string(ui::TapeWindowModel::csvFileName).c_str());
-    }
-    // ファイルに保存: the tape as the panel shows it, in the kept tape's
-    // file format, as a download.
-    void saveTapeFile() {
-        const std::string path = "/tmp/" + std::string(ui::texts::tapeFileName);
-        const TapeList& list = tape_.list();
-        const std::vector<TapeRecord> records(list.records().begin(), list.records().end());
-        if (replaceFile(path, tapeFileText(records, list.lead())) != FileFault::none) {
-            throw Error(fromUtf8(ui::texts::tapeFileNotWritten));
-        }
-        page_download(path.c_str(), std::string(ui::texts::tapeFileName).c_str());
-    }
-    // ファイルを開く…: the file the page put at `path` (none: the page
-    // refused it by its size) becomes the tape, or is refused unchanged.
-    void openTapeFile(const char* path) {
-        FileBytes file;
-        file.fault = FileFault::tooLarge;
-        if (path != nullptr && *path != 0) {
-            file = readRegularFile(path, TapeStore::maxFileBytes);
-            removeFile(path);
-        }
-        if (file.fault != FileFault::none || !tape_.keeper().replaceWith(file.bytes)) {
-            throw Error(fromUtf8(ui::texts::tapeNotATapeFile));
-        }
-    }
+    // ファイルを開く…: the file the page put at `path` ("": refused by its
+    // size).
+    void openTapeFile(const char* path) { tape_.openFile(path); }
     // 結果の計算…: the dialog over the result, with the rounding last chosen.
     void showScale() override {
         scale_.emplace(settings());
+        std::vector<Json> fields;
         for (const ui::ScaleFieldText& field : ui::scaleFields) {
-            page_scaleField(text(field.name).c_str(), text(field.label).c_str(),
-                            text(field.note).c_str(), toUtf8(scale_->text(field.field)).c_str());
+            fields.push_back(json(field.name, field.label, field.note, scale_->text(field.field)));
         }
-        std::string modes;
+        std::vector<std::u16string> modes;
         for (const ScaleRounding mode : ui::ScaleDialogModel::modes) {
-            modes += (modes.empty() ? "" : "\n") + toUtf8(scaleRoundingName(mode));
+            modes.push_back(scaleRoundingName(mode));
         }
-        page_showScale(text(ui::texts::scaleTitle).c_str(),
-                       text(ui::texts::scaleRoundingLabel).c_str(), modes.c_str(),
-                       scale_->modeIndex(), text(ui::texts::dialogOk).c_str(),
-                       text(ui::texts::dialogCancel).c_str());
+        page("showScale", ui::texts::scaleTitle, fields, ui::texts::scaleRoundingLabel, modes,
+             scale_->modeIndex(), ui::texts::dialogOk, ui::texts::dialogCancel);
         showScaleLine();
     }
     // The user changed the field at `index` (scaleFields') to `t`, or with
@@ -537,59 +441,104 @@ public:
         }
         showScaleLine();
     }
-    // OK: a refusal shows the error box and leaves the dialog open.
-    void scaleAccepted() {
-        if (scale_) {
+    void showKeyList() override {
+        std::vector<Json> table{json(ui::texts::keyColumn, ui::texts::meaningColumn)};
+        for (const ui::KeyListLine& line : ui::keyListLines()) {
+            table.push_back(json(line.keys, line.meaning));
+        }
+        page("showMessage", "listBox", ui::texts::keyList, "",
+             std::vector<std::string_view>{ui::texts::close}, table);
+    }
+    void showAbout() override {
+        page("showMessage", "listBox", ui::texts::about, ui::aboutText(ui::texts::pageFontNotice),
+             std::vector<std::string_view>{ui::texts::dialogOk});
+    }
+    // The context menu's items: the calculator's by their numbers
+    // (ui::numberedItems), or with `tape` the tape list's row menu at its
+    // current line by their commands'.
+    void menu(bool tape) {
+        const auto item = [](int number, const ui::MenuItem& i, bool inSubmenu) {
+            page("menuItem", number, i.text, i.shortcut, i.enabled, i.checked,
+                 inSubmenu ? std::u16string() : i.tooltip, i.separatorAfter, inSubmenu);
+        };
+        if (tape) {
+            for (const ui::MenuItem& i : tape_.rowMenu(selection_.selection().current)) {
+                item(static_cast<int>(i.command), i, false);
+            }
+            return;
+        }
+        const std::vector<ui::MenuItem> items = ui::menuItems(*this);
+        for (const ui::NumberedItem& n : ui::numberedItems(items)) {
+            item(n.number, *n.item, n.inSubmenu);
+        }
+    }
+    // A menu item by its number, or with `tape` a command of the tape
+    // panel's (its row menu's, its buttons') by ui::Command's.
+    void run(int number, bool tape) {
+        if (!tape) {
+            ui::runMenuItem(number, *this);
+            return;
+        }
+        for (const ui::MenuCommand& item : ui::menuCommands) {
+            if (item.surface == ui::Surface::tapeRow && static_cast<int>(item.command) == number) {
+                runTape(item.command);
+            }
+        }
+        for (const ui::TapeButton& button : ui::tapeButtons) {
+            if (static_cast<int>(button.command) == number) {
+                runTape(button.command);
+            }
+        }
+    }
+    // A shortcut's command.
+    void run(ui::Command command) { ui::runCommand(command, *this); }
+    void paste(const std::u16string& t) { ui::pasteText(*this, t); }
+
+    // What the page tells of itself by name (web_event).
+    void pageEvent(std::string_view what) {
+        if (what == "shown") {
+            // The page has drawn itself: now the kept tape is read.
+            session_.shown();
+        } else if (what == "retry") {
+            tape_.retry();
+        } else if (what == "pasteRefused") {
+            // The browser did not give the menu's paste the clipboard.
+            throw Error(fromUtf8(ui::texts::pasteByKey));
+        } else if (what == "settingsOk" && settingsDialog_) {
+            // What was changed in the dialog takes effect and is kept.
+            const ui::SettingsDialogModel dialog = *settingsDialog_;
+            settingsDialog_.reset();
+            dialog.accept(settings());
+        } else if (what == "scaleOk" && scale_) {
+            // A refusal shows the error box and leaves the dialog open.
             const ui::ScaleDialogModel dialog = *scale_;
             dialog.accept(settings(), [this] {
                 scale_.reset();
-                page_closeScale();
+                page("closeScale");
             });
+        } else if (what == "scaleClosed") {
+            scale_.reset();
+        } else if (what == "tapeSave") {
+            // ファイルに保存: a download in the kept tape's file format.
+            const std::string name(ui::texts::tapeFileName);
+            tape_.saveFile("/tmp/" + name);
+            page("download", "/tmp/" + name, name, "text/plain");
+        } else if (what == "tapeAnswered") {
+            runTape(asked_);
+        } else if (what == "tapeClosed") {
+            tapeOpen_ = false;
         }
     }
-    void scaleClosed() { scale_.reset(); }
-    void showKeyList() override {
-        for (const ui::KeyListLine& line : ui::keyListLines()) {
-            page_listLine(line.keys.c_str(), text(line.meaning).c_str());
-        }
-        page_showList(text(ui::texts::keyList).c_str(), "", text(ui::texts::keyColumn).c_str(),
-                      text(ui::texts::meaningColumn).c_str(), text(ui::texts::close).c_str());
-    }
-    void showAbout() override {
-        const std::string heading =
-            toUtf8(ui::aboutText()) + "\n\n" + text(ui::texts::pageFontNotice);
-        page_showList(text(ui::texts::about).c_str(), heading.c_str(), "", "",
-                      text(ui::texts::dialogOk).c_str());
-    }
-
-    // The menu's items by their numbers (ui::numberedItems).
-    void menu() {
-        const std::vector<ui::MenuItem> items = ui::menuItems(*this);
-        for (const ui::NumberedItem& n : ui::numberedItems(items)) {
-            const ui::MenuItem& item = *n.item;
-            page_menuItem(n.number, toUtf8(item.text).c_str(), item.shortcut.c_str(), item.enabled,
-                          item.checked, n.inSubmenu ? "" : toUtf8(item.tooltip).c_str(),
-                          item.separatorAfter, n.inSubmenu);
-        }
-    }
-
-    // A menu item, by its number.
-    void run(int number) { ui::runMenuItem(number, *this); }
-    // A shortcut's command.
-    void run(ui::Command command) { ui::runCommand(command, *this); }
-
-    void copy() { ui::runCommand(ui::Command::copy, *this); }
-    void paste(const std::u16string& t) { ui::pasteText(*this, t); }
 
 private:
-    void showSettingsValue(const ui::SettingsFieldText& field) {
+    // A field's value and its range.
+    Json settingsValue(const ui::SettingsFieldText& field) const {
         const ui::SettingsDialogModel::Range range = settingsDialog_->range(field.field);
-        page_settingsValue(text(field.name).c_str(), settingsDialog_->value(field.field), range.min,
-                           range.max);
+        return json(settingsDialog_->value(field.field), range.min, range.max);
     }
     void showScaleLine() {
         const ui::ScaleDialogModel::Line line = scale_->liveLine();
-        page_scaleLine(toUtf8(line.text).c_str(), line.applicable ? 1 : 0);
+        page("scaleLine", line.text, line.applicable);
     }
 
     // SettingsWindow: neither can be in a browser.
@@ -597,7 +546,7 @@ private:
     void useTapePlace(const WindowPlace&, std::int32_t) override {}
     // TapeWindowHost
     void retryAfter(std::chrono::milliseconds delay) override {
-        page_retryAfter(static_cast<int>(delay.count()));
+        page("retryAfter", static_cast<int>(delay.count()));
     }
 
     void selectLine(std::size_t line) {
@@ -614,18 +563,18 @@ private:
     void drawTape() {
         selection_.fit(tape_.lines());
         const std::optional<std::size_t> current = selection_.selection().current;
+        std::vector<Json> lines;
         for (std::size_t i = 0; i < tape_.lines(); ++i) {
             const ui::TapeLine line = tape_.line(i);
-            page_tapeLine(line.divider, toUtf8(line.time).c_str(), toUtf8(line.key).c_str(),
-                          toUtf8(line.resultCell()).c_str(), toUtf8(line.hoursCell()).c_str(),
-                          line.corrected ? toUtf8(line.correction).c_str() : "",
-                          selection_.isSelected(i), current == i);
+            std::vector<Json> entry;
             for (const ui::TapeSegment& segment : ui::entrySegments(line)) {
-                page_tapeEntryPart(toUtf8(segment.text).c_str(), segment.ink == ui::TapeInk::accent,
-                                   segment.bold);
+                entry.push_back(json(segment.text, segment.ink == ui::TapeInk::accent, segment.bold));
             }
+            lines.push_back(json(line.divider, line.time, line.key, entry, line.resultCell(),
+                                 line.hoursCell(), line.corrected ? line.correction : u"",
+                                 selection_.isSelected(i), current == i));
         }
-        page_showTape(toUtf8(tape_.statusText()).c_str(), showNewest_, showCurrent_);
+        page("showTape", tape_.statusText(), lines, showNewest_, showCurrent_);
         showNewest_ = false;
         showCurrent_ = false;
     }
@@ -654,9 +603,9 @@ template <class F> void event(F&& handler) {
             commands->afterEvent();
         }
     } catch (...) {
-        page_showError(text(ui::texts::appTitle).c_str(),
-                       toUtf8(errorBoxText(std::current_exception())).c_str(),
-                       text(ui::texts::dialogOk).c_str());
+        page("showMessage", "errorBox", ui::texts::appTitle,
+             errorBoxText(std::current_exception()),
+             std::vector<std::string_view>{ui::texts::dialogOk});
     }
 }
 
@@ -708,28 +657,45 @@ EMSCRIPTEN_KEEPALIVE int web_key(int up, unsigned code, unsigned character, int 
 }
 
 // The context menu is to open: the page's Module.page.menuItem gets its
-// items, the calculator's or, with `tape`, the row menu of the tape's list.
+// items, the calculator's or, with `tape`, the row menu of the tape's list;
+// and the item chosen, by its number.
 EMSCRIPTEN_KEEPALIVE void web_menu(int tape) {
-    if (!commands) {
-        return;
+    if (commands) {
+        movrelta::event([&] { commands->menu(tape != 0); });
     }
-    movrelta::event([&] { tape != 0 ? commands->tapeMenu() : commands->menu(); });
+}
+EMSCRIPTEN_KEEPALIVE void web_command(int number, int tape) {
+    if (commands) {
+        movrelta::event([&] { commands->run(number, tape != 0); });
+    }
 }
 
-EMSCRIPTEN_KEEPALIVE void web_command(int id) {
-    if (!commands) {
-        return;
+// What the page tells of itself by name: "shown" (drawn for the first
+// time), "retry" (the tape keeper's timer), "pasteRefused" (the browser
+// kept the clipboard from the menu's paste), "settingsOk", "scaleOk",
+// "scaleClosed", "tapeSave" (ファイルに保存), "tapeAnswered" (yes to the
+// tape's question), "tapeClosed"; and "storageRefused", the browser
+// refusing the page its storage, said once, under the panel.
+EMSCRIPTEN_KEEPALIVE void web_event(const char* name) {
+    const std::string_view what = name;
+    if (what == "storageRefused") {
+        movrelta::page("notice", movrelta::ui::texts::storageRefused);
+    } else if (commands) {
+        movrelta::event([&] { commands->pageEvent(what); });
     }
-    movrelta::event([&] { commands->run(id); });
 }
 
-// The browser's copy event, `focus` the focused control's name; 1 when the
-// page copied (through Module.page.copyText), 0 when the control copies.
-EMSCRIPTEN_KEEPALIVE int web_copy(const char* focus) {
-    if (!commands || movrelta::TWebForm::keepsClipboard(focus)) {
+// The browser's copy event, `focus` the focused control's name, or with
+// `tape` on the tape's list (its selected lines); 1 when the page copied
+// (through Module.page.copyText), 0 when the control copies.
+EMSCRIPTEN_KEEPALIVE int web_copy(const char* focus, int tape) {
+    if (!commands || (tape == 0 && movrelta::TWebForm::keepsClipboard(focus))) {
         return 0;
     }
-    movrelta::event([&] { commands->copy(); });
+    movrelta::event([&] {
+        tape != 0 ? commands->runTape(movrelta::ui::Command::tapeCopy)
+                  : commands->run(movrelta::ui::Command::copy);
+    });
     return 1;
 }
 
@@ -740,12 +706,6 @@ EMSCRIPTEN_KEEPALIVE int web_paste(const char* text, const char* focus) {
     }
     movrelta::event([&] { commands->paste(movrelta::fromUtf8(text)); });
     return 1;
-}
-
-// The browser did not give the menu's paste the clipboard.
-EMSCRIPTEN_KEEPALIVE void web_pasteRefused() {
-    movrelta::event(
-        [] { throw movrelta::Error(movrelta::fromUtf8(movrelta::ui::texts::pasteByKey)); });
 }
 
 // Whether the unit field takes `text` typed into it without a key press
@@ -763,32 +723,12 @@ EMSCRIPTEN_KEEPALIVE void web_scaleChanged(int index, const char* text, int mode
     movrelta::event([&] { commands->scaleChanged(index, movrelta::fromUtf8(text), mode); });
 }
 
-EMSCRIPTEN_KEEPALIVE void web_scaleOk() {
-    if (!commands) {
-        return;
-    }
-    movrelta::event([] { commands->scaleAccepted(); });
-}
-
-EMSCRIPTEN_KEEPALIVE void web_scaleClosed() {
-    if (commands) {
-        commands->scaleClosed();
-    }
-}
-
 // The settings dialog: its field at `index` changed to `value` (the
 // field's number, the list's index, a check box's 1 or 0), and its OK.
 EMSCRIPTEN_KEEPALIVE void web_settingsValue(int index, int value) {
     if (commands) {
         commands->settingsValue(index, value);
     }
-}
-
-EMSCRIPTEN_KEEPALIVE void web_settingsOk() {
-    if (!commands) {
-        return;
-    }
-    movrelta::event([] { commands->settingsChosen(); });
 }
 
 // The names the page's storage keeps the kept files under, one a line.
@@ -824,44 +764,8 @@ EMSCRIPTEN_KEEPALIVE void web_storageHolds(const char* key, const char* path) {
     }
 }
 
-// The browser refuses the page its storage: said once, under the panel.
-EMSCRIPTEN_KEEPALIVE void web_storageRefused() {
-    page_notice(std::string(movrelta::ui::texts::storageRefused).c_str());
-}
-
-// The tape panel: the retry its keeper asked for, its buttons, its
-// closing, and the answer to its clear question.
-EMSCRIPTEN_KEEPALIVE void web_tapeRetry() {
-    if (commands) {
-        movrelta::event([] { commands->retry(); });
-    }
-}
-
-// `button`: the panel's buttons in their order, then the question's yes,
-// then the panel's closing.
-EMSCRIPTEN_KEEPALIVE void web_tapeButton(int button) {
-    if (!commands) {
-        return;
-    }
-    movrelta::event([&] {
-        const auto at = static_cast<std::size_t>(button);
-        if (at < movrelta::ui::tapeButtons.size()) {
-            commands->runTape(movrelta::ui::tapeButtons[at].command);
-        } else if (at == movrelta::ui::tapeButtons.size()) {
-            commands->tapeAnswered();
-        } else {
-            commands->tapeClosed();
-        }
-    });
-}
-
-// ファイルに保存, and ファイルを開く… with the file the page wrote at `path`
-// ("": one past the size a tape may have, not read).
-EMSCRIPTEN_KEEPALIVE void web_tapeSave() {
-    if (commands) {
-        movrelta::event([&] { commands->saveTapeFile(); });
-    }
-}
+// ファイルを開く…: the size past which the page refuses a file before it
+// reads it, and the file the page wrote at `path` ("": one refused).
 EMSCRIPTEN_KEEPALIVE int web_tapeFileLimit() {
     return static_cast<int>(movrelta::TapeStore::maxFileBytes);
 }
@@ -896,29 +800,6 @@ EMSCRIPTEN_KEEPALIVE void web_tapeClick(int line, int ctrl, int shift, int prima
     }
 }
 
-// A row command by its number (ui::Command's, as the row menu gave it).
-EMSCRIPTEN_KEEPALIVE void web_tapeCommand(int command) {
-    if (!commands) {
-        return;
-    }
-    for (const movrelta::ui::MenuCommand& item : movrelta::ui::menuCommands) {
-        if (item.surface == movrelta::ui::Surface::tapeRow &&
-            static_cast<int>(item.command) == command) {
-            movrelta::event([&] { commands->runTape(item.command); });
-            return;
-        }
-    }
-}
-
-// The browser's copy event on the tape's list: its selected lines.
-EMSCRIPTEN_KEEPALIVE int web_tapeCopy() {
-    if (!commands) {
-        return 0;
-    }
-    movrelta::event([] { commands->runTape(movrelta::ui::Command::tapeCopy); });
-    return 1;
-}
-
 // A key in the correction field, which holds `text`: 1 when it closed the
 // field (Enter, Escape), 0 when the key is the field's.
 EMSCRIPTEN_KEEPALIVE int web_correctionKey(unsigned code, const char* text) {
@@ -927,7 +808,7 @@ EMSCRIPTEN_KEEPALIVE int web_correctionKey(unsigned code, const char* text) {
     if (!commands || !how) {
         return 0;
     }
-    page_closeCorrection();
+    movrelta::page("closeCorrection");
     movrelta::event(
         [&] { commands->correctionEnded(static_cast<int>(*how), movrelta::fromUtf8(text)); });
     return 1;
@@ -937,13 +818,6 @@ EMSCRIPTEN_KEEPALIVE int web_correctionKey(unsigned code, const char* text) {
 EMSCRIPTEN_KEEPALIVE void web_correctionEnd(int how, const char* text) {
     if (commands && how >= 0 && how <= static_cast<int>(movrelta::ui::CorrectionEnd::rescaled)) {
         movrelta::event([&] { commands->correctionEnded(how, movrelta::fromUtf8(text)); });
-    }
-}
-
-// The page has been drawn for the first time.
-EMSCRIPTEN_KEEPALIVE void web_shown() {
-    if (commands) {
-        movrelta::event([] { commands->shown(); });
     }
 }
 

@@ -22,7 +22,6 @@ var Module = (function () {
   const tape = document.getElementById("tape");
   const askBox = document.getElementById("askBox");
 
-  let tapeRows = [];
   const tapeList = tape.querySelector(".rows");
   // The correction field over a row.
   const field = document.createElement("input");
@@ -30,7 +29,6 @@ var Module = (function () {
   field.hidden = true;
   tape.append(field);
   let retryTimer = 0;
-  let listLines = [];
   let copying = null;
   let group = null;
   let groupRect = null;
@@ -74,6 +72,8 @@ var Module = (function () {
   function call(name, types, args) {
     return Module.ccall(name, "number", types, args);
   }
+  // What the page tells the calculator's side of itself, by name.
+  const send = (what) => call("web_event", ["string"], [what]);
 
   function focusedName() {
     const el = document.activeElement;
@@ -238,7 +238,7 @@ var Module = (function () {
       copying = null;
     },
     readClipboard() {
-      const refused = () => call("web_pasteRefused", [], []);
+      const refused = () => send("pasteRefused");
       if (!navigator.clipboard || !navigator.clipboard.readText) {
         refused();
         return;
@@ -246,49 +246,20 @@ var Module = (function () {
       navigator.clipboard.readText().then(
         (text) => call("web_paste", ["string", "string"], [text, ""]), refused);
     },
-    listLine(keys, meaning) {
-      listLines.push([keys, meaning]);
-    },
-    showList(caption, heading, keyColumn, meaningColumn, close) {
-      listBox.querySelector(".caption").textContent = caption;
-      listBox.querySelector(".heading").textContent = heading;
-      const table = listBox.querySelector("table");
-      table.replaceChildren();
-      if (keyColumn) {
-        const head = table.createTHead().insertRow();
-        for (const t of [keyColumn, meaningColumn]) {
-          const th = document.createElement("th");
-          th.textContent = t;
-          head.append(th);
-        }
-        const body = table.createTBody();
-        for (const line of listLines) {
-          const row = body.insertRow();
-          for (const t of line) {
-            row.insertCell().textContent = t;
-          }
-        }
-      }
-      listLines = [];
-      const button = listBox.querySelector("button");
-      button.textContent = close;
-      modal(listBox, button);
-    },
-    scaleField(name, label, note, text) {
-      const input = setting(name);
-      scaleBox.querySelector(`label[for="${name}"]`).textContent = label;
-      if (note) {
-        scaleBox.querySelector(".hint").textContent = note;
-      }
-      input.value = text;
-      scaleFields.push(input);
-    },
-    showScale(caption, roundingLabel, modes, mode, ok, cancel) {
+    // The scale dialog: its fields [name, label, note, text], its modes'
+    // names and the one chosen.
+    showScale(caption, fields, roundingLabel, modes, mode, ok, cancel) {
       scaleBox.querySelector(".caption").textContent = caption;
+      scaleFields = fields.map(([name, label, note, text]) => {
+        scaleBox.querySelector(`label[for="${name}"]`).textContent = label;
+        if (note) {
+          scaleBox.querySelector(".hint").textContent = note;
+        }
+        setting(name).value = text;
+        return setting(name);
+      });
       document.getElementById("scaleRoundingLabel").textContent = roundingLabel;
-      const group = scaleBox.querySelector(".modes");
-      group.replaceChildren();
-      modes.forEach((name, i) => {
+      scaleBox.querySelector(".modes").replaceChildren(...modes.map((name, i) => {
         const input = document.createElement("input");
         input.type = "radio";
         input.name = "scaleMode";
@@ -297,8 +268,8 @@ var Module = (function () {
         input.addEventListener("change", scaleChanged);
         const label = document.createElement("label");
         label.append(input, document.createTextNode(name));
-        group.append(label);
-      });
+        return label;
+      }));
       scaleOk.textContent = ok;
       scaleBox.querySelector(".cancel").textContent = cancel;
       modal(scaleBox, scaleFields[0]);
@@ -310,27 +281,37 @@ var Module = (function () {
     closeScale() {
       scaleBox.close();
     },
-    // kind: 0 a number, 1 a list (of `items`), 2 a check box.
-    settingsField(name, kind, label, key, unit, accessibleName, tooltip, enabled, items) {
-      const input = setting(name);
-      const caption = kind === 2 ? input.nextElementSibling
-        : settingsBox.querySelector(`label[for="${name}"]`);
-      if (caption) {
-        caption.textContent = label;
-      }
-      if (kind === 0) {
-        input.nextElementSibling.textContent = unit;
-      }
-      if (kind === 1) {
-        input.replaceChildren(...items.map((t) => new Option(t)));
-      }
-      input.setAttribute("aria-label", accessibleName);
-      input.accessKey = key.toLowerCase();
-      (kind === 2 ? input.parentElement : input).title = tooltip;
-      input.disabled = !enabled;
-      settingsFields.push([input, kind]);
+    // The settings dialog: its fields [name, kind (0 a number, 1 a list of
+    // `items`, 2 a check box), label, access key, unit, accessible name,
+    // tooltip, enabled, items, value].
+    showSettings(caption, ok, cancel, fields) {
+      settingsFields = fields.map(([name, kind, label, key, unit, accessibleName, tooltip,
+        enabled, items, value]) => {
+        const input = setting(name);
+        const text = kind === 2 ? input.nextElementSibling
+          : settingsBox.querySelector(`label[for="${name}"]`);
+        if (text) {
+          text.textContent = label;
+        }
+        if (kind === 0) {
+          input.nextElementSibling.textContent = unit;
+        }
+        if (kind === 1) {
+          input.replaceChildren(...items.map((t) => new Option(t)));
+        }
+        input.setAttribute("aria-label", accessibleName);
+        input.accessKey = key.toLowerCase();
+        (kind === 2 ? input.parentElement : input).title = tooltip;
+        input.disabled = !enabled;
+        page.settingsValue(name, value);
+        return [input, kind];
+      });
+      settingsBox.querySelector(".caption").textContent = caption;
+      settingsBox.querySelector(".ok").textContent = ok;
+      settingsBox.querySelector(".cancel").textContent = cancel;
+      modal(settingsBox, settingsFields[0][0]);
     },
-    settingsValue(name, value, min, max) {
+    settingsValue(name, [value, min, max]) {
       const input = setting(name);
       if (input.type === "checkbox") {
         input.checked = value !== 0;
@@ -341,12 +322,6 @@ var Module = (function () {
         input.max = String(max);
         input.value = String(value);
       }
-    },
-    showSettings(caption, ok, cancel) {
-      settingsBox.querySelector(".caption").textContent = caption;
-      settingsBox.querySelector(".ok").textContent = ok;
-      settingsBox.querySelector(".cancel").textContent = cancel;
-      modal(settingsBox, settingsFields[0][0]);
     },
     keepFile(key, text) {
       // At once, so that another tab of the page adds its rows to these
@@ -364,54 +339,66 @@ var Module = (function () {
     },
     retryAfter(milliseconds) {
       clearTimeout(retryTimer);
-      retryTimer = setTimeout(() => call("web_tapeRetry", [], []), milliseconds);
+      retryTimer = setTimeout(() => send("retry"), milliseconds);
     },
-    tapeTexts(title, copyAll, exportCsv, clear, save, open, close, accent) {
+    // The panel's texts; its first buttons [command, text] give their
+    // commands' numbers.
+    tapeTexts(title, commands, save, open, close, accent) {
       tape.style.setProperty("--accent", "#" + accent.toString(16).padStart(6, "0"));
       tape.querySelector(".caption").textContent = title;
       tape.querySelector(".close").setAttribute("aria-label", close);
       tape.querySelector(".close").title = close;
       const buttons = tape.querySelectorAll(".buttons button");
-      [copyAll, exportCsv, clear, save, open].forEach((t, i) => { buttons[i].textContent = t; });
+      commands.forEach(([command, t], i) => {
+        buttons[i].textContent = t;
+        buttons[i].dataset.command = String(command);
+      });
+      buttons[commands.length].textContent = save;
+      buttons[commands.length + 1].textContent = open;
       tape.hidden = false;
     },
-    tapeLine(divider, time, key, result, hours, correction, selected, current) {
-      const row = document.createElement("div");
-      row.setAttribute("role", "option");
-      row.setAttribute("aria-selected", String(selected !== 0));
-      row.dataset.line = String(tapeRows.length);
-      if (current) {
-        row.className = "current";
-        row.id = "tapeCurrent";
-      }
-      if (divider) {
-        row.classList.add("divider");
-      } else {
-        for (const [name, t] of [["time", time], ["key", key], ["entry", ""],
+    // The list's lines [divider, time, key, entry's parts [text, accent,
+    // bold], result, hours, correction, selected, current].
+    showTape(status, lines, toNewest, toCurrent) {
+      const rows = lines.map(([divider, time, key, entry, result, hours, correction, selected,
+        current], i) => {
+        const row = document.createElement("div");
+        row.setAttribute("role", "option");
+        row.setAttribute("aria-selected", String(selected));
+        row.dataset.line = String(i);
+        if (current) {
+          row.className = "current";
+          row.id = "tapeCurrent";
+        }
+        if (divider) {
+          row.classList.add("divider");
+          return row;
+        }
+        for (const [name, t] of [["time", time], ["key", key], ["entry", entry],
           ["result", result], ["hours", hours]]) {
           const cell = document.createElement("span");
           cell.className = name;
-          cell.textContent = t;
+          if (name === "entry") {
+            cell.append(...t.map(([text, accent, bold]) => {
+              const ink = document.createElement("span");
+              ink.className = (accent ? "accent" : "") + (bold ? " bold" : "");
+              ink.textContent = text;
+              return ink;
+            }));
+          } else {
+            cell.textContent = t;
+          }
           row.append(cell);
         }
         if (correction) {
           row.title = correction;
         }
-      }
-      tapeRows.push(row);
-    },
-    // A part of the last line's entry, in its ink.
-    tapeEntryPart(text, accent, bold) {
-      const ink = document.createElement("span");
-      ink.className = (accent ? "accent" : "") + (bold ? " bold" : "");
-      ink.textContent = text;
-      tapeRows[tapeRows.length - 1].querySelector(".entry").append(ink);
-    },
-    showTape(status, toNewest, toCurrent) {
+        return row;
+      });
       // A line drawn as before stays, only its selection changed, so that
       // a click's second half and a double click find it.
       const old = tapeList.children;
-      tapeList.replaceChildren(...tapeRows.map((row, i) => {
+      tapeList.replaceChildren(...rows.map((row, i) => {
         const was = old[i];
         if (!was || was.innerHTML !== row.innerHTML || was.title !== row.title) {
           return row;
@@ -422,7 +409,6 @@ var Module = (function () {
         }
         return was;
       }));
-      tapeRows = [];
       const row = document.getElementById("tapeCurrent");
       if (row) {
         tapeList.setAttribute("aria-activedescendant", row.id);
@@ -452,19 +438,10 @@ var Module = (function () {
       field.focus();
       field.select();
     },
-    ask(caption, question, yes, no) {
-      askBox.querySelector(".caption").textContent = caption;
-      askBox.querySelector(".message").textContent = question;
-      askBox.querySelector(".yes").textContent = yes;
-      const button = askBox.querySelector(".no");
-      button.textContent = no;
-      modal(askBox, button);
-    },
-    download(path, name) {
+    download(path, name, type) {
       const data = Module.FS.readFile(path);
       Module.FS.unlink(path);
       const link = document.createElement("a");
-      const type = name.endsWith(".csv") ? "text/csv" : "text/plain";
       link.href = URL.createObjectURL(new Blob([data], { type }));
       link.download = name;
       link.click();
@@ -473,12 +450,35 @@ var Module = (function () {
     notice(text) {
       document.getElementById("notice").textContent = text;
     },
-    showError(caption, message, ok) {
-      box.querySelector(".caption").textContent = caption;
-      box.querySelector(".message").textContent = message;
-      const button = box.querySelector("button");
-      button.textContent = ok;
-      modal(box, button);
+    // A box of texts (the error box, the tape's question, the key list and
+    // the version box): its caption, its message, its buttons' texts, the
+    // focus on the last, and a table whose first line is its heading.
+    showMessage(id, caption, message, buttons, table) {
+      const dialog = document.getElementById(id);
+      dialog.querySelector(".caption").textContent = caption;
+      dialog.querySelector(".message, .heading").textContent = message;
+      const pressed = dialog.querySelectorAll(".buttons button");
+      buttons.forEach((t, i) => { pressed[i].textContent = t; });
+      const lines = dialog.querySelector("table");
+      if (lines) {
+        lines.replaceChildren();
+        if (table) {
+          const head = lines.createTHead().insertRow();
+          for (const t of table[0]) {
+            const th = document.createElement("th");
+            th.textContent = t;
+            head.append(th);
+          }
+          const body = lines.createTBody();
+          for (const line of table.slice(1)) {
+            const row = body.insertRow();
+            for (const t of line) {
+              row.insertCell().textContent = t;
+            }
+          }
+        }
+      }
+      modal(dialog, pressed[buttons.length - 1]);
     },
   };
 
@@ -558,15 +558,15 @@ var Module = (function () {
   field.addEventListener("blur", () => endCorrection(2));
   tapeList.addEventListener("scroll", () => endCorrection(3));
 
-  // The tape panel's buttons: すべてコピー, CSV に書き出す…, クリア, and its
-  // closing; the clear question's answer.
-  tape.querySelectorAll(".buttons button:not(.save):not(.open)").forEach((button, i) => {
-    button.addEventListener("click", () => call("web_tapeButton", ["number"], [i]));
+  // The tape panel's buttons: すべてコピー, CSV に書き出す…, クリア by
+  // their commands, and its closing; the clear question's answer.
+  tape.querySelectorAll(".buttons button:not(.save):not(.open)").forEach((button) => {
+    button.addEventListener("click", () => command(Number(button.dataset.command), true));
   });
   // ファイルに保存 and ファイルを開く…: a file past the size a kept tape may
   // have is refused before it is read; one that is read goes to the page's
   // reader through the file system.
-  tape.querySelector(".save").addEventListener("click", () => call("web_tapeSave", [], []));
+  tape.querySelector(".save").addEventListener("click", () => send("tapeSave"));
   const picker = tape.querySelector("input[type=file]");
   tape.querySelector(".open").addEventListener("click", () => picker.click());
   picker.addEventListener("change", () => {
@@ -588,11 +588,11 @@ var Module = (function () {
   tape.querySelector(".close").addEventListener("click", () => {
     tape.hidden = true;
     endCorrection(2);
-    call("web_tapeButton", ["number"], [4]);
+    send("tapeClosed");
   });
   askBox.querySelector(".yes").addEventListener("click", () => {
     askBox.close();
-    call("web_tapeButton", ["number"], [3]);
+    send("tapeAnswered");
   });
   askBox.querySelector(".no").addEventListener("click", () => askBox.close());
 
@@ -611,7 +611,7 @@ var Module = (function () {
     const values = settingsFields.map(settingValue);
     settingsBox.close();
     values.forEach((value, at) => call("web_settingsValue", ["number", "number"], [at, value]));
-    call("web_settingsOk", [], []);
+    send("settingsOk");
   };
   settingsBox.querySelector(".ok").addEventListener("click", settingsOk);
   settingsBox.querySelector(".cancel").addEventListener("click", () => settingsBox.close());
@@ -629,7 +629,7 @@ var Module = (function () {
   function storageRefused() {
     if (!refused) {
       refused = true;
-      call("web_storageRefused", [], []);
+      send("storageRefused");
     }
   }
   // The names the page's storage keeps the calculator's files under (the
@@ -650,8 +650,7 @@ var Module = (function () {
     }
     call("web_storageHolds", ["string", "string"], [key, text === null ? "" : path]);
   }
-  function restoreKept() {
-    keptKeys = Module.ccall("web_keptFiles", "string", [], []).split("\n");
+  function holdsAll() {
     try {
       for (const key of keptKeys) {
         holds(key, localStorage.getItem(key));
@@ -669,15 +668,8 @@ var Module = (function () {
   // of another tab's write: what the storage holds now is taken over first,
   // so that this tab's next row is added to the other's, never over them.
   function takeOverKept() {
-    if (!started || refused) {
-      return;
-    }
-    try {
-      for (const key of keptKeys) {
-        holds(key, localStorage.getItem(key));
-      }
-    } catch (e) {
-      storageRefused();
+    if (started && !refused) {
+      holdsAll();
     }
   }
   for (const type of ["keydown", "mousedown", "paste", "drop"]) {
@@ -694,11 +686,11 @@ var Module = (function () {
   for (const input of scaleBox.querySelectorAll(".fields input")) {
     input.addEventListener("input", scaleChanged);
   }
-  scaleOk.addEventListener("click", () => call("web_scaleOk", [], []));
+  scaleOk.addEventListener("click", () => send("scaleOk"));
   scaleBox.querySelector(".cancel").addEventListener("click", () => scaleBox.close());
   scaleBox.addEventListener("close", () => {
     scaleFields = [];
-    call("web_scaleClosed", [], []);
+    send("scaleClosed");
   });
   scaleBox.addEventListener("keydown", (e) => {
     if (e.key === "Enter" && !e.isComposing && !(e.target instanceof HTMLButtonElement) &&
@@ -740,6 +732,10 @@ var Module = (function () {
       }
     }
   }
+  // A menu item, by its number, or with `onTape` a command of the tape
+  // panel's.
+  const command = (number, onTape) => call("web_command", ["number", "number"],
+    [number, onTape ? 1 : 0]);
   function menuItems(list) {
     return [...list.children].filter((e) => e.getAttribute("role") !== "separator");
   }
@@ -754,11 +750,7 @@ var Module = (function () {
       return;
     }
     closeMenu();
-    if (menu.dataset.tape) {
-      call("web_tapeCommand", ["number"], [Number(item.dataset.command)]);
-    } else {
-      call("web_command", ["number"], [Number(item.dataset.command)]);
-    }
+    command(Number(item.dataset.command), menu.dataset.tape);
   }
   function menuKey(e) {
     const item = document.activeElement.closest("[role^=menuitem]");
@@ -856,9 +848,8 @@ var Module = (function () {
       return;
     }
     copying = e;
-    const done = started && (document.activeElement === tapeList
-      ? call("web_tapeCopy", [], [])
-      : call("web_copy", ["string"], [focusedName()]));
+    const done = started && call("web_copy", ["string", "number"],
+      [focusedName(), document.activeElement === tapeList ? 1 : 0]);
     copying = null;
     if (done) {
       e.preventDefault();
@@ -902,10 +893,11 @@ var Module = (function () {
   return {
     page,
     onRuntimeInitialized() {
-      restoreKept();
+      keptKeys = Module.ccall("web_keptFiles", "string", [], []).split("\n");
+      holdsAll();
       started = true;
       call("web_start", ["string"], [location.search.replace(/^\?/, "")]);
-      requestAnimationFrame(() => setTimeout(() => call("web_shown", [], []), 0));
+      requestAnimationFrame(() => setTimeout(() => send("shown"), 0));
     },
   };
 })();

@@ -102,13 +102,12 @@ TSettingsDialog::TSettingsDialog(ui::SettingsDialogModel model, QWidget* parent)
 }
 
 void TSettingsDialog::changed(std::size_t index, int value) {
-    model_.setValue(ui::settingsFields[index].field, value);
-    for (std::size_t i = 0; i < ui::settingsFields.size(); ++i) {
-        const ui::SettingsFieldText& field = ui::settingsFields[i];
-        if (i == index || field.kind != ui::SettingsFieldKind::number) {
+    for (const ui::SettingsField moved : model_.change(ui::settingsFields[index].field, value)) {
+        const ui::SettingsFieldText& field = ui::settingsField(moved);
+        if (field.kind != ui::SettingsFieldKind::number) {
             continue;
         }
-        auto* spin = static_cast<QSpinBox*>(controls_[i]);
+        auto* spin = static_cast<QSpinBox*>(controls_[static_cast<std::size_t>(&field - ui::settingsFields.data())]);
         const QSignalBlocker quiet(spin);
         const ui::SettingsDialogModel::Range range = model_.range(field.field);
         spin->setRange(range.min, range.max);

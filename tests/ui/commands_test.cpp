@@ -369,6 +369,7 @@ TEST(Commands, AboutNamesTheProductVersion) {
     EXPECT_EQ(
         ui::aboutText(),
         u"Movrelta バージョン 1.0.0.0\n\n勤務時間の計算機\nライセンス: MIT\nMovrelta 開発チーム");
+    EXPECT_EQ(ui::aboutText("フォント"), ui::aboutText() + u"\n\nフォント");
 }
 
 // A paste of several lines adds every row with the operator pending and

@@ -158,6 +158,33 @@ TEST(SettingsDialogModel, FieldsByTheirValuesAndRanges) {
     EXPECT_FALSE(model.chosen().keepTape);
 }
 
+// What a change shows again besides the field changed: the minutes where
+// the hours moved their value or range, nothing else.
+TEST(SettingsDialogModel, AChangeNamesTheOtherFieldsItMoved) {
+    using movrelta::ui::SettingsField;
+    const struct {
+        const char* name;
+        SettingsField field;
+        int value;
+        std::vector<SettingsField> shownAgain;
+    } cases[] = {
+        {"hours within the day", SettingsField::dayHours, 8, {}},
+        {"hours unchanged", SettingsField::dayHours, 7, {}},
+        {"24 hours take the minutes to none", SettingsField::dayHours, 24,
+         {SettingsField::dayMinutes}},
+        {"past 24 as 24", SettingsField::dayHours, 30, {SettingsField::dayMinutes}},
+        {"no hours move the minutes' least", SettingsField::dayHours, 0,
+         {SettingsField::dayMinutes}},
+        {"the minutes alone", SettingsField::dayMinutes, 30, {}},
+        {"the copy form alone", SettingsField::copyForm, 4, {}},
+        {"a check box alone", SettingsField::keepTape, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SettingsDialogModel m(UserSettings{}, true);
+        EXPECT_EQ(m.change(c.field, c.value), c.shownAgain) << c.name;
+    }
+}
+
 TEST(AccessKeyLabel, TheMarkOutAndTheKey) {
     const struct {
         const char* label;

@@ -318,6 +318,31 @@ TEST(TapeWindowModel, ACsvFileThatCannotBeWritten) {
     EXPECT_TRUE(fs::exists(folder + "/tape.csv"));
 }
 
+// A tape carried to another computer: saved in the kept tape's format and
+// opened there; a file that is no tape, or one refused for its size, shows
+// the message and changes nothing. An opened file is removed.
+TEST(TapeWindowModel, ATapeFileSavedAndOpened) {
+    Tape from({row(60), TapeDivider{}, row(120)});
+    const std::string path = from.dir.path("saved-tape");
+    from.model.saveFile(path);
+    Tape to({row(600)});
+    to.model.openFile(path);
+    EXPECT_EQ(to.model.tsvAll(), from.model.tsvAll());
+    EXPECT_FALSE(fs::exists(path));
+
+    std::ofstream(path) << "no tape";
+    for (const std::string& opened : {path, std::string()}) {
+        try {
+            to.model.openFile(opened);
+            ADD_FAILURE() << "no error for '" << opened << "'";
+        } catch (const Error& error) {
+            EXPECT_EQ(toUtf8(error.message()), "このファイルはテープとして読めません");
+        }
+        EXPECT_EQ(to.model.tsvAll(), from.model.tsvAll());
+    }
+    EXPECT_THROW(from.model.saveFile(from.dir.path("none") + "/tape"), Error);
+}
+
 // What follows rows put into the list: only rows added after the last
 // line are new, and only a single one is told to a screen reader, in the
 // words it says for the line.
