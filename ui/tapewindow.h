@@ -168,6 +168,9 @@ extern const std::array<TapeButton, 3> tapeButtons;
 // for a key with Alt, or with Ctrl where the table has none. Shift is not
 // looked at. The correction field keeps every key for itself.
 std::optional<ui::Command> tapeKeyCommand(Key key, Modifiers mods, bool onList);
+// The row command a double click on a line of the list gives, on that
+// line: its result recalled, as Enter.
+inline constexpr ui::Command tapeDoubleClickCommand = ui::Command::tapeRecall;
 
 // What a command works on: the list's current line and the selected ones.
 struct TapeSelection {

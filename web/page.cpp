@@ -523,6 +523,8 @@ public:
             const std::string name(ui::texts::tapeFileName);
             tape_.saveFile("/tmp/" + name);
             page("download", "/tmp/" + name, name, "text/plain");
+        } else if (what == "doubleClick") {
+            runTape(ui::tapeDoubleClickCommand);
         } else if (what == "tapeAnswered") {
             runTape(asked_);
         } else if (what == "tapeClosed") {
@@ -673,8 +675,9 @@ EMSCRIPTEN_KEEPALIVE void web_command(int number, int tape) {
 // What the page tells of itself by name: "shown" (drawn for the first
 // time), "retry" (the tape keeper's timer), "pasteRefused" (the browser
 // kept the clipboard from the menu's paste), "settingsOk", "scaleOk",
-// "scaleClosed", "tapeSave" (ファイルに保存), "tapeAnswered" (yes to the
-// tape's question), "tapeClosed"; and "storageRefused", the browser
+// "scaleClosed", "tapeSave" (ファイルに保存), "doubleClick" (on the tape
+// list's current line), "tapeAnswered" (yes to the tape's question),
+// "tapeClosed"; and "storageRefused", the browser
 // refusing the page its storage, said once, under the panel.
 EMSCRIPTEN_KEEPALIVE void web_event(const char* name) {
     const std::string_view what = name;

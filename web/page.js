@@ -395,20 +395,24 @@ var Module = (function () {
         }
         return row;
       });
-      // A line drawn as before stays, only its selection changed, so that
-      // a click's second half and a double click find it.
-      const old = tapeList.children;
-      tapeList.replaceChildren(...rows.map((row, i) => {
+      // A line drawn as before stays where it is, only its selection
+      // changed, so that a click's second half and a double click find it
+      // (a line taken out and put back is a new target to the browser).
+      const old = [...tapeList.children];
+      rows.forEach((row, i) => {
         const was = old[i];
-        if (!was || was.innerHTML !== row.innerHTML || was.title !== row.title) {
-          return row;
+        if (!was) {
+          tapeList.append(row);
+        } else if (was.innerHTML !== row.innerHTML || was.title !== row.title) {
+          was.replaceWith(row);
+        } else {
+          for (const name of ["aria-selected", "class", "id"]) {
+            const value = row.getAttribute(name);
+            value === null ? was.removeAttribute(name) : was.setAttribute(name, value);
+          }
         }
-        for (const name of ["aria-selected", "class", "id"]) {
-          const value = row.getAttribute(name);
-          value === null ? was.removeAttribute(name) : was.setAttribute(name, value);
-        }
-        return was;
-      }));
+      });
+      old.slice(rows.length).forEach((was) => was.remove());
       const row = document.getElementById("tapeCurrent");
       if (row) {
         tapeList.setAttribute("aria-activedescendant", row.id);
@@ -518,7 +522,7 @@ var Module = (function () {
     [e.keyCode, e.shiftKey ? 1 : 0, e.ctrlKey ? 1 : 0, e.altKey ? 1 : 0, onList ? 1 : 0]);
   tapeList.addEventListener("dblclick", (e) => {
     if (e.target.closest("[role=option]")) {
-      tapeKey({ keyCode: 13 }, true);
+      send("doubleClick");
     }
   });
   tape.addEventListener("keydown", (e) => {

@@ -166,7 +166,7 @@ void TTape::createControls() {
         keyDown(key);
     };
     list_.doubleClicked = [this] {
-        run(ui::Command::tapeRecall);
+        run(ui::tapeDoubleClickCommand);
     };
     list_.scrolled = [this] {
         // The rows move away from the correction field: closed unchanged.

@@ -762,6 +762,11 @@ def tape_rows(page):
     page.click_at("btnac")
     on_row(0, Keys.ENTER)
     page.wait(lambda: page.value("Edit2") == "   4日   0時   0分  ", "Enter recalling the row")
+    # So does a double click on a row (the row under the mouse stays the
+    # same element while its selection is redrawn).
+    page.click_at("btnac")
+    ActionChains(page.driver).double_click(row(0)).perform()
+    page.wait(lambda: page.value("Edit2") == "   4日   0時   0分  ", "a double click recalling")
     page.js("localStorage.clear();")
 
 
