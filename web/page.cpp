@@ -611,6 +611,13 @@ template <class F> void event(F&& handler) {
     }
 }
 
+// An event of the page once it has started (before, nothing happens).
+template <class F> void started(F&& handler) {
+    if (commands) {
+        event(handler);
+    }
+}
+
 } // namespace
 
 } // namespace movrelta
@@ -632,10 +639,7 @@ EMSCRIPTEN_KEEPALIVE void web_start(const char* query) {
 }
 
 EMSCRIPTEN_KEEPALIVE void web_click(const char* name) {
-    if (!commands) {
-        return;
-    }
-    movrelta::event([&] { form->clicked(name); });
+    movrelta::started([&] { form->clicked(name); });
 }
 
 // Returns 1 when the page does nothing more with the key, 2 when it opens
@@ -662,14 +666,10 @@ EMSCRIPTEN_KEEPALIVE int web_key(int up, unsigned code, unsigned character, int 
 // items, the calculator's or, with `tape`, the row menu of the tape's list;
 // and the item chosen, by its number.
 EMSCRIPTEN_KEEPALIVE void web_menu(int tape) {
-    if (commands) {
-        movrelta::event([&] { commands->menu(tape != 0); });
-    }
+    movrelta::started([&] { commands->menu(tape != 0); });
 }
 EMSCRIPTEN_KEEPALIVE void web_command(int number, int tape) {
-    if (commands) {
-        movrelta::event([&] { commands->run(number, tape != 0); });
-    }
+    movrelta::started([&] { commands->run(number, tape != 0); });
 }
 
 // What the page tells of itself by name: "shown" (drawn for the first
@@ -683,8 +683,8 @@ EMSCRIPTEN_KEEPALIVE void web_event(const char* name) {
     const std::string_view what = name;
     if (what == "storageRefused") {
         movrelta::page("notice", movrelta::ui::texts::storageRefused);
-    } else if (commands) {
-        movrelta::event([&] { commands->pageEvent(what); });
+    } else {
+        movrelta::started([&] { commands->pageEvent(what); });
     }
 }
 
@@ -720,10 +720,7 @@ EMSCRIPTEN_KEEPALIVE int web_unitTakes(const char* text) {
 // 結果の計算…'s field at `index` changed to `text` (index -1: the mode at
 // `mode` chosen), its OK and its closing.
 EMSCRIPTEN_KEEPALIVE void web_scaleChanged(int index, const char* text, int mode) {
-    if (!commands) {
-        return;
-    }
-    movrelta::event([&] { commands->scaleChanged(index, movrelta::fromUtf8(text), mode); });
+    movrelta::started([&] { commands->scaleChanged(index, movrelta::fromUtf8(text), mode); });
 }
 
 // The settings dialog: its field at `index` changed to `value` (the
@@ -761,9 +758,8 @@ EMSCRIPTEN_KEEPALIVE void web_storageHolds(const char* key, const char* path) {
         }
         text = std::move(file.bytes);
     }
-    const std::optional<std::string> kept = movrelta::keptFiles().putBack(key, text);
-    if (kept && commands) {
-        movrelta::event([&] { commands->keptElsewhere(*kept); });
+    if (const std::optional<std::string> kept = movrelta::keptFiles().putBack(key, text)) {
+        movrelta::started([&] { commands->keptElsewhere(*kept); });
     }
 }
 
@@ -773,9 +769,7 @@ EMSCRIPTEN_KEEPALIVE int web_tapeFileLimit() {
     return static_cast<int>(movrelta::TapeStore::maxFileBytes);
 }
 EMSCRIPTEN_KEEPALIVE void web_tapeOpen(const char* path) {
-    if (commands) {
-        movrelta::event([&] { commands->openTapeFile(path); });
-    }
+    movrelta::started([&] { commands->openTapeFile(path); });
 }
 
 // A key in the tape panel, `code` the browser's keyCode, on its list or
@@ -795,8 +789,8 @@ EMSCRIPTEN_KEEPALIVE int web_tapeKey(unsigned code, int shift, int ctrl, int alt
 // A click on line `line` of the tape's list, with Ctrl or Shift, of the
 // main button or another.
 EMSCRIPTEN_KEEPALIVE void web_tapeClick(int line, int ctrl, int shift, int primary) {
-    if (commands && line >= 0) {
-        movrelta::event([&] {
+    if (line >= 0) {
+        movrelta::started([&] {
             commands->tapeClicked(static_cast<std::size_t>(line), ctrl != 0, shift != 0,
                                   primary != 0);
         });
@@ -819,8 +813,8 @@ EMSCRIPTEN_KEEPALIVE int web_correctionKey(unsigned code, const char* text) {
 
 // The correction field closed: `how` is CorrectionEnd's number.
 EMSCRIPTEN_KEEPALIVE void web_correctionEnd(int how, const char* text) {
-    if (commands && how >= 0 && how <= static_cast<int>(movrelta::ui::CorrectionEnd::rescaled)) {
-        movrelta::event([&] { commands->correctionEnded(how, movrelta::fromUtf8(text)); });
+    if (how >= 0 && how <= static_cast<int>(movrelta::ui::CorrectionEnd::rescaled)) {
+        movrelta::started([&] { commands->correctionEnded(how, movrelta::fromUtf8(text)); });
     }
 }
 
