@@ -33,8 +33,8 @@
 #include <vector>
 
 // What the page's script does (web/page.js, the object `Module.page`): a
-// method called with its arguments as a JSON array (page() below), and the
-// three that answer.
+// method called with its arguments as a JSON array (page() below), a
+// control's text and the kept files' texts, and the three that answer.
 // clang-format off
 EM_JS(void, page_call, (const char* method, const char* list), {
     const page = Module.page;
@@ -46,6 +46,14 @@ EM_JS(char*, page_text, (const char* name), {
     const copy = _malloc(size);
     stringToUTF8(text, copy, size);
     return copy;
+});
+// A control's text, at every key, and the kept files' texts, of any length,
+// go over as they are.
+EM_JS(void, page_setText, (const char* name, const char* text), {
+    Module.page.setText(UTF8ToString(name), UTF8ToString(text));
+});
+EM_JS(void, page_keepFile, (const char* key, const char* text), {
+    Module.page.keepFile(UTF8ToString(key), text ? UTF8ToString(text) : null);
 });
 EM_JS(int, page_checkedItem, (), { return Module.page.checkedItem(); });
 EM_JS(int, page_radioHasFocus, (), { return Module.page.radioHasFocus(); });
@@ -60,7 +68,7 @@ std::string text(std::string_view s) {
 }
 
 // A call's arguments as a JSON array: texts (UTF-8 or UTF-16), whole
-// numbers, yes or no, nothing (null), and lists of them.
+// numbers, yes or no, and lists of them.
 class Json {
 public:
     Json& operator<<(std::string_view s);
@@ -70,7 +78,6 @@ public:
     Json& operator<<(int n) { return item(std::to_string(n)); }
     Json& operator<<(bool b) { return item(b ? "true" : "false"); }
     Json& operator<<(const Json& list) { return item(list.text()); }
-    Json& operator<<(const std::optional<std::string>& s) { return s ? *this << *s : item("null"); }
     template <class T> Json& operator<<(const std::vector<T>& list) {
         Json inner;
         for (const T& element : list) {
@@ -82,29 +89,32 @@ public:
 
 private:
     Json& item(std::string_view json) {
-        items_ += items_.empty() ? "" : ",";
+        next();
         items_ += json;
         return *this;
     }
+    void next() { items_ += items_.empty() ? "" : ","; }
     std::string items_;
 };
 
 Json& Json::operator<<(std::string_view s) {
-    std::string quoted = "\"";
+    next();
+    items_ += '"';
     for (const char c : s) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
+            items_ += '\\';
+            items_ += c;
         } else if (byte < 0x20) {
-            quoted += "\\u00";
-            quoted += "0123456789abcdef"[byte >> 4];
-            quoted += "0123456789abcdef"[byte & 15];
+            items_ += "\\u00";
+            items_ += "0123456789abcdef"[byte >> 4];
+            items_ += "0123456789abcdef"[byte & 15];
         } else {
-            quoted += c;
+            items_ += c;
         }
     }
-    return item(quoted + '"');
+    items_ += '"';
+    return *this;
 }
 
 template <class... A> Json json(const A&... args) {
@@ -246,7 +256,7 @@ private:
 
     // FormHandlers
     void setControlText(ui::ControlId id, const std::u16string& t) override {
-        page("setText", name(id), t);
+        page_setText(name(id).c_str(), toUtf8(t).c_str());
     }
     std::u16string controlText(ui::ControlId id) const override {
         char* copy = page_text(name(id).c_str());
@@ -315,8 +325,8 @@ public:
                                       : std::vector<std::u16string>(),
                                   settingsValue(field)));
         }
-        page("showSettings", ui::texts::settingsTitle, ui::texts::dialogOk,
-             ui::texts::dialogCancel, fields);
+        page("showSettings", ui::texts::settingsTitle, ui::texts::dialogOk, ui::texts::dialogCancel,
+             fields);
     }
     // The user changed the settings' field at `index` (settingsFields'):
     // the other fields it moved are shown again.
@@ -353,7 +363,7 @@ public:
             drawTape();
         }
         for (const ui::KeptFileMirror::Change& change : keptFiles().changes()) {
-            page("keepFile", change.storageKey, change.text);
+            page_keepFile(change.storageKey.c_str(), change.text ? change.text->c_str() : nullptr);
         }
     }
     // A command of the tape panel on its list's current and selected
@@ -570,7 +580,8 @@ private:
             const ui::TapeLine line = tape_.line(i);
             std::vector<Json> entry;
             for (const ui::TapeSegment& segment : ui::entrySegments(line)) {
-                entry.push_back(json(segment.text, segment.ink == ui::TapeInk::accent, segment.bold));
+                entry.push_back(
+                    json(segment.text, segment.ink == ui::TapeInk::accent, segment.bold));
             }
             lines.push_back(json(line.divider, line.time, line.key, entry, line.resultCell(),
                                  line.hoursCell(), line.corrected ? line.correction : u"",
@@ -605,8 +616,7 @@ template <class F> void event(F&& handler) {
             commands->afterEvent();
         }
     } catch (...) {
-        page("showMessage", "errorBox", ui::texts::appTitle,
-             errorBoxText(std::current_exception()),
+        page("showMessage", "errorBox", ui::texts::appTitle, errorBoxText(std::current_exception()),
              std::vector<std::string_view>{ui::texts::dialogOk});
     }
 }

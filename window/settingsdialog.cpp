@@ -107,7 +107,8 @@ void TSettingsDialog::changed(std::size_t index, int value) {
         if (field.kind != ui::SettingsFieldKind::number) {
             continue;
         }
-        auto* spin = static_cast<QSpinBox*>(controls_[static_cast<std::size_t>(&field - ui::settingsFields.data())]);
+        auto* spin = static_cast<QSpinBox*>(
+            controls_[static_cast<std::size_t>(&field - ui::settingsFields.data())]);
         const QSignalBlocker quiet(spin);
         const ui::SettingsDialogModel::Range range = model_.range(field.field);
         spin->setRange(range.min, range.max);
