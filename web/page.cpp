@@ -575,7 +575,7 @@ private:
     void drawTape() {
         selection_.fit(tape_.lines());
         const std::optional<std::size_t> current = selection_.selection().current;
-        std::vector<Json> lines;
+        // A line at a time: a long tape makes no long text.
         for (std::size_t i = 0; i < tape_.lines(); ++i) {
             const ui::TapeLine line = tape_.line(i);
             std::vector<Json> entry;
@@ -583,11 +583,11 @@ private:
                 entry.push_back(
                     json(segment.text, segment.ink == ui::TapeInk::accent, segment.bold));
             }
-            lines.push_back(json(line.divider, line.time, line.key, entry, line.resultCell(),
-                                 line.hoursCell(), line.corrected ? line.correction : u"",
-                                 selection_.isSelected(i), current == i));
+            page("tapeLine", line.divider, line.time, line.key, entry, line.resultCell(),
+                 line.hoursCell(), line.corrected ? line.correction : u"", selection_.isSelected(i),
+                 current == i);
         }
-        page("showTape", tape_.statusText(), lines, showNewest_, showCurrent_);
+        page("showTape", tape_.statusText(), showNewest_, showCurrent_);
         showNewest_ = false;
         showCurrent_ = false;
     }

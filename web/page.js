@@ -23,6 +23,7 @@ var Module = (function () {
   const askBox = document.getElementById("askBox");
 
   const tapeList = tape.querySelector(".rows");
+  let tapeRows = [];
   // The correction field over a row.
   const field = document.createElement("input");
   field.className = "correction";
@@ -357,44 +358,47 @@ var Module = (function () {
       buttons[commands.length + 1].textContent = open;
       tape.hidden = false;
     },
-    // The list's lines [divider, time, key, entry's parts [text, accent,
-    // bold], result, hours, correction, selected, current].
-    showTape(status, lines, toNewest, toCurrent) {
-      const rows = lines.map(([divider, time, key, entry, result, hours, correction, selected,
-        current], i) => {
-        const row = document.createElement("div");
-        row.setAttribute("role", "option");
-        row.setAttribute("aria-selected", String(selected));
-        row.dataset.line = String(i);
-        if (current) {
-          row.className = "current";
-          row.id = "tapeCurrent";
+    // A line of the list: its time, key, entry's parts [text, accent,
+    // bold], result, hours and correction; whether it is selected and the
+    // current one.
+    tapeLine(divider, time, key, entry, result, hours, correction, selected, current) {
+      const row = document.createElement("div");
+      row.setAttribute("role", "option");
+      row.setAttribute("aria-selected", String(selected));
+      row.dataset.line = String(tapeRows.length);
+      tapeRows.push(row);
+      if (current) {
+        row.className = "current";
+        row.id = "tapeCurrent";
+      }
+      if (divider) {
+        row.classList.add("divider");
+        return;
+      }
+      for (const [name, t] of [["time", time], ["key", key], ["entry", entry],
+        ["result", result], ["hours", hours]]) {
+        const cell = document.createElement("span");
+        cell.className = name;
+        if (name === "entry") {
+          cell.append(...t.map(([text, accent, bold]) => {
+            const ink = document.createElement("span");
+            ink.className = (accent ? "accent" : "") + (bold ? " bold" : "");
+            ink.textContent = text;
+            return ink;
+          }));
+        } else {
+          cell.textContent = t;
         }
-        if (divider) {
-          row.classList.add("divider");
-          return row;
-        }
-        for (const [name, t] of [["time", time], ["key", key], ["entry", entry],
-          ["result", result], ["hours", hours]]) {
-          const cell = document.createElement("span");
-          cell.className = name;
-          if (name === "entry") {
-            cell.append(...t.map(([text, accent, bold]) => {
-              const ink = document.createElement("span");
-              ink.className = (accent ? "accent" : "") + (bold ? " bold" : "");
-              ink.textContent = text;
-              return ink;
-            }));
-          } else {
-            cell.textContent = t;
-          }
-          row.append(cell);
-        }
-        if (correction) {
-          row.title = correction;
-        }
-        return row;
-      });
+        row.append(cell);
+      }
+      if (correction) {
+        row.title = correction;
+      }
+    },
+    // The lines given since the last time, with the status line.
+    showTape(status, toNewest, toCurrent) {
+      const rows = tapeRows;
+      tapeRows = [];
       // A line drawn as before stays where it is, only its selection
       // changed, so that a click's second half and a double click find it
       // (a line taken out and put back is a new target to the browser).
