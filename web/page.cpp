@@ -324,7 +324,7 @@ public:
     // files the desktop keeps (the page puts them in place before the start).
     explicit TWebCommands(TWebForm& form)
         : tape_(TapeStore::defaultDirectory(), *this),
-          session_(form, std::make_unique<PageSpeaker>(), tape_.keeper(),
+          session_(form, std::make_unique<PageSpeaker>(), tape_,
                    static_cast<ui::SettingsWindow&>(*this)) {}
     // The page has drawn itself: now the kept tape is read, not before.
     void shown() { session_.shown(); }

@@ -118,7 +118,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             *this,
             std::make_unique<TWindowsSpeaker>(
                 *accessibility_, reinterpret_cast<AccessibilityCalls::Window>(handle_)),
-            tape_->keeper(), static_cast<ui::SettingsWindow&>(*this));
+            tape_->windowModel(), static_cast<ui::SettingsWindow&>(*this));
         tape_->keepPlace = [this](const WindowPlace& place) {
             session_->settings().keepTapePlace(place, tape_->scalePercent());
         };
@@ -132,14 +132,12 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             DestroyWindow(keyTips_);
             keyTips_ = nullptr;
         }
-        // The tape lets go of the calculator, gives rows still waiting their
-        // last grace and keeps its window's place in the settings as it goes;
-        // the destruction handler runs with the session's end.
-        if (session_) {
-            session_->closing();
-        }
-        if (tape_) {
-            tape_->finishClosing();
+        // The session closes (the tape lets go of the calculator, then rows
+        // still waiting get their last grace); the tape keeps its window's
+        // place in the settings as it goes; the destruction handler runs
+        // with the session's end.
+        if (session_ && session_->closing()) {
+            tape_->awaitClosingOver();
         }
         tape_.reset();
         contextMenu_.reset();

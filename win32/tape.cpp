@@ -105,10 +105,7 @@ void TTape::rowsAdded(const ui::TapeRowsAdded& added) {
     }
 }
 
-void TTape::finishClosing() {
-    if (!tape_.beginClosing()) {
-        return;
-    }
+void TTape::awaitClosingOver() {
     closing_ = true;
     MSG message;
     while (closing_) {

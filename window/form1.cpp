@@ -129,7 +129,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     tape_ = std::make_unique<TTape>(*this);
     session_ =
         std::make_unique<ui::Session>(*this, std::make_unique<TScreenReaderSpeaker>(*this),
-                                      tape_->keeper(), static_cast<ui::SettingsWindow&>(*this));
+                                      tape_->windowModel(), static_cast<ui::SettingsWindow&>(*this));
     focusSelectedRounding();
     tape_->keepPlace = [this](const QRect& place) {
         settings().keepTapePlace({place.x(), place.y(), place.width(), place.height()},
@@ -148,11 +148,18 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
 
 TForm1::~TForm1() {
     // The menu lets go of the settings first; the tape lets go of the
-    // calculator before the destruction handler frees it.
+    // calculator before the destruction handler frees it (closeSession(),
+    // unless the program ended otherwise).
     contextMenu_.reset();
     session_->closing();
     if (Form1 == this) {
         Form1 = nullptr;
+    }
+}
+
+void TForm1::closeSession() {
+    if (session_->closing()) {
+        tape_->awaitClosingOver();
     }
 }
 
