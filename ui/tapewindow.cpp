@@ -353,8 +353,15 @@ TapeNext TapeWindowModel::run(ui::Command command, const TapeSelection& selectio
         selection.current && isRow(*selection.current) ? selection.current : std::nullopt;
     switch (command) {
     case ui::Command::tapeCorrect:
+        // A field still open closes unchanged first; the new one opens at
+        // the line the command was given, not back where the old one was.
+        next.dropCorrection = correcting_.has_value();
+        correcting_.reset();
         if (row) {
-            next.correction = beginCorrection(*row);
+            if (std::optional<std::u16string> text = beginCorrection(*row)) {
+                next.correction =
+                    TapeCorrectionField{*row, std::move(*text), correctionFieldTexts()};
+            }
         }
         break;
     case ui::Command::tapeRemove:

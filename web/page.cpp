@@ -420,14 +420,16 @@ public:
     void runTape(ui::Command command) {
         const ui::TapeSelection selection = selection_.selection();
         const ui::TapeNext next = tape_.run(command, selection);
+        if (next.dropCorrection) {
+            page_closeCorrection();
+        }
         if (next.select) {
             selectLine(*next.select);
         }
-        if (next.correction && selection.current) {
-            const ui::TapeFieldTexts field = ui::correctionFieldTexts();
-            page_openCorrection(static_cast<int>(*selection.current),
-                                toUtf8(*next.correction).c_str(), toUtf8(field.name).c_str(),
-                                toUtf8(field.description).c_str());
+        if (const std::optional<ui::TapeCorrectionField>& field = next.correction) {
+            page_openCorrection(static_cast<int>(field->line), toUtf8(field->text).c_str(),
+                                toUtf8(field->texts.name).c_str(),
+                                toUtf8(field->texts.description).c_str());
         }
         if (next.clipboard) {
             page_copyText(next.clipboard->c_str());

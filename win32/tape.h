@@ -95,7 +95,9 @@ private:
     bool ask(const ui::TapeQuestion& question);
     // The common Save dialog; empty when the user cancelled.
     std::wstring askForCsvFile();
-    void openEditor(int line, const std::u16string& entry);
+    void openEditor(const ui::TapeCorrectionField& field);
+    // The correction field goes, the model not told; its text.
+    std::wstring dropEditor();
     void showRowMenu(POINT screen);
     // The keyboard to the control that had it when the window was left.
     void focusBack();
