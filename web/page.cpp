@@ -60,6 +60,7 @@ EM_JS(void, page_showError, (const char* caption, const char* message, const cha
     Module.page.showError(UTF8ToString(caption), UTF8ToString(message), UTF8ToString(ok));
 });
 EM_JS(void, page_setTitle, (const char* title), { Module.page.setTitle(UTF8ToString(title)); });
+EM_JS(void, page_openMenuAt, (int x, int y), { Module.page.openMenuAt(x, y); });
 EM_JS(void, page_menuItem, (int id, const char* text, const char* shortcut, int enabled,
                             int checked, const char* tooltip, int separatorAfter, int sub), {
     Module.page.menuItem(id, UTF8ToString(text), UTF8ToString(shortcut), enabled, checked,
@@ -707,6 +708,16 @@ EMSCRIPTEN_KEEPALIVE int web_key(int up, unsigned code, unsigned character, int 
         }
     });
     return static_cast<int>(done);
+}
+
+// The keyboard asks for the context menu with the focus on the form's
+// control called `focus` (none: on none of them): it opens at the point
+// ui::keyboardMenuPoint gives, in the form's pixels.
+EMSCRIPTEN_KEEPALIVE void web_keyboardMenu(const char* focus) {
+    const movrelta::ui::Control* control = movrelta::ui::controlNamed(focus);
+    const movrelta::ui::Point96 at =
+        movrelta::ui::keyboardMenuPoint(control != nullptr ? control->id : movrelta::ui::noControl);
+    page_openMenuAt(at.x, at.y);
 }
 
 // The context menu is to open: the page's Module.page.menuItem gets its

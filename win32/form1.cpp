@@ -478,12 +478,10 @@ bool TForm1::isOurs(HWND window) const {
 void TForm1::showContextMenu(LPARAM where) {
     POINT at{GET_X_LPARAM(where), GET_Y_LPARAM(where)};
     if (where == -1) {
-        // Asked for by the keyboard: beside the focused control.
-        HWND focus = GetFocus();
-        HWND anchor = isOurs(focus) ? focus : handle_;
-        RECT r{};
-        GetWindowRect(anchor, &r);
-        at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        // Asked for by the keyboard: at the focused control.
+        const ui::Point96 point = ui::keyboardMenuPoint(focusedControl());
+        at = {scale(point.x, dpi_), scale(point.y, dpi_)};
+        ClientToScreen(handle_, &at);
     }
     contextMenu_->popup(at);
 }

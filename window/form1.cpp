@@ -157,6 +157,11 @@ TForm1::~TForm1() {
     }
 }
 
+QPoint TForm1::keyboardMenuPoint() const {
+    const ui::Point96 at = ui::keyboardMenuPoint(focusedControl());
+    return mapToGlobal(QPoint(at.x, at.y));
+}
+
 void TForm1::closeSession() {
     if (session_->closing()) {
         tape_->awaitClosingOver();
@@ -412,8 +417,8 @@ bool TForm1::keyPress(QKeyEvent* event) {
         TApplication::handle([this] { contextMenu_->popupForKeyboard(); });
         return true;
     case ui::KeyStep::Kind::editMenu: {
-        const QPoint centre = focus->rect().center();
-        QContextMenuEvent request(QContextMenuEvent::Keyboard, centre, focus->mapToGlobal(centre));
+        const QPoint at = keyboardMenuPoint();
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, focus->mapFromGlobal(at), at);
         QApplication::sendEvent(focus, &request);
         return true;
     }
