@@ -37,6 +37,10 @@ std::optional<ui::Command> tapeKeyCommand(Key key, Modifiers mods, bool onList) 
     return entry->command;
 }
 
+ui::Command tapeActivateCommand() {
+    return tapeKeyCommand(Key::enter, {}, true).value_or(ui::Command::tapeRecall);
+}
+
 void TapeListSelection::click(std::size_t line, bool ctrl, bool shift, bool primary) {
     if (shift && anchor_) {
         selection_.selected.clear();

@@ -170,6 +170,10 @@ extern const std::array<TapeButton, 3> tapeButtons;
 // for a key with Alt, or with Ctrl where the table has none. Shift is not
 // looked at. The correction field keeps every key for itself.
 std::optional<ui::Command> tapeKeyCommand(Key key, Modifiers mods, bool onList);
+// A row activated: double-clicked, or Enter on the list where the toolkit
+// hands Enter over as a dialog's default action. It does what Enter does
+// on the list (the row's result into the calculator's entry).
+ui::Command tapeActivateCommand();
 
 // What a command works on: the list's current line and the selected ones.
 struct TapeSelection {

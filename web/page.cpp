@@ -366,17 +366,9 @@ public:
         if (!settingsDialog_ || index < 0 || index >= static_cast<int>(ui::settingsFields.size())) {
             return;
         }
-        const ui::SettingsDialogModel before = *settingsDialog_;
-        settingsDialog_->setValue(ui::settingsFields[static_cast<std::size_t>(index)].field, value);
-        for (std::size_t i = 0; i < ui::settingsFields.size(); ++i) {
-            const ui::SettingsField field = ui::settingsFields[i].field;
-            const auto now = settingsDialog_->range(field);
-            const auto was = before.range(field);
-            if (static_cast<int>(i) != index &&
-                (settingsDialog_->value(field) != before.value(field) || now.min != was.min ||
-                 now.max != was.max)) {
-                showSettingsValue(ui::settingsFields[i]);
-            }
+        for (const ui::SettingsField other : settingsDialog_->setValue(
+                 ui::settingsFields[static_cast<std::size_t>(index)].field, value)) {
+            showSettingsValue(ui::settingsField(other));
         }
     }
     // Another tab kept the file at `path`, which is in place now.

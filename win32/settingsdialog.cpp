@@ -251,14 +251,11 @@ int valueOf(HWND dialog, const ui::SettingsFieldText& field) {
     return IsDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0;
 }
 
-// The user changed a field: the model hears it, and the other number
-// fields show what it made of them (the minutes' range the hours').
+// The user changed a field: the model hears it, and the other fields it
+// changed show what it made of them (the minutes' range the hours').
 void changed(HWND dialog, ui::SettingsDialogModel& model, SettingsField which) {
-    model.setValue(which, valueOf(dialog, settingsField(which)));
-    for (const ui::SettingsFieldText& field : ui::settingsFields) {
-        if (field.field != which && field.kind == ui::SettingsFieldKind::number) {
-            showValue(dialog, model, field);
-        }
+    for (const SettingsField other : model.setValue(which, valueOf(dialog, settingsField(which)))) {
+        showValue(dialog, model, settingsField(other));
     }
 }
 

@@ -163,7 +163,7 @@ void TTape::createControls() {
         keyDown(key);
     };
     list_.doubleClicked = [this] {
-        run(ui::Command::tapeRecall);
+        run(ui::tapeActivateCommand());
     };
     list_.scrolled = [this] {
         // The rows move away from the correction field: closed unchanged.
@@ -391,7 +391,7 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (editor_ != nullptr) {
                 finishCorrection(ui::CorrectionEnd::enter);
             } else if (HWND focus = GetFocus(); focus == list_.handle()) {
-                run(ui::Command::tapeRecall);
+                run(ui::tapeActivateCommand());
             } else if (focus != nullptr && GetParent(focus) == handle_ &&
                        (SendMessageW(focus, WM_GETDLGCODE, 0, 0) &
                         (DLGC_UNDEFPUSHBUTTON | DLGC_DEFPUSHBUTTON)) != 0) {

@@ -102,12 +102,12 @@ TSettingsDialog::TSettingsDialog(ui::SettingsDialogModel model, QWidget* parent)
 }
 
 void TSettingsDialog::changed(std::size_t index, int value) {
-    model_.setValue(ui::settingsFields[index].field, value);
-    for (std::size_t i = 0; i < ui::settingsFields.size(); ++i) {
-        const ui::SettingsFieldText& field = ui::settingsFields[i];
-        if (i == index || field.kind != ui::SettingsFieldKind::number) {
-            continue;
+    for (const ui::SettingsField which : model_.setValue(ui::settingsFields[index].field, value)) {
+        const ui::SettingsFieldText& field = ui::settingsField(which);
+        if (field.kind != ui::SettingsFieldKind::number) {
+            continue; // only a number field follows another
         }
+        const auto i = static_cast<std::size_t>(&field - ui::settingsFields.data());
         auto* spin = static_cast<QSpinBox*>(controls_[i]);
         const QSignalBlocker quiet(spin);
         const ui::SettingsDialogModel::Range range = model_.range(field.field);

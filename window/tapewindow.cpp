@@ -152,7 +152,7 @@ TTapeWindow::TTapeWindow(TTapeModel& model, ui::TapeWindowModel& tape, QWidget* 
             [this](const QPoint& at) { showMenu(at); });
     connect(list_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         list_->setCurrentIndex(index);
-        perform(ui::Command::tapeRecall);
+        perform(ui::tapeActivateCommand());
     });
 
     // Scrolling moves the rows away from the correction field: it closes.

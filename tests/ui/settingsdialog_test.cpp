@@ -150,6 +150,20 @@ TEST(SettingsDialogModel, FieldsByTheirValuesAndRanges) {
     EXPECT_EQ(model.range(SettingsField::dayHours).max, 24);
     EXPECT_EQ(model.range(SettingsField::copyForm).max, 4);
 
+    // What the dialog shows anew after a change: the minutes after the
+    // hours moved their value or range, nothing after a change that moved
+    // neither, nor after any other field.
+    using Fields = std::vector<SettingsField>;
+    SettingsDialogModel day(shown, true);
+    day.setValue(SettingsField::dayHours, 8);
+    day.setValue(SettingsField::dayMinutes, 30);
+    EXPECT_EQ(day.setValue(SettingsField::dayHours, 24), Fields{SettingsField::dayMinutes});
+    EXPECT_EQ(day.setValue(SettingsField::dayHours, 0), Fields{SettingsField::dayMinutes});
+    EXPECT_EQ(day.setValue(SettingsField::dayHours, 7), Fields{SettingsField::dayMinutes});
+    EXPECT_EQ(day.setValue(SettingsField::dayHours, 8), Fields{});
+    EXPECT_EQ(day.setValue(SettingsField::dayMinutes, 45), Fields{});
+    EXPECT_EQ(day.setValue(SettingsField::keepTape, 0), Fields{});
+
     model.setValue(SettingsField::copyForm, 4);
     model.setValue(SettingsField::copyForm, 5);
     model.setValue(SettingsField::copyForm, -1);

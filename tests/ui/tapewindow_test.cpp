@@ -273,6 +273,9 @@ TEST(TapeWindowModel, RowCommands) {
             << ui::keyName(k.key) << " ctrl " << k.mods.ctrl << " alt " << k.mods.alt
             << " on the list " << k.onList;
     }
+    // A row double-clicked (or Enter handed over as a default action) does
+    // what Enter does on the list.
+    EXPECT_EQ(ui::tapeActivateCommand(), ui::Command::tapeRecall);
 
     Tape tape({row(60), row(120), row(180)});
     // Nothing to undo yet.
