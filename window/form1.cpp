@@ -127,9 +127,9 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     // The global reference exists before the creation handler runs.
     Form1 = this;
     tape_ = std::make_unique<TTape>(*this);
-    session_ =
-        std::make_unique<ui::Session>(*this, std::make_unique<TScreenReaderSpeaker>(*this),
-                                      tape_->windowModel(), static_cast<ui::SettingsWindow&>(*this));
+    session_ = std::make_unique<ui::Session>(*this, std::make_unique<TScreenReaderSpeaker>(*this),
+                                             tape_->windowModel(),
+                                             static_cast<ui::SettingsWindow&>(*this));
     focusSelectedRounding();
     tape_->keepPlace = [this](const QRect& place) {
         settings().keepTapePlace({place.x(), place.y(), place.width(), place.height()},
