@@ -147,6 +147,15 @@ bool unitFieldTakesInput(std::u16string_view text) {
     return !control && !unitFieldRefuses({}, text);
 }
 
+Point96 keyboardMenuPoint(ControlId focused) {
+    const Control* control = findControl(focused);
+    if (control == nullptr) {
+        return {clientWidth / 2, clientHeight / 2};
+    }
+    const Rect96& r = control->rect;
+    return {r.left + r.width / 2, r.top + r.height / 2};
+}
+
 KeyEvent withFocusOn(KeyEvent event, ControlId id) {
     event.control = id;
     event.press.focus = focusOn(findControl(id));

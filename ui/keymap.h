@@ -124,6 +124,21 @@ struct KeyStep {
     friend bool operator==(const KeyStep&, const KeyStep&) = default;
 };
 
+// Where a context menu the keyboard asks for opens (KeyStep::openMenu,
+// and an edit box's own menu, KeyStep::editMenu): at the centre of the
+// form's control `focused`, in the layout's 96-DPI client pixels
+// (ui/layout.h), which each window maps to its own; at the centre of the
+// form when no control of its has the focus. A menu asked for by the
+// keyboard belongs at the current selection, which on a button, a
+// rounding item or a field is the control itself.
+struct Point96 {
+    int x = 0;
+    int y = 0;
+
+    friend bool operator==(const Point96&, const Point96&) = default;
+};
+Point96 keyboardMenuPoint(ControlId focused);
+
 // What the window lends the dispatch.
 class KeyHost {
 public:

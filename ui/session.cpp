@@ -6,7 +6,7 @@
 
 namespace movrelta::ui {
 
-Session::Session(FormHandlers& form, std::unique_ptr<Speaker> speaker, TapeKeeper& tape,
+Session::Session(FormHandlers& form, std::unique_ptr<Speaker> speaker, TapeWindowModel& tape,
                  SettingsWindow& window, std::string settingsPath)
     : form_(form), speaker_(std::move(speaker)), tape_(tape), settingsPath_(settingsPath) {
     // The global reference to the form is set; the handler creates the
@@ -14,32 +14,39 @@ Session::Session(FormHandlers& form, std::unique_ptr<Speaker> speaker, TapeKeepe
     form_.FormCreate();
     form_.spoken().setSpeaker(speaker_.get());
     form_.calculator()->setTapeObserver(&tape_.list());
-    tape_.setCalculator(form_.calculator());
-    settings_ =
-        std::make_unique<SettingsOwner>(window, form_.spoken(), tape_, std::move(settingsPath));
+    tape_.keeper().setCalculator(form_.calculator());
+    settings_ = std::make_unique<SettingsOwner>(window, form_.spoken(), tape_.keeper(),
+                                                std::move(settingsPath));
 }
 
 Session::~Session() {
-    closing();
+    letGo();
     form_.spoken().setSpeaker(nullptr);
     form_.FormDestroy();
 }
 
 void Session::shown() {
-    tape_.ensureLoaded();
+    tape_.keeper().ensureLoaded();
 }
 
 void Session::activated() {
     settings_->refresh();
 }
 
-void Session::closing() {
+bool Session::closing() {
+    // No row comes in after the rows still waiting are given their grace,
+    // and none of them reaches back into a calculator that is going.
+    return letGo() && tape_.beginClosing();
+}
+
+bool Session::letGo() {
     if (closed_) {
-        return;
+        return false;
     }
     closed_ = true;
     form_.calculator()->setTapeObserver(nullptr);
-    tape_.setCalculator(nullptr);
+    tape_.keeper().setCalculator(nullptr);
+    return true;
 }
 
 void Session::keptFileChanged(const std::string& path) {
@@ -48,8 +55,8 @@ void Session::keptFileChanged(const std::string& path) {
     }
     if (path == settingsPath_) {
         activated();
-    } else if (path == tape_.filePath()) {
-        tape_.reload();
+    } else if (path == tape_.keeper().filePath()) {
+        tape_.keeper().reload();
     }
 }
 

@@ -7,14 +7,15 @@
 // at start. The window tells it when it is on the screen (the kept tape is
 // read then, not before), when it becomes active again (another
 // calculator may have changed the settings) and when it closes (the tape
-// lets go of the calculator; the form's destruction handler frees it when
-// the session goes).
+// lets go of the calculator, then gives the rows still waiting their last
+// grace; the form's destruction handler frees the calculator when the
+// session goes).
 #pragma once
 
-#include "store/tapekeeper.h"
 #include "ui/form.h"
 #include "ui/settings.h"
 #include "ui/speech.h"
+#include "ui/tapewindow.h"
 
 #include <memory>
 #include <string>
@@ -26,9 +27,10 @@ public:
     // `form` has its controls; `speaker` is the platform's way to a screen
     // reader, null where there is none. The tape and the window outlive
     // the session.
-    Session(FormHandlers& form, std::unique_ptr<Speaker> speaker, TapeKeeper& tape,
+    Session(FormHandlers& form, std::unique_ptr<Speaker> speaker, TapeWindowModel& tape,
             SettingsWindow& window, std::string settingsPath = userSettingsPath());
-    // As closing(), if the window has not said so; then the form's
+    // The tape lets go of the calculator, if closing() has not done so
+    // (without a grace: that is the window's to give); then the form's
     // destruction handler runs.
     ~Session();
 
@@ -48,10 +50,15 @@ public:
     // The window is active again: what another calculator kept is taken
     // over.
     void activated();
-    // The window is going: the tape no longer hears of the calculator nor
-    // works on it. The calculator lives on until the session goes, for
-    // what the window still handles while its tape finishes.
-    void closing();
+    // The window is going, in this order: the tape no longer hears of the
+    // calculator nor works on it; then rows still waiting for another
+    // window's lock get their last grace (TapeWindowModel::beginClosing),
+    // tried by the window's timer. True while they wait: the tape's host
+    // is told closingOver() when the grace ends, and the window's event
+    // loop runs meanwhile. The calculator lives on until the session goes,
+    // for what the window still handles while its tape finishes. Once
+    // only; false after.
+    bool closing();
     // Another program changed the kept file at `path` (another tab of the
     // page, which shares its storage): the settings or the tape it holds
     // are taken over at once. A file it removed leaves this window's as
@@ -59,9 +66,12 @@ public:
     void keptFileChanged(const std::string& path);
 
 private:
+    // The tape lets go of the calculator; true the first time only.
+    bool letGo();
+
     FormHandlers& form_;
     std::unique_ptr<Speaker> speaker_;
-    TapeKeeper& tape_;
+    TapeWindowModel& tape_;
     std::unique_ptr<SettingsOwner> settings_;
     std::string settingsPath_;
     bool closed_ = false;

@@ -79,7 +79,22 @@ int SettingsDialogModel::value(SettingsField field) const {
     return speakResults ? 1 : 0;
 }
 
-void SettingsDialogModel::setValue(SettingsField field, int value) {
+std::vector<SettingsField> SettingsDialogModel::setValue(SettingsField field, int value) {
+    const SettingsDialogModel before = *this;
+    store(field, value);
+    std::vector<SettingsField> changed;
+    for (const SettingsFieldText& other : settingsFields) {
+        const Range now = range(other.field);
+        const Range was = before.range(other.field);
+        if (other.field != field && (this->value(other.field) != before.value(other.field) ||
+                                     now.min != was.min || now.max != was.max)) {
+            changed.push_back(other.field);
+        }
+    }
+    return changed;
+}
+
+void SettingsDialogModel::store(SettingsField field, int value) {
     switch (field) {
     case SettingsField::dayHours:
         hours = std::clamp(value, minHours, maxHours);
@@ -103,21 +118,6 @@ void SettingsDialogModel::setValue(SettingsField field, int value) {
         speakResults = value != 0;
         return;
     }
-}
-
-std::vector<SettingsField> SettingsDialogModel::change(SettingsField field, int to) {
-    const SettingsDialogModel before = *this;
-    setValue(field, to);
-    std::vector<SettingsField> changed;
-    for (const SettingsFieldText& other : settingsFields) {
-        const Range now = range(other.field);
-        const Range was = before.range(other.field);
-        if (other.field != field && (value(other.field) != before.value(other.field) ||
-                                     now.min != was.min || now.max != was.max)) {
-            changed.push_back(other.field);
-        }
-    }
-    return changed;
 }
 
 SettingsDialogModel::Range SettingsDialogModel::range(SettingsField field) const {

@@ -88,12 +88,10 @@ public:
     int value(SettingsField field) const;
     // The user changed a field: the hours are taken into their range and
     // the minutes into the range beside them; a list index out of range
-    // and keeping above where refused change nothing.
-    void setValue(SettingsField field, int value);
-    // The user changed a field as setValue does: the other fields whose
-    // value or range that changed, in tab order, which a front end shows
-    // again (the minutes' range follows the hours).
-    std::vector<SettingsField> change(SettingsField field, int value);
+    // and keeping above where refused change nothing. Returns the other
+    // fields whose value or range this changed (the minutes after the
+    // hours), in settingsFields' order: the dialog shows them anew.
+    std::vector<SettingsField> setValue(SettingsField field, int value);
     struct Range {
         int min = 0;
         int max = 0;
@@ -114,6 +112,9 @@ public:
     void accept(SettingsOwner& settings) const;
 
 private:
+    // setValue's change itself.
+    void store(SettingsField field, int value);
+
     UserSettings shown_;
     bool canKeepAbove_;
     std::string_view refusal_;

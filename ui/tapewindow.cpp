@@ -39,6 +39,10 @@ std::optional<ui::Command> tapeKeyCommand(Key key, Modifiers mods, bool onList) 
     return entry->command;
 }
 
+ui::Command tapeActivateCommand() {
+    return tapeKeyCommand(Key::enter, {}, true).value_or(ui::Command::tapeRecall);
+}
+
 void TapeListSelection::click(std::size_t line, bool ctrl, bool shift, bool primary) {
     if (shift && anchor_) {
         selection_.selected.clear();
@@ -355,8 +359,15 @@ TapeNext TapeWindowModel::run(ui::Command command, const TapeSelection& selectio
         selection.current && isRow(*selection.current) ? selection.current : std::nullopt;
     switch (command) {
     case ui::Command::tapeCorrect:
+        // A field still open closes unchanged first; the new one opens at
+        // the line the command was given, not back where the old one was.
+        next.dropCorrection = correcting_.has_value();
+        correcting_.reset();
         if (row) {
-            next.correction = beginCorrection(*row);
+            if (std::optional<std::u16string> text = beginCorrection(*row)) {
+                next.correction =
+                    TapeCorrectionField{*row, std::move(*text), correctionFieldTexts()};
+            }
         }
         break;
     case ui::Command::tapeRemove:

@@ -144,6 +144,8 @@ std::optional<CorrectionEnd> correctionKey(Key key);
 struct TapeFieldTexts {
     std::u16string name;
     std::u16string description;
+
+    friend bool operator==(const TapeFieldTexts&, const TapeFieldTexts&) = default;
 };
 TapeFieldTexts correctionFieldTexts();
 
@@ -168,9 +170,10 @@ extern const std::array<TapeButton, 3> tapeButtons;
 // for a key with Alt, or with Ctrl where the table has none. Shift is not
 // looked at. The correction field keeps every key for itself.
 std::optional<ui::Command> tapeKeyCommand(Key key, Modifiers mods, bool onList);
-// The row command a double click on a line of the list gives, on that
-// line: its result recalled, as Enter.
-inline constexpr ui::Command tapeDoubleClickCommand = ui::Command::tapeRecall;
+// A row activated: double-clicked, or Enter on the list where the toolkit
+// hands Enter over as a dialog's default action. It does what Enter does
+// on the list (the row's result into the calculator's entry).
+ui::Command tapeActivateCommand();
 
 // What a command works on: the list's current line and the selected ones.
 struct TapeSelection {
@@ -211,13 +214,26 @@ struct TapeQuestion {
     ui::Command then;
 };
 
+// The correction field to open: over the entry of line `line`, starting
+// with `text` (all of it selected), named and described by `texts`.
+struct TapeCorrectionField {
+    std::size_t line = 0;
+    std::u16string text;
+    TapeFieldTexts texts;
+
+    friend bool operator==(const TapeCorrectionField&, const TapeCorrectionField&) = default;
+};
+
 // What the window does after a command ran, besides showing the tape's
-// list as it now is.
+// list as it now is, in this order.
 struct TapeNext {
+    // Take the correction field away as it is: the model has closed it
+    // unchanged (as Escape does), and does not hear of it again.
+    bool dropCorrection = false;
     // The line to make current and the only one selected.
     std::optional<std::size_t> select;
-    // Open the correction field over the current row, starting with this.
-    std::optional<std::u16string> correction;
+    // Open the correction field, at the current line.
+    std::optional<TapeCorrectionField> correction;
     // Put this on the clipboard (UTF-8).
     std::optional<std::string> clipboard;
     std::optional<TapeQuestion> question;
@@ -316,7 +332,8 @@ public:
     TapeRowsAdded rowsAdded(std::size_t first, std::size_t last, bool replacing) const;
 
     // The correction field opens over `line` when it is a row: the text it
-    // starts with. Another one open is closed unchanged first.
+    // starts with. Another one open is closed unchanged first. (訂正 goes
+    // through run(), which says so to the window.)
     std::optional<std::u16string> beginCorrection(std::size_t line);
     // The line the field is open over, if it is.
     std::optional<std::size_t> correcting() const { return correcting_; }

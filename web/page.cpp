@@ -297,7 +297,7 @@ public:
     // files the desktop keeps (the page puts them in place before the start).
     explicit TWebCommands(TWebForm& form)
         : tape_(TapeStore::defaultDirectory(), *this),
-          session_(form, std::make_unique<PageSpeaker>(), tape_.keeper(),
+          session_(form, std::make_unique<PageSpeaker>(), tape_,
                    static_cast<ui::SettingsWindow&>(*this)) {}
     TWebCommands(const TWebCommands&) = delete;
     TWebCommands& operator=(const TWebCommands&) = delete;
@@ -334,9 +334,9 @@ public:
         if (!settingsDialog_ || index < 0 || index >= static_cast<int>(ui::settingsFields.size())) {
             return;
         }
-        const ui::SettingsField changed = ui::settingsFields[static_cast<std::size_t>(index)].field;
-        for (const ui::SettingsField moved : settingsDialog_->change(changed, value)) {
-            const ui::SettingsFieldText& field = ui::settingsField(moved);
+        for (const ui::SettingsField other : settingsDialog_->setValue(
+                 ui::settingsFields[static_cast<std::size_t>(index)].field, value)) {
+            const ui::SettingsFieldText& field = ui::settingsField(other);
             page("settingsValue", field.name, settingsValue(field));
         }
     }
@@ -371,13 +371,15 @@ public:
     void runTape(ui::Command command) {
         const ui::TapeSelection selection = selection_.selection();
         const ui::TapeNext next = tape_.run(command, selection);
+        if (next.dropCorrection) {
+            page("closeCorrection");
+        }
         if (next.select) {
             selectLine(*next.select);
         }
-        if (next.correction && selection.current) {
-            const ui::TapeFieldTexts field = ui::correctionFieldTexts();
-            page("openCorrection", static_cast<int>(*selection.current), *next.correction,
-                 field.name, field.description);
+        if (const std::optional<ui::TapeCorrectionField>& field = next.correction) {
+            page("openCorrection", static_cast<int>(field->line), field->text, field->texts.name,
+                 field->texts.description);
         }
         if (next.clipboard) {
             page("copyText", *next.clipboard);
@@ -534,7 +536,7 @@ public:
             tape_.saveFile("/tmp/" + name);
             page("download", "/tmp/" + name, name, "text/plain");
         } else if (what == "doubleClick") {
-            runTape(ui::tapeDoubleClickCommand);
+            runTape(ui::tapeActivateCommand());
         } else if (what == "tapeAnswered") {
             runTape(asked_);
         } else if (what == "tapeClosed") {
@@ -670,6 +672,16 @@ EMSCRIPTEN_KEEPALIVE int web_key(int up, unsigned code, unsigned character, int 
         }
     });
     return static_cast<int>(done);
+}
+
+// The keyboard asks for the context menu with the focus on the form's
+// control called `focus` (none: on none of them): it opens at the point
+// ui::keyboardMenuPoint gives, in the form's pixels.
+EMSCRIPTEN_KEEPALIVE void web_keyboardMenu(const char* focus) {
+    const movrelta::ui::Control* control = movrelta::ui::controlNamed(focus);
+    const movrelta::ui::Point96 at =
+        movrelta::ui::keyboardMenuPoint(control != nullptr ? control->id : movrelta::ui::noControl);
+    movrelta::page("openMenuAt", at.x, at.y);
 }
 
 // The context menu is to open: the page's Module.page.menuItem gets its

@@ -432,6 +432,11 @@ var Module = (function () {
       tape.querySelector(".status").textContent = status;
       placeField();
     },
+    // The keyboard's context menu, at a point of the form.
+    openMenuAt(x, y) {
+      const f = form.getBoundingClientRect();
+      openMenu(f.left + x, f.top + y, false);
+    },
     closeCorrection() {
       field.hidden = true;
       tapeList.focus();
@@ -840,7 +845,11 @@ var Module = (function () {
     let x = e.clientX;
     let y = e.clientY;
     if (e.button !== 2 || (x === 0 && y === 0)) {
-      // From the keyboard: at the focused control.
+      if (!onTape) {
+        call("web_keyboardMenu", ["string"], [focusedName()]);
+        return;
+      }
+      // From the keyboard: at the focused list.
       const r = (document.activeElement || form).getBoundingClientRect();
       x = r.left;
       y = r.bottom;
@@ -891,8 +900,7 @@ var Module = (function () {
     }
     // The context menu's keys: at the focused control.
     if (done === 2) {
-      const r = (document.activeElement || form).getBoundingClientRect();
-      openMenu(r.left, r.bottom, false);
+      call("web_keyboardMenu", ["string"], [focusedName()]);
     }
   }
   window.addEventListener("keydown", (e) => key(false, e), true);

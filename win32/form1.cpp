@@ -118,7 +118,7 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             *this,
             std::make_unique<TWindowsSpeaker>(
                 *accessibility_, reinterpret_cast<AccessibilityCalls::Window>(handle_)),
-            tape_->keeper(), static_cast<ui::SettingsWindow&>(*this));
+            tape_->windowModel(), static_cast<ui::SettingsWindow&>(*this));
         tape_->keepPlace = [this](const WindowPlace& place) {
             session_->settings().keepTapePlace(place, tape_->scalePercent());
         };
@@ -132,14 +132,12 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             DestroyWindow(keyTips_);
             keyTips_ = nullptr;
         }
-        // The tape lets go of the calculator, gives rows still waiting their
-        // last grace and keeps its window's place in the settings as it goes;
-        // the destruction handler runs with the session's end.
-        if (session_) {
-            session_->closing();
-        }
-        if (tape_) {
-            tape_->finishClosing();
+        // The session closes (the tape lets go of the calculator, then rows
+        // still waiting get their last grace); the tape keeps its window's
+        // place in the settings as it goes; the destruction handler runs
+        // with the session's end.
+        if (session_ && session_->closing()) {
+            tape_->awaitClosingOver();
         }
         tape_.reset();
         contextMenu_.reset();
@@ -480,12 +478,10 @@ bool TForm1::isOurs(HWND window) const {
 void TForm1::showContextMenu(LPARAM where) {
     POINT at{GET_X_LPARAM(where), GET_Y_LPARAM(where)};
     if (where == -1) {
-        // Asked for by the keyboard: beside the focused control.
-        HWND focus = GetFocus();
-        HWND anchor = isOurs(focus) ? focus : handle_;
-        RECT r{};
-        GetWindowRect(anchor, &r);
-        at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        // Asked for by the keyboard: at the focused control.
+        const ui::Point96 point = ui::keyboardMenuPoint(focusedControl());
+        at = {scale(point.x, dpi_), scale(point.y, dpi_)};
+        ClientToScreen(handle_, &at);
     }
     contextMenu_->popup(at);
 }

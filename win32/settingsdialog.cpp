@@ -252,10 +252,10 @@ int valueOf(HWND dialog, const ui::SettingsFieldText& field) {
 }
 
 // The user changed a field: the model hears it, and the other fields it
-// moved show what it made of them (the minutes' range the hours').
+// changed show what it made of them (the minutes' range the hours').
 void changed(HWND dialog, ui::SettingsDialogModel& model, SettingsField which) {
-    for (const SettingsField moved : model.change(which, valueOf(dialog, settingsField(which)))) {
-        showValue(dialog, model, settingsField(moved));
+    for (const SettingsField other : model.setValue(which, valueOf(dialog, settingsField(which)))) {
+        showValue(dialog, model, settingsField(other));
     }
 }
 

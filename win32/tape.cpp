@@ -105,10 +105,7 @@ void TTape::rowsAdded(const ui::TapeRowsAdded& added) {
     }
 }
 
-void TTape::finishClosing() {
-    if (!tape_.beginClosing()) {
-        return;
-    }
+void TTape::awaitClosingOver() {
     closing_ = true;
     MSG message;
     while (closing_) {
@@ -166,7 +163,7 @@ void TTape::createControls() {
         keyDown(key);
     };
     list_.doubleClicked = [this] {
-        run(ui::tapeDoubleClickCommand);
+        run(ui::tapeActivateCommand());
     };
     list_.scrolled = [this] {
         // The rows move away from the correction field: closed unchanged.
@@ -394,7 +391,7 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (editor_ != nullptr) {
                 finishCorrection(ui::CorrectionEnd::enter);
             } else if (HWND focus = GetFocus(); focus == list_.handle()) {
-                run(ui::Command::tapeRecall);
+                run(ui::tapeActivateCommand());
             } else if (focus != nullptr && GetParent(focus) == handle_ &&
                        (SendMessageW(focus, WM_GETDLGCODE, 0, 0) &
                         (DLGC_UNDEFPUSHBUTTON | DLGC_DEFPUSHBUTTON)) != 0) {
@@ -452,20 +449,20 @@ bool TTape::keyDown(unsigned key) {
 }
 
 void TTape::run(ui::Command command) {
-    if (command == ui::Command::tapeCorrect) {
-        finishCorrection(ui::CorrectionEnd::escape);
-    }
     ui::TapeSelection selection;
     if (const int line = list_.currentRow(); line >= 0) {
         selection.current = static_cast<std::size_t>(line);
     }
     selection.selected = list_.selectedLines();
     const ui::TapeNext next = tape_.run(command, selection);
+    if (next.dropCorrection && editor_ != nullptr) {
+        dropEditor();
+    }
     if (next.select) {
         list_.selectLine(static_cast<int>(*next.select));
     }
-    if (next.correction && selection.current) {
-        openEditor(static_cast<int>(*selection.current), *next.correction);
+    if (next.correction) {
+        openEditor(*next.correction);
     }
     if (next.clipboard) {
         setClipboardText(handle_, fromUtf8(*next.clipboard));
@@ -517,9 +514,9 @@ void TTape::showRowMenu(POINT screen) {
                      handle_, nullptr);
 }
 
-void TTape::openEditor(int line, const std::u16string& text) {
-    const RECT cell = list_.entryCell(line, handle_);
-    const std::wstring entry = wide(text);
+void TTape::openEditor(const ui::TapeCorrectionField& field) {
+    const RECT cell = list_.entryCell(static_cast<int>(field.line), handle_);
+    const std::wstring entry = wide(field.text);
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(handle_, GWLP_HINSTANCE));
     // A child of the window, not of the list, so the dialog keys reach it.
     editor_ = CreateWindowExW(
@@ -532,9 +529,8 @@ void TTape::openEditor(int line, const std::u16string& text) {
     editorFont_ = fonts::display(13, dpi_);
     SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(editorFont_.get()), FALSE);
     SetWindowPos(editor_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    const ui::TapeFieldTexts field = ui::correctionFieldTexts();
-    describeControl(reinterpret_cast<AccessibilityCalls::Window>(editor_), field.name,
-                    field.description);
+    describeControl(reinterpret_cast<AccessibilityCalls::Window>(editor_), field.texts.name,
+                    field.texts.description);
     SendMessageW(editor_, EM_SETSEL, 0, -1);
     SetFocus(editor_);
 }
@@ -543,14 +539,19 @@ void TTape::finishCorrection(ui::CorrectionEnd how) {
     if (editor_ == nullptr) {
         return;
     }
+    const std::wstring text = dropEditor();
+    // Back on the row; text that cannot be read throws and changes nothing.
+    tape_.endCorrection(how, narrow16(text),
+                        [this](std::size_t line) { list_.selectLine(static_cast<int>(line)); });
+}
+
+std::wstring TTape::dropEditor() {
     HWND editor = editor_;
     const std::wstring text = windowText(editor);
     editor_ = nullptr;
     SetFocus(list_.handle());
     DestroyWindow(editor);
-    // Back on the row; text that cannot be read throws and changes nothing.
-    tape_.endCorrection(how, narrow16(text),
-                        [this](std::size_t line) { list_.selectLine(static_cast<int>(line)); });
+    return text;
 }
 
 void TTape::focusBack() {

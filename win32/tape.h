@@ -32,6 +32,8 @@ public:
     ~TTape() override;
 
     TapeList& list() { return tape_.list(); }
+    // The tape window's model, which the session closes.
+    ui::TapeWindowModel& windowModel() { return tape_; }
     TapeKeeper& keeper() { return tape_.keeper(); }
     const TapeKeeper& keeper() const { return tape_.keeper(); }
     // The calculator a correction of its running calculation changes and
@@ -42,12 +44,11 @@ public:
     // stays with the calculator.
     void show();
 
-    // The calculator window is going (its WM_DESTROY, while it still
-    // exists): rows still waiting for another window's lock get their last
-    // grace (TapeWindowModel::beginClosing), tried by the form's timer in a
-    // message loop of its own, which ends when they are written or the
-    // grace is over.
-    void finishClosing();
+    // The tape's model is closing (ui::Session::closing said so, in the
+    // calculator window's WM_DESTROY, while it still exists): a message
+    // loop of its own runs the form's timer for the last grace of the rows
+    // still waiting, and ends when the model says it is over.
+    void awaitClosingOver();
 
     // Whether the tape is kept (UserSettings::keepTape), as the settings
     // say at start (on until told).
@@ -94,7 +95,9 @@ private:
     bool ask(const ui::TapeQuestion& question);
     // The common Save dialog; empty when the user cancelled.
     std::wstring askForCsvFile();
-    void openEditor(int line, const std::u16string& entry);
+    void openEditor(const ui::TapeCorrectionField& field);
+    // The correction field goes, the model not told; its text.
+    std::wstring dropEditor();
     void showRowMenu(POINT screen);
     // The keyboard to the control that had it when the window was left.
     void focusBack();
@@ -111,7 +114,7 @@ private:
     HWND editor_ = nullptr;
     FontHandle editorFont_;
     HWND lastFocus_ = nullptr;
-    // finishClosing()'s loop runs.
+    // awaitClosingOver()'s loop runs.
     bool closing_ = false;
 };
 

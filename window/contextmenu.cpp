@@ -141,9 +141,7 @@ void TContextMenu::popup(const QPoint& globalPos) {
 }
 
 void TContextMenu::popupForKeyboard() {
-    QWidget* focus = QApplication::focusWidget();
-    QWidget* at = focus != nullptr && form_.isAncestorOf(focus) ? focus : &form_;
-    popup(at->mapToGlobal(at->rect().center()));
+    popup(form_.keyboardMenuPoint());
 }
 
 void TContextMenu::setClipboardText(const std::u16string& text) {

@@ -41,7 +41,8 @@ public:
     // Shows the menu at a global position; the copy items are brought up
     // to date first.
     void popup(const QPoint& globalPos);
-    // Opens the menu as the keyboard asks: beside the focused control.
+    // Opens the menu as the keyboard asks: at the focused control
+    // (TForm1::keyboardMenuPoint).
     void popupForKeyboard();
     QMenu* menu();
 

@@ -127,9 +127,9 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
     // The global reference exists before the creation handler runs.
     Form1 = this;
     tape_ = std::make_unique<TTape>(*this);
-    session_ =
-        std::make_unique<ui::Session>(*this, std::make_unique<TScreenReaderSpeaker>(*this),
-                                      tape_->keeper(), static_cast<ui::SettingsWindow&>(*this));
+    session_ = std::make_unique<ui::Session>(*this, std::make_unique<TScreenReaderSpeaker>(*this),
+                                             tape_->windowModel(),
+                                             static_cast<ui::SettingsWindow&>(*this));
     focusSelectedRounding();
     tape_->keepPlace = [this](const QRect& place) {
         settings().keepTapePlace({place.x(), place.y(), place.width(), place.height()},
@@ -148,11 +148,23 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent)
 
 TForm1::~TForm1() {
     // The menu lets go of the settings first; the tape lets go of the
-    // calculator before the destruction handler frees it.
+    // calculator before the destruction handler frees it (closeSession(),
+    // unless the program ended otherwise).
     contextMenu_.reset();
     session_->closing();
     if (Form1 == this) {
         Form1 = nullptr;
+    }
+}
+
+QPoint TForm1::keyboardMenuPoint() const {
+    const ui::Point96 at = ui::keyboardMenuPoint(focusedControl());
+    return mapToGlobal(QPoint(at.x, at.y));
+}
+
+void TForm1::closeSession() {
+    if (session_->closing()) {
+        tape_->awaitClosingOver();
     }
 }
 
@@ -405,8 +417,8 @@ bool TForm1::keyPress(QKeyEvent* event) {
         TApplication::handle([this] { contextMenu_->popupForKeyboard(); });
         return true;
     case ui::KeyStep::Kind::editMenu: {
-        const QPoint centre = focus->rect().center();
-        QContextMenuEvent request(QContextMenuEvent::Keyboard, centre, focus->mapToGlobal(centre));
+        const QPoint at = keyboardMenuPoint();
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, focus->mapFromGlobal(at), at);
         QApplication::sendEvent(focus, &request);
         return true;
     }

@@ -63,6 +63,12 @@ public:
     ui::SettingsOwner& settings() const { return session_->settings(); }
     // The tape the calculator writes, and its window (テープ, Ctrl+T).
     TTape& tape() const { return *tape_; }
+    // Where a menu the keyboard asks for opens (ui::keyboardMenuPoint), on
+    // the screen.
+    QPoint keyboardMenuPoint() const;
+    // The window has closed: the session closes (ui::Session::closing),
+    // and the rows still waiting get their last grace meanwhile.
+    void closeSession();
 
     // The controls, in the order they are created.
     QLabel* Label1 = nullptr;

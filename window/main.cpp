@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
     movrelta::TForm1 form(arguments);
     form.show();
     const int status = app.exec();
-    // Rows another window's lock held back get their last second.
-    form.tape().finishClosing();
+    // The tape lets go of the calculator; rows another window's lock held
+    // back get their last second.
+    form.closeSession();
     return status;
 }

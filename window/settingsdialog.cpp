@@ -102,13 +102,13 @@ TSettingsDialog::TSettingsDialog(ui::SettingsDialogModel model, QWidget* parent)
 }
 
 void TSettingsDialog::changed(std::size_t index, int value) {
-    for (const ui::SettingsField moved : model_.change(ui::settingsFields[index].field, value)) {
-        const ui::SettingsFieldText& field = ui::settingsField(moved);
+    for (const ui::SettingsField which : model_.setValue(ui::settingsFields[index].field, value)) {
+        const ui::SettingsFieldText& field = ui::settingsField(which);
         if (field.kind != ui::SettingsFieldKind::number) {
-            continue;
+            continue; // only a number field follows another
         }
-        auto* spin = static_cast<QSpinBox*>(
-            controls_[static_cast<std::size_t>(&field - ui::settingsFields.data())]);
+        const auto i = static_cast<std::size_t>(&field - ui::settingsFields.data());
+        auto* spin = static_cast<QSpinBox*>(controls_[i]);
         const QSignalBlocker quiet(spin);
         const ui::SettingsDialogModel::Range range = model_.range(field.field);
         spin->setRange(range.min, range.max);

@@ -45,10 +45,7 @@ void TTape::rowsAdded(const ui::TapeRowsAdded& added) {
     }
 }
 
-void TTape::finishClosing() {
-    if (!tape_.beginClosing()) {
-        return;
-    }
+void TTape::awaitClosingOver() {
     QEventLoop loop;
     closing_ = &loop;
     loop.exec();

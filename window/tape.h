@@ -65,12 +65,13 @@ public:
 
     void ensureLoaded() { keeper().ensureLoaded(); }
 
-    // The calculator has closed: rows still waiting for another window's
-    // lock get their last grace (TapeWindowModel::beginClosing), tried by
-    // this tape's timer in an event loop of its own, which ends when they
-    // are written or the grace is over.
-    void finishClosing();
+    // The tape's model is closing (ui::Session::closing said so): an event
+    // loop of its own runs this tape's timer for the last grace of the
+    // rows still waiting, and ends when the model says it is over.
+    void awaitClosingOver();
 
+    // The tape window's model, which the session closes.
+    ui::TapeWindowModel& windowModel() { return tape_; }
     // The corrections the window asks for (store/tapekeeper.h).
     TapeKeeper& keeper() { return tape_.keeper(); }
     const TapeKeeper& keeper() const { return tape_.keeper(); }
@@ -95,7 +96,7 @@ private:
     QTimer* savePlaceSoon_ = nullptr;
     // Tries again what waits for the tape's lock or the disk.
     QTimer retry_;
-    // The event loop of finishClosing(), while it runs.
+    // The event loop of awaitClosingOver(), while it runs.
     QEventLoop* closing_ = nullptr;
 };
 

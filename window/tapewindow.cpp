@@ -152,7 +152,7 @@ TTapeWindow::TTapeWindow(TTapeModel& model, ui::TapeWindowModel& tape, QWidget* 
             [this](const QPoint& at) { showMenu(at); });
     connect(list_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         list_->setCurrentIndex(index);
-        perform(ui::tapeDoubleClickCommand);
+        perform(ui::tapeActivateCommand());
     });
 
     // Scrolling moves the rows away from the correction field: it closes.
@@ -181,9 +181,6 @@ void TTapeWindow::perform(ui::Command command) {
 }
 
 void TTapeWindow::carryOut(ui::Command command) {
-    if (command == ui::Command::tapeCorrect) {
-        closeEditor(ui::CorrectionEnd::escape);
-    }
     ui::TapeSelection selection;
     if (const QModelIndex current = list_->currentIndex(); current.isValid()) {
         selection.current = static_cast<std::size_t>(current.row());
@@ -192,11 +189,14 @@ void TTapeWindow::carryOut(ui::Command command) {
         selection.selected.push_back(static_cast<std::size_t>(index.row()));
     }
     const ui::TapeNext next = tape_.run(command, selection);
+    if (next.dropCorrection && editor_ != nullptr) {
+        dropEditor();
+    }
     if (next.select) {
         list_->setCurrentIndex(model_.index(static_cast<int>(*next.select)));
     }
-    if (next.correction && selection.current) {
-        openEditor(static_cast<int>(*selection.current), *next.correction);
+    if (next.correction) {
+        openEditor(*next.correction);
     }
     if (next.clipboard) {
         QGuiApplication::clipboard()->setText(QString::fromStdString(*next.clipboard));
@@ -219,15 +219,15 @@ void TTapeWindow::carryOut(ui::Command command) {
     }
 }
 
-void TTapeWindow::openEditor(int line, const std::u16string& entry) {
+void TTapeWindow::openEditor(const ui::TapeCorrectionField& field) {
+    const int line = static_cast<int>(field.line);
     list_->scrollTo(model_.index(line));
     // A child of the window, not of the list, so screen readers find it.
     editor_ = new QLineEdit(this);
     editor_->setObjectName(QStringLiteral("TapeCorrection"));
-    const ui::TapeFieldTexts field = ui::correctionFieldTexts();
-    editor_->setAccessibleName(qtext(field.name));
-    editor_->setAccessibleDescription(qtext(field.description));
-    editor_->setText(qtext(entry));
+    editor_->setAccessibleName(qtext(field.texts.name));
+    editor_->setAccessibleDescription(qtext(field.texts.description));
+    editor_->setText(qtext(field.text));
     editor_->selectAll();
     const QRect line_ = list_->visualRect(model_.index(line));
     const QRect cell = TTapeDelegate::entryCell(line_, list_->fontMetrics())
@@ -243,13 +243,7 @@ void TTapeWindow::closeEditor(ui::CorrectionEnd how) {
     if (editor_ == nullptr) {
         return;
     }
-    QLineEdit* editor = editor_;
-    editor_ = nullptr;
-    const std::u16string text = editor->text().toStdU16String();
-    editor->removeEventFilter(this);
-    editor->hide();
-    editor->deleteLater();
-    list_->setFocus(Qt::OtherFocusReason);
+    const std::u16string text = dropEditor();
     // Back on the row, after an error box too.
     TApplication::handle([&] {
         tape_.endCorrection(how, text, [this](std::size_t line) {
@@ -257,6 +251,17 @@ void TTapeWindow::closeEditor(ui::CorrectionEnd how) {
         });
     });
     list_->setFocus(Qt::OtherFocusReason);
+}
+
+std::u16string TTapeWindow::dropEditor() {
+    QLineEdit* editor = editor_;
+    editor_ = nullptr;
+    const std::u16string text = editor->text().toStdU16String();
+    editor->removeEventFilter(this);
+    editor->hide();
+    editor->deleteLater();
+    list_->setFocus(Qt::OtherFocusReason);
+    return text;
 }
 
 bool TTapeWindow::eventFilter(QObject* watched, QEvent* event) {

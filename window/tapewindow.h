@@ -58,8 +58,10 @@ protected:
 private:
     // perform() without the error box: failures are thrown.
     void carryOut(ui::Command command);
-    void openEditor(int line, const std::u16string& entry);
+    void openEditor(const ui::TapeCorrectionField& field);
     void closeEditor(ui::CorrectionEnd how);
+    // The correction field goes, the model not told; its text.
+    std::u16string dropEditor();
     QString askForCsvFile();
     void showMenu(const QPoint& at);
 

@@ -9,6 +9,7 @@
 #include "worktime/pastelist.h"
 #include "worktime/text.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -48,6 +49,11 @@ struct Reader final : ui::Speaker {
     std::vector<std::u16string>& said;
 };
 
+// A tape window that never needs its timer here.
+struct NoTimer final : ui::TapeWindowHost {
+    void retryAfter(std::chrono::milliseconds) override {}
+};
+
 // A window that only records what the commands ask of it, with the
 // session the commands work on: its settings kept in a folder of their
 // own and a screen reader that records what it hears.
@@ -85,7 +91,8 @@ struct Host final : ui::CommandHost, movrelta::ui::SettingsWindow {
     movrelta::test_support::TempDir dir;
     View view;
     std::vector<std::u16string> said;
-    movrelta::TapeKeeper tape{dir.path("tape")};
+    NoTimer tapeTimer;
+    ui::TapeWindowModel tape{dir.path("tape"), tapeTimer};
     // The calculator shows its displays through what a screen reader hears.
     ui::Session windowSession{view, std::make_unique<Reader>(said), tape, *this,
                               dir.path("movrelta.ini")};

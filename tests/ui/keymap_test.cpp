@@ -119,6 +119,26 @@ TEST(KeyPreview, EveryRule) {
     }
 }
 
+// The keyboard's context menu opens at the centre of the focused control,
+// in the form's 96-DPI pixels; with no control of the form focused, at the
+// form's centre.
+TEST(KeyPreview, TheKeyboardsMenuOpensAtTheFocusedControlsCentre) {
+    const struct {
+        const char* name;
+        ui::ControlId focused;
+        ui::Point96 at;
+    } cases[] = {
+        {"a button (7, at 176,74 33x25)", ui::ControlId(ui::idBtn0 + 7), {192, 86}},
+        {"the two rows high =", ui::idBtnent, {346, 164}},
+        {"a rounding item", ui::idRoundUp, {66, 60}},
+        {"the unit field, its own menu", ui::idEdit3, {76, 16}},
+        {"no control of the form's", ui::noControl, {206, 98}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ui::keyboardMenuPoint(c.focused), c.at) << c.name;
+    }
+}
+
 TEST(KeyPreview, TypedCharactersWhereTheToolkitGivesNone) {
     struct Case {
         const char* name;

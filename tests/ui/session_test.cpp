@@ -1,6 +1,7 @@
 // The session under a window: what it wires together at creation, what it
 // does when the window shows, becomes active and closes.
 #include "store/files.h"
+#include "store/tapestore.h"
 #include "tests/support/tempdir.h"
 #include "ui/scaledialog.h"
 #include "ui/session.h"
@@ -8,6 +9,7 @@
 #include "worktime/errors.h"
 #include "worktime/text.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -67,13 +69,27 @@ private:
     std::vector<std::u16string>& said_;
 };
 
+// The tape window's timer, which a test runs by hand.
+class TapeHost final : public ui::TapeWindowHost {
+public:
+    void retryAfter(std::chrono::milliseconds delay) override { asked.push_back(delay); }
+    void closingOver() override { over = true; }
+    std::vector<std::chrono::milliseconds> asked;
+    bool over = false;
+};
+
 // A window's form, tape and settings file, in a folder of their own.
 struct Fixture {
     TempDir dir;
     Form form;
     Window window;
     std::vector<std::u16string> said;
-    std::unique_ptr<TapeKeeper> tape = std::make_unique<TapeKeeper>(dir.path("tape"));
+    TapeHost tapeHost;
+    std::unique_ptr<ui::TapeWindowModel> tape = newTape();
+
+    std::unique_ptr<ui::TapeWindowModel> newTape() {
+        return std::make_unique<ui::TapeWindowModel>(dir.path("tape"), tapeHost);
+    }
 
     std::unique_ptr<ui::Session> open() {
         return std::make_unique<ui::Session>(form, std::make_unique<Reader>(said), *tape, window,
@@ -105,7 +121,7 @@ TEST(Session, CreationWiresTheCalculatorToItsReaderTapeAndSettings) {
     EXPECT_EQ(f.said.front(), u"入力 2日");
     EXPECT_EQ(f.tape->list().rows(), 1U);
     // A row's result goes into the entry through the tape's keeper.
-    f.tape->recall(0);
+    f.tape->keeper().recall(0);
     EXPECT_EQ(f.form.entry, u"   2日   0時   0分  ");
 }
 
@@ -116,7 +132,7 @@ TEST(Session, TheKeptTapeIsReadOnceTheWindowShows) {
         const std::unique_ptr<ui::Session> earlier = f.open();
         f.form.type(u"1.+2.+");
     }
-    f.tape = std::make_unique<TapeKeeper>(f.dir.path("tape"));
+    f.tape = f.newTape();
     const std::unique_ptr<ui::Session> session = f.open();
     EXPECT_EQ(f.tape->list().rows(), 0U);
     session->shown();
@@ -151,14 +167,15 @@ TEST(Session, AKeptFileChangedElsewhereIsTakenOver) {
         // Another window of the same user, its rows written as it goes.
         Form otherForm;
         Window otherWindow;
-        TapeKeeper otherTape(f.dir.path("tape"));
+        TapeHost otherHost;
+        ui::TapeWindowModel otherTape(f.dir.path("tape"), otherHost);
         ui::Session other(otherForm, nullptr, otherTape, otherWindow, f.settingsPath());
         other.shown();
         otherForm.type(u"1.+2.+");
     }
     std::ofstream(f.settingsPath(), std::ios::binary) << "[General]\ndayMinutes=450\n";
     EXPECT_EQ(f.tape->list().rows(), 0U);
-    session->keptFileChanged(f.tape->filePath());
+    session->keptFileChanged(f.tape->keeper().filePath());
     EXPECT_EQ(f.tape->list().rows(), 2U);
     EXPECT_EQ(f.form.calculator()->dayMinutes(), TWorkTime::minutesPerDay);
     session->keptFileChanged(f.settingsPath());
@@ -167,8 +184,8 @@ TEST(Session, AKeptFileChangedElsewhereIsTakenOver) {
     std::remove(f.settingsPath().c_str());
     session->keptFileChanged(f.settingsPath());
     EXPECT_EQ(f.form.calculator()->dayMinutes(), 450);
-    std::remove(f.tape->filePath().c_str());
-    session->keptFileChanged(f.tape->filePath());
+    std::remove(f.tape->keeper().filePath().c_str());
+    session->keptFileChanged(f.tape->keeper().filePath());
     EXPECT_EQ(f.tape->list().rows(), 2U);
 }
 
@@ -179,16 +196,42 @@ TEST(Session, ClosingLetsTheTapeGoOfTheCalculatorFirst) {
     Fixture f;
     std::unique_ptr<ui::Session> session = f.open();
     f.form.type(u"3.+");
-    session->closing();
+    EXPECT_FALSE(session->closing()); // nothing waits
+    EXPECT_FALSE(f.tapeHost.over);
     ASSERT_NE(f.form.calculator(), nullptr);
     f.form.type(u"1.+");
     EXPECT_EQ(f.tape->list().rows(), 1U);
     const std::u16string entry = f.form.entry;
-    f.tape->recall(0);
+    f.tape->keeper().recall(0);
     EXPECT_EQ(f.form.entry, entry);
-    session->closing(); // once only
+    EXPECT_FALSE(session->closing()); // once only
     session.reset();
     EXPECT_EQ(f.form.calculator(), nullptr);
+}
+
+// Rows held back by another window's lock: closing lets the tape go of
+// the calculator, then gives them their last grace on the window's timer
+// (a step taken meanwhile is no row of the tape); the lock let go, they
+// are written and the window is told the closing is over.
+TEST(Session, ClosingGivesHeldRowsTheirGraceAfterLettingGo) {
+    Fixture f;
+    ASSERT_TRUE(TapeStore(f.dir.path("tape")).rewrite({})); // the lock file exists
+    FileLock other(f.dir.path("tape") + pathSeparator() + "tape.lock");
+    ASSERT_TRUE(other.tryLock());
+    std::unique_ptr<ui::Session> session = f.open();
+    session->shown();
+    f.form.type(u"3.+");
+    ASSERT_TRUE(f.tape->keeper().waiting());
+    f.tapeHost.asked.clear();
+    ASSERT_TRUE(session->closing());
+    EXPECT_EQ(f.tapeHost.asked, std::vector{ui::TapeWindowModel::closingPause});
+    f.form.type(u"1.+");
+    EXPECT_EQ(f.tape->list().rows(), 1U);
+    other.unlock();
+    f.tape->retry();
+    EXPECT_TRUE(f.tapeHost.over);
+    EXPECT_EQ(TapeStore(f.dir.path("tape")).load().value_or(std::vector<TapeRecord>{}).size(), 1U);
+    EXPECT_FALSE(session->closing());
 }
 
 // 結果の計算…'s OK: the scaling applied, the dialog closed, then the new

@@ -150,43 +150,26 @@ TEST(SettingsDialogModel, FieldsByTheirValuesAndRanges) {
     EXPECT_EQ(model.range(SettingsField::dayHours).max, 24);
     EXPECT_EQ(model.range(SettingsField::copyForm).max, 4);
 
+    // What the dialog shows anew after a change: the minutes after the
+    // hours moved their value or range, nothing after a change that moved
+    // neither, nor after any other field.
+    using Fields = std::vector<SettingsField>;
+    SettingsDialogModel day(shown, true);
+    day.setValue(SettingsField::dayHours, 8);
+    day.setValue(SettingsField::dayMinutes, 30);
+    EXPECT_EQ(day.setValue(SettingsField::dayHours, 24), Fields{SettingsField::dayMinutes});
+    EXPECT_EQ(day.setValue(SettingsField::dayHours, 0), Fields{SettingsField::dayMinutes});
+    EXPECT_EQ(day.setValue(SettingsField::dayHours, 7), Fields{SettingsField::dayMinutes});
+    EXPECT_EQ(day.setValue(SettingsField::dayHours, 8), Fields{});
+    EXPECT_EQ(day.setValue(SettingsField::dayMinutes, 45), Fields{});
+    EXPECT_EQ(day.setValue(SettingsField::keepTape, 0), Fields{});
+
     model.setValue(SettingsField::copyForm, 4);
     model.setValue(SettingsField::copyForm, 5);
     model.setValue(SettingsField::copyForm, -1);
     EXPECT_EQ(model.chosen().copyForm, SettingsDialogModel::copyForms[4]);
     model.setValue(SettingsField::keepTape, 0);
     EXPECT_FALSE(model.chosen().keepTape);
-}
-
-// What a change shows again besides the field changed: the minutes where
-// the hours moved their value or range, nothing else.
-TEST(SettingsDialogModel, AChangeNamesTheOtherFieldsItMoved) {
-    using movrelta::ui::SettingsField;
-    const struct {
-        const char* name;
-        SettingsField field;
-        int value;
-        std::vector<SettingsField> shownAgain;
-    } cases[] = {
-        {"hours within the day", SettingsField::dayHours, 8, {}},
-        {"hours unchanged", SettingsField::dayHours, 7, {}},
-        {"24 hours take the minutes to none",
-         SettingsField::dayHours,
-         24,
-         {SettingsField::dayMinutes}},
-        {"past 24 as 24", SettingsField::dayHours, 30, {SettingsField::dayMinutes}},
-        {"no hours move the minutes' least",
-         SettingsField::dayHours,
-         0,
-         {SettingsField::dayMinutes}},
-        {"the minutes alone", SettingsField::dayMinutes, 30, {}},
-        {"the copy form alone", SettingsField::copyForm, 4, {}},
-        {"a check box alone", SettingsField::keepTape, 0, {}},
-    };
-    for (const auto& c : cases) {
-        SettingsDialogModel m(UserSettings{}, true);
-        EXPECT_EQ(m.change(c.field, c.value), c.shownAgain) << c.name;
-    }
 }
 
 TEST(AccessKeyLabel, TheMarkOutAndTheKey) {

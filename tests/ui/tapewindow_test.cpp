@@ -273,6 +273,9 @@ TEST(TapeWindowModel, RowCommands) {
             << ui::keyName(k.key) << " ctrl " << k.mods.ctrl << " alt " << k.mods.alt
             << " on the list " << k.onList;
     }
+    // A row double-clicked (or Enter handed over as a default action) does
+    // what Enter does on the list.
+    EXPECT_EQ(ui::tapeActivateCommand(), ui::Command::tapeRecall);
 
     Tape tape({row(60), row(120), row(180)});
     // Nothing to undo yet.
@@ -556,10 +559,24 @@ TEST(TapeWindowModel, WhatACommandDoesNext) {
 
     ui::TapeNext next = tape.model.run(ui::Command::tapeCorrect, {1, {1}});
     EXPECT_EQ(next.correction, std::nullopt);
+    EXPECT_FALSE(next.dropCorrection);
     next = tape.model.run(ui::Command::tapeCorrect, {2, {2}});
-    EXPECT_EQ(next.correction, u"2時0分");
+    const ui::TapeFieldTexts field = ui::correctionFieldTexts();
+    EXPECT_EQ(next.correction, (ui::TapeCorrectionField{2, u"2時0分", field}));
+    EXPECT_FALSE(next.dropCorrection);
     EXPECT_EQ(tape.model.correcting(), 2U);
-    tape.model.endCorrection(ui::CorrectionEnd::escape, {});
+    // 訂正 again with the field open, on another row: the field there is
+    // closed unchanged first, and the new one opens at the current line;
+    // on a divider it only closes.
+    next = tape.model.run(ui::Command::tapeCorrect, {3, {3}});
+    EXPECT_TRUE(next.dropCorrection);
+    EXPECT_EQ(next.correction, (ui::TapeCorrectionField{3, u"3時0分", field}));
+    EXPECT_EQ(tape.model.correcting(), 3U);
+    EXPECT_EQ(tape.model.line(2).entry, u"2時0分");
+    next = tape.model.run(ui::Command::tapeCorrect, {1, {1}});
+    EXPECT_TRUE(next.dropCorrection);
+    EXPECT_EQ(next.correction, std::nullopt);
+    EXPECT_EQ(tape.model.correcting(), std::nullopt);
 
     next = tape.model.run(ui::Command::tapeRemove, {std::nullopt, {}});
     EXPECT_EQ(lines(), 4U);

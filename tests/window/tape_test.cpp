@@ -625,15 +625,12 @@ private Q_SLOTS:
         tick.start(10);
         QTimer::singleShot(ui::TapeWindowModel::closingGrace / 4, this,
                            [&other] { other.unlock(); });
-        QElapsedTimer timer;
-        timer.start();
-        tape_->finishClosing();
+        QVERIFY(tape_->windowModel().beginClosing());
+        tape_->awaitClosingOver();
         QVERIFY(ticks > 0);
         QCOMPARE(withoutIdentities(readAll(tapePath())), fileText({plus, TapeDivider{}, equals}));
         // Nothing waits: it ends at once.
-        timer.restart();
-        tape_->finishClosing();
-        QVERIFY(timer.elapsed() < ui::TapeWindowModel::closingGrace.count() / 2);
+        QVERIFY(!tape_->windowModel().beginClosing());
     }
 
     // A kept place far larger than any screen, or off it, is fitted.
