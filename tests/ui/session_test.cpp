@@ -214,6 +214,9 @@ TEST(Session, ClosingLetsTheTapeGoOfTheCalculatorFirst) {
 // (a step taken meanwhile is no row of the tape); the lock let go, they
 // are written and the window is told the closing is over.
 TEST(Session, ClosingGivesHeldRowsTheirGraceAfterLettingGo) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "node gives the file store no locks";
+#endif
     Fixture f;
     ASSERT_TRUE(TapeStore(f.dir.path("tape")).rewrite({})); // the lock file exists
     FileLock other(f.dir.path("tape") + pathSeparator() + "tape.lock");
