@@ -43,6 +43,24 @@ ui::Command tapeActivateCommand() {
     return tapeKeyCommand(Key::enter, {}, true).value_or(ui::Command::tapeRecall);
 }
 
+TapePoint rowMenuPoint(std::optional<TapeRect> row, TapeRect list) {
+    const auto centre = [](int left, int top, int right, int bottom) {
+        return TapePoint{left + (right - left) / 2, top + (bottom - top) / 2};
+    };
+    const int listRight = list.left + list.width;
+    const int listBottom = list.top + list.height;
+    if (row) {
+        const int left = std::max(row->left, list.left);
+        const int top = std::max(row->top, list.top);
+        const int right = std::min(row->left + row->width, listRight);
+        const int bottom = std::min(row->top + row->height, listBottom);
+        if (left < right && top < bottom) {
+            return centre(left, top, right, bottom);
+        }
+    }
+    return centre(list.left, list.top, listRight, listBottom);
+}
+
 void TapeListSelection::click(std::size_t line, bool ctrl, bool shift, bool primary) {
     if (shift && anchor_) {
         selection_.selected.clear();

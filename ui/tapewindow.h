@@ -175,6 +175,29 @@ std::optional<ui::Command> tapeKeyCommand(Key key, Modifiers mods, bool onList);
 // on the list (the row's result into the calculator's entry).
 ui::Command tapeActivateCommand();
 
+// A rectangle and a point in the tape's list, in the front end's own
+// pixels (the list's client area or the screen, as long as both are).
+struct TapeRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+struct TapePoint {
+    int x = 0;
+    int y = 0;
+
+    friend bool operator==(const TapePoint&, const TapePoint&) = default;
+};
+
+// Where the row menu the keyboard asks for (Shift+F10, the menu key)
+// opens: at the centre of the part of the current line `row` the list
+// `list` shows, as the form's menu opens at the centre of its focused
+// control (ui::keyboardMenuPoint); at the centre of the list when no line
+// is current or the current one is scrolled out of sight. The menu's
+// top-left corner goes there.
+TapePoint rowMenuPoint(std::optional<TapeRect> row, TapeRect list);
+
 // What a command works on: the list's current line and the selected ones.
 struct TapeSelection {
     std::optional<std::size_t> current;

@@ -684,6 +684,18 @@ EMSCRIPTEN_KEEPALIVE void web_keyboardMenu(const char* focus) {
     movrelta::page("openMenuAt", at.x, at.y);
 }
 
+// The keyboard asks for the tape list's row menu: `row` (0: no line is
+// current) with the current line's rectangle, and the list's, in the
+// page's pixels; it opens at the point ui::rowMenuPoint gives.
+EMSCRIPTEN_KEEPALIVE void web_rowMenu(int row, int rowLeft, int rowTop, int rowWidth,
+                                      int rowHeight, int left, int top, int width, int height) {
+    using movrelta::ui::TapeRect;
+    const movrelta::ui::TapePoint at = movrelta::ui::rowMenuPoint(
+        row != 0 ? std::optional(TapeRect{rowLeft, rowTop, rowWidth, rowHeight}) : std::nullopt,
+        TapeRect{left, top, width, height});
+    movrelta::page("openRowMenuAt", at.x, at.y);
+}
+
 // The context menu is to open: the page's Module.page.menuItem gets its
 // items, the calculator's or, with `tape`, the row menu of the tape's list;
 // and the item chosen, by its number.
@@ -795,15 +807,20 @@ EMSCRIPTEN_KEEPALIVE void web_tapeOpen(const char* path) {
 }
 
 // A key in the tape panel, `code` the browser's keyCode, on its list or
-// not; 1 when the page does nothing more with it.
+// not; 1 when the page does nothing more with it, 2 when it asks for the
+// list's row menu (Shift+F10, the menu key).
 EMSCRIPTEN_KEEPALIVE int web_tapeKey(unsigned code, int shift, int ctrl, int alt, int onList) {
     if (!commands) {
         return 0;
     }
+    const movrelta::ui::Modifiers mods{shift != 0, ctrl != 0, alt != 0};
+    if (onList != 0 && movrelta::ui::previewKey({movrelta::keyOf(code), mods}).kind ==
+                           movrelta::ui::KeyAction::Kind::openMenu) {
+        return 2;
+    }
     bool done = true;
     movrelta::event([&] {
-        done = commands->tapeKey(movrelta::keyOf(code), {shift != 0, ctrl != 0, alt != 0},
-                                 onList != 0);
+        done = commands->tapeKey(movrelta::keyOf(code), mods, onList != 0);
     });
     return done ? 1 : 0;
 }

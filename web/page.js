@@ -437,6 +437,9 @@ var Module = (function () {
       const f = form.getBoundingClientRect();
       openMenu(f.left + x, f.top + y, false);
     },
+    openRowMenuAt(x, y) {
+      openMenu(x, y, true);
+    },
     closeCorrection() {
       field.hidden = true;
       tapeList.focus();
@@ -538,8 +541,12 @@ var Module = (function () {
     if (e.target === field || e.isComposing || e.metaKey) {
       return;
     }
-    if (tapeKey(e, e.target === tapeList)) {
+    const done = tapeKey(e, e.target === tapeList);
+    if (done) {
       e.preventDefault();
+    }
+    if (done === 2 && menu.hidden && !dialogOpen()) {
+      rowMenuByKeyboard();
     }
   });
   // The correction field: its keys go to the calculator's side (Enter
@@ -737,6 +744,17 @@ var Module = (function () {
     menu.style.top = Math.max(0, Math.min(y, innerHeight - height)) + "px";
     menuItems(menu)[0].focus();
   }
+  // The row menu the keyboard asks for: at the list's current line, where
+  // the calculator's side puts it (Module.page.openRowMenuAt).
+  function rowMenuByKeyboard() {
+    const box = (r, dx, dy, w, h) => [r.left + dx, r.top + dy, w, h].map(Math.round);
+    const line = tapeList.querySelector(".current");
+    const r = line ? line.getBoundingClientRect() : null;
+    call("web_rowMenu", Array(9).fill("number"), [line ? 1 : 0,
+      ...(r ? box(r, 0, 0, r.width, r.height) : [0, 0, 0, 0]),
+      ...box(tapeList.getBoundingClientRect(), tapeList.clientLeft, tapeList.clientTop,
+        tapeList.clientWidth, tapeList.clientHeight)]);
+  }
   function closeMenu() {
     if (!menu.hidden) {
       menu.hidden = true;
@@ -849,10 +867,8 @@ var Module = (function () {
         call("web_keyboardMenu", ["string"], [focusedName()]);
         return;
       }
-      // From the keyboard: at the focused list.
-      const r = (document.activeElement || form).getBoundingClientRect();
-      x = r.left;
-      y = r.bottom;
+      rowMenuByKeyboard();
+      return;
     }
     openMenu(x, y, onTape);
   });

@@ -367,7 +367,7 @@ LRESULT TTape::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_CONTEXTMENU:
         if (reinterpret_cast<HWND>(wParam) == list_.handle()) {
-            // Shift+F10 or the menu key: under the current row.
+            // Shift+F10 or the menu key: at the current line.
             const POINT at = lParam == -1 ? list_.menuPoint()
                                           : POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             showRowMenu(at);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <commctrl.h>
+#include <optional>
 #include <windowsx.h>
 
 namespace movrelta::win32 {
@@ -365,17 +366,22 @@ int TTapeListView::currentRow() const {
 }
 
 POINT TTapeListView::menuPoint() const {
-    RECT row{};
-    row.left = LVIR_BOUNDS;
-    const int line = static_cast<int>(
+    RECT client{};
+    GetClientRect(list_, &client);
+    RECT line{};
+    line.left = LVIR_BOUNDS;
+    const int focused = static_cast<int>(
         SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
-    if (line < 0 || SendMessageW(list_, LVM_GETITEMRECT, static_cast<WPARAM>(line),
-                                 reinterpret_cast<LPARAM>(&row)) == 0) {
-        row = {};
+    std::optional<ui::TapeRect> row;
+    if (focused >= 0 && SendMessageW(list_, LVM_GETITEMRECT, static_cast<WPARAM>(focused),
+                                     reinterpret_cast<LPARAM>(&line)) != 0) {
+        row = ui::TapeRect{line.left, line.top, line.right - line.left, line.bottom - line.top};
     }
-    POINT at{row.left + scaled(24), row.bottom};
-    ClientToScreen(list_, &at);
-    return at;
+    const ui::TapePoint at = ui::rowMenuPoint(
+        row, {client.left, client.top, client.right - client.left, client.bottom - client.top});
+    POINT screen{at.x, at.y};
+    ClientToScreen(list_, &screen);
+    return screen;
 }
 
 std::vector<std::size_t> TTapeListView::selectedLines() const {

@@ -42,8 +42,8 @@ public:
 
     // The focused line when it is a row (not a divider); -1 otherwise.
     int currentRow() const;
-    // The focused line, and where a menu for it goes (screen coordinates):
-    // under it, or at the list's corner when no line is focused.
+    // Where the row menu the keyboard asks for goes (screen coordinates):
+    // at the focused line, ui::rowMenuPoint.
     POINT menuPoint() const;
     std::vector<std::size_t> selectedLines() const;
     // Makes `line` (kept inside the list) the focused and only selected row.

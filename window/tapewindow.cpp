@@ -1,5 +1,6 @@
 #include "window/tapewindow.h"
 
+#include "ui/keymap.h"
 #include "ui/texts.h"
 #include "window/application.h"
 #include "window/form1.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -148,8 +150,13 @@ TTapeWindow::TTapeWindow(TTapeModel& model, ui::TapeWindowModel& tape, QWidget* 
         button->installEventFilter(this);
     }
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { showMenu(at); });
+    // A click of the right button: on the line under the pointer.
+    connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (const QModelIndex index = list_->indexAt(at); index.isValid()) {
+            list_->setCurrentIndex(index);
+        }
+        showMenu(list_->viewport()->mapToGlobal(at));
+    });
     connect(list_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         list_->setCurrentIndex(index);
         perform(ui::tapeActivateCommand());
@@ -265,8 +272,18 @@ std::u16string TTapeWindow::dropEditor() {
 }
 
 bool TTapeWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        showMenuForKeyboard();
+        return true;
+    }
     if (watched != editor_ && event->type() == QEvent::KeyPress) {
         const auto& key = *static_cast<QKeyEvent*>(event);
+        if (watched == list_ && ui::previewKey({keyOf(key), modifiersOf(key)}).kind ==
+                                    ui::KeyAction::Kind::openMenu) {
+            showMenuForKeyboard();
+            return true;
+        }
         if (const std::optional<ui::Command> command =
                 ui::tapeKeyCommand(keyOf(key), modifiersOf(key), watched == list_)) {
             perform(*command);
@@ -289,11 +306,18 @@ bool TTapeWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TTapeWindow::showMenu(const QPoint& at) {
-    const QModelIndex index = list_->indexAt(at);
-    if (index.isValid()) {
-        list_->setCurrentIndex(index);
+void TTapeWindow::showMenuForKeyboard() {
+    QWidget* viewport = list_->viewport();
+    std::optional<ui::TapeRect> row;
+    if (const QModelIndex line = list_->currentIndex(); line.isValid()) {
+        const QRect r = list_->visualRect(line);
+        row = ui::TapeRect{r.x(), r.y(), r.width(), r.height()};
     }
+    const ui::TapePoint at = ui::rowMenuPoint(row, {0, 0, viewport->width(), viewport->height()});
+    showMenu(viewport->mapToGlobal(QPoint(at.x, at.y)));
+}
+
+void TTapeWindow::showMenu(const QPoint& globalAt) {
     std::optional<std::size_t> current;
     if (const QModelIndex line = list_->currentIndex(); line.isValid()) {
         current = static_cast<std::size_t>(line.row());
@@ -312,7 +336,7 @@ void TTapeWindow::showMenu(const QPoint& at) {
             menu.addSeparator();
         }
     }
-    menu.exec(list_->viewport()->mapToGlobal(at));
+    menu.exec(globalAt);
 }
 
 void TTapeWindow::updateStatus() {

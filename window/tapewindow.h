@@ -63,7 +63,11 @@ private:
     // The correction field goes, the model not told; its text.
     std::u16string dropEditor();
     QString askForCsvFile();
-    void showMenu(const QPoint& at);
+    // The row menu at `globalAt`.
+    void showMenu(const QPoint& globalAt);
+    // The row menu the keyboard asks for, at the current line
+    // (ui::rowMenuPoint).
+    void showMenuForKeyboard();
 
     TTapeModel& model_;
     ui::TapeWindowModel& tape_;

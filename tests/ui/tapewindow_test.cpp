@@ -294,6 +294,31 @@ TEST(TapeWindowModel, RowCommands) {
     EXPECT_EQ(tape.model.lineAfterRemoval(0), std::nullopt);
 }
 
+// The row menu the keyboard asks for opens at the centre of what the list
+// shows of the current line, else at the list's centre; in whatever pixels
+// the front end gives (here a list at 10,20 of 200x100, lines 16 high).
+TEST(TapeWindowModel, TheKeyboardsRowMenuOpensAtTheCurrentLine) {
+    const ui::TapeRect list{10, 20, 200, 100};
+    const struct {
+        const char* name;
+        std::optional<ui::TapeRect> row;
+        ui::TapePoint at;
+    } cases[] = {
+        {"the first line", ui::TapeRect{10, 20, 200, 16}, {110, 28}},
+        {"a line further down", ui::TapeRect{10, 68, 200, 16}, {110, 76}},
+        {"a line wider than the list", ui::TapeRect{-40, 36, 400, 16}, {110, 44}},
+        {"half under the bottom edge", ui::TapeRect{10, 112, 200, 16}, {110, 116}},
+        {"half above the top edge", ui::TapeRect{10, 12, 200, 16}, {110, 24}},
+        {"scrolled out below", ui::TapeRect{10, 120, 200, 16}, {110, 70}},
+        {"scrolled out above", ui::TapeRect{10, -200, 200, 16}, {110, 70}},
+        {"an empty rectangle", ui::TapeRect{10, 40, 0, 0}, {110, 70}},
+        {"no current line", std::nullopt, {110, 70}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ui::rowMenuPoint(c.row, list), c.at) << c.name;
+    }
+}
+
 // Copying gives the lines in order, whatever order they were selected in.
 TEST(TapeWindowModel, CopiesTheLinesInOrder) {
     Tape tape({row(60), row(120), row(180)});

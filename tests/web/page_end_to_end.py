@@ -751,6 +751,19 @@ def tape_rows(page):
               "削除 from the row menu")
     page.ctrl("z")
     page.wait(lambda: page.js(rows) == shown, "Ctrl+Z after the row menu's 削除")
+    # Shift+F10 opens it at the centre of the current row.
+    on_row(1, "")
+    ActionChains(page.driver).key_down(Keys.SHIFT).send_keys(Keys.F10).key_up(Keys.SHIFT).perform()
+    page.wait(lambda: page.js("return !document.getElementById('menu').hidden;"),
+              "Shift+F10 opening the row menu")
+    at, centre = page.js("""const m = document.getElementById('menu').getBoundingClientRect();
+        const r = document.querySelector('#tape [data-line="1"]').getBoundingClientRect();
+        return [[m.left, m.top], [r.left + r.width / 2, r.top + r.height / 2]];""")
+    check(all(abs(a - c) <= 1 for a, c in zip(at, centre)),
+          f"the row menu by the keyboard at {at}, not at the row's centre {centre}")
+    page.type(Keys.ESCAPE)
+    page.wait(lambda: page.js("return document.getElementById('menu').hidden;"),
+              "Escape closing the row menu")
     # Ctrl+C: the selected rows as tab-separated text.
     ActionChains(page.driver).click(row(0)).key_down(Keys.CONTROL).click(row(1)) \
         .key_up(Keys.CONTROL).perform()

@@ -19,6 +19,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,7 +36,9 @@
 #include <QtTest>
 #include <csignal>
 #include <ctime>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <sys/resource.h>
 #include <thread>
 
@@ -960,6 +963,54 @@ private Q_SLOTS:
         QCOMPARE(recordsOf(form.tape()), two);
         QTest::keyClick(window->copyAllButton(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(recordsOf(form.tape()), three);
+    }
+
+    // Shift+F10, the menu key and the toolkit's own keyboard request open
+    // the row menu at the centre of the current line, which stays current;
+    // with no current line, at the list's centre, none made current.
+    void keyboardOpensTheRowMenuAtTheCurrentLine() {
+        TForm1 form(QStringList{});
+        typeInto(form, "2時37分+5時10分-");
+        form.tape().show();
+        TTapeWindow* window = form.tape().window();
+        QListView* list = window->list();
+        QApplication::setActiveWindow(window);
+        list->setFocus();
+        QWidget* viewport = list->viewport();
+        const auto menuAt = [&](const std::function<void()>& ask) {
+            std::optional<QPoint> at;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                    at = menu->pos();
+                    menu->close();
+                }
+            });
+            poll.start(5);
+            ask();
+            return at;
+        };
+        const std::function<void()> asks[] = {
+            [&] { QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier); },
+            [&] { QTest::keyClick(list, Qt::Key_Menu); },
+            [&] {
+                QContextMenuEvent request(QContextMenuEvent::Keyboard, {0, 0},
+                                          list->mapToGlobal(QPoint(0, 0)));
+                QApplication::sendEvent(list, &request);
+            },
+        };
+        for (const auto& ask : asks) {
+            const QModelIndex second = list->model()->index(1, 0);
+            list->setCurrentIndex(second);
+            const QRect r = list->visualRect(second);
+            QCOMPARE(menuAt(ask), viewport->mapToGlobal(
+                                      QPoint(r.x() + r.width() / 2, r.y() + r.height() / 2)));
+            QCOMPARE(list->currentIndex(), second);
+            list->setCurrentIndex({});
+            QCOMPARE(menuAt(ask), viewport->mapToGlobal(
+                                      QPoint(viewport->width() / 2, viewport->height() / 2)));
+            QVERIFY(!list->currentIndex().isValid());
+        }
     }
 
     // Enter or a double click on a row puts its result into the entry, as
