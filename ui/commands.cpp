@@ -46,13 +46,6 @@ std::string shortcutLabel(const MenuCommand& entry) {
     return entry.label.empty() ? shortcutLabel(entry.key) : std::string(entry.label);
 }
 
-const MenuCommand* commandEntry(Command command) {
-    const auto it =
-        std::find_if(menuCommands.begin(), menuCommands.end(),
-                     [command](const MenuCommand& item) { return item.command == command; });
-    return it != menuCommands.end() ? &*it : nullptr;
-}
-
 const MenuCommand* commandForKey(KeyBinding key, Surface surface) {
     if (key.key == Key::none) {
         return nullptr;

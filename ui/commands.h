@@ -89,8 +89,6 @@ struct MenuCommand {
 // top to bottom.
 extern const std::array<MenuCommand, 17> menuCommands;
 
-// The entry of `command`; null for the confirmed クリア, which no menu offers.
-const MenuCommand* commandEntry(Command command);
 // The label a menu shows beside the entry's item.
 std::string shortcutLabel(const MenuCommand& entry);
 
